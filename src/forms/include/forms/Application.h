@@ -1,0 +1,54 @@
+// The application object, the screen and the modal message helpers.
+#pragma once
+
+#include "forms/Forms.h"
+#include "forms/SysUtils.h"
+
+#include <string>
+
+namespace forms {
+
+class TApplication : public TComponent {
+public:
+    TApplication();
+
+    // Connects to the display; throws ENoDisplay when there is none.
+    void Initialize();
+    // Creates a form of class T owned by the application; the first one becomes the main form.
+    template <class T>
+    void CreateForm(T*& Reference) {
+        Reference = new T(this);
+        if (!mainForm_) mainForm_ = Reference;
+    }
+    // Shows the main form and runs the message loop until the application terminates.
+    void Run();
+    // Ends Run once the current message has been handled.
+    void Terminate();
+    // Shows the exception's message in an error box (on stderr where no display can be reached).
+    void ShowException(const Exception* E);
+    // Frees the forms and leaves the display; the last step of the program.
+    void Finalize();
+
+    TForm* MainForm() const { return mainForm_; }
+    // The title of the application's message boxes: the program's name.
+    const std::string& Title() const { return title_; }
+
+private:
+    TForm* mainForm_ = nullptr;
+    std::string title_;
+};
+
+extern TApplication* const Application;
+
+class TScreen {
+public:
+    int Width() const;
+    int Height() const;
+};
+
+extern TScreen* const Screen;
+
+// A modal box with the text and one OK button, titled with the application's title.
+void ShowMessage(const std::string& Msg);
+
+}  // namespace forms

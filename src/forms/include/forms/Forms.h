@@ -1,0 +1,92 @@
+// Forms: top-level windows whose window procedure is a virtual member, set up from a form description.
+#pragma once
+
+#include "forms/Classes.h"
+#include "forms/Controls.h"
+#include "forms/FormDescription.h"
+#include "forms/SysUtils.h"
+#include "winsys/WindowSystem.h"
+
+#include <map>
+#include <string>
+
+namespace forms {
+
+class TForm;
+
+enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+
+// What a form class publishes to its form description: its class name and its event handlers by name.
+// The handlers take the form they are bound to, so a description can bind them before the subclass's
+// own constructor runs; they are called only later, from the message loop.
+struct TFormClass {
+    std::string ClassName;
+    std::map<std::string, std::function<void(TForm& Form, TObject* Sender)>> NotifyHandlers;
+    std::map<std::string, std::function<void(TForm& Form, TObject* Sender, WORD& Key, TShiftState Shift)>> KeyHandlers;
+};
+
+class TForm : public TComponent, private winsys::MessageSink {
+public:
+    // Applies the description (window settings, components, handler bindings) before returning;
+    // a description that does not fit the class throws Exception naming its line.
+    explicit TForm(TComponent* Owner, const EmbeddedFormDescription* Description = nullptr,
+                   const TFormClass* Class = nullptr);
+    // Destroys the window.
+    ~TForm() override;
+
+    // The form's window; asking for it creates the window if it does not exist yet.
+    winsys::HWND Handle();
+    bool HandleAllocated() const { return handle_ != nullptr; }
+
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(const std::string& caption);
+
+    // The outer rectangle, frame included, as set before the window is created.
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void SetBounds(int left, int top, int width, int height);
+    // The client area, as the window system last reported it.
+    int ClientWidth() const { return clientWidth_; }
+    int ClientHeight() const { return clientHeight_; }
+    bool KeyPreview() const { return keyPreview_; }
+
+    void Show();
+    // Fires OnClose; the main form's closing ends the application, any other form is hidden.
+    void Close();
+
+    TKeyEvent OnKeyDown;
+    TCloseEvent OnClose;
+
+protected:
+    // Receives every message of the form's window. The form's own handling: key-downs (system ones
+    // too) fire OnKeyDown, WM_CLOSE closes the form, WM_SIZE records the client size.
+    virtual void WndProc(TMessage& Message);
+
+private:
+    void HandleMessage(winsys::Message& message) override { WndProc(message); }
+    void DoKeyDown(TMessage& message);
+    void ApplyDescription(const EmbeddedFormDescription& description, const TFormClass* formClass);
+
+    winsys::HWND handle_ = nullptr;
+    bool creatingHandle_ = false;
+    std::string caption_;
+    int left_ = 0, top_ = 0, width_ = 320, height_ = 240;
+    int clientWidth_ = 320, clientHeight_ = 240;
+    bool keyPreview_ = false;
+    std::string className_ = "TForm";
+
+    friend class FormDescriptionReader;
+};
+
+// The owned component of that name and class, for binding a published field; throws Exception if the
+// form has none.
+template <class T>
+T* FindPublishedComponent(const TComponent& form, const std::string& name) {
+    if (auto* component = dynamic_cast<T*>(form.FindComponent(name))) return component;
+    throw Exception("the form description defines no component \"" + name + "\" of the expected class");
+}
+
+}  // namespace forms

@@ -1,0 +1,73 @@
+#include "forms/Application.h"
+
+#include "winsys/WindowSystem.h"
+
+#include <fstream>
+#include <iostream>
+
+namespace forms {
+
+namespace {
+
+// The program's own name, as the title of its message boxes.
+std::string ProgramName() {
+    std::ifstream comm("/proc/self/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name.empty() ? "kadrix" : name;
+}
+
+}  // namespace
+
+TApplication::TApplication() : TComponent(nullptr), title_(ProgramName()) {}
+
+void TApplication::Initialize() {
+    try {
+        winsys::Connect();
+    } catch (const winsys::DisplayUnavailable& error) {
+        throw ENoDisplay(title_ + ": " + error.what());
+    }
+}
+
+void TApplication::Run() {
+    if (!mainForm_) return;
+    mainForm_->Show();
+    winsys::Current().RunMessageLoop();
+}
+
+void TApplication::Terminate() { winsys::Current().PostQuitMessage(0); }
+
+void TApplication::ShowException(const Exception* E) {
+    std::string text = E ? E->Message : std::string();
+    // Messages end with a full stop in the box, as sentences do.
+    if (!text.empty() && text.back() != '.') text += '.';
+    if (!winsys::IsConnected()) {
+        std::cerr << title_ << ": " << text << '\n';
+        return;
+    }
+    winsys::HWND owner = mainForm_ && mainForm_->HandleAllocated() ? mainForm_->Handle() : nullptr;
+    winsys::Current().MessageBoxA(owner, text.c_str(), title_.c_str(), winsys::MB_OK | winsys::MB_ICONERROR);
+}
+
+void TApplication::Finalize() {
+    DestroyComponents();
+    mainForm_ = nullptr;
+    winsys::Disconnect();
+}
+
+namespace {
+TApplication theApplication;
+TScreen theScreen;
+}  // namespace
+
+TApplication* const Application = &theApplication;
+TScreen* const Screen = &theScreen;
+
+int TScreen::Width() const { return winsys::Current().ScreenWidth(); }
+int TScreen::Height() const { return winsys::Current().ScreenHeight(); }
+
+void ShowMessage(const std::string& Msg) {
+    winsys::Current().MessageBoxA(nullptr, Msg.c_str(), Application->Title().c_str(), winsys::MB_OK);
+}
+
+}  // namespace forms

@@ -1,0 +1,124 @@
+// Applies a parsed form description to a form: its window settings, its components and the bindings
+// of its events to the handlers that the form's class publishes.
+#include "forms/ExtCtrls.h"
+#include "forms/Forms.h"
+
+#include <set>
+
+namespace forms {
+
+class FormDescriptionReader {
+public:
+    FormDescriptionReader(TForm& form, const TFormClass* formClass, std::string source)
+        : form_(form), class_(formClass), source_(std::move(source)) {}
+
+    void ReadForm(const FormObject& object) {
+        const std::string expected = class_ ? class_->ClassName : "TForm";
+        if (object.ClassName != expected)
+            Fail(object.Line, "the description is of class " + object.ClassName + ", but the form is a " + expected);
+        form_.SetName(object.Name);
+        int left = form_.Left(), top = form_.Top(), width = form_.Width(), height = form_.Height();
+        for (const FormProperty& p : object.Properties) {
+            if (p.Name == "Left") left = Integer(p);
+            else if (p.Name == "Top") top = Integer(p);
+            else if (p.Name == "Width") width = Integer(p);
+            else if (p.Name == "Height") height = Integer(p);
+            else if (p.Name == "Caption") form_.caption_ = String(p);
+            else if (p.Name == "KeyPreview") form_.keyPreview_ = Boolean(p);
+            else if (p.Name == "OnKeyDown") form_.OnKeyDown = KeyHandler(p);
+            else if (!IsInert(p.Name)) Fail(p.Line, object.ClassName + " has no property " + p.Name);
+        }
+        form_.SetBounds(left, top, width, height);
+        for (const FormObject& child : object.Children) ReadComponent(child);
+    }
+
+private:
+    // Settings that a form stores for its designer but that change nothing on this window system:
+    // the font and colour of a form covered by drawing, and the design-time scaling reference.
+    static bool IsInert(const std::string& name) {
+        static const std::set<std::string> inert = {"Color", "Font.Charset", "Font.Color", "Font.Height",
+                                                    "Font.Name", "Font.Style", "OldCreateOrder",
+                                                    "PixelsPerInch", "TextHeight"};
+        return inert.count(name) != 0;
+    }
+
+    void ReadComponent(const FormObject& object) {
+        if (object.ClassName != "TTimer") Fail(object.Line, "unknown component class " + object.ClassName);
+        if (form_.FindComponent(object.Name)) Fail(object.Line, "a second component named " + object.Name);
+        auto* timer = new TTimer(&form_);
+        timer->SetName(object.Name);
+        for (const FormProperty& p : object.Properties) {
+            if (p.Name == "Enabled") timer->SetEnabled(Boolean(p));
+            else if (p.Name == "Interval") timer->SetInterval(static_cast<std::uint32_t>(Integer(p, 0)));
+            else if (p.Name == "OnTimer") timer->SetOnTimer(NotifyHandler(p));
+            else if (p.Name != "Left" && p.Name != "Top") Fail(p.Line, "TTimer has no property " + p.Name);
+        }
+        if (!object.Children.empty()) Fail(object.Children.front().Line, "a TTimer holds no components");
+    }
+
+    TNotifyEvent NotifyHandler(const FormProperty& p) {
+        const auto& handlers = PublishingClass().NotifyHandlers;
+        auto found = handlers.find(Identifier(p));
+        if (found == handlers.end()) Fail(p.Line, "the form publishes no handler " + p.Text);
+        TForm* form = &form_;
+        auto handler = found->second;
+        return [form, handler](TObject* sender) { handler(*form, sender); };
+    }
+
+    TKeyEvent KeyHandler(const FormProperty& p) {
+        const auto& handlers = PublishingClass().KeyHandlers;
+        auto found = handlers.find(Identifier(p));
+        if (found == handlers.end()) Fail(p.Line, "the form publishes no key handler " + p.Text);
+        TForm* form = &form_;
+        auto handler = found->second;
+        return [form, handler](TObject* sender, WORD& key, TShiftState shift) { handler(*form, sender, key, shift); };
+    }
+
+    // A plain form publishes no handlers.
+    const TFormClass& PublishingClass() const {
+        static const TFormClass plainForm{"TForm", {}, {}};
+        return class_ ? *class_ : plainForm;
+    }
+
+    int Integer(const FormProperty& p, long long minimum = -32768) {
+        if (p.ValueKind != FormProperty::Kind::Integer) Fail(p.Line, p.Name + " takes a whole number");
+        if (p.Integer < minimum || p.Integer > 65535) Fail(p.Line, "the value of " + p.Name + " is out of range");
+        return static_cast<int>(p.Integer);
+    }
+
+    std::string String(const FormProperty& p) {
+        if (p.ValueKind != FormProperty::Kind::String) Fail(p.Line, p.Name + " takes a quoted text");
+        return p.Text;
+    }
+
+    bool Boolean(const FormProperty& p) {
+        if (p.ValueKind == FormProperty::Kind::Identifier && (p.Text == "True" || p.Text == "False"))
+            return p.Text == "True";
+        Fail(p.Line, p.Name + " takes True or False");
+    }
+
+    const std::string& Identifier(const FormProperty& p) {
+        if (p.ValueKind != FormProperty::Kind::Identifier) Fail(p.Line, p.Name + " takes the name of a handler");
+        return p.Text;
+    }
+
+    [[noreturn]] void Fail(int line, const std::string& problem) {
+        throw Exception(FormDescriptionError(source_, line, problem).what());
+    }
+
+    TForm& form_;
+    const TFormClass* class_;
+    std::string source_;
+};
+
+void TForm::ApplyDescription(const EmbeddedFormDescription& description, const TFormClass* formClass) {
+    FormObject root;
+    try {
+        root = ParseFormDescription(description.Text, description.Source);
+    } catch (const FormDescriptionError& error) {
+        throw Exception(error.what());
+    }
+    FormDescriptionReader(*this, formClass, description.Source).ReadForm(root);
+}
+
+}  // namespace forms

@@ -1,0 +1,83 @@
+#include "forms/Forms.h"
+
+#include "forms/Application.h"
+
+namespace forms {
+
+TForm::TForm(TComponent* Owner, const EmbeddedFormDescription* Description, const TFormClass* Class)
+    : TComponent(Owner) {
+    if (Class) className_ = Class->ClassName;
+    if (Description) ApplyDescription(*Description, Class);
+}
+
+TForm::~TForm() {
+    // Owned components (timers) go before the window, so that none ticks into a form without one.
+    DestroyComponents();
+    if (handle_) winsys::Current().DestroyWindow(handle_);
+}
+
+winsys::HWND TForm::Handle() {
+    // The window sends its first WM_SIZE while it is being created; a handler asking for the handle
+    // then gets none rather than a second window.
+    if (!handle_ && !creatingHandle_) {
+        creatingHandle_ = true;
+        handle_ = winsys::Current().CreateWindow({left_, top_, width_, height_, caption_, className_}, this);
+        creatingHandle_ = false;
+    }
+    return handle_;
+}
+
+void TForm::SetCaption(const std::string& caption) {
+    caption_ = caption;
+    if (handle_) winsys::Current().SetWindowText(handle_, caption_);
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    if (!handle_) {
+        clientWidth_ = width;
+        clientHeight_ = height;
+    }
+}
+
+void TForm::Show() { winsys::Current().ShowWindow(Handle(), winsys::SW_SHOW); }
+
+void TForm::Close() {
+    TCloseAction action = Application->MainForm() == this ? TCloseAction::caFree : TCloseAction::caHide;
+    if (OnClose) OnClose(this, action);
+    if (action == TCloseAction::caNone) return;
+    if (Application->MainForm() == this)
+        Application->Terminate();
+    else if (handle_)
+        winsys::Current().ShowWindow(handle_, winsys::SW_HIDE);
+}
+
+void TForm::WndProc(TMessage& Message) {
+    switch (Message.Msg) {
+    case winsys::WM_KEYDOWN:
+    case winsys::WM_SYSKEYDOWN:
+        DoKeyDown(Message);
+        break;
+    case winsys::WM_CLOSE:
+        Close();
+        break;
+    case winsys::WM_SIZE:
+        clientWidth_ = winsys::LowWord(static_cast<std::uint32_t>(Message.LParam));
+        clientHeight_ = winsys::HighWord(static_cast<std::uint32_t>(Message.LParam));
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm::DoKeyDown(TMessage& message) {
+    if (!OnKeyDown) return;
+    WORD key = static_cast<WORD>(message.WParam);
+    OnKeyDown(this, key, KeyDataToShiftState(message.LParam));
+    message.WParam = key;
+}
+
+}  // namespace forms

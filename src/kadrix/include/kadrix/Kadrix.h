@@ -1,0 +1,103 @@
+// TKadrix: a form that owns one OpenGL rendering context for its window and an orbit camera driven by
+// the mouse (left drag rotates, right drag pans, the wheel zooms; a released rotation keeps turning).
+//
+// Subclassing: derive from TKadrix and override DrawScene to draw your scene with OpenGL 1.1.
+// - DrawScene runs once per frame inside RenderFrame, with the rendering context current, the
+//   model-view matrix holding the camera transform (matrix mode GL_MODELVIEW), the depth test,
+//   lighting and colour material (ambient and diffuse of both faces follow the current colour) on,
+//   and the current colour white. The view form enables no light source: enable your own.
+// - DrawScene must leave the matrix mode as it found it, and must not disable the depth test,
+//   lighting or colour material. Transforms it leaves on the model-view matrix are undone by the next
+//   frame (the light blue axis cross drawn after it follows them); other state it changes carries over.
+// - A subclass may call RenderFrame whenever its own state changes, SetRotationSpeed to spin the camera,
+//   and set InfoInCaption and the two properties. ShowAbout may be overridden to replace the About box.
+// - All of it runs on the one GUI thread, in the message loop of forms::Application.
+#pragma once
+
+#include "forms/Application.h"
+#include "forms/ExtCtrls.h"
+#include "forms/Forms.h"
+
+#include <cstdint>
+
+// A colour: red in bits 0-7, green in bits 8-15, blue in bits 16-23.
+using TColor = std::int32_t;
+
+// +1 for a positive x, -1 for a negative one, 0 for either zero and for a NaN.
+std::int8_t SignOf(double x);
+
+class TKadrix : public forms::TForm {
+public:
+    explicit TKadrix(forms::TComponent* Owner, const forms::EmbeddedFormDescription* Description = nullptr,
+                     const forms::TFormClass* Class = nullptr);
+    ~TKadrix() override;
+
+    // Sets the inertia speeds (degrees per 100 ms of timer interval) and, when damping >= 0, the damping,
+    // and starts the inertia timer.
+    void SetRotationSpeed(float speedPhi, float speedTheta, float damping);
+
+    // Background colour.
+    TColor KolorTla() const { return FKolorTla; }
+    void SetKolorTla(TColor Value);
+    // Ambient light intensity, clamped to 0..1.
+    float NatezenieSwiatlaOtoczenia() const { return FNatezenieSwiatlaOtoczenia; }
+    void SetNatezenieSwiatlaOtoczenia(float Value);
+
+    // Whether the status read-outs (camera, inertia speeds, ambient light) replace the caption.
+    bool InfoInCaption = false;
+
+protected:
+    // Draws the scene into the current model-view frame; see the notes at the top of this header.
+    virtual void DrawScene() = 0;
+    // Shows the About box; F1 calls it.
+    virtual void ShowAbout();
+
+    void WndProc(forms::TMessage& Message) override;
+
+    // Draws one complete frame and presents it.
+    void RenderFrame();
+    void SetupProjection();
+    void SetupAmbientLight();
+    void DrawAxes(float length);
+
+    void ToggleMaximized();
+    void ShowCameraInfo();
+    void InertiaStep(forms::TObject* Sender);
+    bool SetupPixelFormat(winsys::HDC dc);
+
+    // The form's state; a subclass may read it.
+    winsys::HDC DeviceContext = nullptr;
+    winsys::HGLRC RenderingContext = nullptr;
+    TColor FKolorTla = 0;
+    std::int32_t MouseDownX = 0, MouseDownY = 0;
+    float CameraPhi = 0, CameraTheta = 0;
+    float CameraR = 0;
+    float DragPhi = 0, DragTheta = 0;
+    float PanX = 0, PanY = 0;
+    float DragPanX = 0, DragPanY = 0;
+    std::int32_t LastMouseX = 0, LastMouseY = 0;
+    float SpeedPhi = 0, SpeedTheta = 0;
+    bool InertiaEnabled = false;
+    forms::TTimer* InertiaTimer = nullptr;
+    float Damping = 0;
+    float FNatezenieSwiatlaOtoczenia = 0;
+    bool Maximized = false;
+
+private:
+    // Whether drawing reaches this form's window: its context exists and is current (made current
+    // again where another view form's context took its place).
+    bool BindRenderingContext();
+    void HandleWindowKey(winsys::WPARAM key);
+    void TrackMaximizedState(winsys::WPARAM command);
+
+    void MouseMove(const forms::TMessage& message);
+    void MouseDown(const forms::TMessage& message);
+    void LeftMouseUp();
+    void RightMouseUp();
+    void MouseWheel(const forms::TMessage& message);
+
+    bool contextBound_ = false;
+    // DrawScene belongs to the subclass, whose part of the object exists only once this constructor
+    // has returned.
+    bool sceneReady_ = false;
+};

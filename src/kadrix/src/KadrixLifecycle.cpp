@@ -1,0 +1,111 @@
+// The view form's construction and teardown, its pixel format, its properties and its spin request.
+#include "kadrix/Kadrix.h"
+
+#include <GL/gl.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char* GLText(GLenum name) {
+    const GLubyte* text = glGetString(name);
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+}  // namespace
+
+TKadrix::TKadrix(forms::TComponent* Owner, const forms::EmbeddedFormDescription* Description,
+                 const forms::TFormClass* Class)
+    : TForm(Owner, Description, Class) {
+    MouseDownX = 0;
+    MouseDownY = 0;
+    CameraPhi = 0;
+    CameraTheta = 0;
+    CameraR = 10;
+    PanX = 0;
+    PanY = 0;
+    LastMouseX = 0;
+    LastMouseY = 0;
+    SpeedPhi = 0;
+    SpeedTheta = 0;
+    InertiaEnabled = true;
+    Damping = 0.3f;
+    FNatezenieSwiatlaOtoczenia = 0.3f;
+    Maximized = false;
+    InfoInCaption = false;
+
+    InertiaTimer = new forms::TTimer(this);
+    InertiaTimer->SetEnabled(false);
+    InertiaTimer->SetInterval(10);
+    InertiaTimer->SetOnTimer([this](forms::TObject* sender) { InertiaStep(sender); });
+
+    auto& windowSystem = winsys::Current();
+    DeviceContext = windowSystem.GetDC(Handle());
+    if (!SetupPixelFormat(DeviceContext)) forms::ShowMessage("Nie udało się ustalić formatu pikseli");
+    RenderingContext = windowSystem.wglCreateContext(DeviceContext);
+    if (!RenderingContext) forms::ShowMessage("Nie udało się pobrać uchwytu kontekstu grafiki");
+    contextBound_ = windowSystem.wglMakeCurrent(DeviceContext, RenderingContext) != winsys::FALSE;
+    if (!contextBound_) forms::ShowMessage("Inicjacja grafiki OpenGL nie powiodła się");
+    SetupProjection();
+    SetCaption(std::string("Kadrix, OpenGL ") + (BindRenderingContext() ? GLText(GL_VERSION) : ""));
+    sceneReady_ = true;
+}
+
+TKadrix::~TKadrix() {
+    auto& windowSystem = winsys::Current();
+    windowSystem.wglMakeCurrent(nullptr, nullptr);
+    windowSystem.wglDeleteContext(RenderingContext);
+    windowSystem.ReleaseDC(Handle(), DeviceContext);
+    windowSystem.PostQuitMessage(0);
+}
+
+bool TKadrix::SetupPixelFormat(winsys::HDC dc) {
+    winsys::PIXELFORMATDESCRIPTOR descriptor;
+    std::memset(&descriptor, 0, sizeof descriptor);
+    descriptor.nSize = sizeof descriptor;
+    descriptor.nVersion = 1;
+    descriptor.dwFlags = winsys::PFD_DRAW_TO_WINDOW | winsys::PFD_SUPPORT_OPENGL | winsys::PFD_DOUBLEBUFFER;
+    descriptor.iPixelType = winsys::PFD_TYPE_RGBA;
+    descriptor.cColorBits = 32;
+    descriptor.cDepthBits = 16;
+    descriptor.iLayerType = winsys::PFD_MAIN_PLANE;
+    auto& windowSystem = winsys::Current();
+    const int format = windowSystem.ChoosePixelFormat(dc, &descriptor);
+    if (format == 0) return false;
+    return windowSystem.SetPixelFormat(dc, format, &descriptor) == winsys::TRUE;
+}
+
+bool TKadrix::BindRenderingContext() {
+    if (!contextBound_) return false;
+    auto& windowSystem = winsys::Current();
+    if (windowSystem.wglGetCurrentContext() == RenderingContext) return true;
+    return windowSystem.wglMakeCurrent(DeviceContext, RenderingContext) != winsys::FALSE;
+}
+
+void TKadrix::SetRotationSpeed(float speedPhi, float speedTheta, float damping) {
+    SpeedPhi = speedPhi;
+    SpeedTheta = speedTheta;
+    if (damping >= 0) Damping = damping;
+    InertiaTimer->SetEnabled(true);
+}
+
+void TKadrix::SetKolorTla(TColor Value) {
+    FKolorTla = Value;
+    RenderFrame();
+}
+
+void TKadrix::SetNatezenieSwiatlaOtoczenia(float Value) {
+    float v = Value;
+    if (!(v >= 0))
+        v = 0;
+    else if (v > 1)
+        v = 1;
+    FNatezenieSwiatlaOtoczenia = v;
+    if (InfoInCaption) {
+        const int percent = static_cast<int>(100.0 * static_cast<double>(v));
+        SetCaption("Natezenie oswietlenia otoczenia: " + std::to_string(percent) + "%");
+    }
+    SetupAmbientLight();
+    RenderFrame();
+}

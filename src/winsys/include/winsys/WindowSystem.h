@@ -1,0 +1,185 @@
+// The window-system layer: windows, drawing surfaces, OpenGL contexts, timers, modal message boxes and
+// the message loop, offered as Win32-style operations. The layers above see only this header and
+// Messages.h; the X11/GLX implementation behind it is private to this layer.
+#pragma once
+
+#include "winsys/Messages.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace winsys {
+
+using BYTE = std::uint8_t;
+using WORD = std::uint16_t;
+using DWORD = std::uint32_t;
+
+// What a program asks of a window surface; 40 bytes, laid out as the classic descriptor.
+struct PIXELFORMATDESCRIPTOR {
+    WORD nSize;
+    WORD nVersion;
+    DWORD dwFlags;
+    BYTE iPixelType;
+    BYTE cColorBits;
+    BYTE cRedBits;
+    BYTE cRedShift;
+    BYTE cGreenBits;
+    BYTE cGreenShift;
+    BYTE cBlueBits;
+    BYTE cBlueShift;
+    BYTE cAlphaBits;
+    BYTE cAlphaShift;
+    BYTE cAccumBits;
+    BYTE cAccumRedBits;
+    BYTE cAccumGreenBits;
+    BYTE cAccumBlueBits;
+    BYTE cAccumAlphaBits;
+    BYTE cDepthBits;
+    BYTE cStencilBits;
+    BYTE cAuxBuffers;
+    BYTE iLayerType;
+    BYTE bReserved;
+    DWORD dwLayerMask;
+    DWORD dwVisibleMask;
+    DWORD dwDamageMask;
+};
+static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40);
+
+constexpr DWORD PFD_DOUBLEBUFFER = 0x01;
+constexpr DWORD PFD_DRAW_TO_WINDOW = 0x04;
+constexpr DWORD PFD_SUPPORT_OPENGL = 0x20;
+constexpr BYTE PFD_TYPE_RGBA = 0;
+constexpr BYTE PFD_MAIN_PLANE = 0;
+
+// Opaque handles. A window handle stays the same object for the window's whole life, even where the
+// layer has to replace the native window underneath (see SetPixelFormat).
+struct WindowObject;
+struct DeviceContextObject;
+struct RenderingContextObject;
+using HWND = WindowObject*;
+using HDC = DeviceContextObject*;
+using HGLRC = RenderingContextObject*;
+
+using TimerId = std::uint32_t;
+
+// Receives every message of one window, on the GUI thread, one at a time.
+class MessageSink {
+public:
+    virtual void HandleMessage(Message& message) = 0;
+
+protected:
+    ~MessageSink() = default;
+};
+
+// Where and how a new top-level window appears. The rectangle is the outer one, frame included.
+struct WindowParams {
+    int Left = 0;
+    int Top = 0;
+    int Width = 640;
+    int Height = 480;
+    std::string Title;      // UTF-8
+    std::string ClassName;  // the program's class, e.g. for WM_CLASS
+};
+
+// Raised when the display cannot be reached; the message names the display and says what to do.
+class DisplayUnavailable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// All operations run on the GUI thread. Every operation accepts null handles and then does nothing
+// and returns its failure value.
+class WindowSystem {
+public:
+    virtual ~WindowSystem() = default;
+
+    // Windows. CreateWindow makes the window without showing it and sends it WM_SIZE with its first
+    // client size before returning. DestroyWindow sends WM_DESTROY and frees the handle.
+    virtual HWND CreateWindow(const WindowParams& params, MessageSink* sink) = 0;
+    virtual void DestroyWindow(HWND window) = 0;
+    // SW_SHOW maps the window; SW_SHOWMAXIMIZED and SW_RESTORE maximise to the work area and bring
+    // back the former geometry. The size messages of the change arrive before the call returns (within
+    // a bounded wait). Returns whether the window was visible before.
+    virtual BOOL ShowWindow(HWND window, int command) = 0;
+    virtual void SetWindowText(HWND window, const std::string& utf8) = 0;
+    virtual void GetClientSize(HWND window, int& width, int& height) = 0;
+    virtual void GetWindowRect(HWND window, int& left, int& top, int& width, int& height) = 0;
+    virtual int ScreenWidth() = 0;
+    virtual int ScreenHeight() = 0;
+
+    // Drawing surfaces and OpenGL contexts.
+    virtual HDC GetDC(HWND window) = 0;
+    virtual int ReleaseDC(HWND window, HDC dc) = 0;
+    // Returns a 1-based format index, or 0 when no format of the display matches the descriptor.
+    virtual int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) = 0;
+    // Gives the window that format for good; later drawing through dc uses it.
+    virtual BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* descriptor) = 0;
+    // A compatibility-profile context in which fixed-function OpenGL works, or null.
+    virtual HGLRC wglCreateContext(HDC dc) = 0;
+    // With two nulls, no context stays current; a device context with a null context is a failure.
+    virtual BOOL wglMakeCurrent(HDC dc, HGLRC context) = 0;
+    virtual BOOL wglDeleteContext(HGLRC context) = 0;
+    virtual HGLRC wglGetCurrentContext() = 0;
+    virtual BOOL SwapBuffers(HDC dc) = 0;
+
+    // A modal box owned by owner (which may be null): paint and timer messages go on being handled
+    // meanwhile, the owner gets no input. Returns IDOK when closed.
+    virtual int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) = 0;
+
+    // Timers tick inside the message loop (and inside modal boxes) at their interval; a late tick is
+    // not delivered twice in a row to catch up.
+    virtual TimerId SetTimer(UINT intervalMs, std::function<void()> onTick) = 0;
+    virtual void KillTimer(TimerId timer) = 0;
+
+    // Runs until PostQuitMessage, then returns its exit code.
+    virtual int RunMessageLoop() = 0;
+    virtual void PostQuitMessage(int exitCode) = 0;
+};
+
+// The X11 window system on $DISPLAY. Throws DisplayUnavailable when there is none.
+std::unique_ptr<WindowSystem> ConnectToDisplay();
+
+// The window system in use by this process. Connect() makes the X11 one current (once); tests may put a
+// stand-in in its place with Install(), which returns the one it replaces.
+WindowSystem& Current();
+bool IsConnected();
+WindowSystem& Connect();
+WindowSystem* Install(WindowSystem* replacement);
+void Disconnect();
+
+// Hands every call to another window system; a stand-in derives from it and overrides what it changes.
+class ForwardingWindowSystem : public WindowSystem {
+public:
+    explicit ForwardingWindowSystem(WindowSystem& inner) : inner_(inner) {}
+
+    HWND CreateWindow(const WindowParams& p, MessageSink* s) override { return inner_.CreateWindow(p, s); }
+    void DestroyWindow(HWND w) override { inner_.DestroyWindow(w); }
+    BOOL ShowWindow(HWND w, int c) override { return inner_.ShowWindow(w, c); }
+    void SetWindowText(HWND w, const std::string& t) override { inner_.SetWindowText(w, t); }
+    void GetClientSize(HWND w, int& cw, int& ch) override { inner_.GetClientSize(w, cw, ch); }
+    void GetWindowRect(HWND w, int& l, int& t, int& ww, int& wh) override { inner_.GetWindowRect(w, l, t, ww, wh); }
+    int ScreenWidth() override { return inner_.ScreenWidth(); }
+    int ScreenHeight() override { return inner_.ScreenHeight(); }
+    HDC GetDC(HWND w) override { return inner_.GetDC(w); }
+    int ReleaseDC(HWND w, HDC dc) override { return inner_.ReleaseDC(w, dc); }
+    int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* d) override { return inner_.ChoosePixelFormat(dc, d); }
+    BOOL SetPixelFormat(HDC dc, int f, const PIXELFORMATDESCRIPTOR* d) override { return inner_.SetPixelFormat(dc, f, d); }
+    HGLRC wglCreateContext(HDC dc) override { return inner_.wglCreateContext(dc); }
+    BOOL wglMakeCurrent(HDC dc, HGLRC c) override { return inner_.wglMakeCurrent(dc, c); }
+    BOOL wglDeleteContext(HGLRC c) override { return inner_.wglDeleteContext(c); }
+    HGLRC wglGetCurrentContext() override { return inner_.wglGetCurrentContext(); }
+    BOOL SwapBuffers(HDC dc) override { return inner_.SwapBuffers(dc); }
+    int MessageBoxA(HWND o, const char* t, const char* c, UINT s) override { return inner_.MessageBoxA(o, t, c, s); }
+    TimerId SetTimer(UINT i, std::function<void()> f) override { return inner_.SetTimer(i, std::move(f)); }
+    void KillTimer(TimerId t) override { inner_.KillTimer(t); }
+    int RunMessageLoop() override { return inner_.RunMessageLoop(); }
+    void PostQuitMessage(int code) override { inner_.PostQuitMessage(code); }
+
+protected:
+    WindowSystem& inner_;
+};
+
+}  // namespace winsys

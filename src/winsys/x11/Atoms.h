@@ -1,0 +1,26 @@
+// The atoms the X11 window system speaks, interned once per connection.
+#pragma once
+
+#include <X11/Xlib.h>
+
+namespace winsys::x11 {
+
+struct Atoms {
+    Atom WmProtocols;
+    Atom WmDeleteWindow;
+    Atom Utf8String;
+    Atom NetWmName;
+    Atom NetWmPid;
+    Atom NetWmState;
+    Atom NetWmStateMaximizedVert;
+    Atom NetWmStateMaximizedHorz;
+    Atom NetFrameExtents;
+    Atom NetRequestFrameExtents;
+    Atom NetSupported;
+    Atom NetSupportingWmCheck;
+    Atom NetWorkarea;
+};
+
+Atoms InternAtoms(Display* display);
+
+}  // namespace winsys::x11

@@ -1,0 +1,33 @@
+// How the X11 window system reacts to X errors: a lost server ends the process with one clear line, a
+// protocol error is reported (or collected by an ErrorTrap) and survived.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <string>
+
+namespace winsys::x11 {
+
+// Installs the process-wide Xlib error handlers for the connection to displayName.
+void InstallErrorHandlers(const std::string& displayName);
+
+// Collects the protocol errors of the requests made while it lives instead of reporting them, for calls
+// whose failure is an answer (e.g. a context the server refuses). Failed() syncs with the server first.
+class ErrorTrap {
+public:
+    explicit ErrorTrap(Display* display);
+    ~ErrorTrap();
+    ErrorTrap(const ErrorTrap&) = delete;
+    ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+    bool Failed();
+
+private:
+    Display* display_;
+    ErrorTrap* outer_;
+    int errorCount_ = 0;
+
+    friend int HandleProtocolError(Display*, XErrorEvent*);
+};
+
+}  // namespace winsys::x11

@@ -1,0 +1,36 @@
+// The display's GLX framebuffer configurations seen as numbered pixel formats, and the choice of the
+// one that best fits a pixel format descriptor.
+#pragma once
+
+#include "winsys/WindowSystem.h"
+
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+
+#include <vector>
+
+namespace winsys::x11 {
+
+class PixelFormats {
+public:
+    PixelFormats(Display* display, int screen);
+
+    bool HaveGlx();
+    // A 1-based index into the display's configurations, or 0 when none fits.
+    int Choose(const PIXELFORMATDESCRIPTOR& descriptor);
+    // The configuration of a format, or null for an index out of range or one no window can use.
+    GLXFBConfig Config(int format);
+
+private:
+    void Load();
+    int Attribute(GLXFBConfig config, int attribute) const;
+    bool Fits(GLXFBConfig config, const PIXELFORMATDESCRIPTOR& descriptor) const;
+
+    Display* display_;
+    int screen_;
+    bool loaded_ = false;
+    bool haveGlx_ = false;
+    std::vector<GLXFBConfig> configs_;
+};
+
+}  // namespace winsys::x11

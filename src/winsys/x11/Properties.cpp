@@ -1,0 +1,185 @@
+#include "Properties.h"
+
+#include "ErrorHandling.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <climits>
+#include <unistd.h>
+
+namespace winsys::x11 {
+
+namespace {
+
+// Xlib hands out format-32 property items as longs, whatever the size of a long.
+template <typename Item>
+std::vector<Item> ReadItems(Display* display, Window window, Atom property, Atom type) {
+    Atom actualType = None;
+    int actualFormat = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    int status = XGetWindowProperty(display, window, property, 0, LONG_MAX / 4, False, type, &actualType,
+                                    &actualFormat, &count, &remaining, &data);
+    std::vector<Item> items;
+    if (status == Success && actualType == type && actualFormat == 32 && data != nullptr) {
+        const long* values = reinterpret_cast<const long*>(data);
+        items.assign(values, values + count);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return items;
+}
+
+std::string HostName() {
+    char name[HOST_NAME_MAX + 1] = "";
+    gethostname(name, sizeof name - 1);
+    return name;
+}
+
+void SetClientMachineAndPid(Display* display, const Atoms& atoms, Window window) {
+    std::string host = HostName();
+    char* hostList[] = {host.data()};
+    XTextProperty machine{};
+    if (XStringListToTextProperty(hostList, 1, &machine) != 0) {
+        XSetWMClientMachine(display, window, &machine);
+        XFree(machine.value);
+    }
+    // The pid only means something together with the machine it runs on.
+    long pid = getpid();
+    XChangeProperty(display, window, atoms.NetWmPid, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&pid), 1);
+}
+
+void SetClass(Display* display, Window window, const std::string& className) {
+    std::string name = className;
+    std::string klass = className;
+    XClassHint hint{name.data(), klass.data()};
+    XSetClassHint(display, window, &hint);
+}
+
+void SendToWindowManager(Display* display, Window window, Atom messageType, std::initializer_list<long> data) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = messageType;
+    event.xclient.format = 32;
+    std::copy(data.begin(), data.end(), event.xclient.data.l);
+    // EWMH requests go to the root window, where only the window manager listens for them.
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureNotifyMask | SubstructureRedirectMask,
+               &event);
+}
+
+}  // namespace
+
+void SetTitle(Display* display, const Atoms& atoms, Window window, const std::string& title) {
+    XChangeProperty(display, window, atoms.NetWmName, atoms.Utf8String, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+    // The legacy WM_NAME cannot hold UTF-8 as such; Xutf8 encodes it as STRING or COMPOUND_TEXT, whichever
+    // carries the letters, whatever the locale.
+    XTextProperty legacy{};
+    char* list[] = {const_cast<char*>(title.c_str())};
+    if (Xutf8TextListToTextProperty(display, list, 1, XStdICCTextStyle, &legacy) >= Success) {
+        XSetWMName(display, window, &legacy);
+        XSetWMIconName(display, window, &legacy);
+        XFree(legacy.value);
+    }
+}
+
+void SetPlacementHints(Display* display, Window window, const Rect& outer, int clientWidth, int clientHeight) {
+    XSizeHints hints{};
+    // User-specified position, so the window manager places the window where asked instead of where it
+    // likes; NorthWest gravity makes that position the frame's top-left corner, not the client's.
+    hints.flags = USPosition | USSize | PWinGravity;
+    hints.x = outer.Left;
+    hints.y = outer.Top;
+    hints.width = clientWidth;
+    hints.height = clientHeight;
+    hints.win_gravity = NorthWestGravity;
+    XSetWMNormalHints(display, window, &hints);
+}
+
+void SetTopLevelProperties(Display* display, const Atoms& atoms, Window window, const std::string& title,
+                           const std::string& className, const Rect& outer, int clientWidth, int clientHeight) {
+    SetTitle(display, atoms, window, title);
+    SetClass(display, window, className);
+    SetClientMachineAndPid(display, atoms, window);
+    Atom protocols[] = {atoms.WmDeleteWindow};
+    XSetWMProtocols(display, window, protocols, 1);
+    SetPlacementHints(display, window, outer, clientWidth, clientHeight);
+}
+
+std::vector<long> ReadCardinals(Display* display, Window window, Atom property) {
+    return ReadItems<long>(display, window, property, XA_CARDINAL);
+}
+
+std::vector<Atom> ReadAtoms(Display* display, Window window, Atom property) {
+    return ReadItems<Atom>(display, window, property, XA_ATOM);
+}
+
+bool WindowManagerSupports(Display* display, const Atoms& atoms, const std::vector<Atom>& wanted) {
+    Window root = DefaultRootWindow(display);
+    std::vector<long> check = ReadItems<long>(display, root, atoms.NetSupportingWmCheck, XA_WINDOW);
+    if (check.empty()) {
+        return false;
+    }
+    // A window manager that died leaves its announcement on the root window; only a live one keeps the
+    // check window it names, which names itself again.
+    std::vector<long> self;
+    {
+        ErrorTrap trap(display);
+        self = ReadItems<long>(display, static_cast<Window>(check[0]), atoms.NetSupportingWmCheck, XA_WINDOW);
+        if (trap.Failed()) {
+            return false;
+        }
+    }
+    if (self.empty() || self[0] != check[0]) {
+        return false;
+    }
+    std::vector<Atom> supported = ReadAtoms(display, root, atoms.NetSupported);
+    return std::all_of(wanted.begin(), wanted.end(), [&](Atom atom) {
+        return std::find(supported.begin(), supported.end(), atom) != supported.end();
+    });
+}
+
+std::optional<FrameExtents> ReadFrameExtents(Display* display, const Atoms& atoms, Window window) {
+    std::vector<long> values = ReadCardinals(display, window, atoms.NetFrameExtents);
+    if (values.size() < 4) {
+        return std::nullopt;
+    }
+    return FrameExtents{static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
+                        static_cast<int>(values[3])};
+}
+
+bool ReadMaximized(Display* display, const Atoms& atoms, Window window) {
+    std::vector<Atom> state = ReadAtoms(display, window, atoms.NetWmState);
+    auto has = [&](Atom atom) { return std::find(state.begin(), state.end(), atom) != state.end(); };
+    return has(atoms.NetWmStateMaximizedVert) && has(atoms.NetWmStateMaximizedHorz);
+}
+
+Rect WorkArea(Display* display, const Atoms& atoms, int screen) {
+    std::vector<long> area = ReadCardinals(display, RootWindow(display, screen), atoms.NetWorkarea);
+    if (area.size() >= 4 && area[2] > 0 && area[3] > 0) {
+        return Rect{static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
+                    static_cast<int>(area[3])};
+    }
+    return Rect{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+}
+
+void RequestFrameExtents(Display* display, const Atoms& atoms, Window window) {
+    SendToWindowManager(display, window, atoms.NetRequestFrameExtents, {});
+}
+
+void RequestMaximized(Display* display, const Atoms& atoms, Window window, bool maximized) {
+    constexpr long remove = 0;
+    constexpr long add = 1;
+    constexpr long fromApplication = 1;
+    SendToWindowManager(display, window, atoms.NetWmState,
+                        {maximized ? add : remove, static_cast<long>(atoms.NetWmStateMaximizedVert),
+                         static_cast<long>(atoms.NetWmStateMaximizedHorz), fromApplication});
+}
+
+}  // namespace winsys::x11

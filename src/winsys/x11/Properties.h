@@ -1,0 +1,50 @@
+// Reading and writing the window properties the X11 window system relies on: what every top-level window
+// tells the window manager about itself, and what an EWMH window manager tells back.
+#pragma once
+
+#include "Atoms.h"
+
+#include <X11/Xlib.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace winsys::x11 {
+
+struct Rect {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+};
+
+// The decoration a window manager puts around a client, in pixels per side.
+struct FrameExtents {
+    int Left = 0;
+    int Right = 0;
+    int Top = 0;
+    int Bottom = 0;
+};
+
+// Title (both the EWMH and the legacy property), class, client machine, pid, WM_DELETE_WINDOW and the
+// placement hints that put the frame's top-left corner at outer's.
+void SetTopLevelProperties(Display* display, const Atoms& atoms, Window window, const std::string& title,
+                           const std::string& className, const Rect& outer, int clientWidth, int clientHeight);
+void SetTitle(Display* display, const Atoms& atoms, Window window, const std::string& title);
+void SetPlacementHints(Display* display, Window window, const Rect& outer, int clientWidth, int clientHeight);
+
+std::vector<long> ReadCardinals(Display* display, Window window, Atom property);
+std::vector<Atom> ReadAtoms(Display* display, Window window, Atom property);
+
+// Whether an EWMH window manager runs on the screen and announces support for every one of these atoms.
+bool WindowManagerSupports(Display* display, const Atoms& atoms, const std::vector<Atom>& wanted);
+std::optional<FrameExtents> ReadFrameExtents(Display* display, const Atoms& atoms, Window window);
+bool ReadMaximized(Display* display, const Atoms& atoms, Window window);
+// The part of the screen not taken by panels; the whole screen when nobody says.
+Rect WorkArea(Display* display, const Atoms& atoms, int screen);
+
+void RequestFrameExtents(Display* display, const Atoms& atoms, Window window);
+void RequestMaximized(Display* display, const Atoms& atoms, Window window, bool maximized);
+
+}  // namespace winsys::x11

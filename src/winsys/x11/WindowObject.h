@@ -1,0 +1,55 @@
+// What stands behind the handles the X11 window system gives out.
+#pragma once
+
+#include "PointerTranslation.h"
+#include "Properties.h"
+#include "winsys/WindowSystem.h"
+
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+
+#include <memory>
+#include <optional>
+
+namespace winsys {
+
+struct DeviceContextObject {
+    HWND Window = nullptr;
+};
+
+struct RenderingContextObject {
+    GLXContext Context = nullptr;
+};
+
+struct WindowObject {
+    ::Window Native = 0;
+    MessageSink* Sink = nullptr;
+    std::string Title;
+    std::string ClassName;
+    x11::Rect Requested;  // the outer rectangle asked for, frame included
+    Visual* NativeVisual = nullptr;
+    int Depth = 0;
+    Colormap OwnColormap = 0;  // 0 while the window uses the screen's default visual
+
+    int ClientWidth = 0;
+    int ClientHeight = 0;
+    bool EverShown = false;
+    bool Visible = false;  // what ShowWindow last asked for
+    bool Mapped = false;   // what the server last reported
+    std::optional<x11::FrameExtents> Frame;
+    // From the first show until the window is mapped with its frame known: the client still has to be
+    // fitted into the frame the window manager adds, so that the two together are the requested size.
+    bool FitClientToFrame = false;
+    std::optional<std::pair<int, int>> ResizeUnderWay;  // a client size asked for and not yet reported
+
+    bool Maximized = false;
+    std::optional<bool> OwnStateRequest;  // the maximised state our own ShowWindow asked for, until reached
+    x11::Rect RestoreGeometry;            // where a window maximised without a window manager came from
+
+    int PixelFormat = 0;
+    GLXFBConfig Config = nullptr;
+    std::unique_ptr<DeviceContextObject> Dc;
+    x11::DoubleClickDetector Clicks;
+};
+
+}  // namespace winsys

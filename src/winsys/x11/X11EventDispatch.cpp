@@ -1,0 +1,175 @@
+// X events turned into the messages of the windows they belong to.
+#include "X11WindowSystem.h"
+
+#include "KeyTranslation.h"
+#include "PointerTranslation.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xutil.h>
+
+namespace winsys::x11 {
+
+void X11WindowSystem::Dispatch(XEvent& event) {
+    WindowObject* window = Find(event.xany.window);
+    if (event.type == MappingNotify) {
+        // Xlib caches the keyboard mapping; it has to be told when the server's changes.
+        XRefreshKeyboardMapping(&event.xmapping);
+        return;
+    }
+    if (window == nullptr) {
+        return;  // a window of ours already destroyed, or one of a modal box
+    }
+    switch (event.type) {
+    case Expose: OnExpose(*window, event.xexpose); break;
+    case ConfigureNotify: OnConfigure(*window, event.xconfigure); break;
+    case MapNotify: OnMap(*window); break;
+    case UnmapNotify: OnUnmap(*window); break;
+    case KeyPress:
+    case KeyRelease: OnKey(*window, event.xkey); break;
+    case ButtonPress:
+    case ButtonRelease: OnButton(*window, event.xbutton); break;
+    case MotionNotify: OnMotion(*window, event.xmotion); break;
+    case ClientMessage: OnClientMessage(*window, event.xclient); break;
+    case PropertyNotify: OnProperty(*window, event.xproperty); break;
+    default: break;
+    }
+}
+
+void X11WindowSystem::RouteModal(XEvent& event, ::Window modalWindow,
+                                 const std::function<void(XEvent&)>& modalHandler) {
+    if (event.xany.window == modalWindow) {
+        modalHandler(event);
+        return;
+    }
+    switch (event.type) {
+    case KeyPress:
+    case KeyRelease:
+    case ButtonPress:
+    case ButtonRelease:
+    case MotionNotify:
+    case EnterNotify:
+    case LeaveNotify: return;  // the owner gets no input while the box is up
+    default: Dispatch(event); break;
+    }
+}
+
+void X11WindowSystem::OnExpose(WindowObject& window, const XExposeEvent& event) {
+    // One paint for a whole series of exposed rectangles: the last one says no more follow.
+    if (event.count == 0) {
+        Send(window, WM_PAINT, 0, 0);
+    }
+}
+
+void X11WindowSystem::OnConfigure(WindowObject& window, const XConfigureEvent& event) {
+    if (window.ResizeUnderWay == std::pair{event.width, event.height}) {
+        window.ResizeUnderWay.reset();
+    }
+    if (event.window != window.Native || (event.width == window.ClientWidth && event.height == window.ClientHeight)) {
+        return;  // a move only
+    }
+    window.ClientWidth = event.width;
+    window.ClientHeight = event.height;
+    SendSize(window);
+}
+
+void X11WindowSystem::OnMap(WindowObject& window) {
+    window.Mapped = true;
+    if (window.Frame.has_value()) {
+        window.FitClientToFrame = false;
+    }
+}
+
+void X11WindowSystem::OnUnmap(WindowObject& window) {
+    window.Mapped = false;
+}
+
+void X11WindowSystem::OnKey(WindowObject& window, XKeyEvent& event) {
+    bool press = event.type == KeyPress;
+    unsigned keycode = event.keycode & 0xFF;
+    // Detectable auto-repeat makes a held key a run of presses without releases in between.
+    bool repeat = press && keysDown_.test(keycode);
+    keysDown_.set(keycode, press);
+    // Named after the unshifted symbol, in the layout in use and in the first one.
+    unsigned group = XkbGroupForCoreState(event.state);
+    KeySym active = XkbKeycodeToKeysym(display_, static_cast<KeyCode>(keycode), static_cast<int>(group), 0);
+    KeySym first = XkbKeycodeToKeysym(display_, static_cast<KeyCode>(keycode), 0, 0);
+    WPARAM virtualKey = VirtualKeyFromKeysyms(active, first);
+    if (virtualKey == 0) {
+        return;
+    }
+    KeyMessage message = TranslateKey(virtualKey, keycode, event.state, press, repeat);
+    Send(window, message.Msg, message.WParam, message.LParam);
+}
+
+void X11WindowSystem::OnButton(WindowObject& window, const XButtonEvent& event) {
+    bool press = event.type == ButtonPress;
+    bool doubleClick = press && window.Clicks.Press(event.button, static_cast<std::uint32_t>(event.time), event.x, event.y);
+    std::optional<Message> message = TranslateButton(event.button, press, event.state, event.x, event.y, doubleClick);
+    if (message) {
+        Send(window, message->Msg, message->WParam, message->LParam);
+    }
+}
+
+void X11WindowSystem::OnMotion(WindowObject& window, XMotionEvent& event) {
+    MergeQueuedMotion(event);
+    // During a drag the pointer is grabbed by the window, so positions beyond its left and top edges
+    // arrive as negative coordinates; the message packs them as wrapped words.
+    Message message = TranslateMotion(event.state, event.x, event.y);
+    Send(window, message.Msg, message.WParam, message.LParam);
+}
+
+void X11WindowSystem::MergeQueuedMotion(XMotionEvent& event) {
+    // A fast pointer delivers motions faster than a repaint per move can follow; only the latest position
+    // of a run of motions (same window, same buttons and keys) matters, the rest would be a backlog.
+    while (XEventsQueued(display_, QueuedAfterReading) > 0) {
+        XEvent next;
+        XPeekEvent(display_, &next);
+        if (next.type != MotionNotify || next.xmotion.window != event.window || next.xmotion.state != event.state) {
+            return;
+        }
+        XNextEvent(display_, &next);
+        event = next.xmotion;
+    }
+}
+
+void X11WindowSystem::OnClientMessage(WindowObject& window, const XClientMessageEvent& event) {
+    if (event.message_type == atoms_.WmProtocols && event.format == 32 &&
+        static_cast<Atom>(event.data.l[0]) == atoms_.WmDeleteWindow) {
+        Send(window, WM_CLOSE, 0, 0);
+    }
+}
+
+void X11WindowSystem::OnProperty(WindowObject& window, const XPropertyEvent& event) {
+    if (event.atom == atoms_.NetWmState) {
+        OnStateChanged(window);
+    } else if (event.atom == atoms_.NetFrameExtents) {
+        OnFrameExtentsChanged(window);
+    }
+}
+
+void X11WindowSystem::OnStateChanged(WindowObject& window) {
+    bool maximized = ReadMaximized(display_, atoms_, window.Native);
+    if (maximized == window.Maximized) {
+        return;
+    }
+    window.Maximized = maximized;
+    if (window.OwnStateRequest == maximized) {
+        window.OwnStateRequest.reset();
+        return;  // our own ShowWindow, which the caller knows about
+    }
+    // The user maximised or restored the window through the window manager.
+    Send(window, WM_SYSCOMMAND, maximized ? SC_MAXIMIZE : SC_RESTORE, 0);
+}
+
+void X11WindowSystem::OnFrameExtentsChanged(WindowObject& window) {
+    window.Frame = ReadFrameExtents(display_, atoms_, window.Native);
+    if (!window.Frame || !window.FitClientToFrame) {
+        return;
+    }
+    if (window.Mapped) {
+        window.FitClientToFrame = false;
+    }
+    ResizeClientToOuter(window, window.Requested.Width, window.Requested.Height);
+}
+
+}  // namespace winsys::x11

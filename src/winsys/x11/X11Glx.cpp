@@ -1,0 +1,140 @@
+// Drawing surfaces, pixel formats and OpenGL contexts over GLX.
+#include "X11WindowSystem.h"
+
+#include "ErrorHandling.h"
+
+#include <X11/Xutil.h>
+
+namespace winsys::x11 {
+
+HDC X11WindowSystem::GetDC(HWND window) {
+    if (!Alive(window)) {
+        return nullptr;
+    }
+    // Everything a surface needs lives in the window, so one per window serves every caller.
+    if (!window->Dc) {
+        window->Dc = std::make_unique<DeviceContextObject>(DeviceContextObject{window});
+    }
+    return window->Dc.get();
+}
+
+int X11WindowSystem::ReleaseDC(HWND window, HDC dc) {
+    if (!Alive(window) || dc == nullptr || window->Dc.get() != dc) {
+        return 0;
+    }
+    window->Dc.reset();
+    return 1;
+}
+
+WindowObject* X11WindowSystem::DrawableWindow(HDC dc) const {
+    if (dc == nullptr || !Alive(dc->Window)) {
+        return nullptr;
+    }
+    return dc->Window;
+}
+
+int X11WindowSystem::ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) {
+    if (DrawableWindow(dc) == nullptr || descriptor == nullptr) {
+        return 0;
+    }
+    return formats_.Choose(*descriptor);
+}
+
+BOOL X11WindowSystem::SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*) {
+    WindowObject* window = DrawableWindow(dc);
+    GLXFBConfig config = window != nullptr ? formats_.Config(format) : nullptr;
+    if (config == nullptr) {
+        return FALSE;
+    }
+    if (window->PixelFormat != 0) {
+        // A window's format is for good.
+        return window->PixelFormat == format ? TRUE : FALSE;
+    }
+    XVisualInfo* visual = glXGetVisualFromFBConfig(display_, config);
+    if (visual == nullptr) {
+        return FALSE;
+    }
+    // X fixes a window's visual when it is created, so a format on another visual needs a new window.
+    if (visual->visualid != XVisualIDFromVisual(window->NativeVisual)) {
+        RecreateNativeWindow(*window, *visual);
+    }
+    XFree(visual);
+    window->PixelFormat = format;
+    window->Config = config;
+    return TRUE;
+}
+
+HGLRC X11WindowSystem::wglCreateContext(HDC dc) {
+    WindowObject* window = DrawableWindow(dc);
+    if (window == nullptr || window->Config == nullptr) {
+        return nullptr;
+    }
+    GLXContext context = nullptr;
+    // Direct rendering where the server allows it; an indirect context still draws, only slower.
+    for (Bool direct : {True, False}) {
+        ErrorTrap trap(display_);
+        context = glXCreateNewContext(display_, window->Config, GLX_RGBA_TYPE, nullptr, direct);
+        if (context != nullptr && !trap.Failed()) {
+            break;
+        }
+        context = nullptr;
+    }
+    if (context == nullptr) {
+        return nullptr;
+    }
+    auto object = std::make_unique<RenderingContextObject>(RenderingContextObject{context});
+    HGLRC handle = object.get();
+    contexts_[handle] = std::move(object);
+    return handle;
+}
+
+BOOL X11WindowSystem::wglMakeCurrent(HDC dc, HGLRC context) {
+    if (context == nullptr) {
+        // Only two nulls release: a device context without a rendering context has nothing to make
+        // current, which is a failure the caller must hear of.
+        if (dc != nullptr) {
+            return FALSE;
+        }
+        glXMakeCurrent(display_, None, nullptr);
+        currentContext_ = nullptr;
+        return TRUE;
+    }
+    WindowObject* window = DrawableWindow(dc);
+    if (window == nullptr || window->Config == nullptr || contexts_.count(context) == 0) {
+        return FALSE;
+    }
+    ErrorTrap trap(display_);
+    if (!glXMakeCurrent(display_, window->Native, context->Context) || trap.Failed()) {
+        return FALSE;
+    }
+    currentContext_ = context;
+    return TRUE;
+}
+
+BOOL X11WindowSystem::wglDeleteContext(HGLRC context) {
+    auto found = contexts_.find(context);
+    if (context == nullptr || found == contexts_.end()) {
+        return FALSE;
+    }
+    if (currentContext_ == context) {
+        wglMakeCurrent(nullptr, nullptr);
+    }
+    glXDestroyContext(display_, context->Context);
+    contexts_.erase(found);
+    return TRUE;
+}
+
+HGLRC X11WindowSystem::wglGetCurrentContext() {
+    return currentContext_;
+}
+
+BOOL X11WindowSystem::SwapBuffers(HDC dc) {
+    WindowObject* window = DrawableWindow(dc);
+    if (window == nullptr || window->Config == nullptr) {
+        return FALSE;
+    }
+    glXSwapBuffers(display_, window->Native);
+    return TRUE;
+}
+
+}  // namespace winsys::x11

@@ -1,0 +1,118 @@
+// The message loop: X events, then due timers, then sleep in poll() until either needs attention.
+#include "X11WindowSystem.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace winsys::x11 {
+
+TimerId X11WindowSystem::SetTimer(UINT intervalMs, std::function<void()> onTick) {
+    if (!onTick) {
+        return 0;
+    }
+    TimerId id = nextTimer_++;
+    timers_[id] = std::move(onTick);
+    schedule_.Add(id, intervalMs, Clock::now());
+    return id;
+}
+
+void X11WindowSystem::KillTimer(TimerId timer) {
+    schedule_.Remove(timer);
+    timers_.erase(timer);
+}
+
+void X11WindowSystem::PostQuitMessage(int exitCode) {
+    quitRequested_ = true;
+    exitCode_ = exitCode;
+}
+
+int X11WindowSystem::RunMessageLoop() {
+    RunLoop([this] { return quitRequested_; });
+    // Taken, so that the next loop runs until the next request.
+    quitRequested_ = false;
+    return exitCode_;
+}
+
+void X11WindowSystem::RunModal(::Window modalWindow, const std::function<void(XEvent&)>& modalHandler,
+                               const std::function<bool()>& done) {
+    // Events pumped further in (a handler showing a window) keep the box's routing.
+    EventRoute outer = route_;
+    route_ = [this, modalWindow, &modalHandler](XEvent& event) { RouteModal(event, modalWindow, modalHandler); };
+    RunLoop(done);
+    route_ = std::move(outer);
+}
+
+void X11WindowSystem::RunLoop(const std::function<bool()>& finished) {
+    while (!finished()) {
+        if (!HandlePendingEvents(finished)) {
+            return;
+        }
+        RunDueTimers();
+        if (finished()) {
+            return;
+        }
+        WaitForInput(schedule_.PollTimeoutMs(Clock::now()));
+    }
+}
+
+bool X11WindowSystem::HandlePendingEvents(const std::function<bool()>& finished) {
+    while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        // Copied: the handler may swap the route (a modal box opened from inside it).
+        EventRoute route = route_;
+        route(event);
+        if (finished()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void X11WindowSystem::RunDueTimers() {
+    for (TimerId id : schedule_.TakeDue(Clock::now())) {
+        // An earlier tick of this round may have killed this timer.
+        if (!schedule_.Contains(id)) {
+            continue;
+        }
+        // Copied: the tick may kill its own timer, which destroys the stored callback.
+        std::function<void()> tick = timers_[id];
+        tick();
+    }
+}
+
+void X11WindowSystem::WaitForInput(int timeoutMs) {
+    // Requests still in Xlib's buffer would wait for a reply that never comes while we sleep.
+    XFlush(display_);
+    // Flushing can read events into Xlib's queue, where poll() on the socket cannot see them.
+    if (XEventsQueued(display_, QueuedAlready) > 0) {
+        return;
+    }
+    pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+    while (poll(&connection, 1, timeoutMs) < 0 && errno == EINTR) {
+    }
+}
+
+bool X11WindowSystem::PumpUntil(HWND window, const std::function<bool()>& satisfied,
+                                std::chrono::milliseconds limit) {
+    auto deadline = Clock::now() + limit;
+    while (Alive(window) && !satisfied()) {
+        if (Clock::now() >= deadline) {
+            return false;
+        }
+        if (XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            EventRoute route = route_;
+            route(event);
+            continue;
+        }
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        WaitForInput(static_cast<int>(std::max<long long>(left, 0)));
+    }
+    return Alive(window);
+}
+
+}  // namespace winsys::x11

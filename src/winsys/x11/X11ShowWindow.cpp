@@ -1,0 +1,143 @@
+// Showing, maximising and restoring windows, and fitting a window into the frame a window manager adds.
+#include "X11WindowSystem.h"
+
+#include <X11/Xutil.h>
+
+#include <algorithm>
+
+namespace winsys::x11 {
+
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr milliseconds FrameExtentsWait{500};
+constexpr milliseconds ChangeWait{1000};
+
+}  // namespace
+
+BOOL X11WindowSystem::ShowWindow(HWND window, int command) {
+    if (!Alive(window)) {
+        return FALSE;
+    }
+    BOOL wasVisible = window->Visible ? TRUE : FALSE;
+    switch (command) {
+    case SW_HIDE:
+        window->Visible = false;
+        XWithdrawWindow(display_, window->Native, screen_);
+        XFlush(display_);
+        break;
+    case SW_SHOWMAXIMIZED:
+        Show(*window);
+        SetMaximized(*window, true);
+        break;
+    case SW_SHOWNORMAL:
+    case SW_RESTORE:
+        Show(*window);
+        SetMaximized(*window, false);
+        break;
+    default:
+        Show(*window);
+        break;
+    }
+    return wasVisible;
+}
+
+void X11WindowSystem::Show(WindowObject& window) {
+    if (window.Visible) {
+        return;
+    }
+    if (!window.EverShown) {
+        window.EverShown = true;
+        FitClientIntoFrame(window);
+    }
+    window.Visible = true;
+    bool frameComing = window.FitClientToFrame && WindowManagerSupports(display_, atoms_, {atoms_.NetFrameExtents});
+    XMapWindow(display_, window.Native);
+    // The caller paints next; waiting for the map means the first Expose is on its way by then. A frame
+    // that became known only on mapping still resizes the client, which the caller must have seen too.
+    PumpUntil(
+        &window,
+        [&window, frameComing] {
+            return window.Mapped && !window.ResizeUnderWay && !(frameComing && window.FitClientToFrame);
+        },
+        ChangeWait);
+}
+
+void X11WindowSystem::FitClientIntoFrame(WindowObject& window) {
+    window.FitClientToFrame = true;
+    if (!WindowManagerSupports(display_, atoms_, {atoms_.NetRequestFrameExtents})) {
+        // Any frame becomes known only once the window manager has taken the window on.
+        return;
+    }
+    // The frame is known before mapping, so the window appears at its final size without a visible jump.
+    RequestFrameExtents(display_, atoms_, window.Native);
+    PumpUntil(&window, [&window] { return window.Frame.has_value(); }, FrameExtentsWait);
+}
+
+void X11WindowSystem::ResizeClientToOuter(WindowObject& window, int outerWidth, int outerHeight) {
+    FrameExtents frame = window.Frame.value_or(FrameExtents{});
+    int width = std::max(1, outerWidth - frame.Left - frame.Right);
+    int height = std::max(1, outerHeight - frame.Top - frame.Bottom);
+    if (width == window.ClientWidth && height == window.ClientHeight) {
+        return;
+    }
+    // The hints go first: a window manager about to map the window takes its size from them.
+    SetPlacementHints(display_, window.Native, window.Requested, width, height);
+    XResizeWindow(display_, window.Native, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    window.ResizeUnderWay = std::pair{width, height};
+    XFlush(display_);
+}
+
+void X11WindowSystem::SetMaximized(WindowObject& window, bool maximized) {
+    if (window.Maximized == maximized) {
+        return;
+    }
+    if (HasEwmhMaximize()) {
+        MaximizeThroughWindowManager(window, maximized);
+    } else {
+        MaximizeByHand(window, maximized);
+    }
+}
+
+bool X11WindowSystem::HasEwmhMaximize() {
+    return WindowManagerSupports(display_, atoms_,
+                                 {atoms_.NetWmState, atoms_.NetWmStateMaximizedVert, atoms_.NetWmStateMaximizedHorz});
+}
+
+void X11WindowSystem::MaximizeThroughWindowManager(WindowObject& window, bool maximized) {
+    int oldWidth = window.ClientWidth;
+    int oldHeight = window.ClientHeight;
+    window.OwnStateRequest = maximized;
+    RequestMaximized(display_, atoms_, window.Native, maximized);
+    HWND handle = &window;
+    bool done = PumpUntil(
+        handle,
+        [&] {
+            return window.Maximized == maximized &&
+                   (window.ClientWidth != oldWidth || window.ClientHeight != oldHeight);
+        },
+        ChangeWait);
+    // A window manager that ignored the request must not make a later change by the user look like ours.
+    if (!done && Alive(handle)) {
+        window.OwnStateRequest.reset();
+    }
+}
+
+void X11WindowSystem::MaximizeByHand(WindowObject& window, bool maximized) {
+    // Without a window manager nobody else keeps the former geometry or knows the work area.
+    Rect target = window.RestoreGeometry;
+    if (maximized) {
+        window.RestoreGeometry = OuterRect(window);
+        target = WorkArea(display_, atoms_, screen_);
+    }
+    window.Maximized = maximized;
+    XMoveResizeWindow(display_, window.Native, target.Left, target.Top, static_cast<unsigned>(target.Width),
+                      static_cast<unsigned>(target.Height));
+    PumpUntil(
+        &window,
+        [&window, target] { return window.ClientWidth == target.Width && window.ClientHeight == target.Height; },
+        ChangeWait);
+}
+
+}  // namespace winsys::x11

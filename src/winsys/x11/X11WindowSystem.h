@@ -1,0 +1,132 @@
+// The window system over Xlib and GLX on one display connection.
+#pragma once
+
+#include "Atoms.h"
+#include "EventPump.h"
+#include "PixelFormats.h"
+#include "TimerSchedule.h"
+#include "WindowObject.h"
+#include "winsys/WindowSystem.h"
+
+#include <X11/Xlib.h>
+
+#include <bitset>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+namespace winsys::x11 {
+
+class X11WindowSystem final : public WindowSystem, public EventPump {
+public:
+    // Takes over an open connection.
+    explicit X11WindowSystem(Display* display);
+    ~X11WindowSystem() override;
+    X11WindowSystem(const X11WindowSystem&) = delete;
+    X11WindowSystem& operator=(const X11WindowSystem&) = delete;
+
+    HWND CreateWindow(const WindowParams& params, MessageSink* sink) override;
+    void DestroyWindow(HWND window) override;
+    BOOL ShowWindow(HWND window, int command) override;
+    void SetWindowText(HWND window, const std::string& utf8) override;
+    void GetClientSize(HWND window, int& width, int& height) override;
+    void GetWindowRect(HWND window, int& left, int& top, int& width, int& height) override;
+    int ScreenWidth() override;
+    int ScreenHeight() override;
+
+    HDC GetDC(HWND window) override;
+    int ReleaseDC(HWND window, HDC dc) override;
+    int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) override;
+    BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* descriptor) override;
+    HGLRC wglCreateContext(HDC dc) override;
+    BOOL wglMakeCurrent(HDC dc, HGLRC context) override;
+    BOOL wglDeleteContext(HGLRC context) override;
+    HGLRC wglGetCurrentContext() override;
+    BOOL SwapBuffers(HDC dc) override;
+
+    int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) override;
+
+    TimerId SetTimer(UINT intervalMs, std::function<void()> onTick) override;
+    void KillTimer(TimerId timer) override;
+    int RunMessageLoop() override;
+    void PostQuitMessage(int exitCode) override;
+
+    Display* NativeDisplay() override;
+    int NativeScreen() override;
+    ::Window NativeWindow(HWND window) override;
+    Atom InternAtom(const char* name) override;
+    void RunModal(::Window modalWindow, const std::function<void(XEvent&)>& modalHandler,
+                  const std::function<bool()>& done) override;
+
+private:
+    using Clock = TimerSchedule::Clock;
+    // Where the running loop sends each event; a modal box swaps in its own.
+    using EventRoute = std::function<void(XEvent&)>;
+
+    // Windows.
+    ::Window CreateNativeWindow(const WindowObject& window, Visual* visual, int depth, Colormap colormap);
+    void RecreateNativeWindow(WindowObject& window, const XVisualInfo& visual);
+    void ForgetNativeWindow(WindowObject& window);
+    WindowObject* Find(::Window native) const;
+    bool Alive(HWND window) const;
+    void Send(WindowObject& window, UINT msg, WPARAM wParam, LPARAM lParam);
+    void SendSize(WindowObject& window);
+    Rect OuterRect(const WindowObject& window);
+
+    // Showing, maximising and restoring.
+    void Show(WindowObject& window);
+    void FitClientIntoFrame(WindowObject& window);
+    void ResizeClientToOuter(WindowObject& window, int outerWidth, int outerHeight);
+    void SetMaximized(WindowObject& window, bool maximized);
+    void MaximizeThroughWindowManager(WindowObject& window, bool maximized);
+    void MaximizeByHand(WindowObject& window, bool maximized);
+    bool HasEwmhMaximize();
+
+    // Events.
+    void Dispatch(XEvent& event);
+    void RouteModal(XEvent& event, ::Window modalWindow, const std::function<void(XEvent&)>& modalHandler);
+    void OnExpose(WindowObject& window, const XExposeEvent& event);
+    void OnConfigure(WindowObject& window, const XConfigureEvent& event);
+    void OnMap(WindowObject& window);
+    void OnUnmap(WindowObject& window);
+    void OnKey(WindowObject& window, XKeyEvent& event);
+    void OnButton(WindowObject& window, const XButtonEvent& event);
+    void OnMotion(WindowObject& window, XMotionEvent& event);
+    void OnClientMessage(WindowObject& window, const XClientMessageEvent& event);
+    void OnProperty(WindowObject& window, const XPropertyEvent& event);
+    void OnStateChanged(WindowObject& window);
+    void OnFrameExtentsChanged(WindowObject& window);
+    void MergeQueuedMotion(XMotionEvent& event);
+
+    // The loop.
+    void RunLoop(const std::function<bool()>& finished);
+    bool HandlePendingEvents(const std::function<bool()>& finished);
+    void RunDueTimers();
+    void WaitForInput(int timeoutMs);
+    // Handles events (not timers) until satisfied() or the time is up; false when the time ran out.
+    bool PumpUntil(HWND window, const std::function<bool()>& satisfied, std::chrono::milliseconds limit);
+
+    // OpenGL.
+    WindowObject* DrawableWindow(HDC dc) const;
+
+    Display* display_;
+    int screen_;
+    Atoms atoms_;
+    PixelFormats formats_;
+    std::unordered_map<::Window, WindowObject*> byNative_;
+    std::unordered_map<HWND, std::unique_ptr<WindowObject>> windows_;
+    std::unordered_map<HGLRC, std::unique_ptr<RenderingContextObject>> contexts_;
+    HGLRC currentContext_ = nullptr;
+    std::bitset<256> keysDown_;
+    EventRoute route_;
+
+    TimerSchedule schedule_;
+    std::map<TimerId, std::function<void()>> timers_;
+    TimerId nextTimer_ = 1;
+    bool quitRequested_ = false;
+    int exitCode_ = 0;
+};
+
+}  // namespace winsys::x11

@@ -1,0 +1,146 @@
+// Rotation inertia: the worked runs tick by tick, the stop rule, the read-out and the non-finite cases.
+#include "ViewTest.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+float NextFloatUp(float f) { return std::nextafter(f, 1.0f); }
+
+// Ticks until the timer stops (or limit ticks); returns the number of ticks.
+int TickUntilStopped(ProbeView& view, int limit) {
+    int ticks = 0;
+    while (view.InertiaTimer->Enabled() && ticks < limit) {
+        view.InertiaStep(view.InertiaTimer);
+        ++ticks;
+    }
+    return ticks;
+}
+
+}  // namespace
+
+TEST(SignOfTest, SignsOfFiniteAndNonFiniteValues) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double X;
+        int Sign;
+    } cases[] = {{3.5, 1}, {-1e-300, -1}, {0.0, 0}, {-0.0, 0}, {inf, 1}, {-inf, -1},
+                 {std::numeric_limits<double>::quiet_NaN(), 0}};
+    for (const auto& c : cases) EXPECT_EQ(SignOf(c.X), c.Sign) << c.X;
+}
+
+TEST_F(ViewTest, WorkedRunsOfInertia) {
+    const struct {
+        float SpeedPhi, SpeedTheta, Damping;
+        int StopTick;
+        float CameraPhi;
+    } runs[] = {
+        {10, 1, 0.3f, 333, 167.166015625f},
+        {-5, 0, 0.3f, 167, -41.91691970825195f},
+        {5, 0, 0.3f, 167, 41.91691970825195f},
+        {1, 0, 100, 1, 0.1f},                          // a huge damping: exactly one step
+        {0.0099999998f, 0, 1e-9f, 1, 0.00099999998f},  // the float nearest 0.01 counts as stopped
+        {0, 0, 0.3f, 1, 0},                            // no speed: one unchanged frame, then off
+    };
+    for (const auto& r : runs) {
+        DestroyView();
+        ProbeView& view = View();
+        view.SetRotationSpeed(r.SpeedPhi, r.SpeedTheta, r.Damping);
+        EXPECT_EQ(TickUntilStopped(view, 1000), r.StopTick) << r.SpeedPhi;
+        EXPECT_FLOAT_EQ(view.CameraPhi, r.CameraPhi) << r.SpeedPhi;
+        EXPECT_EQ(std::memcmp(&view.CameraPhi, &r.CameraPhi, sizeof(float)), 0) << "exactly " << r.CameraPhi;
+        EXPECT_EQ(view.SpeedPhi, 0.0f);
+        EXPECT_FALSE(std::signbit(view.SpeedPhi)) << "stopped speeds are +0";
+        EXPECT_EQ(view.Frames, r.StopTick) << "a frame on every tick";
+    }
+}
+
+TEST_F(ViewTest, FirstTicksOfTheDiagonalRun) {
+    ProbeView& view = View();
+    view.SetRotationSpeed(10, 1, 0.3f);
+    view.InertiaStep(nullptr);
+    EXPECT_EQ(view.CameraPhi, 1.0f);
+    EXPECT_EQ(view.CameraTheta, 0.1f);
+    EXPECT_EQ(view.SpeedPhi, 9.97f);
+    EXPECT_EQ(view.SpeedTheta, 0.97f);
+    for (int tick = 2; tick <= 33; ++tick) view.InertiaStep(nullptr);
+    EXPECT_GT(view.SpeedTheta, 0.0f);
+    view.InertiaStep(nullptr);  // the 34th: the decrement is cut to the speed itself
+    EXPECT_EQ(view.SpeedTheta, 0.0f);
+    const float theta = view.CameraTheta;
+    view.InertiaStep(nullptr);
+    EXPECT_EQ(view.CameraTheta, theta) << "an axis at rest stays at rest";
+}
+
+TEST_F(ViewTest, JustAboveTheThresholdSpinsOn) {
+    ProbeView& view = View();
+    view.SetRotationSpeed(NextFloatUp(0.0099999998f), 0, 1e-9f);
+    EXPECT_EQ(TickUntilStopped(view, 500), 500);
+    EXPECT_TRUE(view.InertiaTimer->Enabled());
+}
+
+TEST_F(ViewTest, WithoutDampingTheSpinNeverSlowsAndAnglesAreNotWrapped) {
+    ProbeView& view = View();
+    view.InfoInCaption = true;
+    const std::string caption = view.Caption();
+    view.SetRotationSpeed(10, 1, 0);
+    for (int i = 0; i < 400; ++i) view.InertiaStep(nullptr);
+    EXPECT_EQ(view.CameraPhi, 400.0f);
+    EXPECT_EQ(view.SpeedPhi, 10.0f);
+    EXPECT_TRUE(view.InertiaTimer->Enabled());
+    EXPECT_EQ(view.Caption(), caption) << "no read-out without damping";
+    view.SetRotationSpeed(0, 0, -1);
+    view.InertiaStep(nullptr);
+    EXPECT_TRUE(view.InertiaTimer->Enabled()) << "zero speeds without damping keep ticking";
+}
+
+TEST_F(ViewTest, SpeedReadOut) {
+    ProbeView& view = View();
+    view.InfoInCaption = true;
+    view.SetRotationSpeed(10, 1, 0.3f);
+    view.InertiaStep(nullptr);
+    EXPECT_EQ(view.Caption(), "Szybkosc obrotow: Phi=9.97000026702881, Theta=0.970000028610229");
+    view.SetRotationSpeed(0, 0, 0.3f);
+    view.InertiaStep(nullptr);
+    EXPECT_EQ(view.Caption(), "Szybkosc obrotow: Phi=0, Theta=0");
+}
+
+TEST_F(ViewTest, SetRotationSpeedDuringASpinReplacesTheSpeeds) {
+    ProbeView& view = View();
+    view.SetRotationSpeed(10, 0, 0.3f);
+    view.InertiaStep(nullptr);
+    view.SetRotationSpeed(-2, 0, -5);
+    view.InertiaStep(nullptr);
+    EXPECT_EQ(view.CameraPhi, 1.0f - 0.2f);
+    EXPECT_EQ(view.SpeedPhi, -1.97f);
+}
+
+TEST_F(ViewTest, NonFiniteSpeedsAndDampingNeverMakeTheCameraNonFinite) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float huge = std::numeric_limits<float>::max();
+    const struct {
+        float SpeedPhi, SpeedTheta, Damping;
+    } cases[] = {{inf, 1, 0}, {-inf, nan, 0.3f}, {nan, nan, 0}, {huge, huge, 0}, {5, 0, inf}, {0, 0, inf}};
+    for (const auto& c : cases) {
+        DestroyView();
+        ProbeView& view = View();
+        view.SetRotationSpeed(c.SpeedPhi, c.SpeedTheta, 0);
+        view.SetRotationSpeed(c.SpeedPhi, c.SpeedTheta, c.Damping);
+        for (int i = 0; i < 5; ++i) view.InertiaStep(nullptr);
+        EXPECT_TRUE(std::isfinite(view.CameraPhi)) << c.SpeedPhi << " " << c.Damping;
+        EXPECT_TRUE(std::isfinite(view.CameraTheta)) << c.SpeedTheta << " " << c.Damping;
+        EXPECT_FALSE(std::isnan(view.SpeedPhi));
+        EXPECT_FALSE(std::isnan(view.SpeedTheta));
+    }
+}
+
+TEST_F(ViewTest, TheTimerDrivesTheTicks) {
+    ProbeView& view = View();
+    view.SetRotationSpeed(10, 0, 0);
+    RunLoopFor(300);
+    EXPECT_GT(view.CameraPhi, 5.0f) << "the 10 ms timer ticked in the message loop";
+    EXPECT_EQ(view.CameraPhi, static_cast<float>(view.Frames)) << "one degree and one frame per tick";
+}

@@ -1,0 +1,165 @@
+// Construction, teardown, the set-up failure messages, the properties and the spin request.
+#include "ViewTest.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+using ::testing::ElementsAre;
+
+namespace {
+
+std::string CurrentGLVersion() {
+    const GLubyte* version = glGetString(GL_VERSION);
+    return version ? reinterpret_cast<const char*>(version) : "";
+}
+
+}  // namespace
+
+TEST_F(ViewTest, ConstructionRunsItsStepsInOrderAndDrawsNoFrame) {
+    ProbeView& view = View();
+    const std::string caption = "SetWindowText Kadrix, OpenGL " + CurrentGLVersion();
+    EXPECT_THAT(Recorder().Calls, ElementsAre("CreateWindow", "GetDC", "ChoosePixelFormat", "SetPixelFormat",
+                                              "wglCreateContext", "wglMakeCurrent", caption));
+    EXPECT_EQ(Recorder().Swaps, 0);
+    EXPECT_EQ(view.Frames, 0);
+    EXPECT_FALSE(CurrentGLVersion().empty());
+}
+
+TEST_F(ViewTest, DefaultsAfterConstruction) {
+    ProbeView& view = View();
+    EXPECT_EQ(view.CameraR, 10.0f);
+    EXPECT_EQ(view.CameraPhi, 0.0f);
+    EXPECT_EQ(view.CameraTheta, 0.0f);
+    EXPECT_EQ(view.PanX, 0.0f);
+    EXPECT_EQ(view.PanY, 0.0f);
+    EXPECT_EQ(view.SpeedPhi, 0.0f);
+    EXPECT_EQ(view.SpeedTheta, 0.0f);
+    EXPECT_EQ(view.Damping, 0.3f);
+    EXPECT_EQ(view.NatezenieSwiatlaOtoczenia(), 0.3f);
+    EXPECT_EQ(view.KolorTla(), 0);
+    EXPECT_TRUE(view.InertiaEnabled);
+    EXPECT_FALSE(view.Maximized);
+    EXPECT_FALSE(view.InfoInCaption);
+    EXPECT_FALSE(view.InertiaTimer->Enabled());
+    EXPECT_EQ(view.InertiaTimer->Interval(), 10u);
+    EXPECT_EQ(view.InertiaTimer->Owner(), &view);
+    EXPECT_NE(view.DeviceContext, nullptr);
+    EXPECT_NE(view.RenderingContext, nullptr);
+    EXPECT_EQ(view.Caption(), "Kadrix, OpenGL " + CurrentGLVersion());
+}
+
+TEST_F(ViewTest, DestructionReleasesTheContextsThenPostsQuitThenFreesTheWindow) {
+    View();
+    Recorder().Clear();
+    DestroyView();
+    EXPECT_THAT(Recorder().Calls, ElementsAre("wglMakeCurrent(none)", "wglDeleteContext", "ReleaseDC",
+                                              "PostQuitMessage", "DestroyWindow"));
+    EXPECT_EQ(winsys::Current().wglGetCurrentContext(), nullptr);
+}
+
+struct SetupFailure {
+    const char* FailingStep;
+    std::vector<std::string> Messages;
+};
+
+class SetupFailureTest : public ViewTest, public ::testing::WithParamInterface<SetupFailure> {};
+
+const std::string PixelFormatMessage = "Nie udało się ustalić formatu pikseli";
+const std::string ContextMessage = "Nie udało się pobrać uchwytu kontekstu grafiki";
+const std::string InitMessage = "Inicjacja grafiki OpenGL nie powiodła się";
+
+// A failed step makes the later ones fail too where they depend on it, and each failed step has its
+// message, in the order of the steps.
+INSTANTIATE_TEST_SUITE_P(
+    EachStep, SetupFailureTest,
+    ::testing::Values(SetupFailure{"ChoosePixelFormat", {PixelFormatMessage, ContextMessage, InitMessage}},
+                      SetupFailure{"SetPixelFormat", {PixelFormatMessage, ContextMessage, InitMessage}},
+                      SetupFailure{"wglCreateContext", {ContextMessage, InitMessage}},
+                      SetupFailure{"wglMakeCurrent", {InitMessage}}),
+    [](const ::testing::TestParamInfo<SetupFailure>& info) { return std::string(info.param.FailingStep); });
+
+TEST_P(SetupFailureTest, ReportsEachFailedStepInOrderAndStillOpensAHarmlessForm) {
+    Recorder().Failing.insert(GetParam().FailingStep);
+    ProbeView& view = View();
+    std::vector<std::string> texts;
+    for (const RecordedBox& box : Recorder().Boxes) texts.push_back(box.Text);
+    EXPECT_EQ(texts, GetParam().Messages);
+    EXPECT_EQ(view.Caption(), "Kadrix, OpenGL ");
+
+    // Drawing without a current context does nothing, and nothing breaks.
+    view.SetKolorTla(0x00FF00);
+    view.SetNatezenieSwiatlaOtoczenia(0.7f);
+    view.Send(winsys::WM_SIZE, 0, 300 | (200 << 16));
+    view.Send(winsys::WM_PAINT);
+    view.Show();
+    RunLoopFor(50);
+    EXPECT_EQ(Recorder().Swaps, 0);
+    EXPECT_EQ(view.Frames, 0);
+    EXPECT_EQ(view.NatezenieSwiatlaOtoczenia(), 0.7f);
+}
+
+TEST_F(ViewTest, AmbientWriterClampsAndRendersEveryTime) {
+    const struct {
+        float Value;
+        float Stored;
+    } cases[] = {{-0.5f, 0}, {std::numeric_limits<float>::quiet_NaN(), 0}, {1.5f, 1}, {1, 1}, {0, 0},
+                 {0.25f, 0.25f}, {std::numeric_limits<float>::infinity(), 1}};
+    ProbeView& view = View();
+    for (const auto& c : cases) {
+        const int frames = view.Frames;
+        view.SetNatezenieSwiatlaOtoczenia(c.Value);
+        EXPECT_EQ(view.NatezenieSwiatlaOtoczenia(), c.Stored) << c.Value;
+        EXPECT_EQ(view.Frames, frames + 1) << c.Value;
+        GLfloat ambient[4];
+        glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
+        EXPECT_EQ(ambient[0], c.Stored);
+        EXPECT_EQ(ambient[2], c.Stored);
+    }
+    EXPECT_EQ(view.Caption().rfind("Kadrix, OpenGL ", 0), 0u) << "the caption stays without InfoInCaption";
+}
+
+TEST_F(ViewTest, AmbientReadOutTruncatesThePercentage) {
+    const struct {
+        float Value;
+        const char* Caption;
+    } cases[] = {{0.5f, "Natezenie oswietlenia otoczenia: 50%"}, {0.7f, "Natezenie oswietlenia otoczenia: 69%"},
+                 {0.9f, "Natezenie oswietlenia otoczenia: 89%"}, {0.29f, "Natezenie oswietlenia otoczenia: 28%"},
+                 {2, "Natezenie oswietlenia otoczenia: 100%"},   {-1, "Natezenie oswietlenia otoczenia: 0%"}};
+    ProbeView& view = View();
+    view.InfoInCaption = true;
+    for (const auto& c : cases) {
+        view.SetNatezenieSwiatlaOtoczenia(c.Value);
+        EXPECT_EQ(view.Caption(), c.Caption) << c.Value;
+    }
+}
+
+TEST_F(ViewTest, BackgroundWriterStoresAnyValueAndRendersEvenWhenUnchanged) {
+    ProbeView& view = View();
+    view.SetKolorTla(0);
+    view.SetKolorTla(0);
+    EXPECT_EQ(view.Frames, 2);
+    EXPECT_EQ(Recorder().Swaps, 2);
+    view.SetKolorTla(static_cast<TColor>(0x8000000F));
+    EXPECT_EQ(view.KolorTla(), static_cast<TColor>(0x8000000F));
+}
+
+TEST_F(ViewTest, SetRotationSpeedTakesOnlyAValidDamping) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float Phi, Theta, Damping, ExpectedDamping;
+    } cases[] = {{10, 1, 0, 0}, {0, 0, -1, 0.3f}, {2, 3, nan, 0.3f}, {-4, 0.5f, 7, 7}};
+    for (const auto& c : cases) {
+        DestroyView();
+        ProbeView& view = View();
+        view.SetRotationSpeed(c.Phi, c.Theta, c.Damping);
+        EXPECT_EQ(view.SpeedPhi, c.Phi);
+        EXPECT_EQ(view.SpeedTheta, c.Theta);
+        EXPECT_EQ(view.Damping, c.ExpectedDamping);
+        EXPECT_TRUE(view.InertiaTimer->Enabled());
+        EXPECT_EQ(view.CameraPhi, 0.0f);
+        EXPECT_EQ(view.Frames, 0) << "it renders nothing";
+    }
+}

@@ -1,0 +1,99 @@
+// A stand-in window system for the view form's tests: it hands every call to the real X11 one and
+// records the calls the view form makes, can make chosen set-up steps fail, and answers message boxes
+// itself (recording them) so that no test waits for a person to press OK.
+#pragma once
+
+#include "winsys/WindowSystem.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+struct RecordedBox {
+    winsys::HWND Owner;
+    std::string Text;
+    std::string Caption;
+    winsys::UINT Type;
+};
+
+class RecordingWindowSystem : public winsys::ForwardingWindowSystem {
+public:
+    explicit RecordingWindowSystem(winsys::WindowSystem& real) : ForwardingWindowSystem(real) {}
+
+    std::vector<std::string> Calls;
+    std::vector<RecordedBox> Boxes;
+    std::vector<int> ShowCommands;
+    std::set<std::string> Failing;  // names of calls that fail without reaching the real system
+    int Swaps = 0;
+    int QuitPosts = 0;
+
+    void Clear() {
+        Calls.clear();
+        Boxes.clear();
+        ShowCommands.clear();
+        Swaps = 0;
+        QuitPosts = 0;
+    }
+
+    winsys::HWND CreateWindow(const winsys::WindowParams& p, winsys::MessageSink* s) override {
+        Calls.push_back("CreateWindow");
+        return inner_.CreateWindow(p, s);
+    }
+    void DestroyWindow(winsys::HWND w) override {
+        Calls.push_back("DestroyWindow");
+        inner_.DestroyWindow(w);
+    }
+    winsys::BOOL ShowWindow(winsys::HWND w, int command) override {
+        ShowCommands.push_back(command);
+        return inner_.ShowWindow(w, command);
+    }
+    void SetWindowText(winsys::HWND w, const std::string& text) override {
+        Calls.push_back("SetWindowText " + text);
+        inner_.SetWindowText(w, text);
+    }
+    winsys::HDC GetDC(winsys::HWND w) override {
+        Calls.push_back("GetDC");
+        return inner_.GetDC(w);
+    }
+    int ReleaseDC(winsys::HWND w, winsys::HDC dc) override {
+        Calls.push_back("ReleaseDC");
+        return inner_.ReleaseDC(w, dc);
+    }
+    int ChoosePixelFormat(winsys::HDC dc, const winsys::PIXELFORMATDESCRIPTOR* d) override {
+        Calls.push_back("ChoosePixelFormat");
+        return Failing.count("ChoosePixelFormat") ? 0 : inner_.ChoosePixelFormat(dc, d);
+    }
+    winsys::BOOL SetPixelFormat(winsys::HDC dc, int f, const winsys::PIXELFORMATDESCRIPTOR* d) override {
+        Calls.push_back("SetPixelFormat");
+        return Failing.count("SetPixelFormat") ? winsys::FALSE : inner_.SetPixelFormat(dc, f, d);
+    }
+    winsys::HGLRC wglCreateContext(winsys::HDC dc) override {
+        Calls.push_back("wglCreateContext");
+        return Failing.count("wglCreateContext") ? nullptr : inner_.wglCreateContext(dc);
+    }
+    winsys::BOOL wglMakeCurrent(winsys::HDC dc, winsys::HGLRC c) override {
+        Calls.push_back(dc || c ? "wglMakeCurrent" : "wglMakeCurrent(none)");
+        return Failing.count("wglMakeCurrent") && (dc || c) ? winsys::FALSE : inner_.wglMakeCurrent(dc, c);
+    }
+    winsys::BOOL wglDeleteContext(winsys::HGLRC c) override {
+        Calls.push_back("wglDeleteContext");
+        return inner_.wglDeleteContext(c);
+    }
+    winsys::BOOL SwapBuffers(winsys::HDC dc) override {
+        ++Swaps;
+        return inner_.SwapBuffers(dc);
+    }
+    int MessageBoxA(winsys::HWND owner, const char* text, const char* caption, winsys::UINT type) override {
+        Calls.push_back(std::string("MessageBox ") + text);
+        Boxes.push_back({owner, text, caption, type});
+        return winsys::IDOK;
+    }
+    winsys::WindowSystem& Inner() { return inner_; }
+
+    // Destroying a view form ends the message loop; the tests only count that, so that their own
+    // message loops keep running.
+    void PostQuitMessage(int) override {
+        Calls.push_back("PostQuitMessage");
+        ++QuitPosts;
+    }
+};

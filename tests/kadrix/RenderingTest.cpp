@@ -1,0 +1,142 @@
+// Projection, lighting and the frame: the OpenGL state they leave and the pixels they draw.
+#include "ViewTest.h"
+
+#include <GL/gl.h>
+
+#include <array>
+
+namespace {
+
+winsys::LPARAM Size(int width, int height) { return width | (height << 16); }
+
+std::array<double, 16> Matrix(GLenum which) {
+    std::array<double, 16> m{};
+    glGetDoublev(which, m.data());
+    return m;
+}
+
+// The column-major matrix of glFrustum.
+std::array<double, 16> Frustum(double l, double r, double b, double t, double n, double f) {
+    return {2 * n / (r - l), 0, 0, 0, 0, 2 * n / (t - b), 0, 0, (r + l) / (r - l), (t + b) / (t - b),
+            -(f + n) / (f - n), -1, 0, 0, -2 * f * n / (f - n), 0};
+}
+
+const std::array<double, 16> Identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+void ExpectMatrixNear(const std::array<double, 16>& actual, const std::array<double, 16>& expected) {
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(actual[i], expected[i], 1e-6) << "element " << i;
+}
+
+std::array<GLint, 4> Viewport() {
+    std::array<GLint, 4> v{};
+    glGetIntegerv(GL_VIEWPORT, v.data());
+    return v;
+}
+
+}  // namespace
+
+TEST_F(ViewTest, ProjectionFollowsTheClientSize) {
+    const struct {
+        int Width, Height;
+        std::array<double, 16> Projection;
+    } cases[] = {
+        {800, 400, Frustum(-0.1, 0.1, -0.05, 0.05, 0.3, 100)},
+        {400, 800, Frustum(-0.1, 0.1, -0.2, 0.2, 0.3, 100)},
+        {640, 0, Identity},  // glFrustum refuses an empty vertical extent
+        {0, 480, Identity},  // no proportions to keep
+    };
+    ProbeView& view = View();
+    for (const auto& c : cases) {
+        const int frames = view.Frames;
+        view.Send(winsys::WM_SIZE, 0, Size(c.Width, c.Height));
+        EXPECT_EQ(Viewport(), (std::array<GLint, 4>{0, 0, c.Width, c.Height}));
+        ExpectMatrixNear(Matrix(GL_PROJECTION_MATRIX), c.Projection);
+        EXPECT_EQ(view.Frames, frames + 1) << "a size message draws a frame";
+        GLint mode = 0;
+        glGetIntegerv(GL_MATRIX_MODE, &mode);
+        EXPECT_EQ(mode, GL_MODELVIEW);
+        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    }
+}
+
+TEST_F(ViewTest, LightingStateAfterSetup) {
+    ProbeView& view = View();
+    view.SetNatezenieSwiatlaOtoczenia(0.5f);
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    EXPECT_TRUE(glIsEnabled(GL_COLOR_MATERIAL));
+    EXPECT_FALSE(glIsEnabled(GL_LIGHT0));
+    GLint face = 0, parameter = 0;
+    glGetIntegerv(GL_COLOR_MATERIAL_FACE, &face);
+    glGetIntegerv(GL_COLOR_MATERIAL_PARAMETER, &parameter);
+    EXPECT_EQ(face, GL_FRONT_AND_BACK);
+    EXPECT_EQ(parameter, GL_AMBIENT_AND_DIFFUSE);
+    GLfloat ambient[4];
+    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    EXPECT_EQ(ambient[0], 0.5f);
+    EXPECT_EQ(ambient[1], 0.5f);
+    EXPECT_EQ(ambient[2], 0.5f);
+}
+
+TEST_F(ViewTest, ClearColourTakesTheThreeLowBytesOfTheBackground) {
+    const struct {
+        TColor Colour;
+        std::array<GLfloat, 4> Clear;
+    } cases[] = {
+        {255, {1, 0, 0, 0}},
+        {0xFF0000, {0, 0, 1, 0}},
+        {0x008000, {0, 128 / 255.0f, 0, 0}},
+        {0, {0, 0, 0, 0}},
+        {static_cast<TColor>(0x8000000F), {15 / 255.0f, 0, 0, 0}},  // a system colour is not translated
+    };
+    ProbeView& view = View();
+    for (const auto& c : cases) {
+        view.SetKolorTla(c.Colour);
+        std::array<GLfloat, 4> clear{};
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clear.data());
+        EXPECT_EQ(clear, c.Clear) << std::hex << c.Colour;
+    }
+}
+
+TEST_F(ViewTest, SceneDrawsUnderTheCameraTransform) {
+    ProbeView& view = View();
+    view.CameraR = 12;
+    view.PanX = 1;
+    view.DragPanX = 0.5f;
+    view.PanY = -2;
+    view.CameraPhi = 350;
+    view.DragPhi = 30;
+    std::array<double, 16> seen{};
+    view.Scene = [&] { seen = Matrix(GL_MODELVIEW_MATRIX); };
+    view.RenderFrame();
+    // Eye at (0, 0, 12) looking down -Z, then the pan, then 380 degrees about Y (the same as 20).
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslated(0, 0, -12);
+    glTranslated(1.5, -2, 0);
+    glRotated(20, 0, 1, 0);
+    ExpectMatrixNear(seen, Matrix(GL_MODELVIEW_MATRIX));
+}
+
+TEST_F(ViewTest, FramePixelsShowTheBackgroundAndTheViewAxes) {
+    ProbeView& view = View();
+    view.Show();
+    RunLoopFor(100);
+    view.SetNatezenieSwiatlaOtoczenia(1);  // full ambient light: the white axes show white
+    view.SetKolorTla(0x000080);            // dark red
+    const int w = view.ClientWidth(), h = view.ClientHeight();
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    const auto at = [&](int x, int y) {  // y from the top
+        const unsigned char* p = &pixels[(static_cast<size_t>(h - 1 - y) * w + x) * 3];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(at(5, 5), (std::array<int, 3>{128, 0, 0}));
+    // The +X axis runs right from the centre: one unit at distance 10 is w/6 pixels.
+    const int axisEnd = w / 2 + w / 6;
+    bool whiteOnAxis = false;
+    for (int dy = -1; dy <= 1; ++dy) whiteOnAxis |= at((w / 2 + axisEnd) / 2, h / 2 + dy) == std::array<int, 3>{255, 255, 255};
+    EXPECT_TRUE(whiteOnAxis);
+    EXPECT_EQ(at(axisEnd + 10, h / 2), (std::array<int, 3>{128, 0, 0}));
+}

@@ -1,0 +1,625 @@
+// The modal message box as the user meets it: found on the screen from a second connection while the
+// box's own loop runs, looked at pixel by pixel and answered through XTest.
+#include "X11TestSupport.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <climits>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace winsys::test {
+namespace {
+
+constexpr const char* BoxCaption = "TKadrix";
+constexpr const char* PolishText = "Nie udało się ustalić formatu pikseli";
+
+struct Point {
+    int X = 0;
+    int Y = 0;
+};
+
+struct Picture {
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint32_t> Rgb;
+
+    std::uint32_t At(int x, int y) const { return Rgb[static_cast<std::size_t>(y) * Width + x]; }
+    std::uint32_t Background() const { return At(0, 0); }
+    bool operator==(const Picture&) const = default;
+
+    // The rows of the button, found from below along the middle column: the first run of rows that
+    // differ from the background.
+    int ButtonTop() const {
+        int y = Height - 1;
+        while (y > 0 && At(Width / 2, y) == Background()) {
+            --y;
+        }
+        while (y > 0 && At(Width / 2, y - 1) != Background()) {
+            --y;
+        }
+        return y;
+    }
+    Point ButtonCentre() const {
+        int bottom = Height - 1;
+        while (bottom > 0 && At(Width / 2, bottom) == Background()) {
+            --bottom;
+        }
+        return Point{Width / 2, (ButtonTop() + bottom) / 2};
+    }
+    // Pixels above the button (icon and text) for which wanted(red, green, blue) holds.
+    int CountAboveButton(const std::function<bool(int, int, int)>& wanted) const {
+        int count = 0;
+        for (int y = 0; y < ButtonTop(); ++y) {
+            for (int x = 0; x < Width; ++x) {
+                std::uint32_t rgb = At(x, y);
+                count += wanted((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF) ? 1 : 0;
+            }
+        }
+        return count;
+    }
+    int InkAboveButton() const {
+        const std::uint32_t background = Background();
+        return CountAboveButton([background](int r, int g, int b) {
+            return static_cast<std::uint32_t>((r << 16) | (g << 8) | b) != background;
+        });
+    }
+};
+
+bool Blue(int r, int g, int b) { return b - r > 100 && b - g > 60; }
+bool Red(int r, int g, int b) { return r - g > 100 && r - b > 100; }
+
+// What the box showed while it was open.
+struct Sighting {
+    ::Window Box = None;
+    Picture Look;
+    int TicksWhileOpen = 0;
+};
+
+// Reading and poking the screen from the second connection.
+class Outside {
+public:
+    explicit Outside(Display* display) : display_(display) {}
+
+    Atom AtomOf(const char* name) { return XInternAtom(display_, name, False); }
+
+    std::vector<long> Longs(::Window window, const char* property, Atom type) {
+        Atom actualType = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(display_, window, AtomOf(property), 0, 64, False, type, &actualType, &format, &count,
+                           &remaining, &data);
+        std::vector<long> values;
+        if (data != nullptr && format == 32) {
+            values.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+        }
+        if (data != nullptr) {
+            XFree(data);
+        }
+        return values;
+    }
+
+    std::string Utf8(::Window window, const char* property) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(display_, window, AtomOf(property), 0, 1024, False, AtomOf("UTF8_STRING"), &type,
+                           &format, &count, &remaining, &data);
+        std::string text = data != nullptr ? std::string(reinterpret_cast<char*>(data), count) : "";
+        if (data != nullptr) {
+            XFree(data);
+        }
+        return text;
+    }
+
+    // The client window titled title anywhere under the root (a window manager reparents it into a frame).
+    ::Window Find(const std::string& title) { return FindUnder(DefaultRootWindow(display_), title); }
+
+    bool Viewable(::Window window) {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(display_, window, &attributes) != 0 && attributes.map_state == IsViewable;
+    }
+
+    bool HasFocus(::Window window) {
+        ::Window focus = None;
+        int revert = 0;
+        XGetInputFocus(display_, &focus, &revert);
+        return focus == window;
+    }
+
+    // The window's area in root coordinates.
+    void RootRect(::Window window, int& left, int& top, int& width, int& height) {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display_, window, &attributes);
+        ::Window child = None;
+        XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &left, &top, &child);
+        width = attributes.width;
+        height = attributes.height;
+    }
+
+    Picture Take(::Window window) {
+        int left = 0, top = 0, width = 0, height = 0;
+        RootRect(window, left, top, width, height);
+        Picture picture{width, height, {}};
+        XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            ADD_FAILURE() << "no picture of window " << window;
+            return {};
+        }
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                picture.Rgb.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
+            }
+        }
+        XDestroyImage(image);
+        return picture;
+    }
+
+    // What a window manager sends when the user closes the window from its frame.
+    void AskToClose(::Window window) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = AtomOf("WM_PROTOCOLS");
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(AtomOf("WM_DELETE_WINDOW"));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display_, window, False, NoEventMask, &event);
+        XSync(display_, False);
+    }
+
+    // Makes the server ask the window to repaint all of itself.
+    void AskToRepaint(::Window window) {
+        XClearArea(display_, window, 0, 0, 0, 0, True);
+        XSync(display_, False);
+    }
+
+private:
+    ::Window FindUnder(::Window parent, const std::string& title) {
+        ::Window root = None;
+        ::Window parentReturn = None;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display_, parent, &root, &parentReturn, &children, &count) == 0) {
+            return None;
+        }
+        ::Window found = None;
+        for (unsigned i = 0; i < count && found == None; ++i) {
+            found = Utf8(children[i], "_NET_WM_NAME") == title ? children[i] : FindUnder(children[i], title);
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        return found;
+    }
+
+    Display* display_;
+};
+
+class MessageBoxTest : public X11Test {
+protected:
+    using Step = std::function<void(::Window box)>;
+
+    void SetUp() override {
+        X11Test::SetUp();
+        outside_view_ = std::make_unique<Outside>(outside_);
+    }
+
+    Outside& Screen() { return *outside_view_; }
+
+    // Shows a box and, from inside its modal loop, looks at it once it is up and has the keyboard, then
+    // plays the steps on it, each a few ticks of a second timer after the one before. Returns the box's
+    // answer.
+    int ShowAndPlay(HWND owner, const std::string& text, UINT type, std::vector<Step> steps) {
+        sighting_ = Sighting{};
+        int ticks = 0;
+        TimerId counter = system_->SetTimer(10, [&] { ++ticks; });
+        std::size_t next = 0;
+        int ticksAtLastStep = 0;
+        bool ready = false;
+        auto deadline = std::chrono::steady_clock::now() + 20s;
+        TimerId probe = system_->SetTimer(20, [&] {
+            if (!ready) {
+                ready = Ready();
+                ticksAtLastStep = ticks;
+                if (ready) {
+                    sighting_.Look = Screen().Take(sighting_.Box);
+                }
+            } else if (next < steps.size() && ticks - ticksAtLastStep >= 5) {
+                steps[next++](sighting_.Box);
+                ticksAtLastStep = ticks;
+            }
+            if (std::chrono::steady_clock::now() > deadline && sighting_.Box != None) {
+                { ::Window f; int r; XGetInputFocus(outside_, &f, &r);
+                ADD_FAILURE() << "the box was not answered in time " << ready << " " << Screen().Viewable(sighting_.Box) << " focus " << f << " box " << sighting_.Box; std::system("xwininfo -root -tree >&2; xprop -root >&2"); }
+                Screen().AskToClose(sighting_.Box);
+                deadline = std::chrono::steady_clock::time_point::max();
+            }
+        });
+        int answer = system_->MessageBoxA(owner, text.c_str(), BoxCaption, type);
+        sighting_.TicksWhileOpen = ticks;
+        system_->KillTimer(probe);
+        system_->KillTimer(counter);
+        return answer;
+    }
+
+    int ShowAndAnswer(HWND owner, const std::string& text, UINT type) {
+        return ShowAndPlay(owner, text, type, {[this](::Window) { PressAndRelease(XK_Return); }});
+    }
+
+    bool Ready() {
+        sighting_.Box = Screen().Find(BoxCaption);
+        return sighting_.Box != None && Screen().Viewable(sighting_.Box) && Screen().HasFocus(sighting_.Box);
+    }
+
+    void PressAndRelease(KeySym key) {
+        FakeKey(key, true);
+        FakeKey(key, false);
+    }
+
+    void PointAt(::Window box, Point point) {
+        int left = 0, top = 0, width = 0, height = 0;
+        Screen().RootRect(box, left, top, width, height);
+        FakePointer(left + point.X, top + point.Y);
+    }
+
+    void Click(::Window box, Point point) {
+        PointAt(box, point);
+        FakeButton(1, true);
+        FakeButton(1, false);
+    }
+
+    HWND CreateOwner() {
+        return CreateShown({100, 100, 700, 500, "Owner", "TKadrixOwner"});
+    }
+
+    Sighting sighting_;
+    std::unique_ptr<Outside> outside_view_;
+};
+
+enum class Way { Key, ClickOnOk, CloseFromTheFrame };
+
+struct Answer {
+    const char* Name;
+    Way How;
+    KeySym Key = NoSymbol;
+};
+
+class MessageBoxAnswerTest : public MessageBoxTest, public ::testing::WithParamInterface<Answer> {
+protected:
+    void Give(const Answer& answer, ::Window box) {
+        switch (answer.How) {
+            case Way::Key: PressAndRelease(answer.Key); break;
+            case Way::ClickOnOk: Click(box, sighting_.Look.ButtonCentre()); break;
+            case Way::CloseFromTheFrame: Screen().AskToClose(box); break;
+        }
+    }
+};
+
+TEST_P(MessageBoxAnswerTest, ClosesWithOkWhileTimersGoOn) {
+    HWND owner = CreateOwner();
+    int answer = ShowAndPlay(owner, PolishText, MB_ICONINFORMATION, {[this](::Window box) { Give(GetParam(), box); }});
+
+    EXPECT_EQ(answer, IDOK);
+    EXPECT_GE(sighting_.TicksWhileOpen, 5) << "the other timer stood still while the box was open";
+    XSync(outside_, False);
+    EXPECT_EQ(Screen().Find(BoxCaption), static_cast<::Window>(None)) << "the box's window outlived it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, MessageBoxAnswerTest,
+                         ::testing::Values(Answer{"Return", Way::Key, XK_Return},
+                                           Answer{"KeypadEnter", Way::Key, XK_KP_Enter},
+                                           Answer{"Space", Way::Key, XK_space},
+                                           Answer{"Escape", Way::Key, XK_Escape},
+                                           Answer{"ClickOnOk", Way::ClickOnOk},
+                                           Answer{"CloseFromTheFrame", Way::CloseFromTheFrame}),
+                         [](const ::testing::TestParamInfo<Answer>& info) { return std::string(info.param.Name); });
+
+TEST_F(MessageBoxTest, OtherKeysAndClicksBesideOkLeaveItOpen) {
+    bool openAfterwards = false;
+    int answer = ShowAndPlay(nullptr, PolishText, MB_OK,
+                             {[this](::Window box) {
+                                  PressAndRelease(XK_a);
+                                  Click(box, Point{2, 2});
+                                  // Pressed on the button, let go beside it: taken back.
+                                  PointAt(box, sighting_.Look.ButtonCentre());
+                                  FakeButton(1, true);
+                                  PointAt(box, Point{2, 2});
+                                  FakeButton(1, false);
+                              },
+                              [&](::Window box) {
+                                  openAfterwards = Screen().Viewable(box);
+                                  PressAndRelease(XK_Return);
+                              }});
+    EXPECT_EQ(answer, IDOK);
+    EXPECT_TRUE(openAfterwards);
+}
+
+TEST_F(MessageBoxTest, IsAFixedSizeModalDialogOfItsOwner) {
+    HWND owner = CreateOwner();
+    ::Window box = None;
+    ShowAndPlay(owner, PolishText, MB_ICONINFORMATION, {[&](::Window shown) {
+                    box = shown;
+                    EXPECT_EQ(Screen().Utf8(box, "_NET_WM_NAME"), BoxCaption);
+                    EXPECT_EQ(Screen().Longs(box, "WM_TRANSIENT_FOR", XA_WINDOW),
+                              std::vector<long>{static_cast<long>(Native(owner))});
+                    EXPECT_EQ(Screen().Longs(box, "_NET_WM_WINDOW_TYPE", XA_ATOM),
+                              std::vector<long>{static_cast<long>(Screen().AtomOf("_NET_WM_WINDOW_TYPE_DIALOG"))});
+                    std::vector<long> state = Screen().Longs(box, "_NET_WM_STATE", XA_ATOM);
+                    EXPECT_EQ(std::count(state.begin(), state.end(), Screen().AtomOf("_NET_WM_STATE_MODAL")), 1);
+                    EXPECT_EQ(Screen().Longs(box, "_NET_WM_PID", XA_CARDINAL), std::vector<long>{getpid()});
+
+                    Atom* protocols = nullptr;
+                    int count = 0;
+                    ASSERT_NE(XGetWMProtocols(outside_, box, &protocols, &count), 0);
+                    EXPECT_EQ(std::count(protocols, protocols + count, Screen().AtomOf("WM_DELETE_WINDOW")), 1);
+                    XFree(protocols);
+
+                    XClassHint hint{};
+                    ASSERT_NE(XGetClassHint(outside_, box, &hint), 0);
+                    EXPECT_STREQ(hint.res_class, "TKadrixOwner");
+                    XFree(hint.res_name);
+                    XFree(hint.res_class);
+
+                    int left = 0, top = 0, width = 0, height = 0;
+                    Screen().RootRect(box, left, top, width, height);
+                    XSizeHints hints{};
+                    long supplied = 0;
+                    ASSERT_NE(XGetWMNormalHints(outside_, box, &hints, &supplied), 0);
+                    ASSERT_TRUE((hints.flags & PMinSize) && (hints.flags & PMaxSize));
+                    EXPECT_EQ(hints.min_width, width);
+                    EXPECT_EQ(hints.max_width, width);
+                    EXPECT_EQ(hints.min_height, height);
+                    EXPECT_EQ(hints.max_height, height);
+
+                    // Over the middle of the owner; a window manager's title bar may shift it a little.
+                    int ownerLeft = 0, ownerTop = 0, ownerWidth = 0, ownerHeight = 0;
+                    Screen().RootRect(Native(owner), ownerLeft, ownerTop, ownerWidth, ownerHeight);
+                    EXPECT_NEAR(left + width / 2, ownerLeft + ownerWidth / 2, 40);
+                    EXPECT_NEAR(top + height / 2, ownerTop + ownerHeight / 2, 40);
+
+                    PressAndRelease(XK_Return);
+                }});
+    EXPECT_NE(box, static_cast<::Window>(None));
+}
+
+TEST_F(MessageBoxTest, WithoutOwnerStandsAloneInTheMiddleOfTheScreen) {
+    ShowAndPlay(nullptr, PolishText, MB_OK, {[&](::Window box) {
+                    EXPECT_TRUE(Screen().Longs(box, "WM_TRANSIENT_FOR", XA_WINDOW).empty());
+                    int left = 0, top = 0, width = 0, height = 0;
+                    Screen().RootRect(box, left, top, width, height);
+                    EXPECT_NEAR(left + width / 2, DisplayWidth(outside_, DefaultScreen(outside_)) / 2, 40);
+                    EXPECT_NEAR(top + height / 2, DisplayHeight(outside_, DefaultScreen(outside_)) / 2, 40);
+                    PressAndRelease(XK_Return);
+                }});
+}
+
+TEST_F(MessageBoxTest, OwnerIsRepaintedButGetsNoInputMeanwhile) {
+    HWND owner = CreateOwner();
+    int paintsBefore = 0;
+    ShowAndPlay(owner, PolishText, MB_OK,
+                {[&](::Window) {
+                     paintsBefore = sink_.Count(WM_PAINT);
+                     sink_.Messages.clear();
+                     Screen().AskToRepaint(Native(owner));
+                     int left = 0, top = 0, width = 0, height = 0;
+                     Screen().RootRect(Native(owner), left, top, width, height);
+                     // A corner of the owner, well away from the box in its middle.
+                     FakePointer(left + 10, top + 10);
+                     FakeButton(1, true);
+                     FakeButton(1, false);
+                     FakeButton(3, true);
+                     FakeButton(3, false);
+                 },
+                 [&](::Window box) {
+                     EXPECT_GE(sink_.Count(WM_PAINT), 1) << "the owner was not repainted under the box";
+                     for (UINT input : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP,
+                                        WM_KEYDOWN, WM_KEYUP}) {
+                         EXPECT_EQ(sink_.Count(input), 0) << "the owner got message " << input;
+                     }
+                     // The click may have moved the keyboard to the owner's frame; the frame's close answers
+                     // whatever the focus.
+                     Screen().AskToClose(box);
+                 }});
+    EXPECT_GT(paintsBefore, 0);
+}
+
+struct IconCase {
+    const char* Name;
+    UINT Type;
+    bool Blue;
+    bool Red;
+};
+
+class MessageBoxIconTest : public MessageBoxTest, public ::testing::WithParamInterface<IconCase> {};
+
+TEST_P(MessageBoxIconTest, ShowsTheIconOfItsStyleBesideTheText) {
+    ShowAndAnswer(nullptr, PolishText, GetParam().Type);
+    const Picture& look = sighting_.Look;
+    ASSERT_GT(look.Width, 0);
+    EXPECT_GT(look.InkAboveButton(), 100) << "nothing drawn above the button";
+    EXPECT_EQ(look.CountAboveButton(Blue) > 100, GetParam().Blue);
+    EXPECT_EQ(look.CountAboveButton(Red) > 100, GetParam().Red);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, MessageBoxIconTest,
+                         ::testing::Values(IconCase{"Plain", MB_OK, false, false},
+                                           IconCase{"Information", MB_ICONINFORMATION, true, false},
+                                           IconCase{"Error", MB_ICONERROR, false, true}),
+                         [](const ::testing::TestParamInfo<IconCase>& info) { return std::string(info.param.Name); });
+
+std::string Repeated(const std::string& text, int times) {
+    std::string result;
+    for (int i = 0; i < times; ++i) {
+        result += text;
+    }
+    return result;
+}
+
+TEST_F(MessageBoxTest, DrawsPolishLettersAsLetters) {
+    ShowAndAnswer(nullptr, Repeated("ąęłó", 12), MB_OK);
+    Picture polish = sighting_.Look;
+    ShowAndAnswer(nullptr, Repeated("aelo", 12), MB_OK);
+    Picture plain = sighting_.Look;
+
+    ASSERT_GT(plain.Width, 0);
+    EXPECT_NE(polish, plain) << "the diacritics are not drawn";
+    // Two bytes a letter read as two letters each would make the text about twice as wide.
+    EXPECT_NEAR(polish.Width, plain.Width, plain.Width / 5);
+}
+
+TEST_F(MessageBoxTest, SizesItselfToTheText) {
+    ShowAndAnswer(nullptr, "Krótko", MB_OK);
+    Picture shortText = sighting_.Look;
+    ShowAndAnswer(nullptr, Repeated("Długi wiersz tekstu. ", 6), MB_OK);
+    Picture longLine = sighting_.Look;
+    ShowAndAnswer(nullptr, "Pierwszy wiersz\nDrugi wiersz\nTrzeci wiersz", MB_OK);
+    Picture threeLines = sighting_.Look;
+
+    EXPECT_GT(longLine.Width, shortText.Width + 200);
+    EXPECT_EQ(longLine.Height, shortText.Height);
+    EXPECT_GT(threeLines.Height, shortText.Height + 20);
+}
+
+TEST_F(MessageBoxTest, RepaintsWhatIsExposed) {
+    Picture again;
+    ShowAndPlay(nullptr, PolishText, MB_ICONERROR,
+                {[&](::Window box) {
+                     // Cleared to the background without an Expose, then exposed.
+                     XClearArea(outside_, box, 0, 0, 0, 0, False);
+                     XSync(outside_, False);
+                     Screen().AskToRepaint(box);
+                 },
+                 [&](::Window box) {
+                     again = Screen().Take(box);
+                     PressAndRelease(XK_Return);
+                 }});
+    EXPECT_EQ(again, sighting_.Look);
+}
+
+// A program of its own, since fontconfig reads its configuration once per process.
+class MessageBoxWithoutFontsTest : public MessageBoxTest {
+protected:
+    void SetUp() override {
+        MessageBoxTest::SetUp();
+        char directory[] = "/tmp/kadrix-no-fonts-XXXXXX";
+        ASSERT_NE(mkdtemp(directory), nullptr);
+        directory_ = directory;
+        std::ofstream(directory_ + "/fonts.conf")
+            << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+               "<fontconfig><cachedir>" << directory_ << "/cache</cachedir></fontconfig>\n";
+    }
+
+    void TearDown() override {
+        std::system(("rm -rf '" + directory_ + "'").c_str());
+        MessageBoxTest::TearDown();
+    }
+
+    pid_t StartHelper() {
+        std::vector<std::string> variables{"FONTCONFIG_FILE=" + directory_ + "/fonts.conf"};
+        for (char** variable = environ; *variable != nullptr; ++variable) {
+            if (std::string(*variable).rfind("FONTCONFIG_", 0) != 0) {
+                variables.emplace_back(*variable);
+            }
+        }
+        std::vector<char*> environment;
+        for (std::string& variable : variables) {
+            environment.push_back(variable.data());
+        }
+        environment.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (directory_ + "/stderr").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        char helperPath[] = MESSAGE_BOX_HELPER;
+        char* arguments[] = {helperPath, nullptr};
+        pid_t pid = 0;
+        EXPECT_EQ(posix_spawn(&pid, helperPath, &actions, nullptr, arguments, environment.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        return pid;
+    }
+
+    // Waits for a box of the helper's, other than the last one, to be up with the keyboard.
+    ::Window WaitForBox(::Window previous) {
+        auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            ::Window box = Screen().Find(BoxCaption);
+            if (box != None && box != previous && Screen().Viewable(box) && Screen().HasFocus(box)) {
+                return box;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        ADD_FAILURE() << "the helper showed no box";
+        return None;
+    }
+
+    // The helper's exit status, or -1 when it does not end in time (it is then killed).
+    int WaitForExit(pid_t pid) {
+        auto deadline = std::chrono::steady_clock::now() + 20s;
+        int status = 0;
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                return -1;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string HelperErrors() {
+        std::ifstream file(directory_ + "/stderr");
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }
+
+    std::string directory_;
+};
+
+TEST_F(MessageBoxWithoutFontsTest, SaysSoOnceAndStillShowsWorkingBoxes) {
+    pid_t helper = StartHelper();
+    ASSERT_GT(helper, 0);
+    ::Window previous = None;
+    for (int box = 0; box < 2; ++box) {
+        ::Window shown = WaitForBox(previous);
+        if (shown == None) {
+            break;
+        }
+        Picture look = Screen().Take(shown);
+        ASSERT_GT(look.Width, 0);
+        Point button = look.ButtonCentre();
+        EXPECT_GT(button.Y, 0) << "no button drawn";
+        EXPECT_GT(look.CountAboveButton(Blue), 100) << "no icon drawn";
+        PressAndRelease(XK_Return);
+        previous = shown;
+    }
+    EXPECT_EQ(WaitForExit(helper), 0) << HelperErrors();
+
+    const std::string errors = HelperErrors();
+    const std::string notice =
+        "kadrix: no font found through fontconfig; install fonts-dejavu-core to see message texts\n";
+    auto first = errors.find(notice);
+    ASSERT_NE(first, std::string::npos) << errors;
+    EXPECT_EQ(errors.find(notice, first + 1), std::string::npos) << "said more than once:\n" << errors;
+}
+
+}  // namespace
+}  // namespace winsys::test

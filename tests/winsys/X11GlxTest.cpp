@@ -1,0 +1,167 @@
+// Pixel formats and OpenGL contexts on real GLX (Mesa's software renderer under Xvfb).
+#include "X11TestSupport.h"
+
+#include <GL/gl.h>
+#include <GL/glx.h>
+#include <X11/Xutil.h>
+
+namespace winsys::test {
+namespace {
+
+PIXELFORMATDESCRIPTOR ClassicDescriptor() {
+    PIXELFORMATDESCRIPTOR descriptor{};
+    descriptor.nSize = sizeof descriptor;
+    descriptor.nVersion = 1;
+    descriptor.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    descriptor.iPixelType = PFD_TYPE_RGBA;
+    descriptor.cColorBits = 32;
+    descriptor.cDepthBits = 16;
+    descriptor.iLayerType = PFD_MAIN_PLANE;
+    return descriptor;
+}
+
+class GlxTest : public X11Test {
+protected:
+    void TearDown() override {
+        if (context_ != nullptr) {
+            system_->wglMakeCurrent(nullptr, nullptr);
+            system_->wglDeleteContext(context_);
+        }
+        X11Test::TearDown();
+    }
+
+    // A shown window with the classic format set and a context current on it.
+    void OpenGlWindow() {
+        window_ = system_->CreateWindow({40, 30, 200, 150, "GL", "TKadrixForm"}, &sink_);
+        dc_ = system_->GetDC(window_);
+        PIXELFORMATDESCRIPTOR descriptor = ClassicDescriptor();
+        format_ = system_->ChoosePixelFormat(dc_, &descriptor);
+        ASSERT_GT(format_, 0);
+        ASSERT_EQ(system_->SetPixelFormat(dc_, format_, &descriptor), TRUE);
+        system_->ShowWindow(window_, SW_SHOW);
+        ASSERT_TRUE(RunUntil([&] { return sink_.Count(WM_PAINT) > 0; }));
+        context_ = system_->wglCreateContext(dc_);
+        ASSERT_NE(context_, nullptr);
+        ASSERT_EQ(system_->wglMakeCurrent(dc_, context_), TRUE);
+    }
+
+    unsigned long PixelAt(int x, int y) {
+        XImage* image = XGetImage(outside_, Native(window_), x, y, 1, 1, AllPlanes, ZPixmap);
+        EXPECT_NE(image, nullptr);
+        unsigned long pixel = image != nullptr ? XGetPixel(image, 0, 0) & 0xFFFFFF : 0;
+        if (image != nullptr) {
+            XDestroyImage(image);
+        }
+        return pixel;
+    }
+
+    HWND window_ = nullptr;
+    HDC dc_ = nullptr;
+    int format_ = 0;
+    HGLRC context_ = nullptr;
+};
+
+TEST_F(GlxTest, ChosenFormatHasWhatWasAskedFor) {
+    OpenGlWindow();
+    GLint red = 0, green = 0, blue = 0, depth = 0;
+    GLboolean doubleBuffered = GL_FALSE;
+    glGetIntegerv(GL_RED_BITS, &red);
+    glGetIntegerv(GL_GREEN_BITS, &green);
+    glGetIntegerv(GL_BLUE_BITS, &blue);
+    glGetIntegerv(GL_DEPTH_BITS, &depth);
+    glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
+    EXPECT_GE(red, 8);
+    EXPECT_GE(green, 8);
+    EXPECT_GE(blue, 8);
+    EXPECT_GE(depth, 16);
+    EXPECT_EQ(doubleBuffered, GL_TRUE);
+
+    // The format index names the same configuration for any connection to the server.
+    int count = 0;
+    GLXFBConfig* configs = glXGetFBConfigs(outside_, DefaultScreen(outside_), &count);
+    ASSERT_LE(format_, count);
+    int visualId = 0;
+    glXGetFBConfigAttrib(outside_, configs[format_ - 1], GLX_VISUAL_ID, &visualId);
+    XFree(configs);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(outside_, Native(window_), &attributes);
+    EXPECT_EQ(XVisualIDFromVisual(attributes.visual), static_cast<VisualID>(visualId));
+}
+
+TEST_F(GlxTest, FormatIsForGood) {
+    HWND window = system_->CreateWindow({40, 30, 200, 150, "GL", "TKadrixForm"}, &sink_);
+    HDC dc = system_->GetDC(window);
+    PIXELFORMATDESCRIPTOR descriptor = ClassicDescriptor();
+    int format = system_->ChoosePixelFormat(dc, &descriptor);
+    ASSERT_GT(format, 0);
+    EXPECT_EQ(system_->wglCreateContext(dc), nullptr) << "no context before the format is set";
+    EXPECT_EQ(system_->SetPixelFormat(dc, 0, &descriptor), FALSE);
+    EXPECT_EQ(system_->SetPixelFormat(dc, 100000, &descriptor), FALSE);
+    ASSERT_EQ(system_->SetPixelFormat(dc, format, &descriptor), TRUE);
+    EXPECT_EQ(system_->SetPixelFormat(dc, format, &descriptor), TRUE);
+    descriptor.cAlphaBits = 8;
+    int other = system_->ChoosePixelFormat(dc, &descriptor);
+    if (other != format && other != 0) {
+        EXPECT_EQ(system_->SetPixelFormat(dc, other, &descriptor), FALSE);
+    }
+}
+
+TEST_F(GlxTest, WindowKeepsItselfAcrossANewVisual) {
+    // Setting the format may replace the native window; the handle, its sink and title stay.
+    HWND window = system_->CreateWindow({40, 30, 200, 150, "Gęś", "TKadrixForm"}, &sink_);
+    HDC dc = system_->GetDC(window);
+    PIXELFORMATDESCRIPTOR descriptor = ClassicDescriptor();
+    ASSERT_EQ(system_->SetPixelFormat(dc, system_->ChoosePixelFormat(dc, &descriptor), &descriptor), TRUE);
+    EXPECT_EQ(system_->GetDC(window), dc);
+    Sync();
+    XTextProperty title{};
+    ASSERT_NE(XGetWMName(outside_, Native(window), &title), 0) << "the new native window has the title too";
+    XFree(title.value);
+    system_->ShowWindow(window, SW_SHOW);
+    EXPECT_TRUE(RunUntil([&] { return sink_.Count(WM_PAINT) > 0; }));
+    int left = 0, top = 0, width = 0, height = 0;
+    OutsideOuterRect(Native(window), left, top, width, height);
+    EXPECT_EQ(left, 40);
+    EXPECT_EQ(top, 30);
+    EXPECT_EQ(width, 200);
+    EXPECT_EQ(height, 150);
+}
+
+TEST_F(GlxTest, ImmediateModeDrawsIntoTheWindow) {
+    OpenGlWindow();
+    glViewport(0, 0, 200, 150);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor3f(0, 1, 0);
+    glBegin(GL_QUADS);  // the left half, in the identity projection
+    glVertex2f(-1, -1);
+    glVertex2f(0, -1);
+    glVertex2f(0, 1);
+    glVertex2f(-1, 1);
+    glEnd();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    ASSERT_EQ(system_->SwapBuffers(dc_), TRUE);
+    glFinish();
+
+    EXPECT_EQ(PixelAt(50, 75), 0x00FF00u);
+    EXPECT_EQ(PixelAt(150, 75), 0xFF0000u);
+}
+
+TEST_F(GlxTest, ContextsComeAndGo) {
+    OpenGlWindow();
+    EXPECT_EQ(system_->wglGetCurrentContext(), context_);
+    EXPECT_EQ(system_->wglMakeCurrent(nullptr, nullptr), TRUE);
+    EXPECT_EQ(system_->wglGetCurrentContext(), nullptr);
+    EXPECT_EQ(glXGetCurrentContext(), nullptr);
+    HGLRC second = system_->wglCreateContext(dc_);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(system_->wglMakeCurrent(dc_, second), TRUE);
+    EXPECT_EQ(system_->wglGetCurrentContext(), second);
+    EXPECT_EQ(system_->wglDeleteContext(second), TRUE);
+    EXPECT_EQ(system_->wglGetCurrentContext(), nullptr) << "deleting the current context releases it";
+    EXPECT_EQ(system_->ReleaseDC(window_, dc_), 1);
+    dc_ = nullptr;
+}
+
+}  // namespace
+}  // namespace winsys::test

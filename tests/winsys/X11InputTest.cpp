@@ -1,0 +1,179 @@
+// Real keyboard and pointer input, made with XTest, as the window's messages.
+#include "X11TestSupport.h"
+
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace winsys::test {
+namespace {
+
+class InputTest : public X11Test {
+protected:
+    void SetUp() override {
+        X11Test::SetUp();
+        window_ = CreateShown({Left, Top, 300, 200, "Input", "TKadrixForm"});
+        // Settle on the client's root position: under a window manager it sits inside the frame.
+        ::Window child = 0;
+        XTranslateCoordinates(outside_, Native(window_), DefaultRootWindow(outside_), 0, 0, &clientX_, &clientY_,
+                              &child);
+        FakePointer(clientX_ + 150, clientY_ + 100);
+        Focus(window_);
+        RunFor(100ms);
+        sink_.Messages.clear();
+    }
+
+    void PointerAt(int x, int y) { FakePointer(clientX_ + x, clientY_ + y); }
+
+    std::vector<Message> KeyMessages() const {
+        std::vector<Message> keys;
+        for (const Message& message : sink_.Messages) {
+            if (message.Msg >= WM_KEYDOWN && message.Msg <= WM_SYSKEYUP) {
+                keys.push_back(message);
+            }
+        }
+        return keys;
+    }
+
+    static constexpr int Left = 300;
+    static constexpr int Top = 250;
+    HWND window_ = nullptr;
+    int clientX_ = 0;
+    int clientY_ = 0;
+};
+
+struct KeyStep {
+    unsigned long Keysym;
+    bool Press;
+    std::chrono::milliseconds HoldFor = 0ms;  // beyond the server's auto-repeat delay, it repeats
+};
+
+struct ExpectedKey {
+    UINT Msg;
+    LPARAM Present;  // flags that must be set
+    LPARAM Absent;   // flags that must be clear
+};
+
+struct KeyCase {
+    const char* Name;
+    std::vector<KeyStep> Steps;
+    WPARAM VirtualKey;  // the messages of this key are compared
+    std::vector<ExpectedKey> Expected;
+    bool MoreMayFollow = false;  // Expected are only the first ones
+};
+
+const KeyCase KeyCases[] = {
+    {"LeftArrow", {{XK_Left, true}, {XK_Left, false}}, VK_LEFT,
+     {{WM_KEYDOWN, 0, KF_UP | KF_REPEAT}, {WM_KEYUP, KF_UP, 0}}},
+    {"LetterQ", {{XK_q, true}, {XK_q, false}}, 'Q', {{WM_KEYDOWN, 0, KF_SHIFT_HELD}, {WM_KEYUP, KF_UP, 0}}},
+    {"LetterQWithCapsLock",
+     {{XK_Caps_Lock, true}, {XK_Caps_Lock, false}, {XK_q, true}, {XK_q, false}, {XK_Caps_Lock, true},
+      {XK_Caps_Lock, false}},
+     'Q', {{WM_KEYDOWN, 0, KF_SHIFT_HELD}, {WM_KEYUP, KF_UP, 0}}},
+    {"ShiftAlone", {{XK_Shift_L, true}, {XK_Shift_L, false}}, VK_SHIFT,
+     {{WM_KEYDOWN, KF_SHIFT_HELD, 0}, {WM_KEYUP, KF_UP, 0}}},
+    {"AltWithKey", {{XK_Alt_L, true}, {XK_x, true}, {XK_x, false}, {XK_Alt_L, false}}, 'X',
+     {{WM_SYSKEYDOWN, KF_ALT_HELD, 0}, {WM_SYSKEYUP, KF_ALT_HELD | KF_UP, 0}}},
+    {"AutoRepeat", {{XK_x, true, 1500ms}, {XK_x, false}}, 'X',
+     {{WM_KEYDOWN, 0, KF_REPEAT | KF_UP}, {WM_KEYDOWN, KF_REPEAT, KF_UP}, {WM_KEYDOWN, KF_REPEAT, KF_UP}}, true},
+};
+
+void PrintTo(const KeyCase& key, std::ostream* out) {
+    *out << key.Name;
+}
+
+class KeyTest : public InputTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(KeyTest, KeysBecomeKeyMessages) {
+    const KeyCase& key = GetParam();
+    for (const KeyStep& step : key.Steps) {
+        FakeKey(step.Keysym, step.Press);
+        RunFor(step.HoldFor);
+    }
+    std::vector<Message> messages;
+    auto collect = [&] {
+        messages.clear();
+        for (const Message& message : KeyMessages()) {
+            if (message.WParam == key.VirtualKey) {
+                messages.push_back(message);
+            }
+        }
+        return messages.size() >= key.Expected.size();
+    };
+    ASSERT_TRUE(RunUntil(collect));
+    RunFor(50ms);
+    collect();
+    if (key.MoreMayFollow) {
+        ASSERT_GE(messages.size(), key.Expected.size());
+    } else {
+        ASSERT_EQ(messages.size(), key.Expected.size());
+    }
+    for (size_t i = 0; i < key.Expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(messages[i].Msg, key.Expected[i].Msg);
+        EXPECT_EQ(messages[i].LParam & key.Expected[i].Present, key.Expected[i].Present);
+        EXPECT_EQ(messages[i].LParam & key.Expected[i].Absent, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyTest, ::testing::ValuesIn(KeyCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+LPARAM Point(int x, int y) {
+    return MakePointLParam(x, y);
+}
+
+TEST_F(InputTest, DragBeyondTheWindowKeepsReportingItsPosition) {
+    PointerAt(50, 60);
+    FakeButton(1, true);
+    // A burst of moves that arrives at once: only the latest position matters.
+    constexpr int steps = 40;
+    for (int step = 1; step <= steps; ++step) {
+        // Ends 30 left of and 20 above the client.
+        XTestFakeMotionEvent(outside_, DefaultScreen(outside_), clientX_ + 50 - 2 * step, clientY_ + 60 - 2 * step,
+                             CurrentTime);
+    }
+    XSync(outside_, False);
+    FakeButton(1, false);
+    ASSERT_TRUE(RunUntil([&] { return sink_.Count(WM_LBUTTONUP) == 1; }));
+
+    Message down = sink_.Last(WM_LBUTTONDOWN);
+    EXPECT_EQ(down.LParam, Point(50, 60));
+    EXPECT_EQ(down.WParam, MK_LBUTTON);
+    std::vector<Message> moves = sink_.Of(WM_MOUSEMOVE);
+    ASSERT_FALSE(moves.empty());
+    // How many remain depends on how the server's events come in over the socket; all of them never.
+    EXPECT_LT(moves.size(), static_cast<size_t>(steps)) << "queued moves are merged";
+    EXPECT_EQ(moves.back().LParam, Point(-30, -20));
+    EXPECT_EQ(LowWord(static_cast<std::uint32_t>(moves.back().LParam)), 0xFFE2);
+    EXPECT_EQ(moves.back().WParam, MK_LBUTTON);
+    Message up = sink_.Last(WM_LBUTTONUP);
+    EXPECT_EQ(up.LParam, Point(-30, -20));
+    EXPECT_EQ(up.WParam, 0u);
+}
+
+TEST_F(InputTest, WheelTurnsBothWays) {
+    PointerAt(100, 100);
+    FakeButton(4, true);
+    FakeButton(4, false);
+    FakeButton(5, true);
+    FakeButton(5, false);
+    ASSERT_TRUE(RunUntil([&] { return sink_.Count(WM_MOUSEWHEEL) == 2; }));
+    std::vector<Message> wheel = sink_.Of(WM_MOUSEWHEEL);
+    EXPECT_EQ(static_cast<std::int16_t>(HighWord(wheel[0].WParam)), WHEEL_DELTA);
+    EXPECT_EQ(static_cast<std::int16_t>(HighWord(wheel[1].WParam)), -WHEEL_DELTA);
+    EXPECT_EQ(sink_.Count(WM_LBUTTONDOWN) + sink_.Count(WM_MBUTTONDOWN) + sink_.Count(WM_RBUTTONDOWN), 0);
+}
+
+TEST_F(InputTest, SecondQuickClickIsADoubleClick) {
+    PointerAt(100, 100);
+    for (int click = 0; click < 2; ++click) {
+        FakeButton(1, true);
+        FakeButton(1, false);
+    }
+    ASSERT_TRUE(RunUntil([&] { return sink_.Count(WM_LBUTTONUP) == 2; }));
+    EXPECT_EQ(sink_.Count(WM_LBUTTONDOWN), 1);
+    EXPECT_EQ(sink_.Count(WM_LBUTTONDBLCLK), 1);
+}
+
+}  // namespace
+}  // namespace winsys::test

@@ -1,0 +1,35 @@
+// A display without the GLX extension: no format, no context, and no crash.
+#include "winsys/WindowSystem.h"
+
+#include <gtest/gtest.h>
+
+namespace winsys {
+namespace {
+
+class NoSink : public MessageSink {
+public:
+    void HandleMessage(Message&) override {}
+};
+
+TEST(NoGlxTest, NoFormatAndNoContext) {
+    std::unique_ptr<WindowSystem> system = ConnectToDisplay();
+    NoSink sink;
+    HWND window = system->CreateWindow({0, 0, 100, 100, "No GLX", "TKadrixForm"}, &sink);
+    HDC dc = system->GetDC(window);
+    ASSERT_NE(dc, nullptr);
+    PIXELFORMATDESCRIPTOR descriptor{};
+    descriptor.nSize = sizeof descriptor;
+    descriptor.nVersion = 1;
+    descriptor.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    descriptor.iPixelType = PFD_TYPE_RGBA;
+    descriptor.cColorBits = 32;
+    descriptor.cDepthBits = 16;
+    EXPECT_EQ(system->ChoosePixelFormat(dc, &descriptor), 0);
+    EXPECT_EQ(system->SetPixelFormat(dc, 1, &descriptor), FALSE);
+    EXPECT_EQ(system->wglCreateContext(dc), nullptr);
+    EXPECT_EQ(system->SwapBuffers(dc), FALSE);
+    system->DestroyWindow(window);
+}
+
+}  // namespace
+}  // namespace winsys

@@ -1,0 +1,114 @@
+// Maximising and restoring, by the program and by the user through the window manager.
+#include "X11TestSupport.h"
+
+#include <X11/Xatom.h>
+
+namespace winsys::test {
+namespace {
+
+struct Rect {
+    int Left, Top, Width, Height;
+    bool operator==(const Rect&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Rect& r) {
+    return out << r.Width << "x" << r.Height << " at (" << r.Left << "," << r.Top << ")";
+}
+
+class ShowWindowTest : public X11Test {
+protected:
+    Rect WindowRect() {
+        Rect r{};
+        system_->GetWindowRect(window_, r.Left, r.Top, r.Width, r.Height);
+        return r;
+    }
+
+    Rect WorkArea() {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(outside_, DefaultRootWindow(outside_), OutsideAtom("_NET_WORKAREA"), 0, 4, False,
+                           XA_CARDINAL, &type, &format, &count, &remaining, &data);
+        Rect area{0, 0, DisplayWidth(outside_, 0), DisplayHeight(outside_, 0)};
+        if (count == 4) {
+            long* v = reinterpret_cast<long*>(data);
+            area = Rect{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3])};
+        }
+        if (data != nullptr) {
+            XFree(data);
+        }
+        return area;
+    }
+
+    Size ClientSize() {
+        Size size{};
+        system_->GetClientSize(window_, size.Width, size.Height);
+        return size;
+    }
+
+    // What a pager or a keyboard shortcut of the window manager does.
+    void MaximizeFromOutside(bool maximize) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = Native(window_);
+        event.xclient.message_type = OutsideAtom("_NET_WM_STATE");
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = maximize ? 1 : 0;
+        event.xclient.data.l[1] = static_cast<long>(OutsideAtom("_NET_WM_STATE_MAXIMIZED_VERT"));
+        event.xclient.data.l[2] = static_cast<long>(OutsideAtom("_NET_WM_STATE_MAXIMIZED_HORZ"));
+        event.xclient.data.l[3] = 2;  // from the user
+        XSendEvent(outside_, DefaultRootWindow(outside_), False, SubstructureNotifyMask | SubstructureRedirectMask,
+                   &event);
+        XFlush(outside_);
+    }
+
+    HWND window_ = nullptr;
+};
+
+TEST_F(ShowWindowTest, MaximiseAndRestore) {
+    window_ = system_->CreateWindow({120, 90, 400, 300, "Max", "TKadrixForm"}, &sink_);
+    EXPECT_EQ(system_->ShowWindow(window_, SW_SHOW), FALSE);
+    RunFor(200ms);
+    Rect normal = WindowRect();
+    EXPECT_EQ(normal, (Rect{120, 90, 400, 300}));
+    Size normalClient = ClientSize();
+
+    EXPECT_EQ(system_->ShowWindow(window_, SW_SHOWMAXIMIZED), TRUE);
+    // No loop has run yet: the size messages came during the call.
+    Size maximized = SizeOf(sink_.Last(WM_SIZE));
+    EXPECT_EQ(maximized, ClientSize());
+    EXPECT_GT(maximized.Width, normalClient.Width);
+    EXPECT_GT(maximized.Height, normalClient.Height);
+    RunFor(200ms);
+    EXPECT_EQ(WindowRect(), WorkArea());
+
+    EXPECT_EQ(system_->ShowWindow(window_, SW_RESTORE), TRUE);
+    EXPECT_EQ(SizeOf(sink_.Last(WM_SIZE)), normalClient);
+    RunFor(200ms);
+    EXPECT_EQ(WindowRect(), normal);
+    EXPECT_EQ(sink_.Count(WM_SYSCOMMAND), 0) << "our own requests are no system commands";
+}
+
+TEST_F(ShowWindowTest, MaximiseByTheUserIsASystemCommand) {
+    if (!UnderWindowManager()) {
+        GTEST_SKIP() << "needs a window manager";
+    }
+    window_ = system_->CreateWindow({120, 90, 400, 300, "User", "TKadrixForm"}, &sink_);
+    system_->ShowWindow(window_, SW_SHOW);
+    Size normalClient = ClientSize();
+
+    MaximizeFromOutside(true);
+    ASSERT_TRUE(RunUntil([&] { return sink_.Count(WM_SYSCOMMAND) == 1; }));
+    EXPECT_EQ(sink_.Last(WM_SYSCOMMAND).WParam, SC_MAXIMIZE);
+    EXPECT_TRUE(RunUntil([&] { return ClientSize().Width > normalClient.Width; }));
+
+    MaximizeFromOutside(false);
+    ASSERT_TRUE(RunUntil([&] { return sink_.Count(WM_SYSCOMMAND) == 2; }));
+    EXPECT_EQ(sink_.Last(WM_SYSCOMMAND).WParam, SC_RESTORE);
+    EXPECT_TRUE(RunUntil([&] { return ClientSize() == normalClient; }));
+}
+
+}  // namespace
+}  // namespace winsys::test

@@ -1,0 +1,73 @@
+// What the X11 window system's tests share: a real window system on the test's own Xvfb, a second
+// connection that looks at (and pokes) the server from outside, and a sink that records messages.
+#pragma once
+
+// GoogleTest first: Xlib's None macro would break its headers.
+#include <gtest/gtest.h>
+
+#include "EventPump.h"
+#include "winsys/WindowSystem.h"
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace winsys::test {
+
+using namespace std::chrono_literals;
+
+class RecordingSink : public MessageSink {
+public:
+    void HandleMessage(Message& message) override;
+
+    std::vector<Message> Messages;
+    std::function<void(Message&)> OnMessage;
+
+    int Count(UINT msg) const;
+    std::vector<Message> Of(UINT msg) const;
+    // The last message of that kind; fails the test when there is none.
+    Message Last(UINT msg) const;
+};
+
+struct Size {
+    int Width;
+    int Height;
+    bool operator==(const Size&) const = default;
+};
+Size SizeOf(const Message& wmSize);
+
+class X11Test : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A window created and shown, with its first messages handled.
+    HWND CreateShown(const WindowParams& params);
+    ::Window Native(HWND window);
+    // Waits until the server has carried out every request of the window system so far.
+    void Sync();
+    // Runs the message loop until done() holds (checked every 5 ms) or the limit passes.
+    bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 3s);
+    void RunFor(std::chrono::milliseconds time);
+
+    bool UnderWindowManager();
+    Atom OutsideAtom(const char* name);
+    // The rectangle the user sees of a top-level window: its frame under a window manager, else itself.
+    void OutsideOuterRect(::Window window, int& left, int& top, int& width, int& height);
+
+    // XTest input from the second connection.
+    void FakeKey(unsigned long keysym, bool press);
+    void FakeButton(unsigned button, bool press);
+    void FakePointer(int rootX, int rootY);
+    void Focus(HWND window);
+
+    std::unique_ptr<WindowSystem> system_;
+    Display* outside_ = nullptr;
+    RecordingSink sink_;
+};
+
+}  // namespace winsys::test
