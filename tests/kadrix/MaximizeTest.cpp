@@ -1,0 +1,57 @@
+// Enter maximises the window to the work area and restores it, with a window manager and without one;
+// the size messages of the change arrive before the key's handling returns.
+#include "ViewTest.h"
+
+#include <GL/gl.h>
+
+namespace {
+
+struct Rect {
+    int Left, Top, Width, Height;
+    bool operator==(const Rect&) const = default;
+};
+
+Rect WindowRect(winsys::HWND window) {
+    Rect r{};
+    winsys::Current().GetWindowRect(window, r.Left, r.Top, r.Width, r.Height);
+    return r;
+}
+
+std::array<GLint, 4> Viewport() {
+    std::array<GLint, 4> v{};
+    glGetIntegerv(GL_VIEWPORT, v.data());
+    return v;
+}
+
+}  // namespace
+
+TEST_F(ViewTest, EnterMaximisesToTheWorkAreaAndEnterAgainRestores) {
+    ProbeView& view = View();
+    view.Show();
+    RunLoopFor(200);
+    const Rect before = WindowRect(view.Handle());
+    const int screenWidth = winsys::Current().ScreenWidth();
+    const int screenHeight = winsys::Current().ScreenHeight();
+
+    view.Send(winsys::WM_KEYDOWN, winsys::VK_RETURN, 1);
+    EXPECT_TRUE(view.Maximized);
+    // The work area is the whole screen here (no panels). A window manager may keep the border of a
+    // maximised frame just off the screen, so the frame covers the screen and the client fits in it.
+    const Rect maximised = WindowRect(view.Handle());
+    EXPECT_LE(maximised.Left, 0);
+    EXPECT_LE(maximised.Top, 0);
+    EXPECT_GE(maximised.Left + maximised.Width, screenWidth);
+    EXPECT_GE(maximised.Top + maximised.Height, screenHeight);
+    EXPECT_LE(view.ClientWidth(), screenWidth);
+    EXPECT_LE(view.ClientHeight(), screenHeight);
+    EXPECT_GT(view.ClientHeight(), screenHeight * 9 / 10);
+    EXPECT_EQ(Viewport(), (std::array<GLint, 4>{0, 0, view.ClientWidth(), view.ClientHeight()}))
+        << "the new size reached the projection before the key's handling returned";
+    EXPECT_GT(view.ClientWidth(), before.Width);
+
+    view.Send(winsys::WM_KEYDOWN, winsys::VK_RETURN, 1);
+    EXPECT_FALSE(view.Maximized);
+    RunLoopFor(100);
+    EXPECT_EQ(WindowRect(view.Handle()), before);
+    EXPECT_EQ(Viewport(), (std::array<GLint, 4>{0, 0, view.ClientWidth(), view.ClientHeight()}));
+}
