@@ -2,6 +2,7 @@
 
 #include "PngEncoder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -12,11 +13,16 @@ std::ostream& operator<<(std::ostream& out, Rgb color) {
     return out << "rgb(" << int{color.r} << ", " << int{color.g} << ", " << int{color.b} << ")";
 }
 
+namespace {
+
+bool Close(Rgb a, Rgb b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+}  // namespace
+
 PixelTest Near(Rgb color, int tolerance) {
-    return [color, tolerance](Rgb pixel) {
-        return std::abs(pixel.r - color.r) <= tolerance && std::abs(pixel.g - color.g) <= tolerance &&
-               std::abs(pixel.b - color.b) <= tolerance;
-    };
+    return [color, tolerance](Rgb pixel) { return Close(pixel, color, tolerance); };
 }
 
 Image::Image(int width, int height, Rgb fill)
@@ -50,7 +56,7 @@ std::optional<Rect> Image::BoundingBox(const PixelTest& test) const {
     int left = width_, top = height_, right = -1, bottom = -1;
     for (int y = 0; y < height_; ++y) {
         for (int x = 0; x < width_; ++x) {
-            if (test(pixels_[IndexOf(x, y)])) {
+            if (test(pixels_[static_cast<std::size_t>(y) * width_ + x])) {
                 left = std::min(left, x);
                 right = std::max(right, x);
                 top = std::min(top, y);
@@ -72,7 +78,7 @@ int Image::CountDifferences(const Image& other, int tolerance) const {
     }
     int count = 0;
     for (std::size_t i = 0; i < pixels_.size(); ++i) {
-        count += Near(pixels_[i], tolerance)(other.pixels_[i]) ? 0 : 1;
+        count += Close(pixels_[i], other.pixels_[i], tolerance) ? 0 : 1;
     }
     return count;
 }

@@ -18,8 +18,20 @@ done
 [ $# -gt 0 ] || { echo "usage: $0 [--wm NAME] [--no-glx] [--size WxH] [--] command..." >&2; exit 2; }
 command -v Xvfb >/dev/null || { echo "$0: Xvfb is not installed (Debian package xvfb)" >&2; exit 2; }
 
+if [ -n "$wm" ] && ! command -v "$wm" >/dev/null; then
+  echo "$0: the window manager $wm is not installed (Debian package $wm)" >&2; exit 2
+fi
+
 fifo_dir=$(mktemp -d)
-trap 'rm -rf "$fifo_dir"' EXIT
+xvfb_pid=""
+wm_pid=""
+cleanup() {
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$fifo_dir"
+}
+trap cleanup EXIT
 mkfifo "$fifo_dir/displayfd"
 # shellcheck disable=SC2086
 Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset $glx 3>"$fifo_dir/displayfd" >"$fifo_dir/xvfb.log" 2>&1 &
@@ -27,26 +39,38 @@ xvfb_pid=$!
 display=""
 if ! read -r -t 20 display <"$fifo_dir/displayfd" || [ -z "$display" ]; then
   echo "$0: Xvfb did not start:" >&2; cat "$fifo_dir/xvfb.log" >&2
-  kill "$xvfb_pid" 2>/dev/null; exit 2
+  exit 2
 fi
 export DISPLAY=":$display"
 unset WAYLAND_DISPLAY
 export LIBGL_ALWAYS_SOFTWARE=1
 
-wm_pid=""
+wm_ready() {
+  if [ "$wm" = openbox ]; then
+    [ -e "$fifo_dir/wm-ready" ]
+  else
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+  fi
+}
+
 if [ -n "$wm" ]; then
-  "$wm" >"$fifo_dir/wm.log" 2>&1 &
+  if [ "$wm" = openbox ]; then
+    # Openbox announces itself on the root window before it has read its configuration, and a
+    # window mapped in between is never managed; it runs the startup command once it is ready.
+    openbox --startup "touch '$fifo_dir/wm-ready'" >"$fifo_dir/wm.log" 2>&1 &
+  else
+    "$wm" >"$fifo_dir/wm.log" 2>&1 &
+  fi
   wm_pid=$!
-  # The window manager is ready once it announces itself on the root window.
-  for _ in $(seq 100); do
-    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then break; fi
+  for _ in $(seq 400); do
+    wm_ready && break
     sleep 0.05
   done
+  if ! wm_ready; then
+    echo "$0: the window manager $wm did not start:" >&2; cat "$fifo_dir/wm.log" >&2; exit 2
+  fi
 fi
 
 "$@"
 rc=$?
-[ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-kill "$xvfb_pid" 2>/dev/null
-wait 2>/dev/null
 exit $rc

@@ -1,0 +1,136 @@
+// The demo program driven from outside like a person would: its window, its picture, the window keys,
+// the About box, the mouse camera and the cube keys.
+#include "DemoSession.h"
+
+#include <X11/keysym.h>
+
+namespace kadrix::testing {
+namespace {
+
+TEST_F(DemoSession, OpensItsWindowWithTheOpenGLVersionInTheTitle) {
+    EXPECT_EQ(probe_.Title(Window()).rfind("Kadrix, OpenGL ", 0), 0u) << probe_.Title(Window());
+    EXPECT_NE(probe_.Title(Window()).find("Mesa"), std::string::npos);
+    EXPECT_EQ(probe_.OuterGeometry(Window()), (Rect{193, 169, 870, 500}));
+    ASSERT_TRUE(probe_.Class(Window()).has_value());
+    EXPECT_EQ(probe_.Class(Window())->className, "TForm1");
+    EXPECT_EQ(probe_.Pid(Window()), demo_->Pid());
+}
+
+TEST_F(DemoSession, ShowsTheLitCubeOnBlackAndKeepsTurning) {
+    const Image first = Picture();
+    EXPECT_TRUE(IsBlack(first.Pixel(2, 2)));
+    EXPECT_TRUE(IsBlack(first.Pixel(first.Width() - 3, first.Height() - 3)));
+    const auto cube = first.BoundingBox([](Rgb c) { return !IsBlack(c); });
+    ASSERT_TRUE(cube.has_value());
+    EXPECT_TRUE(cube->Contains({first.Width() / 2 - 20, first.Height() / 2 - 20, 40, 40})) << *cube;
+    EXPECT_LT(cube->width, first.Width() / 2) << "the cube of half-edge 1 at distance 10";
+    EXPECT_GT(first.CountPixels([](Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }), 1000)
+        << "faces towards the light are near white";
+    std::this_thread::sleep_for(200ms);
+    EXPECT_GT(Picture().CountDifferences(first), 100) << "the view turns on its own";
+}
+
+TEST_F(DemoSession, ClosingThroughTheWindowManagerEndsWithStatusZero) {
+    input_.SendDeleteWindow(Window());
+    EXPECT_EQ(WaitForExit(), ExitStatus::Exited(0));
+    EXPECT_EQ(demo_->Stderr(), "");
+}
+
+TEST_F(DemoSession, EscEndsTheProgramWithStatusZero) {
+    Tap(XK_Escape);
+    EXPECT_EQ(WaitForExit(), ExitStatus::Exited(0));
+}
+
+TEST_F(DemoSession, F1ShowsTheAboutBoxWhileTheSpinGoesOn) {
+    Tap(XK_F1);
+    const WindowId box = probe_.WaitForWindow({.pid = demo_->Pid(), .title = "TKadrix"}, 10s);
+    EXPECT_EQ(probe_.TransientFor(box), Window());
+    const Image before = Picture();
+    std::this_thread::sleep_for(200ms);
+    EXPECT_GT(Picture().CountDifferences(before), 100) << "the view keeps turning under the box";
+    input_.Focus(box);
+    input_.TapKey(XK_Return);
+    EXPECT_TRUE(WaitUntil([&] { return Closed(box); }, 5s));
+    Tap(XK_Escape);
+    EXPECT_EQ(WaitForExit(), ExitStatus::Exited(0));
+}
+
+TEST_F(DemoSession, EnterMaximisesAndEnterAgainRestores) {
+    Tap(XK_Return);
+    const Rect screen = probe_.ScreenRect();
+    EXPECT_TRUE(WaitUntil([&] { return probe_.OuterGeometry(Window()).Contains(screen); }, 5s))
+        << probe_.Describe(Window());
+    Tap(XK_Return);
+    EXPECT_TRUE(WaitUntil([&] { return probe_.OuterGeometry(Window()) == Rect{193, 169, 870, 500}; }, 5s))
+        << probe_.Describe(Window());
+}
+
+TEST_F(DemoSession, ARightClickStopsTheSpin) {
+    StopTheSpin();
+    const Image first = StillPicture();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(Picture().CountDifferences(first), 0);
+}
+
+TEST_F(DemoSession, TheWheelTurnedAwayShrinksTheCube) {
+    StopTheSpin();
+    const int before = CubePixels(StillPicture());
+    input_.MovePointer(Window(), {400, 250});
+    for (int i = 0; i < 3; ++i) {
+        input_.PressButton(4);
+        input_.ReleaseButton(4);
+    }
+    const int after = CubePixels(StillPicture());
+    EXPECT_LT(after, before * 0.9) << before << " -> " << after;
+    EXPECT_GT(after, 0);
+}
+
+TEST_F(DemoSession, ALeftDragTurnsThePictureAndReleasedInMotionKeepsTurning) {
+    StopTheSpin();
+    const Image still = StillPicture();
+    std::vector<Point> path;
+    for (int x = 300; x <= 500; x += 10) path.push_back({x, 250});
+    input_.Drag(Window(), path, 1, 10ms);
+    const Image afterRelease = Picture();
+    EXPECT_GT(afterRelease.CountDifferences(still), 100) << "the drag turned the view";
+    std::this_thread::sleep_for(200ms);
+    EXPECT_GT(Picture().CountDifferences(afterRelease), 100) << "and the view goes on turning";
+}
+
+TEST_F(DemoSession, LeftThenRightGivesBackTheSamePicture) {
+    StopTheSpin();
+    const Image before = StillPicture();
+    Tap(XK_Left);
+    EXPECT_GT(StillPicture().CountDifferences(before), 100) << "Left turned the cube";
+    Tap(XK_Right);
+    EXPECT_EQ(StillPicture().CountDifferences(before), 0);
+}
+
+TEST_F(DemoSession, QStartsAndStopsTheCubesOwnSpin) {
+    StopTheSpin();
+    Tap(XK_q);
+    const Image spinning = Picture();
+    std::this_thread::sleep_for(200ms);
+    EXPECT_GT(Picture().CountDifferences(spinning), 100) << "the cube spins";
+    Tap(XK_q);
+    const Image stopped = StillPicture();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(Picture().CountDifferences(stopped), 0) << "and stops again";
+}
+
+TEST_F(DemoSession, MinusDarkensTheFacesAndPlusMakesTheCubePureWhite) {
+    StopTheSpin();
+    Tap(XK_minus, 60);
+    const Image dark = StillPicture();
+    EXPECT_EQ(dark.CountPixels([](Rgb c) { return c.r > 140 || c.g > 140; }), 0)
+        << "without ambient light no face is brighter than light 1's half";
+    Tap(XK_equal, 120);
+    const Image bright = StillPicture();
+    const int cube = CubePixels(bright);
+    const int white = bright.CountPixels([](Rgb c) { return c.r == 255 && c.g == 255 && c.b == 255; });
+    EXPECT_GT(cube, 1000);
+    EXPECT_GT(white, cube * 99 / 100) << "full ambient light makes every face white";
+}
+
+}  // namespace
+}  // namespace kadrix::testing

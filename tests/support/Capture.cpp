@@ -1,0 +1,87 @@
+#include "Capture.h"
+
+#include "XRequests.h"
+
+#include <X11/Xutil.h>
+
+#include <bit>
+#include <memory>
+
+namespace kadrix::testing {
+namespace {
+
+// One colour channel of a TrueColor pixel, scaled to eight bits whatever the mask's width.
+class Channel {
+public:
+    explicit Channel(unsigned long mask)
+        : mask_(mask), shift_(std::countr_zero(mask)), max_(mask >> std::countr_zero(mask)) {}
+    std::uint8_t Of(unsigned long pixel) const {
+        return static_cast<std::uint8_t>(((pixel & mask_) >> shift_) * 255 / max_);
+    }
+
+private:
+    unsigned long mask_;
+    int shift_;
+    unsigned long max_;
+};
+
+Image ToImage(XImage* ximage, const Visual* visual) {
+    if (visual->c_class != TrueColor && visual->c_class != DirectColor) {
+        throw std::runtime_error("cannot read pixels of a visual other than TrueColor");
+    }
+    Channel red(visual->red_mask), green(visual->green_mask), blue(visual->blue_mask);
+    Image image(ximage->width, ximage->height);
+    for (int y = 0; y < ximage->height; ++y) {
+        for (int x = 0; x < ximage->width; ++x) {
+            unsigned long pixel = XGetPixel(ximage, x, y);
+            image.SetPixel(x, y, Rgb{red.Of(pixel), green.Of(pixel), blue.Of(pixel)});
+        }
+    }
+    return image;
+}
+
+// XDestroyImage is a macro, so it cannot be a deleter by itself.
+struct ImageDestroyer {
+    void operator()(XImage* image) const { XDestroyImage(image); }
+};
+
+Image Grab(Display* display, Window drawable, const Rect& area) {
+    return Checked(display, drawable, "capture the pixels", [&] {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, drawable, &attributes);
+        std::unique_ptr<XImage, ImageDestroyer> ximage(XGetImage(display, drawable, area.x, area.y,
+                                                                 static_cast<unsigned>(area.width),
+                                                                 static_cast<unsigned>(area.height), AllPlanes, ZPixmap));
+        // XGetImage fails with BadMatch, raised through the trap, for unviewable windows and
+        // parts beyond the screen.
+        return ximage ? ToImage(ximage.get(), attributes.visual) : Image();
+    });
+}
+
+}  // namespace
+
+Image CaptureWindow(const XProbe& probe, WindowId window, std::optional<Rect> area) {
+    Rect client = probe.ClientGeometry(window);
+    Rect wanted = area.value_or(Rect{0, 0, client.width, client.height});
+    Rect onScreen = Intersection(probe.ScreenRect(), Rect{client.x + wanted.x, client.y + wanted.y, wanted.width,
+                                                         wanted.height});
+    if (!probe.Viewable(window) || onScreen.width != wanted.width || onScreen.height != wanted.height) {
+        throw std::runtime_error("cannot capture window " + HexId(window) +
+                                 ": it is not viewable, or the part asked for is not wholly on screen");
+    }
+    return Grab(probe.Connection(), window, wanted);
+}
+
+Image CaptureScreen(const XProbe& probe, const Rect& area) {
+    Rect clipped = Intersection(probe.ScreenRect(), area);
+    if (clipped.Empty()) {
+        throw std::runtime_error("cannot capture the screen: the area asked for lies beyond it");
+    }
+    return Grab(probe.Connection(), probe.Root(), clipped);
+}
+
+Image CaptureScreen(const XProbe& probe) {
+    return CaptureScreen(probe, probe.ScreenRect());
+}
+
+}  // namespace kadrix::testing

@@ -1,0 +1,17 @@
+// Where the build put the demo program. The path comes from kadrix_use_demo(<target>) in
+// tests/support/CMakeLists.txt, which also makes the target depend on the demo.
+#pragma once
+
+#include <string>
+
+#ifndef KADRIX_DEMO_PATH
+#error "KADRIX_DEMO_PATH is not defined: call kadrix_use_demo(<test target>) in its CMakeLists.txt"
+#endif
+
+namespace kadrix::testing {
+
+inline std::string DemoBinary() {
+    return KADRIX_DEMO_PATH;
+}
+
+}  // namespace kadrix::testing
