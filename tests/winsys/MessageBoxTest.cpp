@@ -7,10 +7,10 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
-#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -240,16 +240,12 @@ protected:
             if (!ready) {
                 ready = Ready();
                 ticksAtLastStep = ticks;
-                if (ready) {
-                    sighting_.Look = Screen().Take(sighting_.Box);
-                }
             } else if (next < steps.size() && ticks - ticksAtLastStep >= 5) {
                 steps[next++](sighting_.Box);
                 ticksAtLastStep = ticks;
             }
             if (std::chrono::steady_clock::now() > deadline && sighting_.Box != None) {
-                { ::Window f; int r; XGetInputFocus(outside_, &f, &r);
-                ADD_FAILURE() << "the box was not answered in time " << ready << " " << Screen().Viewable(sighting_.Box) << " focus " << f << " box " << sighting_.Box; std::system("xwininfo -root -tree >&2; xprop -root >&2"); }
+                ADD_FAILURE() << "the box was not answered in time";
                 Screen().AskToClose(sighting_.Box);
                 deadline = std::chrono::steady_clock::time_point::max();
             }
@@ -265,9 +261,19 @@ protected:
         return ShowAndPlay(owner, text, type, {[this](::Window) { PressAndRelease(XK_Return); }});
     }
 
+    // Up, with the keyboard, and painted (a window manager may hand it the focus before its first
+    // paint); look is its picture then.
+    bool IsUp(::Window box, Picture& look) {
+        if (!Screen().Viewable(box) || !Screen().HasFocus(box)) {
+            return false;
+        }
+        look = Screen().Take(box);
+        return std::any_of(look.Rgb.begin(), look.Rgb.end(), [&](std::uint32_t rgb) { return rgb != look.Background(); });
+    }
+
     bool Ready() {
         sighting_.Box = Screen().Find(BoxCaption);
-        return sighting_.Box != None && Screen().Viewable(sighting_.Box) && Screen().HasFocus(sighting_.Box);
+        return sighting_.Box != None && IsUp(sighting_.Box, sighting_.Look);
     }
 
     void PressAndRelease(KeySym key) {
@@ -302,6 +308,8 @@ struct Answer {
     Way How;
     KeySym Key = NoSymbol;
 };
+
+void PrintTo(const Answer& answer, std::ostream* out) { *out << answer.Name; }
 
 class MessageBoxAnswerTest : public MessageBoxTest, public ::testing::WithParamInterface<Answer> {
 protected:
@@ -449,6 +457,8 @@ struct IconCase {
     bool Red;
 };
 
+void PrintTo(const IconCase& icon, std::ostream* out) { *out << icon.Name; }
+
 class MessageBoxIconTest : public MessageBoxTest, public ::testing::WithParamInterface<IconCase> {};
 
 TEST_P(MessageBoxIconTest, ShowsTheIconOfItsStyleBesideTheText) {
@@ -529,7 +539,7 @@ protected:
     }
 
     void TearDown() override {
-        std::system(("rm -rf '" + directory_ + "'").c_str());
+        std::filesystem::remove_all(directory_);
         MessageBoxTest::TearDown();
     }
 
@@ -558,11 +568,11 @@ protected:
     }
 
     // Waits for a box of the helper's, other than the last one, to be up with the keyboard.
-    ::Window WaitForBox(::Window previous) {
+    ::Window WaitForBox(::Window previous, Picture& look) {
         auto deadline = std::chrono::steady_clock::now() + 20s;
         while (std::chrono::steady_clock::now() < deadline) {
             ::Window box = Screen().Find(BoxCaption);
-            if (box != None && box != previous && Screen().Viewable(box) && Screen().HasFocus(box)) {
+            if (box != None && box != previous && IsUp(box, look)) {
                 return box;
             }
             std::this_thread::sleep_for(20ms);
@@ -599,12 +609,11 @@ TEST_F(MessageBoxWithoutFontsTest, SaysSoOnceAndStillShowsWorkingBoxes) {
     ASSERT_GT(helper, 0);
     ::Window previous = None;
     for (int box = 0; box < 2; ++box) {
-        ::Window shown = WaitForBox(previous);
+        Picture look;
+        ::Window shown = WaitForBox(previous, look);
         if (shown == None) {
             break;
         }
-        Picture look = Screen().Take(shown);
-        ASSERT_GT(look.Width, 0);
         Point button = look.ButtonCentre();
         EXPECT_GT(button.Y, 0) << "no button drawn";
         EXPECT_GT(look.CountAboveButton(Blue), 100) << "no icon drawn";

@@ -182,6 +182,33 @@ TEST_F(WindowTest, CloseRequestAndDestruction) {
     EXPECT_EQ(XGetWindowAttributes(outside_, native, &attributes), 0) << "the native window is gone";
 }
 
+TEST_F(WindowTest, AnswersAWindowManagersPingFromTheLoop) {
+    HWND window = CreateShown({50, 50, 320, 240, "Ping", "TKadrixForm"});
+    ::Window native = Native(window);
+    ::Window root = DefaultRootWindow(outside_);
+    XSelectInput(outside_, root, SubstructureNotifyMask);
+    XEvent ping{};
+    ping.xclient.type = ClientMessage;
+    ping.xclient.window = native;
+    ping.xclient.message_type = OutsideAtom("WM_PROTOCOLS");
+    ping.xclient.format = 32;
+    ping.xclient.data.l[0] = static_cast<long>(OutsideAtom("_NET_WM_PING"));
+    ping.xclient.data.l[1] = 4242;  // the timestamp the answer must carry back
+    ping.xclient.data.l[2] = static_cast<long>(native);
+    XSendEvent(outside_, native, False, NoEventMask, &ping);
+    XFlush(outside_);
+
+    bool answered = false;
+    ASSERT_TRUE(RunUntil([&] {
+        XEvent event;
+        while (XCheckTypedWindowEvent(outside_, root, ClientMessage, &event))
+            answered |= event.xclient.data.l[0] == static_cast<long>(OutsideAtom("_NET_WM_PING")) &&
+                        event.xclient.data.l[1] == 4242 && event.xclient.data.l[2] == static_cast<long>(native);
+        return answered;
+    }));
+    EXPECT_EQ(sink_.Count(WM_CLOSE), 0);
+}
+
 TEST_F(WindowTest, NullHandlesAreHarmless) {
     int a = 1, b = 2, c = 3, d = 4;
     system_->DestroyWindow(nullptr);

@@ -8,6 +8,7 @@ Atoms InternAtoms(Display* display) {
     std::array names{
         "WM_PROTOCOLS",
         "WM_DELETE_WINDOW",
+        "_NET_WM_PING",
         "UTF8_STRING",
         "_NET_WM_NAME",
         "_NET_WM_PID",
@@ -23,8 +24,8 @@ Atoms InternAtoms(Display* display) {
     std::array<Atom, names.size()> atoms{};
     // One round trip for all of them instead of one each.
     XInternAtoms(display, const_cast<char**>(names.data()), static_cast<int>(names.size()), False, atoms.data());
-    return Atoms{atoms[0], atoms[1], atoms[2],  atoms[3],  atoms[4],  atoms[5], atoms[6],
-                 atoms[7], atoms[8], atoms[9], atoms[10], atoms[11], atoms[12]};
+    return Atoms{atoms[0], atoms[1], atoms[2],  atoms[3],  atoms[4],  atoms[5],  atoms[6],
+                 atoms[7], atoms[8], atoms[9], atoms[10], atoms[11], atoms[12], atoms[13]};
 }
 
 }  // namespace winsys::x11

@@ -8,6 +8,7 @@ namespace winsys::x11 {
 struct Atoms {
     Atom WmProtocols;
     Atom WmDeleteWindow;
+    Atom NetWmPing;
     Atom Utf8String;
     Atom NetWmName;
     Atom NetWmPid;

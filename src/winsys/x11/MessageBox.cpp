@@ -36,7 +36,8 @@ private:
     void OnButtonPress(const XButtonEvent& event);
     void OnButtonRelease(const XButtonEvent& event);
     void OnMotion(const XMotionEvent& event);
-    void OnShown();
+    void OnMapped();
+    void OnVisibilityChanged();
     void OnClientMessage(const XClientMessageEvent& event);
     void OnDestroyed();
 
@@ -59,7 +60,7 @@ private:
     bool buttonPressed_ = false;
     bool mouseHeld_ = false;
     KeyCode keyHeld_ = 0;
-    bool hasFocus_ = false;
+    bool focusTaken_ = false;
     bool closed_ = false;
     bool windowGone_ = false;
 };
@@ -100,8 +101,8 @@ void ModalBox::Handle(XEvent& event) {
         case ButtonPress: OnButtonPress(event.xbutton); break;
         case ButtonRelease: OnButtonRelease(event.xbutton); break;
         case MotionNotify: OnMotion(event.xmotion); break;
-        case MapNotify: OnShown(); break;
-        case VisibilityNotify: OnShown(); break;
+        case MapNotify: OnMapped(); break;
+        case VisibilityNotify: OnVisibilityChanged(); break;
         case ClientMessage: OnClientMessage(event.xclient); break;
         case DestroyNotify: OnDestroyed(); break;
         default: break;
@@ -154,8 +155,12 @@ void ModalBox::OnMotion(const XMotionEvent& event) {
     }
 }
 
-void ModalBox::OnShown() {
-    if (!hasFocus_) {
+void ModalBox::OnMapped() {
+    TakeFocus();
+}
+
+void ModalBox::OnVisibilityChanged() {
+    if (!focusTaken_) {
         TakeFocus();
     }
 }
@@ -180,12 +185,12 @@ void ModalBox::TakeFocus() {
     ErrorTrap trap(display_);
     // No event of the user's led here, so there is no better time stamp than now.
     XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
-    hasFocus_ = !trap.Failed();
+    focusTaken_ = !trap.Failed();
 }
 
 // Focus would fall back to the root window; the owner is where the user was working before.
 void ModalBox::ReturnFocusToOwner() {
-    if (owner_ == None || !hasFocus_) {
+    if (owner_ == None || !focusTaken_) {
         return;
     }
     // An owner that is not viewable cannot take it; the trap keeps that from being reported.

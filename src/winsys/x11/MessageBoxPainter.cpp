@@ -2,6 +2,8 @@
 
 #include "MessageBoxFont.h"
 
+#include <string>
+
 namespace winsys::x11 {
 
 namespace {
@@ -132,9 +134,10 @@ void MessageBoxPainter::PaintIcon(const BoxRect& icon, BoxIcon kind) {
 void MessageBoxPainter::PaintInformationSymbol(const BoxRect& icon) {
     const int stemWidth = icon.Width / 8;
     const int left = icon.X + (icon.Width - stemWidth) / 2;
-    XFillArc(display_, window_, gc_, left, icon.Y + icon.Height * 7 / 32, static_cast<unsigned>(stemWidth),
-             static_cast<unsigned>(stemWidth), 0, 360 * 64);
-    XFillRectangle(display_, window_, gc_, left, icon.Y + icon.Height * 13 / 32, static_cast<unsigned>(stemWidth),
+    const int dot = stemWidth + 2;
+    XFillArc(display_, window_, gc_, left - 1, icon.Y + icon.Height * 5 / 32, static_cast<unsigned>(dot),
+             static_cast<unsigned>(dot), 0, 360 * 64);
+    XFillRectangle(display_, window_, gc_, left, icon.Y + icon.Height * 14 / 32, static_cast<unsigned>(stemWidth),
                    static_cast<unsigned>(icon.Height * 12 / 32));
 }
 
@@ -175,11 +178,28 @@ void MessageBoxPainter::PaintButtonFrame(const BoxRect& button, bool pressed) {
 
 void MessageBoxPainter::PaintButtonLabel(const BoxRect& button) {
     if (font_ == nullptr) {
+        PaintCoreButtonLabel(button);
         return;
     }
     const int labelWidth = TextWidth(display_, font_, ButtonLabel);
     const int lineHeight = font_->ascent + font_->descent;
     DrawString(button.X + (button.Width - labelWidth) / 2, button.Y + (button.Height - lineHeight) / 2, ButtonLabel);
+}
+
+// Every X server has its "fixed" font built in, good enough for the two letters of the label when
+// fontconfig offers nothing.
+void MessageBoxPainter::PaintCoreButtonLabel(const BoxRect& button) {
+    XFontStruct* core = XLoadQueryFont(display_, "fixed");
+    if (core == nullptr) {
+        return;
+    }
+    const int length = static_cast<int>(std::char_traits<char>::length(ButtonLabel));
+    const int labelWidth = XTextWidth(core, ButtonLabel, length);
+    SetForeground(Text);
+    XSetFont(display_, gc_, core->fid);
+    XDrawString(display_, window_, gc_, button.X + (button.Width - labelWidth) / 2,
+                button.Y + (button.Height - core->ascent - core->descent) / 2 + core->ascent, ButtonLabel, length);
+    XFreeFont(display_, core);
 }
 
 void MessageBoxPainter::DrawString(int x, int lineTop, const std::string& utf8) {

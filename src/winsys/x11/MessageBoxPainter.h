@@ -44,6 +44,7 @@ private:
     void PaintText(const BoxLayout& layout, const std::vector<std::string>& lines);
     void PaintButtonFrame(const BoxRect& button, bool pressed);
     void PaintButtonLabel(const BoxRect& button);
+    void PaintCoreButtonLabel(const BoxRect& button);
     void DrawString(int x, int lineTop, const std::string& utf8);
 
     Display* display_;

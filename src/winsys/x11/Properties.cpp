@@ -107,8 +107,8 @@ void SetTopLevelProperties(Display* display, const Atoms& atoms, Window window, 
     SetTitle(display, atoms, window, title);
     SetClass(display, window, className);
     SetClientMachineAndPid(display, atoms, window);
-    Atom protocols[] = {atoms.WmDeleteWindow};
-    XSetWMProtocols(display, window, protocols, 1);
+    Atom protocols[] = {atoms.WmDeleteWindow, atoms.NetWmPing};
+    XSetWMProtocols(display, window, protocols, 2);
     SetPlacementHints(display, window, outer, clientWidth, clientHeight);
 }
 

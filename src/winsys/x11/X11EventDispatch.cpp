@@ -133,10 +133,26 @@ void X11WindowSystem::MergeQueuedMotion(XMotionEvent& event) {
 }
 
 void X11WindowSystem::OnClientMessage(WindowObject& window, const XClientMessageEvent& event) {
-    if (event.message_type == atoms_.WmProtocols && event.format == 32 &&
-        static_cast<Atom>(event.data.l[0]) == atoms_.WmDeleteWindow) {
-        Send(window, WM_CLOSE, 0, 0);
+    if (event.message_type != atoms_.WmProtocols || event.format != 32) {
+        return;
     }
+    const auto protocol = static_cast<Atom>(event.data.l[0]);
+    if (protocol == atoms_.WmDeleteWindow) {
+        Send(window, WM_CLOSE, 0, 0);
+    } else if (protocol == atoms_.NetWmPing) {
+        AnswerPing(event);
+    }
+}
+
+void X11WindowSystem::AnswerPing(const XClientMessageEvent& event) {
+    // A window manager pings to tell a program that hangs from one that is busy: the answer is the
+    // same message sent back to the root window, and it is sent from the loop, so it comes only when
+    // the program gets round to its events.
+    XEvent reply{};
+    reply.xclient = event;
+    reply.xclient.window = RootWindow(display_, screen_);
+    XSendEvent(display_, reply.xclient.window, False, SubstructureNotifyMask | SubstructureRedirectMask, &reply);
+    XFlush(display_);
 }
 
 void X11WindowSystem::OnProperty(WindowObject& window, const XPropertyEvent& event) {

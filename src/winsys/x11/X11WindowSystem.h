@@ -95,6 +95,7 @@ private:
     void OnButton(WindowObject& window, const XButtonEvent& event);
     void OnMotion(WindowObject& window, XMotionEvent& event);
     void OnClientMessage(WindowObject& window, const XClientMessageEvent& event);
+    void AnswerPing(const XClientMessageEvent& event);
     void OnProperty(WindowObject& window, const XPropertyEvent& event);
     void OnStateChanged(WindowObject& window);
     void OnFrameExtentsChanged(WindowObject& window);
