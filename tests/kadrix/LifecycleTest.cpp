@@ -65,6 +65,8 @@ struct SetupFailure {
     std::vector<std::string> Messages;
 };
 
+void PrintTo(const SetupFailure& failure, std::ostream* out) { *out << failure.FailingStep << " fails"; }
+
 class SetupFailureTest : public ViewTest, public ::testing::WithParamInterface<SetupFailure> {};
 
 const std::string PixelFormatMessage = "Nie udało się ustalić formatu pikseli";
