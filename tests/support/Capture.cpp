@@ -49,9 +49,10 @@ Image Grab(Display* display, Window drawable, const Rect& area) {
     return Checked(display, drawable, "capture the pixels", [&] {
         XWindowAttributes attributes{};
         XGetWindowAttributes(display, drawable, &attributes);
-        std::unique_ptr<XImage, ImageDestroyer> ximage(XGetImage(display, drawable, area.x, area.y,
-                                                                 static_cast<unsigned>(area.width),
-                                                                 static_cast<unsigned>(area.height), AllPlanes, ZPixmap));
+        auto width = static_cast<unsigned>(area.width);
+        auto height = static_cast<unsigned>(area.height);
+        std::unique_ptr<XImage, ImageDestroyer> ximage(
+            XGetImage(display, drawable, area.x, area.y, width, height, AllPlanes, ZPixmap));
         // XGetImage fails with BadMatch, raised through the trap, for unviewable windows and
         // parts beyond the screen.
         return ximage ? ToImage(ximage.get(), attributes.visual) : Image();

@@ -21,8 +21,9 @@ class ChildProcess {
 public:
     using Environment = std::map<std::string, std::string>;
 
-    // Starts the program with the test's environment plus (or overridden by) extraEnvironment; its
-    // stdin is /dev/null. Throws std::runtime_error when the program cannot be started.
+    // Starts the program (a path: PATH is not searched) with the test's environment plus (or
+    // overridden by) extraEnvironment, and /dev/null as its stdin. Throws std::runtime_error when
+    // the program cannot be started.
     explicit ChildProcess(const std::string& program, const std::vector<std::string>& arguments = {},
                           const Environment& extraEnvironment = {});
     // Kills the child if it still runs, and reaps it.

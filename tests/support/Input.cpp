@@ -117,7 +117,8 @@ void Input::SendDeleteWindow(WindowId window) {
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     // ICCCM: an empty event mask sends the message to the window's owner, whatever it selected.
-    Checked(display, window, "send WM_DELETE_WINDOW", [&] { return XSendEvent(display, window, False, NoEventMask, &event); });
+    Checked(display, window, "send WM_DELETE_WINDOW",
+            [&] { return XSendEvent(display, window, False, NoEventMask, &event); });
 }
 
 void Input::Focus(WindowId window) {

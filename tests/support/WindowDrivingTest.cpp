@@ -11,6 +11,7 @@
 #include <X11/keysym.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace kadrix::testing {

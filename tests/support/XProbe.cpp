@@ -4,7 +4,6 @@
 #include "WaitUntil.h"
 #include "XRequests.h"
 
-#include <X11/Xatom.h>
 
 #include <cstdlib>
 #include <sstream>
@@ -29,7 +28,7 @@ Display* Open(const char* name) {
     return display;
 }
 
-std::string Describe(const WindowQuery& query) {
+std::string DescribeQuery(const WindowQuery& query) {
     std::ostringstream text;
     if (query.pid) {
         text << " of pid " << *query.pid;
@@ -147,7 +146,7 @@ WindowId XProbe::WaitForWindow(const WindowQuery& query, std::chrono::millisecon
         return *found;
     }
     std::ostringstream message;
-    message << "no viewable top-level window" << kadrix::testing::Describe(query) << " appeared within "
+    message << "no viewable top-level window" << DescribeQuery(query) << " appeared within "
             << timeout.count() << " ms; the top-level windows are:";
     for (WindowId window : TopLevelWindows()) {
         message << "\n  " << Describe(window);

@@ -1,5 +1,7 @@
 #include "XRequests.h"
 
+#include <cstdio>
+
 namespace kadrix::testing {
 
 std::string HexId(unsigned long id) {

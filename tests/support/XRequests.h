@@ -5,7 +5,6 @@
 
 #include <X11/Xlib.h>
 
-#include <cstdio>
 #include <optional>
 #include <stdexcept>
 #include <string>
