@@ -1,6 +1,7 @@
 // The demo's scene in a real window, opened up for the benchmarks.
 #pragma once
 
+#include "RunLoop.h"
 #include "Unit1.h"
 
 #include <chrono>
@@ -21,16 +22,5 @@ public:
         WndProc(message);
     }
 };
-
-// Runs the real message loop for about ms milliseconds.
-inline void RunLoopFor(unsigned ms) {
-    auto& ws = winsys::Current();
-    winsys::TimerId stop = 0;
-    stop = ws.SetTimer(ms, [&] {
-        ws.KillTimer(stop);
-        ws.PostQuitMessage(0);
-    });
-    ws.RunMessageLoop();
-}
 
 using BenchClock = std::chrono::steady_clock;

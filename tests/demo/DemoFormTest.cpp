@@ -1,5 +1,6 @@
 // The demo form: its construction, its cube as pixels, its keyboard controls and its animation tick.
 #include "RecordingWindowSystem.h"
+#include "RunLoop.h"
 #include "Unit1.h"
 
 #include <GL/gl.h>
@@ -59,15 +60,7 @@ protected:
     }
     RecordingWindowSystem& Recorder() { return *recorder_; }
 
-    void RunLoopFor(unsigned ms) {
-        auto& ws = winsys::Current();
-        winsys::TimerId stop = 0;
-        stop = ws.SetTimer(ms, [&] {
-            ws.KillTimer(stop);
-            recorder_->Inner().PostQuitMessage(0);
-        });
-        ws.RunMessageLoop();
-    }
+    void RunLoopFor(unsigned ms) { ::RunLoopFor(ms, recorder_->Inner()); }
 
     // The picture on the window's front buffer, rows from the top, RGB.
     struct Picture {

@@ -3,6 +3,7 @@
 #include "forms/Application.h"
 #include "forms/ExtCtrls.h"
 #include "forms/Forms.h"
+#include "RunLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +19,6 @@ public:
     Tracked(forms::TComponent* owner, std::string name) : TComponent(owner) { SetName(std::move(name)); }
     ~Tracked() override { destroyed.push_back(Name()); }
 };
-
-void RunLoopFor(unsigned ms) {
-    auto& ws = winsys::Current();
-    winsys::TimerId stop = 0;
-    stop = ws.SetTimer(ms, [&] {
-        ws.KillTimer(stop);
-        ws.PostQuitMessage(0);
-    });
-    ws.RunMessageLoop();
-}
 
 forms::TFormClass TestFormClass(std::vector<std::string>& log) {
     return {"TTestForm",

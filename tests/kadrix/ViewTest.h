@@ -4,6 +4,7 @@
 
 #include "ProbeView.h"
 #include "RecordingWindowSystem.h"
+#include "RunLoop.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -29,16 +30,7 @@ protected:
     }
     void DestroyView() { view_.reset(); }
 
-    // Runs the real message loop for about ms milliseconds.
-    void RunLoopFor(unsigned ms) {
-        auto& ws = winsys::Current();
-        winsys::TimerId stop = 0;
-        stop = ws.SetTimer(ms, [&] {
-            ws.KillTimer(stop);
-            recorder_->Inner().PostQuitMessage(0);
-        });
-        ws.RunMessageLoop();
-    }
+    void RunLoopFor(unsigned ms) { ::RunLoopFor(ms, recorder_->Inner()); }
 
 private:
     std::unique_ptr<RecordingWindowSystem> recorder_;
