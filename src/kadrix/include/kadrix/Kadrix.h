@@ -6,11 +6,19 @@
 //   model-view matrix holding the camera transform (matrix mode GL_MODELVIEW), the depth test,
 //   lighting and colour material (ambient and diffuse of both faces follow the current colour) on,
 //   and the current colour white. The view form enables no light source: enable your own.
-// - DrawScene must leave the matrix mode as it found it, and must not disable the depth test,
-//   lighting or colour material. Transforms it leaves on the model-view matrix are undone by the next
+// - DrawScene must leave the matrix mode as it found it, must not touch the projection matrix or the
+//   viewport (set on resizes only), must not disable the depth test, lighting or colour material, and
+//   must not present the frame. Transforms it leaves on the model-view matrix are undone by the next
 //   frame (the light blue axis cross drawn after it follows them); other state it changes carries over.
+// - The window and its context exist once the TKadrix constructor has returned, so the subclass's
+//   constructor may set up OpenGL state (its lights) and the properties; those redraw, reaching its
+//   DrawScene already, so initialise what DrawScene reads first.
 // - A subclass may call RenderFrame whenever its own state changes, SetRotationSpeed to spin the camera,
-//   and set InfoInCaption and the two properties. ShowAbout may be overridden to replace the About box.
+//   and set InfoInCaption, SetKolorTla and SetNatezenieSwiatlaOtoczenia. ShowAbout may be overridden to
+//   replace the About box, WndProc to see messages (pass each on to TKadrix::WndProc).
+// - A program calls forms::Application->Initialize(), CreateForm(form), Run(), and Finalize() last. The
+//   application owns the form and frees it in Finalize (never delete it yourself); the form frees the
+//   components it owns, such as a forms::TTimer made with it as owner. Closing the main form ends Run.
 // - All of it runs on the one GUI thread, in the message loop of forms::Application.
 #pragma once
 

@@ -1,0 +1,26 @@
+# cmake -DVARIANT=cmake|pkgconfig -DPREFIX=<installation> -DLIBDIR=<its library folder, relative>
+#       -DSOURCE_DIR=<tests/consumer> -DBUILD_DIR=<scratch> -DGENERATOR=<generator>
+#       -DCXX_COMPILER=<compiler> -DBUILD_TYPE=<type> -DRUN_WITH_XVFB=<launcher> -P Consume.cmake
+#
+# Configures and builds the consumer program on the installation alone, then runs its self-test. The
+# consumer is told nothing about how the library was built: a sanitized library brings its own link
+# options through its CMake package and its pkg-config file.
+if(VARIANT STREQUAL "cmake")
+  set(find_args "-DCMAKE_PREFIX_PATH=${PREFIX}")
+elseif(VARIANT STREQUAL "pkgconfig")
+  set(find_args -DKADRIX_CONSUMER_USE_PKGCONFIG=ON)
+  set(ENV{PKG_CONFIG_PATH} "${PREFIX}/${LIBDIR}/pkgconfig:$ENV{PKG_CONFIG_PATH}")
+else()
+  message(FATAL_ERROR "VARIANT is '${VARIANT}'; it must be cmake or pkgconfig")
+endif()
+
+file(REMOVE_RECURSE "${BUILD_DIR}")
+execute_process(
+  COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${BUILD_DIR}" -G "${GENERATOR}"
+          "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}" "-DCMAKE_BUILD_TYPE=${BUILD_TYPE}" ${find_args}
+  COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND "${CMAKE_COMMAND}" --build "${BUILD_DIR}" COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND "${RUN_WITH_XVFB}" -- "${BUILD_DIR}/kadrix-tetra" --self-test RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "kadrix-tetra --self-test, built through ${VARIANT}, ended with ${result}")
+endif()
