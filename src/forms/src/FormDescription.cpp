@@ -256,7 +256,8 @@ private:
     void ReadIntegerDigits(FormProperty& property, bool negative, std::string_view digits, LineCursor& cursor) const {
         if (cursor.Peek('.') || cursor.Peek(',')) Fail("the value of " + property.Name + " must be a whole number");
         if (IsIdentifierChar(cursor.Next())) Fail("unexpected text after the value of " + property.Name);
-        const std::string text = (negative ? "-" : "") + std::string(digits);
+        std::string text = negative ? "-" : "";
+        text += digits;
         long long value = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (error != std::errc() || end != text.data() + text.size()) {
