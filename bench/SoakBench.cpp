@@ -1,9 +1,10 @@
 // A soak of the real demo program: minutes of random pointer and key input through XTest (no Esc, F1
 // or Enter), with a window manager's ping every 20 ms to catch the program not getting round to its
 // events. Reports the resident memory at the start and the end and every stall over 100 ms.
-//   kadrix_soak_bench [seconds]   (default 120)
-#include <X11/Xatom.h>
+//   kadrix_soak_bench [seconds [launcher...]]   (default 120 s; a launcher such as heaptrack or
+//   valgrind runs the demo under it)
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,10 +31,12 @@ using namespace std::chrono_literals;
 constexpr auto PingEvery = 20ms;
 constexpr auto StallThreshold = 100ms;
 
-pid_t StartDemo() {
+pid_t StartDemo(std::vector<char*> command) {
+    command.push_back(const_cast<char*>(KADRIX_DEMO_PATH));
+    command.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
-        execl(KADRIX_DEMO_PATH, KADRIX_DEMO_PATH, static_cast<char*>(nullptr));
+        execvp(command[0], command.data());
         std::perror("kadrix_soak_bench: cannot start the demo");
         _exit(127);
     }
@@ -47,37 +51,42 @@ long ResidentKiB(pid_t pid) {
     return -1;
 }
 
-// The demo's top-level window: a child of the root (no window manager runs) with its pid.
-Window FindWindowOf(Display* display, pid_t pid) {
-    const Atom netWmPid = XInternAtom(display, "_NET_WM_PID", False);
-    for (int attempt = 0; attempt < 200; ++attempt) {
+bool IsViewableDemoWindow(Display* display, Window window) {
+    XClassHint hint{};
+    if (!XGetClassHint(display, window, &hint)) return false;
+    const bool demo = std::string(hint.res_class ? hint.res_class : "") == "TForm1";
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    XWindowAttributes attributes{};
+    return demo && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+// The demo's window: a viewable child of the root (no window manager runs) of the demo's class. The
+// class rather than the pid finds it also when a launcher runs the demo as a process of its own.
+Window FindDemoWindow(Display* display) {
+    for (int attempt = 0; attempt < 600; ++attempt) {
         Window root = 0, parent = 0, *children = nullptr;
         unsigned count = 0;
         XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-        for (unsigned i = 0; i < count; ++i) {
-            Atom type = 0;
-            int format = 0;
-            unsigned long items = 0, after = 0;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty(display, children[i], netWmPid, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                                   &after, &data) == Success && data && items == 1 &&
-                static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid) {
-                XWindowAttributes attributes{};
-                XGetWindowAttributes(display, children[i], &attributes);
-                XFree(data);
-                if (attributes.map_state == IsViewable) {
-                    const Window found = children[i];
-                    XFree(children);
-                    return found;
-                }
-                continue;
-            }
-            if (data) XFree(data);
-        }
+        Window found = 0;
+        for (unsigned i = 0; i < count && !found; ++i)
+            if (IsViewableDemoWindow(display, children[i])) found = children[i];
         if (children) XFree(children);
+        if (found) return found;
         std::this_thread::sleep_for(50ms);
     }
     return 0;
+}
+
+// The demo's own process: under a launcher, the child of ours whose command is the demo.
+pid_t DemoProcess(pid_t started) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::ifstream children("/proc/" + std::to_string(started) + "/task/" + std::to_string(started) + "/children");
+        pid_t child = 0;
+        if (!(children >> child)) return started;
+        started = child;
+    }
+    return started;
 }
 
 class Soak {
@@ -216,6 +225,27 @@ private:
     std::vector<double> stallsMs_;
 };
 
+// Closes the demo as a window manager would, so that a launcher sees a normal end; true when it ended
+// with status 0 within ten seconds.
+bool CloseDemo(Display* display, Window window, pid_t demo) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+    int status = 0;
+    for (int i = 0; i < 200; ++i) {
+        if (waitpid(demo, &status, WNOHANG) == demo) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        std::this_thread::sleep_for(50ms);
+    }
+    kill(demo, SIGKILL);
+    waitpid(demo, &status, 0);
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -225,19 +255,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kadrix_soak_bench: cannot open the X display\n");
         return 2;
     }
-    const pid_t demo = StartDemo();
-    const Window window = FindWindowOf(display, demo);
+    const pid_t demo = StartDemo(std::vector<char*>(argv + std::min(argc, 2), argv + argc));
+    const Window window = FindDemoWindow(display);
     if (!window) {
         std::fprintf(stderr, "kadrix_soak_bench: the demo's window did not appear\n");
         kill(demo, SIGKILL);
         return 2;
     }
     std::this_thread::sleep_for(500ms);
-    const long startKiB = ResidentKiB(demo);
+    const pid_t demoProcess = DemoProcess(demo);
+    const long startKiB = ResidentKiB(demoProcess);
     Soak soak(display, window, 20261222);
     soak.Run(length);
     std::this_thread::sleep_for(500ms);
-    const long endKiB = ResidentKiB(demo);
+    const long endKiB = ResidentKiB(demoProcess);
     int status = 0;
     const bool alive = waitpid(demo, &status, WNOHANG) == 0;
     std::printf("soak: %lld s of random input, %ld pings\n", static_cast<long long>(length.count()), soak.Pings());
@@ -245,8 +276,7 @@ int main(int argc, char** argv) {
     std::printf("  stalls over %lld ms: %zu", static_cast<long long>(StallThreshold.count()), soak.StallsMs().size());
     for (double ms : soak.StallsMs()) std::printf("  %.0f ms", ms);
     std::printf("\n  the demo %s\n", alive ? "is still running" : "ended during the soak");
-    kill(demo, SIGTERM);
-    waitpid(demo, &status, 0);
+    if (alive) std::printf("  asked to close, it %s\n", CloseDemo(display, window, demo) ? "ended with status 0" : "did not end well");
     XCloseDisplay(display);
     return alive ? 0 : 1;
 }
