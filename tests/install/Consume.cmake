@@ -20,6 +20,11 @@ execute_process(
           "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}" "-DCMAKE_BUILD_TYPE=${BUILD_TYPE}" ${find_args}
   COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND "${CMAKE_COMMAND}" --build "${BUILD_DIR}" COMMAND_ERROR_IS_FATAL ANY)
+# A stranger's program does not keep Mesa's driver loaded the way the suite's own programs do in a
+# sanitized build (tests/sanitizer/KeepLibrariesLoaded.cpp), so LeakSanitizer would report the driver's
+# memory as leaked from an unloaded module. This test is about building and running on an installation;
+# the suite's own programs are where leaks are looked for.
+set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:detect_leaks=0")
 execute_process(COMMAND "${RUN_WITH_XVFB}" -- "${BUILD_DIR}/kadrix-tetra" --self-test RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "kadrix-tetra --self-test, built through ${VARIANT}, ended with ${result}")
