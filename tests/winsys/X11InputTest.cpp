@@ -3,6 +3,7 @@
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <thread>
 
 namespace winsys::test {
 namespace {
@@ -165,11 +166,17 @@ TEST_F(InputTest, WheelTurnsBothWays) {
 }
 
 TEST_F(InputTest, SecondQuickClickIsADoubleClick) {
-    PointerAt(100, 100);
-    for (int click = 0; click < 2; ++click) {
+    // Clicks as a hand makes them, tens of milliseconds apart: a window manager's click-to-focus grab
+    // freezes the pointer on a press until it replays it, and back-to-back fake clicks race with that.
+    const auto click = [&](int x, int y) {
+        PointerAt(x, y);
         FakeButton(1, true);
+        std::this_thread::sleep_for(30ms);
         FakeButton(1, false);
-    }
+        std::this_thread::sleep_for(30ms);
+    };
+    click(100, 100);
+    click(101, 99);
     ASSERT_TRUE(RunUntil([&] { return sink_.Count(WM_LBUTTONUP) == 2; }));
     EXPECT_EQ(sink_.Count(WM_LBUTTONDOWN), 1);
     EXPECT_EQ(sink_.Count(WM_LBUTTONDBLCLK), 1);
