@@ -3,6 +3,7 @@
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
 #include <thread>
 
 namespace winsys::test {
