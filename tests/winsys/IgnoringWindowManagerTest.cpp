@@ -1,0 +1,28 @@
+// Under a window manager that ignores every request, showing, maximising and restoring end within
+// their bounds and the program goes on.
+#include "X11TestSupport.h"
+
+namespace winsys::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class IgnoringWindowManagerTest : public X11Test {};
+
+TEST_F(IgnoringWindowManagerTest, ShowWindowNeverHangs) {
+    ASSERT_TRUE(UnderWindowManager());
+    HWND window = system_->CreateWindow({100, 100, 400, 300, "Ignored", "TKadrixForm"}, &sink_);
+    for (int command : {SW_SHOW, SW_SHOWMAXIMIZED, SW_RESTORE, SW_SHOWMAXIMIZED}) {
+        const auto start = Clock::now();
+        system_->ShowWindow(window, command);
+        EXPECT_LT(Clock::now() - start, 5s) << "ShowWindow(" << command << ") waited for what never came";
+    }
+    int ticks = 0;
+    const TimerId timer = system_->SetTimer(10, [&] { ++ticks; });
+    EXPECT_TRUE(RunUntil([&] { return ticks >= 5; }));
+    system_->KillTimer(timer);
+    system_->DestroyWindow(window);
+}
+
+}  // namespace
+}  // namespace winsys::test
