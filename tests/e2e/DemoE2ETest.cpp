@@ -147,13 +147,18 @@ TEST_F(DemoSession, QStartsAndStopsTheCubesOwnSpin) {
     EXPECT_EQ(Picture().CountDifferences(stopped), 0) << "and stops again";
 }
 
-TEST_F(DemoSession, MinusDarkensTheFacesAndPlusMakesTheCubePureWhite) {
+TEST_F(DemoSession, SixtyPressesOfMinusDarkenTheFaces) {
     StopTheSpin();
     Tap(XK_minus, 60);
     const Image dark = StillPicture();
+    EXPECT_GT(CubePixels(dark), 1000);
     EXPECT_EQ(dark.CountPixels([](Rgb c) { return c.r > 140 || c.g > 140; }), 0)
         << "without ambient light no face is brighter than light 1's half";
-    Tap(XK_equal, 120);
+}
+
+TEST_F(DemoSession, SixtyPressesOfPlusMakeTheLitCubePureWhite) {
+    StopTheSpin();
+    Tap(XK_equal, 60);
     const Image bright = StillPicture();
     const int cube = CubePixels(bright);
     const int white = bright.CountPixels([](Rgb c) { return c.r == 255 && c.g == 255 && c.b == 255; });
