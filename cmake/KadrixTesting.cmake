@@ -1,0 +1,28 @@
+# The test suite's way of registering GoogleTest programs.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+set(KADRIX_RUN_WITH_XVFB ${PROJECT_SOURCE_DIR}/tests/support/run-with-xvfb.sh)
+
+# kadrix_add_gtest(name SOURCES ... LIBS ... [XVFB] [WM name] [NO_GLX])
+# Builds a GoogleTest program and registers its cases with CTest. XVFB runs each case against a private
+# Xvfb server of its own (with a window manager under WM, without the GLX extension under NO_GLX).
+function(kadrix_add_gtest name)
+  cmake_parse_arguments(T "XVFB;NO_GLX" "WM" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set(launcher "")
+  if(T_XVFB OR T_WM OR T_NO_GLX)
+    set(launcher ${KADRIX_RUN_WITH_XVFB})
+    if(T_WM)
+      list(APPEND launcher --wm ${T_WM})
+    endif()
+    if(T_NO_GLX)
+      list(APPEND launcher --no-glx)
+    endif()
+    list(APPEND launcher --)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
+  endif()
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()
+
