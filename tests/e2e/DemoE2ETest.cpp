@@ -2,28 +2,10 @@
 // the About box, the mouse camera and the cube keys.
 #include "DemoSession.h"
 
-#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 namespace kadrix::testing {
 namespace {
-
-// What a window manager's title bar does for the user: asks the manager to maximise the window, as a
-// pager or a task bar would (source indication 2).
-void MaximiseThroughTheWindowManager(const XProbe& probe, WindowId window) {
-    Display* display = probe.Connection();
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 1;  // add
-    event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
-    event.xclient.data.l[2] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
-    event.xclient.data.l[3] = 2;
-    XSendEvent(display, probe.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XSync(display, False);
-}
 
 TEST_F(DemoSession, OpensItsWindowWithTheOpenGLVersionInTheTitle) {
     EXPECT_EQ(probe_.Title(Window()).rfind("Kadrix, OpenGL ", 0), 0u) << probe_.Title(Window());
@@ -85,7 +67,7 @@ TEST_F(DemoSession, EnterMaximisesAndEnterAgainRestores) {
 
 TEST_F(DemoSession, AfterAMaximiseThroughTheWindowManagerEnterRestores) {
     if (!probe_.WindowManagerName()) GTEST_SKIP() << "needs a window manager";
-    MaximiseThroughTheWindowManager(probe_, Window());
+    input_.RequestMaximise(Window());
     const Rect screen = probe_.ScreenRect();
     ASSERT_TRUE(WaitUntil([&] { return probe_.OuterGeometry(Window()).Contains(screen); }, 5s))
         << probe_.Describe(Window());

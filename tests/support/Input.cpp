@@ -121,6 +121,22 @@ void Input::SendDeleteWindow(WindowId window) {
             [&] { return XSendEvent(display, window, False, NoEventMask, &event); });
 }
 
+void Input::RequestMaximise(WindowId window) {
+    Display* display = probe_.Connection();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1;  // add
+    event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    event.xclient.data.l[2] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[3] = 2;  // on the user's behalf, as a pager or a task bar asks
+    // EWMH: the request goes to the root window, where the window manager listens.
+    XSendEvent(display, probe_.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(display, False);
+}
+
 void Input::Focus(WindowId window) {
     Display* display = probe_.Connection();
     Checked(display, window, "give the focus",

@@ -57,6 +57,8 @@ public:
 
     // What a window manager sends when the user closes the window: WM_PROTOCOLS/WM_DELETE_WINDOW.
     void SendDeleteWindow(WindowId window);
+    // What a title bar's maximise button or a pager asks of the window manager (EWMH _NET_WM_STATE).
+    void RequestMaximise(WindowId window);
     void Focus(WindowId window);
 
 private:
