@@ -33,7 +33,7 @@ void PrintTicks(const char* what, const TickLog& log) {
 }
 
 void MeasureTimers(int count) {
-    auto& ws = winsys::Current();
+    auto& ws = winsys::CurrentOrConnect();
     std::vector<TickLog> logs(count);
     std::vector<winsys::TimerId> ids;
     for (int i = 0; i < count; ++i)
@@ -82,7 +82,7 @@ void MeasureIdleWakeups() {
         BenchForm form;
         form.InertiaTimer->SetEnabled(false);
         form.Show();
-        winsys::Current().RunMessageLoop();
+        winsys::CurrentOrConnect().RunMessageLoop();
         _exit(0);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));

@@ -82,7 +82,7 @@ int main() {
         form.Show();
         RunLoopFor(300);
         int left = 0, top = 0, width = 0, height = 0;
-        winsys::Current().GetWindowRect(form.Handle(), left, top, width, height);
+        winsys::CurrentOrConnect().GetWindowRect(form.Handle(), left, top, width, height);
         log.Form = &form;
 
         std::vector<BenchClock::time_point> sent;

@@ -21,16 +21,6 @@ int TickUntilStopped(ProbeView& view, int limit) {
 
 }  // namespace
 
-TEST(SignOfTest, SignsOfFiniteAndNonFiniteValues) {
-    const double inf = std::numeric_limits<double>::infinity();
-    const struct {
-        double X;
-        int Sign;
-    } cases[] = {{3.5, 1}, {-1e-300, -1}, {0.0, 0}, {-0.0, 0}, {inf, 1}, {-inf, -1},
-                 {std::numeric_limits<double>::quiet_NaN(), 0}};
-    for (const auto& c : cases) EXPECT_EQ(SignOf(c.X), c.Sign) << c.X;
-}
-
 TEST_F(ViewTest, WorkedRunsOfInertia) {
     const struct {
         float SpeedPhi, SpeedTheta, Damping;

@@ -57,7 +57,7 @@ TEST_F(ViewTest, DestructionReleasesTheContextsThenPostsQuitThenFreesTheWindow) 
     DestroyView();
     EXPECT_THAT(Recorder().Calls, ElementsAre("wglMakeCurrent(none)", "wglDeleteContext", "ReleaseDC",
                                               "PostQuitMessage", "DestroyWindow"));
-    EXPECT_EQ(winsys::Current().wglGetCurrentContext(), nullptr);
+    EXPECT_EQ(winsys::CurrentOrConnect().wglGetCurrentContext(), nullptr);
 }
 
 struct SetupFailure {

@@ -13,7 +13,7 @@ struct Rect {
 
 Rect WindowRect(winsys::HWND window) {
     Rect r{};
-    winsys::Current().GetWindowRect(window, r.Left, r.Top, r.Width, r.Height);
+    winsys::CurrentOrConnect().GetWindowRect(window, r.Left, r.Top, r.Width, r.Height);
     return r;
 }
 
@@ -30,8 +30,8 @@ TEST_F(ViewTest, EnterMaximisesToTheWorkAreaAndEnterAgainRestores) {
     view.Show();
     RunLoopFor(200);
     const Rect before = WindowRect(view.Handle());
-    const int screenWidth = winsys::Current().ScreenWidth();
-    const int screenHeight = winsys::Current().ScreenHeight();
+    const int screenWidth = winsys::CurrentOrConnect().ScreenWidth();
+    const int screenHeight = winsys::CurrentOrConnect().ScreenHeight();
 
     view.Send(winsys::WM_KEYDOWN, winsys::VK_RETURN, 1);
     EXPECT_TRUE(view.Maximized);

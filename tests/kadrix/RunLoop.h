@@ -6,8 +6,8 @@
 
 // Runs the loop for about ms milliseconds. The quit goes through quitter, which is the real system
 // where a stand-in in front of it swallows quit requests.
-inline void RunLoopFor(unsigned ms, winsys::WindowSystem& quitter = winsys::Current()) {
-    auto& ws = winsys::Current();
+inline void RunLoopFor(unsigned ms, winsys::WindowSystem& quitter = winsys::CurrentOrConnect()) {
+    auto& ws = winsys::CurrentOrConnect();
     winsys::TimerId stop = 0;
     stop = ws.SetTimer(ms, [&] {
         ws.KillTimer(stop);

@@ -32,10 +32,10 @@ void TApplication::Initialize() {
 void TApplication::Run() {
     if (!mainForm_) return;
     mainForm_->Show();
-    winsys::Current().RunMessageLoop();
+    winsys::CurrentOrConnect().RunMessageLoop();
 }
 
-void TApplication::Terminate() { winsys::Current().PostQuitMessage(0); }
+void TApplication::Terminate() { winsys::CurrentOrConnect().PostQuitMessage(0); }
 
 void TApplication::ShowException(const Exception* E) {
     std::string text = E ? E->Message : std::string();
@@ -46,7 +46,7 @@ void TApplication::ShowException(const Exception* E) {
         return;
     }
     winsys::HWND owner = mainForm_ && mainForm_->HandleAllocated() ? mainForm_->Handle() : nullptr;
-    winsys::Current().MessageBoxA(owner, text.c_str(), title_.c_str(), winsys::MB_OK | winsys::MB_ICONERROR);
+    winsys::CurrentOrConnect().MessageBoxA(owner, text.c_str(), title_.c_str(), winsys::MB_OK | winsys::MB_ICONERROR);
 }
 
 void TApplication::Finalize() {
@@ -63,11 +63,11 @@ TScreen theScreen;
 TApplication* const Application = &theApplication;
 TScreen* const Screen = &theScreen;
 
-int TScreen::Width() const { return winsys::Current().ScreenWidth(); }
-int TScreen::Height() const { return winsys::Current().ScreenHeight(); }
+int TScreen::Width() const { return winsys::CurrentOrConnect().ScreenWidth(); }
+int TScreen::Height() const { return winsys::CurrentOrConnect().ScreenHeight(); }
 
 void ShowMessage(const std::string& Msg) {
-    winsys::Current().MessageBoxA(nullptr, Msg.c_str(), Application->Title().c_str(), winsys::MB_OK);
+    winsys::CurrentOrConnect().MessageBoxA(nullptr, Msg.c_str(), Application->Title().c_str(), winsys::MB_OK);
 }
 
 }  // namespace forms

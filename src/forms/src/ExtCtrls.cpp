@@ -30,10 +30,10 @@ void TTimer::SetOnTimer(TNotifyEvent handler) {
 
 void TTimer::UpdateTimer() {
     if (timerId_ != 0) {
-        winsys::Current().KillTimer(timerId_);
+        winsys::CurrentOrConnect().KillTimer(timerId_);
         timerId_ = 0;
     }
-    if (enabled_ && interval_ != 0 && onTimer_) timerId_ = winsys::Current().SetTimer(interval_, [this] { Tick(); });
+    if (enabled_ && interval_ != 0 && onTimer_) timerId_ = winsys::CurrentOrConnect().SetTimer(interval_, [this] { Tick(); });
 }
 
 void TTimer::Tick() {

@@ -13,7 +13,7 @@ TForm::TForm(TComponent* Owner, const EmbeddedFormDescription* Description, cons
 TForm::~TForm() {
     // Owned components (timers) go before the window, so that none ticks into a form without one.
     DestroyComponents();
-    if (handle_) winsys::Current().DestroyWindow(handle_);
+    if (handle_) winsys::CurrentOrConnect().DestroyWindow(handle_);
 }
 
 winsys::HWND TForm::Handle() {
@@ -21,7 +21,7 @@ winsys::HWND TForm::Handle() {
     // then gets none rather than a second window.
     if (!handle_ && !creatingHandle_) {
         creatingHandle_ = true;
-        handle_ = winsys::Current().CreateWindow({left_, top_, width_, height_, caption_, className_}, this);
+        handle_ = winsys::CurrentOrConnect().CreateWindow({left_, top_, width_, height_, caption_, className_}, this);
         creatingHandle_ = false;
     }
     return handle_;
@@ -29,7 +29,7 @@ winsys::HWND TForm::Handle() {
 
 void TForm::SetCaption(const std::string& caption) {
     caption_ = caption;
-    if (handle_) winsys::Current().SetWindowText(handle_, caption_);
+    if (handle_) winsys::CurrentOrConnect().SetWindowText(handle_, caption_);
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
@@ -43,7 +43,7 @@ void TForm::SetBounds(int left, int top, int width, int height) {
     }
 }
 
-void TForm::Show() { winsys::Current().ShowWindow(Handle(), winsys::SW_SHOW); }
+void TForm::Show() { winsys::CurrentOrConnect().ShowWindow(Handle(), winsys::SW_SHOW); }
 
 void TForm::Close() {
     TCloseAction action = Application->MainForm() == this ? TCloseAction::caFree : TCloseAction::caHide;
@@ -52,7 +52,7 @@ void TForm::Close() {
     if (Application->MainForm() == this)
         Application->Terminate();
     else if (handle_)
-        winsys::Current().ShowWindow(handle_, winsys::SW_HIDE);
+        winsys::CurrentOrConnect().ShowWindow(handle_, winsys::SW_HIDE);
 }
 
 void TForm::WndProc(TMessage& Message) {

@@ -1,8 +1,15 @@
-// Projection, lighting and the drawing of one frame.
+// Rendering: binding the form's context, the projection and lighting, and the drawing of one frame.
 #include "kadrix/Kadrix.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
+
+bool TKadrix::BindRenderingContext() {
+    if (!contextBound_) return false;
+    auto& windowSystem = winsys::CurrentOrConnect();
+    if (windowSystem.wglGetCurrentContext() == RenderingContext) return true;
+    return windowSystem.wglMakeCurrent(DeviceContext, RenderingContext) != winsys::FALSE;
+}
 
 void TKadrix::SetupProjection() {
     if (!BindRenderingContext()) return;
@@ -50,7 +57,7 @@ void TKadrix::RenderFrame() {
     glColor3ub(100, 100, 255);
     DrawAxes(1);
     glFlush();
-    winsys::Current().SwapBuffers(DeviceContext);
+    winsys::CurrentOrConnect().SwapBuffers(DeviceContext);
 }
 
 void TKadrix::DrawAxes(float length) {

@@ -31,7 +31,7 @@ std::unique_ptr<WindowSystem> ConnectToDisplay() {
     return std::make_unique<x11::X11WindowSystem>(display);
 }
 
-WindowSystem& Current() {
+WindowSystem& CurrentOrConnect() {
     return installed != nullptr ? *installed : Connect();
 }
 

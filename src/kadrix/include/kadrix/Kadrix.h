@@ -73,23 +73,25 @@ protected:
     void InertiaStep(forms::TObject* Sender);
     bool SetupPixelFormat(winsys::HDC dc);
 
-    // The form's state; a subclass may read it.
+    // The form's state; a subclass may read it. Angles are in degrees, distances and pans in scene
+    // units, mouse positions in client pixels, speeds in degrees per 100 ms of timer interval and the
+    // damping in speed units per 100 ms. The values here are the ones after construction.
     winsys::HDC DeviceContext = nullptr;
     winsys::HGLRC RenderingContext = nullptr;
     TColor FKolorTla = 0;
-    std::int32_t MouseDownX = 0, MouseDownY = 0;
-    float CameraPhi = 0, CameraTheta = 0;
-    float CameraR = 0;
-    float DragPhi = 0, DragTheta = 0;
-    float PanX = 0, PanY = 0;
-    float DragPanX = 0, DragPanY = 0;
-    std::int32_t LastMouseX = 0, LastMouseY = 0;
-    float SpeedPhi = 0, SpeedTheta = 0;
-    bool InertiaEnabled = false;
-    forms::TTimer* InertiaTimer = nullptr;
-    float Damping = 0;
-    float FNatezenieSwiatlaOtoczenia = 0;
-    bool Maximized = false;
+    std::int32_t MouseDownX = 0, MouseDownY = 0;     // where the last button press was
+    float CameraPhi = 0, CameraTheta = 0;            // committed rotation about the y and x axes
+    float CameraR = 10;                              // distance of the eye from the origin
+    float DragPhi = 0, DragTheta = 0;                // rotation of the left drag under way
+    float PanX = 0, PanY = 0;                        // committed pan
+    float DragPanX = 0, DragPanY = 0;                // pan of the right drag under way
+    std::int32_t LastMouseX = 0, LastMouseY = 0;     // the previous position of a left drag
+    float SpeedPhi = 0, SpeedTheta = 0;              // inertia speeds
+    bool InertiaEnabled = true;                      // whether a released drag keeps turning
+    forms::TTimer* InertiaTimer = nullptr;           // 10 ms, owned by the form
+    float Damping = 0.3f;                            // how fast the inertia slows down
+    float FNatezenieSwiatlaOtoczenia = 0.3f;         // ambient light, 0 to 1
+    bool Maximized = false;                          // what the last Enter (or the window manager) made it
 
 private:
     // Whether drawing reaches this form's window: its context exists and is current (made current

@@ -142,9 +142,11 @@ public:
 // The X11 window system on $DISPLAY. Throws DisplayUnavailable when there is none.
 std::unique_ptr<WindowSystem> ConnectToDisplay();
 
-// The window system in use by this process. Connect() makes the X11 one current (once); tests may put a
-// stand-in in its place with Install(), which returns the one it replaces.
-WindowSystem& Current();
+// The window system in use by this process. CurrentOrConnect() returns it, connecting to the X11
+// display first where none is in use (and so throws DisplayUnavailable where there is none). Connect()
+// makes the X11 one current (once); tests may put a stand-in in its place with Install(), which returns
+// the one it replaces. IsConnected() tells whether one is in use, without connecting.
+WindowSystem& CurrentOrConnect();
 bool IsConnected();
 WindowSystem& Connect();
 WindowSystem* Install(WindowSystem* replacement);

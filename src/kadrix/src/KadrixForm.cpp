@@ -1,46 +1,23 @@
-// The view form's construction and teardown, its pixel format, its properties and its spin request.
+// The view form itself: construction and teardown, its pixel format, its properties and its spin request.
 #include "kadrix/Kadrix.h"
+
+#include "GLText.h"
 
 #include <GL/gl.h>
 
 #include <cstring>
 #include <string>
 
-namespace {
-
-const char* GLText(GLenum name) {
-    const GLubyte* text = glGetString(name);
-    return text ? reinterpret_cast<const char*>(text) : "";
-}
-
-}  // namespace
-
+// The camera state has its defaults from the member initialisers by now.
 TKadrix::TKadrix(forms::TComponent* Owner, const forms::EmbeddedFormDescription* Description,
                  const forms::TFormClass* Class)
     : TForm(Owner, Description, Class) {
-    MouseDownX = 0;
-    MouseDownY = 0;
-    CameraPhi = 0;
-    CameraTheta = 0;
-    CameraR = 10;
-    PanX = 0;
-    PanY = 0;
-    LastMouseX = 0;
-    LastMouseY = 0;
-    SpeedPhi = 0;
-    SpeedTheta = 0;
-    InertiaEnabled = true;
-    Damping = 0.3f;
-    FNatezenieSwiatlaOtoczenia = 0.3f;
-    Maximized = false;
-    InfoInCaption = false;
-
     InertiaTimer = new forms::TTimer(this);
     InertiaTimer->SetEnabled(false);
     InertiaTimer->SetInterval(10);
     InertiaTimer->SetOnTimer([this](forms::TObject* sender) { InertiaStep(sender); });
 
-    auto& windowSystem = winsys::Current();
+    auto& windowSystem = winsys::CurrentOrConnect();
     DeviceContext = windowSystem.GetDC(Handle());
     if (!SetupPixelFormat(DeviceContext)) forms::ShowMessage("Nie udało się ustalić formatu pikseli");
     RenderingContext = windowSystem.wglCreateContext(DeviceContext);
@@ -48,12 +25,12 @@ TKadrix::TKadrix(forms::TComponent* Owner, const forms::EmbeddedFormDescription*
     contextBound_ = windowSystem.wglMakeCurrent(DeviceContext, RenderingContext) != winsys::FALSE;
     if (!contextBound_) forms::ShowMessage("Inicjacja grafiki OpenGL nie powiodła się");
     SetupProjection();
-    SetCaption(std::string("Kadrix, OpenGL ") + (BindRenderingContext() ? GLText(GL_VERSION) : ""));
+    SetCaption(std::string("Kadrix, OpenGL ") + (BindRenderingContext() ? GLText(glGetString(GL_VERSION)) : ""));
     sceneReady_ = true;
 }
 
 TKadrix::~TKadrix() {
-    auto& windowSystem = winsys::Current();
+    auto& windowSystem = winsys::CurrentOrConnect();
     windowSystem.wglMakeCurrent(nullptr, nullptr);
     windowSystem.wglDeleteContext(RenderingContext);
     windowSystem.ReleaseDC(Handle(), DeviceContext);
@@ -70,17 +47,10 @@ bool TKadrix::SetupPixelFormat(winsys::HDC dc) {
     descriptor.cColorBits = 32;
     descriptor.cDepthBits = 16;
     descriptor.iLayerType = winsys::PFD_MAIN_PLANE;
-    auto& windowSystem = winsys::Current();
+    auto& windowSystem = winsys::CurrentOrConnect();
     const int format = windowSystem.ChoosePixelFormat(dc, &descriptor);
     if (format == 0) return false;
     return windowSystem.SetPixelFormat(dc, format, &descriptor) == winsys::TRUE;
-}
-
-bool TKadrix::BindRenderingContext() {
-    if (!contextBound_) return false;
-    auto& windowSystem = winsys::Current();
-    if (windowSystem.wglGetCurrentContext() == RenderingContext) return true;
-    return windowSystem.wglMakeCurrent(DeviceContext, RenderingContext) != winsys::FALSE;
 }
 
 void TKadrix::SetRotationSpeed(float speedPhi, float speedTheta, float damping) {

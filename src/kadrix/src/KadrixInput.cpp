@@ -1,0 +1,159 @@
+// Input: the window procedure with its redraws, the window keys (Esc, F1 with the About box, Enter),
+// the mouse camera control and the inertia timer's tick, with the read-outs they write.
+#include "kadrix/Kadrix.h"
+
+#include "GLText.h"
+#include "OrbitCamera.h"
+
+#include "forms/FloatToStr.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <string>
+
+namespace camera = kadrix::camera;
+
+void TKadrix::WndProc(forms::TMessage& Message) {
+    TForm::WndProc(Message);
+    switch (Message.Msg) {
+    case winsys::WM_SIZE:
+    case winsys::WM_SIZING:
+        SetupProjection();
+        RenderFrame();
+        break;
+    case winsys::WM_PAINT:
+        RenderFrame();
+        break;
+    case winsys::WM_KEYDOWN:
+        HandleWindowKey(Message.WParam);
+        break;
+    case winsys::WM_SYSCOMMAND:
+        TrackMaximizedState(Message.WParam);
+        break;
+    case winsys::WM_MOUSEMOVE:
+        MouseMove(Message);
+        break;
+    case winsys::WM_LBUTTONDOWN:
+    case winsys::WM_RBUTTONDOWN:
+        MouseDown(Message);
+        break;
+    case winsys::WM_LBUTTONUP:
+        LeftMouseUp();
+        break;
+    case winsys::WM_RBUTTONUP:
+        RightMouseUp();
+        break;
+    case winsys::WM_MOUSEWHEEL:
+        MouseWheel(Message);
+        break;
+    default:
+        break;
+    }
+}
+
+// Window keys.
+
+void TKadrix::HandleWindowKey(winsys::WPARAM key) {
+    if (key == winsys::VK_ESCAPE) Close();
+    if (key == winsys::VK_F1) ShowAbout();
+    if (key == winsys::VK_RETURN) ToggleMaximized();
+}
+
+void TKadrix::TrackMaximizedState(winsys::WPARAM command) {
+    const winsys::WPARAM c = command & 0xFFF0;
+    if (c == winsys::SC_MAXIMIZE) Maximized = true;
+    if (c == winsys::SC_RESTORE) Maximized = false;
+}
+
+void TKadrix::ToggleMaximized() {
+    Maximized = !Maximized;
+    winsys::CurrentOrConnect().ShowWindow(Handle(), Maximized ? winsys::SW_SHOWMAXIMIZED : winsys::SW_RESTORE);
+    SetupProjection();
+}
+
+void TKadrix::ShowAbout() {
+    const bool bound = BindRenderingContext();
+    const std::string text = std::string("Kadrix 1.1") + "\n" + "Widok OpenGL z kamerą orbitalną, zespół Kadrix" +
+                             "\n" + "\n" + "OpenGL, wersja " + (bound ? GLText(glGetString(GL_VERSION)) : "") +
+                             "\n" + "GLU, wersja " + GLText(gluGetString(GLU_VERSION));
+    winsys::CurrentOrConnect().MessageBoxA(Handle(), text.c_str(), "TKadrix", winsys::MB_ICONINFORMATION);
+}
+
+// The mouse: a left drag rotates, a right drag pans, the wheel zooms.
+
+void TKadrix::MouseMove(const forms::TMessage& message) {
+    const auto point = static_cast<std::uint32_t>(message.LParam);
+    const std::int32_t x = camera::MoveCoordinate(winsys::LowWord(point), forms::Screen->Width());
+    const std::int32_t y = camera::MoveCoordinate(winsys::HighWord(point), forms::Screen->Height());
+    if (message.WParam == winsys::MK_LBUTTON) {
+        DragPhi = camera::DragAngle(x - MouseDownX);
+        DragTheta = camera::DragAngle(y - MouseDownY);
+        SpeedPhi = static_cast<float>(x - LastMouseX);
+        SpeedTheta = static_cast<float>(y - LastMouseY);
+        LastMouseX = x;
+        LastMouseY = y;
+    } else if (message.WParam == winsys::MK_RBUTTON) {
+        DragPanX = camera::DragPan(x - MouseDownX);
+        DragPanY = camera::DragPan(MouseDownY - y);
+    } else {
+        return;
+    }
+    if (InfoInCaption) ShowCameraInfo();
+    RenderFrame();
+}
+
+void TKadrix::MouseDown(const forms::TMessage& message) {
+    const auto point = static_cast<std::uint32_t>(message.LParam);
+    MouseDownX = winsys::LowWord(point);
+    MouseDownY = winsys::HighWord(point);
+    LastMouseX = MouseDownX;
+    LastMouseY = MouseDownY;
+    SpeedPhi = 0;
+    SpeedTheta = 0;
+    InertiaTimer->SetEnabled(false);
+}
+
+void TKadrix::LeftMouseUp() {
+    CameraPhi = camera::CorrectOnce(CameraPhi + DragPhi);
+    CameraTheta = camera::CorrectOnce(CameraTheta + DragTheta);
+    DragPhi = 0;
+    DragTheta = 0;
+    if (InertiaEnabled && (SpeedPhi != 0 || SpeedTheta != 0)) InertiaTimer->SetEnabled(true);
+}
+
+void TKadrix::RightMouseUp() {
+    PanX = PanX + DragPanX;
+    PanY = PanY + DragPanY;
+    DragPanX = 0;
+    DragPanY = 0;
+}
+
+void TKadrix::MouseWheel(const forms::TMessage& message) {
+    CameraR = camera::ZoomedDistance(CameraR, static_cast<std::int16_t>(winsys::HighWord(message.WParam)));
+    if (InfoInCaption) ShowCameraInfo();
+    RenderFrame();
+}
+
+void TKadrix::ShowCameraInfo() {
+    const float phi = camera::CorrectOnce(camera::CorrectOnce(CameraPhi + DragPhi));
+    const float theta = CameraTheta + DragTheta;
+    const float x = PanX + DragPanX;
+    const float y = PanY + DragPanY;
+    SetCaption("Kamera: R=" + forms::FloatToStr(CameraR) + ", Phi=" + forms::FloatToStr(camera::ReadOutAngle(phi)) +
+               ", Theta=" + forms::FloatToStr(camera::ReadOutAngle(theta)) + ", X=" + forms::FloatToStr(x) +
+               ", Y=" + forms::FloatToStr(y));
+}
+
+// Inertia: each tick turns the camera by the speeds and, with a positive damping, slows them until they
+// stop.
+
+void TKadrix::InertiaStep(forms::TObject* /*Sender*/) {
+    CameraPhi = camera::AdvanceAngle(CameraPhi, SpeedPhi, InertiaTimer->Interval());
+    CameraTheta = camera::AdvanceAngle(CameraTheta, SpeedTheta, InertiaTimer->Interval());
+    RenderFrame();
+    if (!(Damping > 0.0)) return;
+    if (camera::DampSpeeds(SpeedPhi, SpeedTheta, Damping, InertiaTimer->Interval())) InertiaTimer->SetEnabled(false);
+    if (InfoInCaption)
+        SetCaption("Szybkosc obrotow: Phi=" + forms::FloatToStr(SpeedPhi) + ", Theta=" + forms::FloatToStr(SpeedTheta));
+}

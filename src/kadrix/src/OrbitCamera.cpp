@@ -1,0 +1,72 @@
+#include "OrbitCamera.h"
+
+#include "kadrix/Kadrix.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+std::int8_t SignOf(double x) {
+    if (x > 0) return 1;
+    if (x < 0) return -1;
+    return 0;
+}
+
+namespace kadrix::camera {
+
+namespace {
+
+// Below this magnitude a damped speed counts as stopped.
+constexpr double StoppedSpeed = 0.01;
+
+// One tick's loss of speed: the damping in the speed's direction, never more than the speed itself.
+float Decrement(float speed, float damping, std::uint32_t intervalMs) {
+    const float decrement =
+        static_cast<float>(((SignOf(speed) * static_cast<double>(damping)) * intervalMs) * 0.01);
+    return std::fabs(speed) >= std::fabs(decrement) ? decrement : speed;
+}
+
+}  // namespace
+
+float AdvanceAngle(float angle, float& speed, std::uint32_t intervalMs) {
+    const double next = (static_cast<double>(intervalMs) * speed) * 0.01 + angle;
+    if (std::isfinite(static_cast<float>(next))) return static_cast<float>(next);
+    speed = 0;
+    return angle;
+}
+
+bool DampSpeeds(float& speedPhi, float& speedTheta, float damping, std::uint32_t intervalMs) {
+    const float decrementPhi = Decrement(speedPhi, damping, intervalMs);
+    const float decrementTheta = Decrement(speedTheta, damping, intervalMs);
+    speedPhi = static_cast<float>(static_cast<double>(speedPhi) - decrementPhi);
+    speedTheta = static_cast<float>(static_cast<double>(speedTheta) - decrementTheta);
+    if (std::fabs(static_cast<double>(speedPhi)) >= StoppedSpeed ||
+        std::fabs(static_cast<double>(speedTheta)) >= StoppedSpeed)
+        return false;
+    speedPhi = 0.0f;
+    speedTheta = 0.0f;
+    return true;
+}
+
+float CorrectOnce(float angle) {
+    if (angle >= 360) angle -= 360;
+    if (angle < 0) angle += 360;
+    return angle;
+}
+
+std::int32_t MoveCoordinate(std::uint16_t word, int screenExtent) {
+    return word > screenExtent ? word - 65536 : word;
+}
+
+float DragAngle(std::int32_t pixels) { return static_cast<float>(pixels / PixelsPerDegree); }
+
+float DragPan(std::int32_t pixels) { return static_cast<float>(pixels / PixelsPerUnit); }
+
+float ZoomedDistance(float distance, int wheelDelta) {
+    const int s = wheelDelta == 0 ? 0 : wheelDelta / std::abs(wheelDelta);
+    return std::clamp(static_cast<float>((s / 10.0 + 1) * distance), MinDistance, MaxDistance);
+}
+
+double ReadOutAngle(float angle) { return std::floor(angle + 0.5); }
+
+}  // namespace kadrix::camera

@@ -1,0 +1,44 @@
+// The orbit camera's arithmetic, free of any window or OpenGL context: the steps of the inertia, the
+// drag and the wheel, and the rounding of the read-out. The view form keeps the state in its fields and
+// calls these; they compute in double from the exactly widened floats and round once when storing.
+#pragma once
+
+#include <cstdint>
+
+namespace kadrix::camera {
+
+// Pixels of drag per degree of rotation, and per scene unit of pan.
+constexpr double PixelsPerDegree = 5;
+constexpr double PixelsPerUnit = 75;
+
+// The angle (degrees) after one tick of intervalMs at speed (degrees per 100 ms). A speed that is not
+// finite, or that would carry the angle beyond the float range, is dropped (set to 0) and the angle
+// kept, so the camera stays finite.
+float AdvanceAngle(float angle, float& speed, std::uint32_t intervalMs);
+
+// One tick of damping (speed units per 100 ms) on both speeds: each loses the damping in its own
+// direction, never more than itself. Once neither is at least 0.01 in magnitude both become +0 and
+// the result is true: the spin has stopped.
+bool DampSpeeds(float& speedPhi, float& speedTheta, float damping, std::uint32_t intervalMs);
+
+// At most one turn of 360 degrees towards the range 0 to 360 (0 included, 360 not).
+float CorrectOnce(float angle);
+
+// A 16-bit coordinate word of a mouse move, turned back into a negative coordinate where it wrapped
+// around: a word beyond the screen's extent (pixels) stands for a position left of or above the window.
+std::int32_t MoveCoordinate(std::uint16_t word, int screenExtent);
+
+// The uncommitted rotation (degrees) and pan (scene units) of a drag over pixels.
+float DragAngle(std::int32_t pixels);
+float DragPan(std::int32_t pixels);
+
+// The camera distance after one wheel message of delta (its sign counts: away from the user zooms out
+// by a tenth, towards in), kept within [MinDistance, MaxDistance].
+constexpr float MinDistance = 1e-4f;
+constexpr float MaxDistance = 1e6f;
+float ZoomedDistance(float distance, int wheelDelta);
+
+// An angle as the camera read-out shows it: rounded to the nearest whole degree, halves upwards.
+double ReadOutAngle(float angle);
+
+}  // namespace kadrix::camera

@@ -1,0 +1,144 @@
+// The camera's arithmetic from tables, without a display.
+#include "OrbitCamera.h"
+
+#include "kadrix/Kadrix.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+namespace camera = kadrix::camera;
+
+constexpr float Inf = std::numeric_limits<float>::infinity();
+constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+struct Spin {
+    float Phi = 0, Theta = 0, SpeedPhi = 0, SpeedTheta = 0;
+};
+
+// Ticks of 10 ms as the view form makes them, until the damping stops the spin (or limit ticks).
+int TicksUntilStopped(Spin& spin, float damping, int limit) {
+    for (int tick = 1; tick <= limit; ++tick) {
+        spin.Phi = camera::AdvanceAngle(spin.Phi, spin.SpeedPhi, 10);
+        spin.Theta = camera::AdvanceAngle(spin.Theta, spin.SpeedTheta, 10);
+        if (camera::DampSpeeds(spin.SpeedPhi, spin.SpeedTheta, damping, 10)) return tick;
+    }
+    return limit;
+}
+
+}  // namespace
+
+TEST(OrbitCameraTest, SignOfFiniteAndNonFiniteValues) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double X;
+        int Sign;
+    } cases[] = {{3.5, 1}, {-1e-300, -1}, {0.0, 0}, {-0.0, 0}, {inf, 1}, {-inf, -1},
+                 {std::numeric_limits<double>::quiet_NaN(), 0}};
+    for (const auto& c : cases) EXPECT_EQ(SignOf(c.X), c.Sign) << c.X;
+}
+
+TEST(OrbitCameraTest, WorkedRunsOfDampedInertia) {
+    const struct {
+        float SpeedPhi, Damping;
+        int StopTick;
+        float Phi;
+    } runs[] = {
+        {10, 0.3f, 333, 167.166015625f},
+        {-5, 0.3f, 167, -41.91691970825195f},
+        {1, 100, 1, 0.1f},                          // a huge damping: exactly one step
+        {0.0099999998f, 1e-9f, 1, 0.00099999998f},  // the float nearest 0.01 counts as stopped
+        {std::nextafter(0.0099999998f, 1.0f), 1e-9f, 500, 0.0},  // the next one up spins on
+    };
+    for (const auto& r : runs) {
+        Spin spin{0, 0, r.SpeedPhi, 0};
+        EXPECT_EQ(TicksUntilStopped(spin, r.Damping, 500), r.StopTick) << r.SpeedPhi;
+        if (r.StopTick == 500) continue;
+        EXPECT_TRUE(SameBits(spin.Phi, r.Phi)) << spin.Phi << " for " << r.SpeedPhi;
+        EXPECT_TRUE(SameBits(spin.SpeedPhi, 0.0f)) << "a stopped speed is +0";
+    }
+}
+
+TEST(OrbitCameraTest, FirstTickOfTheDiagonalRun) {
+    Spin spin{0, 0, 10, 1};
+    spin.Phi = camera::AdvanceAngle(spin.Phi, spin.SpeedPhi, 10);
+    spin.Theta = camera::AdvanceAngle(spin.Theta, spin.SpeedTheta, 10);
+    EXPECT_FALSE(camera::DampSpeeds(spin.SpeedPhi, spin.SpeedTheta, 0.3f, 10));
+    EXPECT_EQ(spin.Phi, 1.0f);
+    EXPECT_EQ(spin.Theta, 0.1f);
+    EXPECT_EQ(spin.SpeedPhi, 9.97f);
+    EXPECT_EQ(spin.SpeedTheta, 0.97f);
+}
+
+TEST(OrbitCameraTest, NonFiniteAdvancesDropTheSpeedAndKeepTheAngle) {
+    const struct {
+        float Angle, Speed;
+        float Next, SpeedAfter;
+    } cases[] = {
+        {5, 10, 6, 10},
+        {5, Inf, 5, 0},
+        {5, NaN, 5, 0},
+        {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), 0},
+        {0, 10, 1, 10},
+    };
+    for (const auto& c : cases) {
+        float speed = c.Speed;
+        EXPECT_EQ(camera::AdvanceAngle(c.Angle, speed, 10), c.Next) << c.Speed;
+        EXPECT_EQ(speed, c.SpeedAfter) << c.Speed;
+    }
+    float speed = 5;
+    float other = 0;
+    EXPECT_TRUE(camera::DampSpeeds(speed, other, Inf, 10)) << "an infinite damping stops at once";
+    EXPECT_EQ(speed, 0.0f);
+}
+
+TEST(OrbitCameraTest, CorrectOnceTurnsAtMostOnceTowardsZeroTo360) {
+    const struct {
+        float In, Out;
+    } cases[] = {{360, 0}, {-0.2f, 359.8f}, {725, 365}, {-400, -40}, {0, 0}, {359.5f, 359.5f}, {-360, 0}};
+    for (const auto& c : cases) EXPECT_EQ(camera::CorrectOnce(c.In), c.Out) << c.In;
+}
+
+TEST(OrbitCameraTest, MoveWordsBeyondTheScreenAreNegative) {
+    const struct {
+        std::uint16_t Word;
+        int Screen;
+        std::int32_t Coordinate;
+    } cases[] = {{0, 1024, 0}, {1024, 1024, 1024}, {1025, 1024, -64511}, {65535, 1024, -1}, {65531, 1280, -5}};
+    for (const auto& c : cases) EXPECT_EQ(camera::MoveCoordinate(c.Word, c.Screen), c.Coordinate) << c.Word;
+}
+
+TEST(OrbitCameraTest, DragsAtFivePixelsPerDegreeAndSeventyFivePerUnit) {
+    EXPECT_EQ(camera::DragAngle(50), 10.0f);
+    EXPECT_EQ(camera::DragAngle(-7), -1.4f);
+    EXPECT_EQ(camera::DragPan(150), 2.0f);
+    EXPECT_EQ(camera::DragPan(-1), static_cast<float>(-1 / 75.0));
+}
+
+TEST(OrbitCameraTest, EachWheelMessageZoomsByATenth) {
+    const struct {
+        float R;
+        int Delta;
+        float Next;
+    } cases[] = {{10, 120, 11}, {10, -120, 9}, {10, 480, 11}, {10, -1, 9}, {10, 0, 10}, {12.1f, 120, 13.31f}};
+    for (const auto& c : cases) EXPECT_EQ(camera::ZoomedDistance(c.R, c.Delta), c.Next) << c.R << " " << c.Delta;
+    float r = 10;
+    for (int i = 0; i < 1000; ++i) r = camera::ZoomedDistance(r, 120);
+    EXPECT_TRUE(std::isfinite(r));
+    for (int i = 0; i < 3000; ++i) r = camera::ZoomedDistance(r, -120);
+    EXPECT_GT(r, 0.0f);
+}
+
+TEST(OrbitCameraTest, ReadOutAnglesRoundHalvesUp) {
+    const struct {
+        float In;
+        double Out;
+    } cases[] = {{0.5f, 1}, {-0.5f, 0}, {359.6f, 360}, {-1.2f, -1}, {2.49f, 2}};
+    for (const auto& c : cases) EXPECT_EQ(camera::ReadOutAngle(c.In), c.Out) << c.In;
+}
