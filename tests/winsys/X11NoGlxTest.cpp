@@ -1,7 +1,10 @@
-// A display without the GLX extension: no format, no context, and no crash.
+// A display without the GLX extension: no format, no context, no crash, and one line saying why.
 #include "winsys/WindowSystem.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
 
 namespace winsys {
 namespace {
@@ -24,7 +27,12 @@ TEST(NoGlxTest, NoFormatAndNoContext) {
     descriptor.iPixelType = PFD_TYPE_RGBA;
     descriptor.cColorBits = 32;
     descriptor.cDepthBits = 16;
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(system->ChoosePixelFormat(dc, &descriptor), 0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("kadrix: GLX: X display \"", 0), 0u) << said;
+    EXPECT_NE(said.find("has no GLX extension"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_EQ(system->SetPixelFormat(dc, 1, &descriptor), FALSE);
     EXPECT_EQ(system->wglCreateContext(dc), nullptr);
     EXPECT_EQ(system->SwapBuffers(dc), FALSE);

@@ -15,6 +15,9 @@ struct Atoms {
     Atom NetWmState;
     Atom NetWmStateMaximizedVert;
     Atom NetWmStateMaximizedHorz;
+    Atom NetWmStateModal;
+    Atom NetWmWindowType;
+    Atom NetWmWindowTypeDialog;
     Atom NetFrameExtents;
     Atom NetRequestFrameExtents;
     Atom NetSupported;

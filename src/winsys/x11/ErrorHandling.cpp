@@ -1,6 +1,7 @@
 #include "ErrorHandling.h"
 
-#include <cstdio>
+#include "Diagnostics.h"
+
 #include <unistd.h>
 
 namespace winsys::x11 {
@@ -14,8 +15,7 @@ ErrorTrap* activeTrap = nullptr;
 // exits on its own with a message of its own, so the program says what happened and ends at once:
 // nothing it still holds (windows, contexts) can be used without the server.
 int HandleLostConnection(Display*) {
-    std::fprintf(stderr, "kadrix: lost the connection to X display \"%s\"\n", lostDisplayName.c_str());
-    std::fflush(stderr);
+    Report("lost the connection to X display \"" + lostDisplayName + "\"");
     _exit(1);
 }
 
@@ -25,22 +25,26 @@ bool IsTeardownRace(const XErrorEvent& error) {
     return error.error_code == BadWindow || error.error_code == BadDrawable;
 }
 
+std::string Describe(Display* display, const XErrorEvent& error) {
+    char text[256] = "";
+    XGetErrorText(display, error.error_code, text, sizeof text);
+    return std::string(text) + " (request " + std::to_string(error.request_code) + "." +
+           std::to_string(error.minor_code) + ")";
+}
+
 }  // namespace
 
 // The default Xlib handler prints the error and exits the process; a protocol error is a bug or a race
 // and never worth losing the user's session for, so it is reported and survived.
 int HandleProtocolError(Display* display, XErrorEvent* error) {
     if (activeTrap != nullptr) {
-        ++activeTrap->errorCount_;
+        if (activeTrap->errorCount_++ == 0) activeTrap->firstError_ = Describe(display, *error);
         return 0;
     }
     if (IsTeardownRace(*error)) {
         return 0;
     }
-    char text[256] = "";
-    XGetErrorText(display, error->error_code, text, sizeof text);
-    std::fprintf(stderr, "kadrix: X protocol error: %s (request %d.%d)\n", text, error->request_code,
-                 error->minor_code);
+    Report("X protocol error: " + Describe(display, *error));
     return 0;
 }
 

@@ -21,11 +21,14 @@ public:
     ErrorTrap& operator=(const ErrorTrap&) = delete;
 
     bool Failed();
+    // The server's words for the first error caught, with the request it answered; "" if none.
+    const std::string& FirstError() const { return firstError_; }
 
 private:
     Display* display_;
     ErrorTrap* outer_;
     int errorCount_ = 0;
+    std::string firstError_;
 
     friend int HandleProtocolError(Display*, XErrorEvent*);
 };

@@ -1,12 +1,16 @@
-// What a modal box needs of the X11 window system: the display it lives on and a way to run the
-// program's events while the box is up.
+// What a modal box needs of the X11 window system: the display it lives on, the connection's atoms and
+// font, and a way to run the program's events while the box is up.
 #pragma once
 
+#include "Atoms.h"
 #include "winsys/WindowSystem.h"
 
 #include <X11/Xlib.h>
 
 #include <functional>
+
+// Xfts font, declared so that users of this header need not find Xfts and FreeTypes headers.
+struct _XftFont;
 
 namespace winsys::x11 {
 
@@ -15,7 +19,10 @@ public:
     virtual Display* NativeDisplay() = 0;
     virtual int NativeScreen() = 0;
     virtual ::Window NativeWindow(HWND window) = 0;   // 0 for null
-    virtual Atom InternAtom(const char* name) = 0;
+    virtual const Atoms& InternedAtoms() = 0;
+    // The font of the message boxes, looked up on first use (so that start-up pays nothing for it) and
+    // kept until the connection closes; null, said once on stderr, where fontconfig finds none.
+    virtual _XftFont* MessageBoxFont() = 0;
     // Runs the loop (X events and timers, without busy-waiting) until done() is true. Every event of
     // modalWindow goes to modalHandler; key, button, motion and crossing events of any other window of
     // this program are dropped (the owner gets no input); everything else (Expose, ConfigureNotify,

@@ -1,7 +1,10 @@
 #include "PixelFormats.h"
 
+#include "Diagnostics.h"
+
 #include <algorithm>
 #include <array>
+#include <string>
 
 namespace winsys::x11 {
 
@@ -16,11 +19,6 @@ int BitsPerColour(const PIXELFORMATDESCRIPTOR& descriptor) {
 }  // namespace
 
 PixelFormats::PixelFormats(Display* display, int screen) : display_(display), screen_(screen) {}
-
-bool PixelFormats::HaveGlx() {
-    Load();
-    return haveGlx_;
-}
 
 void PixelFormats::Load() {
     if (loaded_) {
@@ -73,7 +71,13 @@ bool PixelFormats::Fits(GLXFBConfig config, const PIXELFORMATDESCRIPTOR& descrip
 
 int PixelFormats::Choose(const PIXELFORMATDESCRIPTOR& descriptor) {
     constexpr DWORD required = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
-    if ((descriptor.dwFlags & required) != required || descriptor.iPixelType != PFD_TYPE_RGBA || !HaveGlx()) {
+    if ((descriptor.dwFlags & required) != required || descriptor.iPixelType != PFD_TYPE_RGBA) {
+        return 0;
+    }
+    Load();
+    if (!haveGlx_) {
+        Report(std::string("GLX: X display \"") + DisplayString(display_) +
+               "\" has no GLX extension, so OpenGL cannot draw there (an Xvfb server needs +extension GLX)");
         return 0;
     }
     // Among the fitting formats the one closest to what was asked: a fast one, on a visual of the screen's
@@ -111,6 +115,11 @@ int PixelFormats::Choose(const PIXELFORMATDESCRIPTOR& descriptor) {
             best = format;
             bestCost = cost;
         }
+    }
+    if (best == 0) {
+        Report("GLX: no framebuffer configuration of the display has " + std::to_string(colour) +
+               " bits per colour, " + std::to_string(descriptor.cDepthBits) + " depth bits" +
+               (wantDouble ? " and double buffering" : "") + " (is Mesa's libgl1-mesa-dri installed?)");
     }
     return best;
 }

@@ -15,8 +15,7 @@ class PixelFormats {
 public:
     PixelFormats(Display* display, int screen);
 
-    bool HaveGlx();
-    // A 1-based index into the display's configurations, or 0 when none fits.
+    // A 1-based index into the display's configurations, or 0 when none fits (said on stderr).
     int Choose(const PIXELFORMATDESCRIPTOR& descriptor);
     // The configuration of a format, or null for an index out of range or one no window can use.
     GLXFBConfig Config(int format);

@@ -112,41 +112,46 @@ void SetTopLevelProperties(Display* display, const Atoms& atoms, Window window, 
     SetPlacementHints(display, window, outer, clientWidth, clientHeight);
 }
 
-std::vector<long> ReadCardinals(Display* display, Window window, Atom property) {
-    return ReadItems<long>(display, window, property, XA_CARDINAL);
-}
-
-std::vector<Atom> ReadAtoms(Display* display, Window window, Atom property) {
-    return ReadItems<Atom>(display, window, property, XA_ATOM);
-}
-
-bool WindowManagerSupports(Display* display, const Atoms& atoms, const std::vector<Atom>& wanted) {
-    Window root = DefaultRootWindow(display);
-    std::vector<long> check = ReadItems<long>(display, root, atoms.NetSupportingWmCheck, XA_WINDOW);
-    if (check.empty()) {
-        return false;
-    }
-    // A window manager that died leaves its announcement on the root window; only a live one keeps the
-    // check window it names, which names itself again.
-    std::vector<long> self;
-    {
-        ErrorTrap trap(display);
-        self = ReadItems<long>(display, static_cast<Window>(check[0]), atoms.NetSupportingWmCheck, XA_WINDOW);
-        if (trap.Failed()) {
-            return false;
-        }
-    }
-    if (self.empty() || self[0] != check[0]) {
-        return false;
-    }
-    std::vector<Atom> supported = ReadAtoms(display, root, atoms.NetSupported);
+bool WindowManager::Supports(std::initializer_list<Atom> wanted) {
+    if (!probed_) Probe();
+    if (check_ == None) return false;
     return std::all_of(wanted.begin(), wanted.end(), [&](Atom atom) {
-        return std::find(supported.begin(), supported.end(), atom) != supported.end();
+        return std::find(supported_.begin(), supported_.end(), atom) != supported_.end();
     });
 }
 
+void WindowManager::Changed(const XEvent& event) {
+    const bool announcement = event.type == PropertyNotify && event.xproperty.window == DefaultRootWindow(display_) &&
+                              (event.xproperty.atom == atoms_.NetSupportingWmCheck ||
+                               event.xproperty.atom == atoms_.NetSupported);
+    const bool checkWindowGone = event.type == DestroyNotify && check_ != None && event.xdestroywindow.window == check_;
+    if (announcement || checkWindowGone) probed_ = false;
+}
+
+void WindowManager::Probe() {
+    probed_ = true;
+    check_ = None;
+    supported_.clear();
+    Window root = DefaultRootWindow(display_);
+    std::vector<long> check = ReadItems<long>(display_, root, atoms_.NetSupportingWmCheck, XA_WINDOW);
+    if (check.empty()) return;
+    // A window manager that died leaves its announcement on the root window; only a live one keeps the
+    // check window it names, which names itself again. Its destruction tells when it goes.
+    const auto candidate = static_cast<Window>(check[0]);
+    std::vector<long> self;
+    {
+        ErrorTrap trap(display_);
+        self = ReadItems<long>(display_, candidate, atoms_.NetSupportingWmCheck, XA_WINDOW);
+        XSelectInput(display_, candidate, StructureNotifyMask);
+        if (trap.Failed()) return;
+    }
+    if (self.empty() || static_cast<Window>(self[0]) != candidate) return;
+    check_ = candidate;
+    supported_ = ReadItems<Atom>(display_, root, atoms_.NetSupported, XA_ATOM);
+}
+
 std::optional<FrameExtents> ReadFrameExtents(Display* display, const Atoms& atoms, Window window) {
-    std::vector<long> values = ReadCardinals(display, window, atoms.NetFrameExtents);
+    std::vector<long> values = ReadItems<long>(display, window, atoms.NetFrameExtents, XA_CARDINAL);
     if (values.size() < 4) {
         return std::nullopt;
     }
@@ -155,13 +160,13 @@ std::optional<FrameExtents> ReadFrameExtents(Display* display, const Atoms& atom
 }
 
 bool ReadMaximized(Display* display, const Atoms& atoms, Window window) {
-    std::vector<Atom> state = ReadAtoms(display, window, atoms.NetWmState);
+    std::vector<Atom> state = ReadItems<Atom>(display, window, atoms.NetWmState, XA_ATOM);
     auto has = [&](Atom atom) { return std::find(state.begin(), state.end(), atom) != state.end(); };
     return has(atoms.NetWmStateMaximizedVert) && has(atoms.NetWmStateMaximizedHorz);
 }
 
 Rect WorkArea(Display* display, const Atoms& atoms, int screen) {
-    std::vector<long> area = ReadCardinals(display, RootWindow(display, screen), atoms.NetWorkarea);
+    std::vector<long> area = ReadItems<long>(display, RootWindow(display, screen), atoms.NetWorkarea, XA_CARDINAL);
     if (area.size() >= 4 && area[2] > 0 && area[3] > 0) {
         return Rect{static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
                     static_cast<int>(area[3])};

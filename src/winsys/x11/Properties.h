@@ -6,6 +6,7 @@
 
 #include <X11/Xlib.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,11 +35,27 @@ void SetTopLevelProperties(Display* display, const Atoms& atoms, Window window, 
 void SetTitle(Display* display, const Atoms& atoms, Window window, const std::string& title);
 void SetPlacementHints(Display* display, Window window, const Rect& outer, int clientWidth, int clientHeight);
 
-std::vector<long> ReadCardinals(Display* display, Window window, Atom property);
-std::vector<Atom> ReadAtoms(Display* display, Window window, Atom property);
+// What the EWMH window manager of the screen announces, read once and again only when it changes: the
+// owner calls Changed() for every PropertyNotify on the root window and every DestroyNotify, and
+// selects PropertyChangeMask on the root window so that they come.
+class WindowManager {
+public:
+    WindowManager(Display* display, const Atoms& atoms) : display_(display), atoms_(atoms) {}
 
-// Whether an EWMH window manager runs on the screen and announces support for every one of these atoms.
-bool WindowManagerSupports(Display* display, const Atoms& atoms, const std::vector<Atom>& wanted);
+    // Whether an EWMH window manager runs on the screen and announces support for every one of these.
+    bool Supports(std::initializer_list<Atom> wanted);
+    // Forgets what was read where the event says that the window manager came, went or changed.
+    void Changed(const XEvent& event);
+
+private:
+    void Probe();
+
+    Display* display_;
+    const Atoms& atoms_;
+    bool probed_ = false;
+    Window check_ = None;  // the live window manager's check window, None without one
+    std::vector<Atom> supported_;
+};
 std::optional<FrameExtents> ReadFrameExtents(Display* display, const Atoms& atoms, Window window);
 bool ReadMaximized(Display* display, const Atoms& atoms, Window window);
 // The part of the screen not taken by panels; the whole screen when nobody says.

@@ -16,8 +16,11 @@ void X11WindowSystem::Dispatch(XEvent& event) {
         XRefreshKeyboardMapping(&event.xmapping);
         return;
     }
+    if (event.type == PropertyNotify || event.type == DestroyNotify) {
+        windowManager_.Changed(event);
+    }
     if (window == nullptr) {
-        return;  // a window of ours already destroyed, or one of a modal box
+        return;  // the root window, a window of ours already destroyed, or one of a modal box
     }
     switch (event.type) {
     case Expose: OnExpose(*window, event.xexpose); break;

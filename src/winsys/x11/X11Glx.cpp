@@ -1,6 +1,7 @@
 // Drawing surfaces, pixel formats and OpenGL contexts over GLX.
 #include "X11WindowSystem.h"
 
+#include "Diagnostics.h"
 #include "ErrorHandling.h"
 
 #include <X11/Xutil.h>
@@ -70,6 +71,7 @@ HGLRC X11WindowSystem::wglCreateContext(HDC dc) {
         return nullptr;
     }
     GLXContext context = nullptr;
+    std::string refusal = "the server refused it";
     // Direct rendering where the server allows it; an indirect context still draws, only slower.
     for (Bool direct : {True, False}) {
         ErrorTrap trap(display_);
@@ -77,9 +79,13 @@ HGLRC X11WindowSystem::wglCreateContext(HDC dc) {
         if (context != nullptr && !trap.Failed()) {
             break;
         }
+        if (!trap.FirstError().empty()) {
+            refusal = trap.FirstError();
+        }
         context = nullptr;
     }
     if (context == nullptr) {
+        Report("GLX: cannot create an OpenGL context: " + refusal);
         return nullptr;
     }
     auto object = std::make_unique<RenderingContextObject>(RenderingContextObject{context});
@@ -105,6 +111,8 @@ BOOL X11WindowSystem::wglMakeCurrent(HDC dc, HGLRC context) {
     }
     ErrorTrap trap(display_);
     if (!glXMakeCurrent(display_, window->Native, context->Context) || trap.Failed()) {
+        Report("GLX: cannot make the OpenGL context current on the window: " +
+               (trap.FirstError().empty() ? std::string("glXMakeCurrent failed") : trap.FirstError()));
         return FALSE;
     }
     currentContext_ = context;

@@ -52,7 +52,7 @@ void X11WindowSystem::Show(WindowObject& window) {
         FitClientIntoFrame(window);
     }
     window.Visible = true;
-    bool frameComing = window.FitClientToFrame && WindowManagerSupports(display_, atoms_, {atoms_.NetFrameExtents});
+    bool frameComing = window.FitClientToFrame && windowManager_.Supports({atoms_.NetFrameExtents});
     XMapWindow(display_, window.Native);
     // The caller paints next; waiting for the map means the first Expose is on its way by then. A frame
     // that became known only on mapping still resizes the client, which the caller must have seen too.
@@ -66,7 +66,7 @@ void X11WindowSystem::Show(WindowObject& window) {
 
 void X11WindowSystem::FitClientIntoFrame(WindowObject& window) {
     window.FitClientToFrame = true;
-    if (!WindowManagerSupports(display_, atoms_, {atoms_.NetRequestFrameExtents})) {
+    if (!windowManager_.Supports({atoms_.NetRequestFrameExtents})) {
         // Any frame becomes known only once the window manager has taken the window on.
         return;
     }
@@ -101,8 +101,7 @@ void X11WindowSystem::SetMaximized(WindowObject& window, bool maximized) {
 }
 
 bool X11WindowSystem::HasEwmhMaximize() {
-    return WindowManagerSupports(display_, atoms_,
-                                 {atoms_.NetWmState, atoms_.NetWmStateMaximizedVert, atoms_.NetWmStateMaximizedHorz});
+    return windowManager_.Supports({atoms_.NetWmState, atoms_.NetWmStateMaximizedVert, atoms_.NetWmStateMaximizedHorz});
 }
 
 void X11WindowSystem::MaximizeThroughWindowManager(WindowObject& window, bool maximized) {

@@ -20,7 +20,13 @@ constexpr long WindowEvents = ExposureMask | StructureNotifyMask | PropertyChang
 }  // namespace
 
 X11WindowSystem::X11WindowSystem(Display* display)
-    : display_(display), screen_(DefaultScreen(display)), atoms_(InternAtoms(display)), formats_(display, screen_) {
+    : display_(display),
+      screen_(DefaultScreen(display)),
+      atoms_(InternAtoms(display)),
+      windowManager_(display, atoms_),
+      formats_(display, screen_) {
+    // What the window manager announces is read once, and again when the root window says it changed.
+    XSelectInput(display_, RootWindow(display_, screen_), PropertyChangeMask);
     // Without this the server reports a held key as a release and a press per repeat, and a repeat
     // could not be told from a new press; with it a repeat is a press of a key that is already down.
     Bool detectable = False;
@@ -37,6 +43,9 @@ X11WindowSystem::~X11WindowSystem() {
     }
     for (auto& [handle, window] : windows_) {
         ForgetNativeWindow(*window);
+    }
+    if (boxFont_.value_or(nullptr) != nullptr) {
+        XftFontClose(display_, *boxFont_);
     }
     XCloseDisplay(display_);
 }
@@ -209,8 +218,15 @@ int X11WindowSystem::NativeScreen() {
     return Alive(window) ? window->Native : 0;
 }
 
-Atom X11WindowSystem::InternAtom(const char* name) {
-    return XInternAtom(display_, name, False);
+const Atoms& X11WindowSystem::InternedAtoms() {
+    return atoms_;
+}
+
+_XftFont* X11WindowSystem::MessageBoxFont() {
+    if (!boxFont_) {
+        boxFont_ = OpenMessageBoxFont(display_, screen_);
+    }
+    return *boxFont_;
 }
 
 }  // namespace winsys::x11

@@ -4,6 +4,7 @@
 #include "Atoms.h"
 #include "EventPump.h"
 #include "PixelFormats.h"
+#include "Properties.h"
 #include "TimerSchedule.h"
 #include "WindowObject.h"
 #include "winsys/WindowSystem.h"
@@ -15,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 namespace winsys::x11 {
@@ -56,7 +58,8 @@ public:
     Display* NativeDisplay() override;
     int NativeScreen() override;
     ::Window NativeWindow(HWND window) override;
-    Atom InternAtom(const char* name) override;
+    const Atoms& InternedAtoms() override;
+    _XftFont* MessageBoxFont() override;
     void RunModal(::Window modalWindow, const std::function<void(XEvent&)>& modalHandler,
                   const std::function<bool()>& done) override;
 
@@ -115,7 +118,10 @@ private:
     Display* display_;
     int screen_;
     Atoms atoms_;
+    WindowManager windowManager_;
     PixelFormats formats_;
+    // Looked up on the first message box; null once the lookup found nothing.
+    std::optional<_XftFont*> boxFont_;
     std::unordered_map<::Window, WindowObject*> byNative_;
     std::unordered_map<HWND, std::unique_ptr<WindowObject>> windows_;
     std::unordered_map<HGLRC, std::unique_ptr<RenderingContextObject>> contexts_;
