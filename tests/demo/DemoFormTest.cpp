@@ -105,7 +105,6 @@ TEST_F(DemoFormTest, ConstructionAppliesTheDescriptionThenTheViewThenTheDemoSett
     EXPECT_EQ(form.Top(), 169);
     EXPECT_EQ(form.Width(), 870);
     EXPECT_EQ(form.Height(), 500);
-    EXPECT_TRUE(form.KeyPreview());
     ASSERT_NE(form.Timer1, nullptr);
     EXPECT_EQ(form.Timer1->Owner(), &form);
     EXPECT_FALSE(form.Timer1->Enabled());

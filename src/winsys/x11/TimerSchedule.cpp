@@ -26,8 +26,6 @@ bool TimerSchedule::Contains(TimerId id) const {
     return std::any_of(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.Id == id; });
 }
 
-bool TimerSchedule::Empty() const { return entries_.empty(); }
-
 std::optional<TimerSchedule::TimePoint> TimerSchedule::NextDeadline() const {
     if (entries_.empty()) return std::nullopt;
     return std::min_element(entries_.begin(), entries_.end(),

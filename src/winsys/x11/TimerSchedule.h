@@ -18,7 +18,6 @@ public:
     void Add(TimerId id, UINT intervalMs, TimePoint now);
     void Remove(TimerId id);
     bool Contains(TimerId id) const;
-    bool Empty() const;
 
     // The earliest deadline, if any timer is scheduled.
     std::optional<TimePoint> NextDeadline() const;

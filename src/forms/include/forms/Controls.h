@@ -12,7 +12,8 @@ namespace forms {
 
 using TMessage = winsys::Message;
 
-enum TShiftStateElement : std::uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+// The modifiers a key event carries.
+enum TShiftStateElement : std::uint8_t { ssShift, ssAlt, ssCtrl };
 
 // A set of TShiftStateElement held in one byte, member n at bit n.
 class TShiftState {

@@ -14,7 +14,7 @@ namespace forms {
 
 class TForm;
 
-enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+enum class TCloseAction { caNone, caHide, caFree };
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 
 // What a form class publishes to its form description: its class name and its event handlers by name.
@@ -51,7 +51,6 @@ public:
     // The client area, as the window system last reported it.
     int ClientWidth() const { return clientWidth_; }
     int ClientHeight() const { return clientHeight_; }
-    bool KeyPreview() const { return keyPreview_; }
 
     void Show();
     // Fires OnClose; the main form's closing ends the application, any other form is hidden.
@@ -75,10 +74,9 @@ private:
     std::string caption_;
     int left_ = 0, top_ = 0, width_ = 320, height_ = 240;
     int clientWidth_ = 320, clientHeight_ = 240;
-    bool keyPreview_ = false;
     std::string className_ = "TForm";
 
-    friend class FormDescriptionReader;
+    friend class FormDescriptionApplier;
 };
 
 // The owned component of that name and class, for binding a published field; throws Exception if the

@@ -7,9 +7,9 @@
 
 namespace forms {
 
-class FormDescriptionReader {
+class FormDescriptionApplier {
 public:
-    FormDescriptionReader(TForm& form, const TFormClass* formClass, std::string source)
+    FormDescriptionApplier(TForm& form, const TFormClass* formClass, std::string source)
         : form_(form), class_(formClass), source_(std::move(source)) {}
 
     void ReadForm(const FormObject& object) {
@@ -24,7 +24,7 @@ public:
             else if (p.Name == "Width") width = Integer(p);
             else if (p.Name == "Height") height = Integer(p);
             else if (p.Name == "Caption") form_.caption_ = String(p);
-            else if (p.Name == "KeyPreview") form_.keyPreview_ = Boolean(p);
+            else if (p.Name == "KeyPreview") Boolean(p);  // keys reach OnKeyDown first anyway
             else if (p.Name == "OnKeyDown") form_.OnKeyDown = KeyHandler(p);
             else if (!IsInert(p.Name)) Fail(p.Line, object.ClassName + " has no property " + p.Name);
         }
@@ -102,9 +102,7 @@ private:
         return p.Text;
     }
 
-    [[noreturn]] void Fail(int line, const std::string& problem) {
-        throw Exception(FormDescriptionError(source_, line, problem).what());
-    }
+    [[noreturn]] void Fail(int line, const std::string& problem) { throw FormDescriptionError(source_, line, problem); }
 
     TForm& form_;
     const TFormClass* class_;
@@ -112,13 +110,14 @@ private:
 };
 
 void TForm::ApplyDescription(const EmbeddedFormDescription& description, const TFormClass* formClass) {
-    FormObject root;
+    // Both the parser and the applier say "<source>:<line>: <problem>"; the form library raises its own
+    // exception class.
     try {
-        root = ParseFormDescription(description.Text, description.Source);
+        const FormObject root = ParseFormDescription(description.Text, description.Source);
+        FormDescriptionApplier(*this, formClass, description.Source).ReadForm(root);
     } catch (const FormDescriptionError& error) {
         throw Exception(error.what());
     }
-    FormDescriptionReader(*this, formClass, description.Source).ReadForm(root);
 }
 
 }  // namespace forms
