@@ -2,7 +2,7 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-set(KADRIX_RUN_WITH_XVFB ${PROJECT_SOURCE_DIR}/tests/support/run-with-xvfb.sh)
+set(KADRIX_RUN_WITH_XVFB ${PROJECT_SOURCE_DIR}/tests/common/run-with-xvfb.sh)
 
 # kadrix_add_gtest(name SOURCES ... LIBS ... [XVFB] [WM name] [NO_GLX])
 # Builds a GoogleTest program and registers its cases with CTest. XVFB runs each case against a private
@@ -11,6 +11,7 @@ function(kadrix_add_gtest name)
   cmake_parse_arguments(T "XVFB;NO_GLX" "WM" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  kadrix_keep_libraries_loaded(${name})
   set(launcher "")
   if(T_XVFB OR T_WM OR T_NO_GLX)
     set(launcher ${KADRIX_RUN_WITH_XVFB})

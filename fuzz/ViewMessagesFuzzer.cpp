@@ -1,5 +1,5 @@
 // libFuzzer target: arbitrary sequences of messages, inertia ticks and property writes sent to one view
-// form on a real X server (run it under tests/support/run-with-xvfb.sh), checking after each record
+// form on a real X server (run it under tests/common/run-with-xvfb.sh), checking after each record
 // that the camera and the light stay within what the view form promises.
 #include "FuzzView.h"
 #include "QuietWindowSystem.h"
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
         winsys::Install(quiet);
     } catch (const winsys::DisplayUnavailable& error) {
         std::fprintf(stderr, "fuzz_view_messages needs an X server with GLX, e.g. under "
-                             "tests/support/run-with-xvfb.sh: %s\n", error.what());
+                             "tests/common/run-with-xvfb.sh: %s\n", error.what());
         std::exit(2);
     }
     view = new FuzzView();

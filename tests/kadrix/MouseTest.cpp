@@ -1,4 +1,5 @@
-// Mouse camera control: message sequences through the window procedure and the camera they leave.
+// Mouse camera control: message sequences through the window procedure and the camera they leave,
+// on the headless window system.
 #include "ViewTest.h"
 
 #include "forms/Application.h"
@@ -31,7 +32,7 @@ void Play(ProbeView& view, const std::vector<Msg>& messages) {
 
 }  // namespace
 
-TEST_F(ViewTest, LeftDragRotatesAtFivePixelsPerDegreeAndTakesItsLastStepAsSpeed) {
+TEST_F(HeadlessViewTest, LeftDragRotatesAtFivePixelsPerDegreeAndTakesItsLastStepAsSpeed) {
     ProbeView& view = View();
     Play(view, {LeftDown(100, 100), Move(MK_LBUTTON, 110, 90)});
     EXPECT_EQ(view.DragPhi, 2.0f);
@@ -47,7 +48,7 @@ TEST_F(ViewTest, LeftDragRotatesAtFivePixelsPerDegreeAndTakesItsLastStepAsSpeed)
     EXPECT_EQ(view.CameraPhi, 0.0f) << "nothing is committed before the release";
 }
 
-TEST_F(ViewTest, RightDragPansAtSeventyFivePixelsPerUnit) {
+TEST_F(HeadlessViewTest, RightDragPansAtSeventyFivePixelsPerUnit) {
     ProbeView& view = View();
     Play(view, {RightDown(100, 100), Move(MK_RBUTTON, 175, 25)});
     EXPECT_EQ(view.DragPanX, 1.0f);
@@ -62,7 +63,7 @@ TEST_F(ViewTest, RightDragPansAtSeventyFivePixelsPerUnit) {
     EXPECT_EQ(view.Frames, 1) << "a release draws nothing";
 }
 
-TEST_F(ViewTest, MovesWithOtherFlagsChangeNothing) {
+TEST_F(HeadlessViewTest, MovesWithOtherFlagsChangeNothing) {
     const winsys::WPARAM flags[] = {MK_LBUTTON | winsys::MK_SHIFT, MK_LBUTTON | winsys::MK_CONTROL,
                                     MK_LBUTTON | MK_RBUTTON, winsys::MK_MBUTTON, 0, MK_RBUTTON | winsys::MK_SHIFT};
     ProbeView& view = View();
@@ -78,7 +79,7 @@ TEST_F(ViewTest, MovesWithOtherFlagsChangeNothing) {
     EXPECT_EQ(view.DragPhi, 3.0f) << "the drag goes on from the same press point";
 }
 
-TEST_F(ViewTest, MoveWordsBeyondTheScreenAreNegativeCoordinates) {
+TEST_F(HeadlessViewTest, MoveWordsBeyondTheScreenAreNegativeCoordinates) {
     ProbeView& view = View();
     const int screenWidth = forms::Screen->Width();
     const int screenHeight = forms::Screen->Height();
@@ -100,7 +101,7 @@ TEST_F(ViewTest, MoveWordsBeyondTheScreenAreNegativeCoordinates) {
     EXPECT_EQ(view.MouseDownY, 65534);
 }
 
-TEST_F(ViewTest, LeftReleaseCommitsWithOneCorrectionEachWay) {
+TEST_F(HeadlessViewTest, LeftReleaseCommitsWithOneCorrectionEachWay) {
     const struct {
         float CameraPhi, DragPixels, Committed;
     } cases[] = {
@@ -120,7 +121,7 @@ TEST_F(ViewTest, LeftReleaseCommitsWithOneCorrectionEachWay) {
     }
 }
 
-TEST_F(ViewTest, PressesStopInertiaAndReleasesStartItOnlyWhenMoving) {
+TEST_F(HeadlessViewTest, PressesStopInertiaAndReleasesStartItOnlyWhenMoving) {
     ProbeView& view = View();
     view.SetRotationSpeed(10, 1, 0);
     Play(view, {RightDown(5, 5)});
@@ -136,7 +137,7 @@ TEST_F(ViewTest, PressesStopInertiaAndReleasesStartItOnlyWhenMoving) {
     EXPECT_FALSE(view.InertiaTimer->Enabled());
 }
 
-TEST_F(ViewTest, EachWheelMessageZoomsByAFixedFactor) {
+TEST_F(HeadlessViewTest, EachWheelMessageZoomsByAFixedFactor) {
     const struct {
         std::vector<int> Deltas;
         float R;
@@ -153,7 +154,7 @@ TEST_F(ViewTest, EachWheelMessageZoomsByAFixedFactor) {
     }
 }
 
-TEST_F(ViewTest, HundredsOfWheelStepsKeepTheDistanceFiniteAndPositive) {
+TEST_F(HeadlessViewTest, HundredsOfWheelStepsKeepTheDistanceFiniteAndPositive) {
     ProbeView& view = View();
     for (int i = 0; i < 300; ++i) Play(view, {Wheel(120)});
     EXPECT_TRUE(std::isfinite(view.CameraR));
@@ -164,7 +165,7 @@ TEST_F(ViewTest, HundredsOfWheelStepsKeepTheDistanceFiniteAndPositive) {
     EXPECT_GT(view.CameraR, 1e-4f) << "zooming out again works from the bound";
 }
 
-TEST_F(ViewTest, CameraReadOut) {
+TEST_F(HeadlessViewTest, CameraReadOut) {
     const struct {
         std::vector<Msg> Messages;
         const char* Caption;
@@ -184,7 +185,7 @@ TEST_F(ViewTest, CameraReadOut) {
     }
 }
 
-TEST_F(ViewTest, ReadOutShowsThetaUncorrectedAndPhiCorrectedTwice) {
+TEST_F(HeadlessViewTest, ReadOutShowsThetaUncorrectedAndPhiCorrectedTwice) {
     ProbeView& view = View();
     view.CameraTheta = 370;
     view.CameraPhi = 725;

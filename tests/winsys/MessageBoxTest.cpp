@@ -2,24 +2,20 @@
 // box's own loop runs, looked at pixel by pixel and answered through XTest.
 #include "X11TestSupport.h"
 
+#include "Capture.h"
+#include "ChildProcess.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fcntl.h>
 #include <fstream>
-#include <iterator>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
-
-extern char** environ;
+#include <thread>
 
 namespace winsys::test {
 namespace {
@@ -89,141 +85,39 @@ struct Sighting {
     int TicksWhileOpen = 0;
 };
 
-// Reading and poking the screen from the second connection.
-class Outside {
-public:
-    explicit Outside(Display* display) : display_(display) {}
-
-    Atom AtomOf(const char* name) { return XInternAtom(display_, name, False); }
-
-    std::vector<long> Longs(::Window window, const char* property, Atom type) {
-        Atom actualType = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long remaining = 0;
-        unsigned char* data = nullptr;
-        XGetWindowProperty(display_, window, AtomOf(property), 0, 64, False, type, &actualType, &format, &count,
-                           &remaining, &data);
-        std::vector<long> values;
-        if (data != nullptr && format == 32) {
-            values.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
-        }
-        if (data != nullptr) {
-            XFree(data);
-        }
-        return values;
-    }
-
-    std::string Utf8(::Window window, const char* property) {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long remaining = 0;
-        unsigned char* data = nullptr;
-        XGetWindowProperty(display_, window, AtomOf(property), 0, 1024, False, AtomOf("UTF8_STRING"), &type,
-                           &format, &count, &remaining, &data);
-        std::string text = data != nullptr ? std::string(reinterpret_cast<char*>(data), count) : "";
-        if (data != nullptr) {
-            XFree(data);
-        }
-        return text;
-    }
-
-    // The client window titled title anywhere under the root (a window manager reparents it into a frame).
-    ::Window Find(const std::string& title) { return FindUnder(DefaultRootWindow(display_), title); }
-
-    bool Viewable(::Window window) {
-        XWindowAttributes attributes{};
-        return XGetWindowAttributes(display_, window, &attributes) != 0 && attributes.map_state == IsViewable;
-    }
-
-    bool HasFocus(::Window window) {
-        ::Window focus = None;
-        int revert = 0;
-        XGetInputFocus(display_, &focus, &revert);
-        return focus == window;
-    }
-
-    // The window's area in root coordinates.
-    void RootRect(::Window window, int& left, int& top, int& width, int& height) {
-        XWindowAttributes attributes{};
-        XGetWindowAttributes(display_, window, &attributes);
-        ::Window child = None;
-        XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &left, &top, &child);
-        width = attributes.width;
-        height = attributes.height;
-    }
-
-    Picture Take(::Window window) {
-        int left = 0, top = 0, width = 0, height = 0;
-        RootRect(window, left, top, width, height);
-        Picture picture{width, height, {}};
-        XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width),
-                                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
-        if (image == nullptr) {
-            ADD_FAILURE() << "no picture of window " << window;
-            return {};
-        }
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                picture.Rgb.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
-            }
-        }
-        XDestroyImage(image);
-        return picture;
-    }
-
-    // What a window manager sends when the user closes the window from its frame.
-    void AskToClose(::Window window) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = AtomOf("WM_PROTOCOLS");
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(AtomOf("WM_DELETE_WINDOW"));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display_, window, False, NoEventMask, &event);
-        XSync(display_, False);
-    }
-
-    // Makes the server ask the window to repaint all of itself.
-    void AskToRepaint(::Window window) {
-        XClearArea(display_, window, 0, 0, 0, 0, True);
-        XSync(display_, False);
-    }
-
-private:
-    ::Window FindUnder(::Window parent, const std::string& title) {
-        ::Window root = None;
-        ::Window parentReturn = None;
-        ::Window* children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(display_, parent, &root, &parentReturn, &children, &count) == 0) {
-            return None;
-        }
-        ::Window found = None;
-        for (unsigned i = 0; i < count && found == None; ++i) {
-            found = Utf8(children[i], "_NET_WM_NAME") == title ? children[i] : FindUnder(children[i], title);
-        }
-        if (children != nullptr) {
-            XFree(children);
-        }
-        return found;
-    }
-
-    Display* display_;
-};
-
 class MessageBoxTest : public X11Test {
 protected:
     using Step = std::function<void(::Window box)>;
 
-    void SetUp() override {
-        X11Test::SetUp();
-        outside_view_ = std::make_unique<Outside>(outside_);
+    // The box's window, by its title, anywhere on the screen (mapped or not); None when there is none.
+    ::Window FindBox() {
+        for (kadrix::testing::WindowId window : probe_->TopLevelWindows()) {
+            try {
+                if (probe_->NetWmName(window) == BoxCaption) return window;
+            } catch (const std::runtime_error&) {
+                // gone meanwhile
+            }
+        }
+        return None;
     }
 
-    Outside& Screen() { return *outside_view_; }
+    Picture Take(::Window window) {
+        const kadrix::testing::Image image = kadrix::testing::CaptureWindow(*probe_, window);
+        Picture picture{image.Width(), image.Height(), {}};
+        for (int y = 0; y < image.Height(); ++y) {
+            for (int x = 0; x < image.Width(); ++x) {
+                const kadrix::testing::Rgb rgb = image.Pixel(x, y);
+                picture.Rgb.push_back(static_cast<std::uint32_t>((rgb.r << 16) | (rgb.g << 8) | rgb.b));
+            }
+        }
+        return picture;
+    }
+
+    // Makes the server ask the window to repaint all of itself.
+    void AskToRepaint(::Window window) {
+        XClearArea(outside_, window, 0, 0, 0, 0, True);
+        XSync(outside_, False);
+    }
 
     // Shows a box and, from inside its modal loop, looks at it once it is up and has the keyboard, then
     // plays the steps on it, each a few ticks of a second timer after the one before. Returns the box's
@@ -246,7 +140,7 @@ protected:
             }
             if (std::chrono::steady_clock::now() > deadline && sighting_.Box != None) {
                 ADD_FAILURE() << "the box was not answered in time";
-                Screen().AskToClose(sighting_.Box);
+                input_->SendDeleteWindow(sighting_.Box);
                 deadline = std::chrono::steady_clock::time_point::max();
             }
         });
@@ -264,15 +158,15 @@ protected:
     // Up, with the keyboard, and painted (a window manager may hand it the focus before its first
     // paint); look is its picture then.
     bool IsUp(::Window box, Picture& look) {
-        if (!Screen().Viewable(box) || !Screen().HasFocus(box)) {
+        if (!probe_->Viewable(box) || !probe_->HasFocus(box)) {
             return false;
         }
-        look = Screen().Take(box);
+        look = Take(box);
         return std::any_of(look.Rgb.begin(), look.Rgb.end(), [&](std::uint32_t rgb) { return rgb != look.Background(); });
     }
 
     bool Ready() {
-        sighting_.Box = Screen().Find(BoxCaption);
+        sighting_.Box = FindBox();
         return sighting_.Box != None && IsUp(sighting_.Box, sighting_.Look);
     }
 
@@ -282,9 +176,8 @@ protected:
     }
 
     void PointAt(::Window box, Point point) {
-        int left = 0, top = 0, width = 0, height = 0;
-        Screen().RootRect(box, left, top, width, height);
-        FakePointer(left + point.X, top + point.Y);
+        const kadrix::testing::Rect area = probe_->ClientGeometry(box);
+        FakePointer(area.x + point.X, area.y + point.Y);
     }
 
     void Click(::Window box, Point point) {
@@ -298,7 +191,6 @@ protected:
     }
 
     Sighting sighting_;
-    std::unique_ptr<Outside> outside_view_;
 };
 
 enum class Way { Key, ClickOnOk, CloseFromTheFrame };
@@ -317,7 +209,7 @@ protected:
         switch (answer.How) {
             case Way::Key: PressAndRelease(answer.Key); break;
             case Way::ClickOnOk: Click(box, sighting_.Look.ButtonCentre()); break;
-            case Way::CloseFromTheFrame: Screen().AskToClose(box); break;
+            case Way::CloseFromTheFrame: input_->SendDeleteWindow(box); break;
         }
     }
 };
@@ -329,7 +221,7 @@ TEST_P(MessageBoxAnswerTest, ClosesWithOkWhileTimersGoOn) {
     EXPECT_EQ(answer, IDOK);
     EXPECT_GE(sighting_.TicksWhileOpen, 5) << "the other timer stood still while the box was open";
     XSync(outside_, False);
-    EXPECT_EQ(Screen().Find(BoxCaption), static_cast<::Window>(None)) << "the box's window outlived it";
+    EXPECT_EQ(FindBox(), static_cast<::Window>(None)) << "the box's window outlived it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, MessageBoxAnswerTest,
@@ -354,7 +246,7 @@ TEST_F(MessageBoxTest, OtherKeysAndClicksBesideOkLeaveItOpen) {
                                   FakeButton(1, false);
                               },
                               [&](::Window box) {
-                                  openAfterwards = Screen().Viewable(box);
+                                  openAfterwards = probe_->Viewable(box);
                                   PressAndRelease(XK_Return);
                               }});
     EXPECT_EQ(answer, IDOK);
@@ -366,29 +258,24 @@ TEST_F(MessageBoxTest, IsAFixedSizeModalDialogOfItsOwner) {
     ::Window box = None;
     ShowAndPlay(owner, PolishText, MB_ICONINFORMATION, {[&](::Window shown) {
                     box = shown;
-                    EXPECT_EQ(Screen().Utf8(box, "_NET_WM_NAME"), BoxCaption);
-                    EXPECT_EQ(Screen().Longs(box, "WM_TRANSIENT_FOR", XA_WINDOW),
-                              std::vector<long>{static_cast<long>(Native(owner))});
-                    EXPECT_EQ(Screen().Longs(box, "_NET_WM_WINDOW_TYPE", XA_ATOM),
-                              std::vector<long>{static_cast<long>(Screen().AtomOf("_NET_WM_WINDOW_TYPE_DIALOG"))});
-                    std::vector<long> state = Screen().Longs(box, "_NET_WM_STATE", XA_ATOM);
-                    EXPECT_EQ(std::count(state.begin(), state.end(), Screen().AtomOf("_NET_WM_STATE_MODAL")), 1);
-                    EXPECT_EQ(Screen().Longs(box, "_NET_WM_PID", XA_CARDINAL), std::vector<long>{getpid()});
+                    EXPECT_EQ(probe_->NetWmName(box), BoxCaption);
+                    EXPECT_EQ(probe_->TransientFor(box), Native(owner));
+                    EXPECT_EQ(probe_->WindowTypes(box), std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DIALOG"});
+                    std::vector<std::string> state = probe_->States(box);
+                    EXPECT_EQ(std::count(state.begin(), state.end(), "_NET_WM_STATE_MODAL"), 1);
+                    EXPECT_EQ(probe_->Pid(box), getpid());
 
                     Atom* protocols = nullptr;
                     int count = 0;
                     ASSERT_NE(XGetWMProtocols(outside_, box, &protocols, &count), 0);
-                    EXPECT_EQ(std::count(protocols, protocols + count, Screen().AtomOf("WM_DELETE_WINDOW")), 1);
+                    EXPECT_EQ(std::count(protocols, protocols + count, OutsideAtom("WM_DELETE_WINDOW")), 1);
                     XFree(protocols);
 
-                    XClassHint hint{};
-                    ASSERT_NE(XGetClassHint(outside_, box, &hint), 0);
-                    EXPECT_STREQ(hint.res_class, "TKadrixOwner");
-                    XFree(hint.res_name);
-                    XFree(hint.res_class);
+                    ASSERT_TRUE(probe_->Class(box).has_value());
+                    EXPECT_EQ(probe_->Class(box)->className, "TKadrixOwner");
 
-                    int left = 0, top = 0, width = 0, height = 0;
-                    Screen().RootRect(box, left, top, width, height);
+                    const kadrix::testing::Rect area = probe_->ClientGeometry(box);
+                    const int left = area.x, top = area.y, width = area.width, height = area.height;
                     XSizeHints hints{};
                     long supplied = 0;
                     ASSERT_NE(XGetWMNormalHints(outside_, box, &hints, &supplied), 0);
@@ -399,10 +286,9 @@ TEST_F(MessageBoxTest, IsAFixedSizeModalDialogOfItsOwner) {
                     EXPECT_EQ(hints.max_height, height);
 
                     // Over the middle of the owner; a window manager's title bar may shift it a little.
-                    int ownerLeft = 0, ownerTop = 0, ownerWidth = 0, ownerHeight = 0;
-                    Screen().RootRect(Native(owner), ownerLeft, ownerTop, ownerWidth, ownerHeight);
-                    EXPECT_NEAR(left + width / 2, ownerLeft + ownerWidth / 2, 40);
-                    EXPECT_NEAR(top + height / 2, ownerTop + ownerHeight / 2, 40);
+                    const kadrix::testing::Rect ownerArea = probe_->ClientGeometry(Native(owner));
+                    EXPECT_NEAR(left + width / 2, ownerArea.x + ownerArea.width / 2, 40);
+                    EXPECT_NEAR(top + height / 2, ownerArea.y + ownerArea.height / 2, 40);
 
                     PressAndRelease(XK_Return);
                 }});
@@ -411,11 +297,11 @@ TEST_F(MessageBoxTest, IsAFixedSizeModalDialogOfItsOwner) {
 
 TEST_F(MessageBoxTest, WithoutOwnerStandsAloneInTheMiddleOfTheScreen) {
     ShowAndPlay(nullptr, PolishText, MB_OK, {[&](::Window box) {
-                    EXPECT_TRUE(Screen().Longs(box, "WM_TRANSIENT_FOR", XA_WINDOW).empty());
-                    int left = 0, top = 0, width = 0, height = 0;
-                    Screen().RootRect(box, left, top, width, height);
-                    EXPECT_NEAR(left + width / 2, DisplayWidth(outside_, DefaultScreen(outside_)) / 2, 40);
-                    EXPECT_NEAR(top + height / 2, DisplayHeight(outside_, DefaultScreen(outside_)) / 2, 40);
+                    EXPECT_FALSE(probe_->TransientFor(box).has_value());
+                    const kadrix::testing::Rect area = probe_->ClientGeometry(box);
+                    const kadrix::testing::Rect screen = probe_->ScreenRect();
+                    EXPECT_NEAR(area.x + area.width / 2, screen.width / 2, 40);
+                    EXPECT_NEAR(area.y + area.height / 2, screen.height / 2, 40);
                     PressAndRelease(XK_Return);
                 }});
 }
@@ -427,11 +313,10 @@ TEST_F(MessageBoxTest, OwnerIsRepaintedButGetsNoInputMeanwhile) {
                 {[&](::Window) {
                      paintsBefore = sink_.Count(WM_PAINT);
                      sink_.Messages.clear();
-                     Screen().AskToRepaint(Native(owner));
-                     int left = 0, top = 0, width = 0, height = 0;
-                     Screen().RootRect(Native(owner), left, top, width, height);
+                     AskToRepaint(Native(owner));
+                     const kadrix::testing::Rect ownerArea = probe_->ClientGeometry(Native(owner));
                      // A corner of the owner, well away from the box in its middle.
-                     FakePointer(left + 10, top + 10);
+                     FakePointer(ownerArea.x + 10, ownerArea.y + 10);
                      FakeButton(1, true);
                      FakeButton(1, false);
                      FakeButton(3, true);
@@ -445,7 +330,7 @@ TEST_F(MessageBoxTest, OwnerIsRepaintedButGetsNoInputMeanwhile) {
                      }
                      // The click may have moved the keyboard to the owner's frame; the frame's close answers
                      // whatever the focus.
-                     Screen().AskToClose(box);
+                     input_->SendDeleteWindow(box);
                  }});
     EXPECT_GT(paintsBefore, 0);
 }
@@ -516,10 +401,10 @@ TEST_F(MessageBoxTest, RepaintsWhatIsExposed) {
                      // Cleared to the background without an Expose, then exposed.
                      XClearArea(outside_, box, 0, 0, 0, 0, False);
                      XSync(outside_, False);
-                     Screen().AskToRepaint(box);
+                     AskToRepaint(box);
                  },
                  [&](::Window box) {
-                     again = Screen().Take(box);
+                     again = Take(box);
                      PressAndRelease(XK_Return);
                  }});
     EXPECT_EQ(again, sighting_.Look);
@@ -543,35 +428,19 @@ protected:
         MessageBoxTest::TearDown();
     }
 
-    pid_t StartHelper() {
-        std::vector<std::string> variables{"FONTCONFIG_FILE=" + directory_ + "/fonts.conf"};
-        for (char** variable = environ; *variable != nullptr; ++variable) {
-            if (std::string(*variable).rfind("FONTCONFIG_", 0) != 0) {
-                variables.emplace_back(*variable);
-            }
-        }
-        std::vector<char*> environment;
-        for (std::string& variable : variables) {
-            environment.push_back(variable.data());
-        }
-        environment.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (directory_ + "/stderr").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        char helperPath[] = MESSAGE_BOX_HELPER;
-        char* arguments[] = {helperPath, nullptr};
-        pid_t pid = 0;
-        EXPECT_EQ(posix_spawn(&pid, helperPath, &actions, nullptr, arguments, environment.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        return pid;
+    // The helper, with a fontconfig configuration that names no fonts.
+    std::unique_ptr<kadrix::testing::ChildProcess> StartHelper() {
+        return std::make_unique<kadrix::testing::ChildProcess>(
+            MESSAGE_BOX_HELPER, std::vector<std::string>{},
+            kadrix::testing::ChildProcess::Environment{{"FONTCONFIG_FILE", directory_ + "/fonts.conf"},
+                                                       {"FONTCONFIG_PATH", directory_}});
     }
 
     // Waits for a box of the helper's, other than the last one, to be up with the keyboard.
     ::Window WaitForBox(::Window previous, Picture& look) {
         auto deadline = std::chrono::steady_clock::now() + 20s;
         while (std::chrono::steady_clock::now() < deadline) {
-            ::Window box = Screen().Find(BoxCaption);
+            ::Window box = FindBox();
             if (box != None && box != previous && IsUp(box, look)) {
                 return box;
             }
@@ -581,32 +450,11 @@ protected:
         return None;
     }
 
-    // The helper's exit status, or -1 when it does not end in time (it is then killed).
-    int WaitForExit(pid_t pid) {
-        auto deadline = std::chrono::steady_clock::now() + 20s;
-        int status = 0;
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                return -1;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    std::string HelperErrors() {
-        std::ifstream file(directory_ + "/stderr");
-        return std::string(std::istreambuf_iterator<char>(file), {});
-    }
-
     std::string directory_;
 };
 
 TEST_F(MessageBoxWithoutFontsTest, SaysSoOnceAndStillShowsWorkingBoxes) {
-    pid_t helper = StartHelper();
-    ASSERT_GT(helper, 0);
+    std::unique_ptr<kadrix::testing::ChildProcess> helper = StartHelper();
     ::Window previous = None;
     for (int box = 0; box < 2; ++box) {
         Picture look;
@@ -620,9 +468,9 @@ TEST_F(MessageBoxWithoutFontsTest, SaysSoOnceAndStillShowsWorkingBoxes) {
         PressAndRelease(XK_Return);
         previous = shown;
     }
-    EXPECT_EQ(WaitForExit(helper), 0) << HelperErrors();
+    EXPECT_EQ(helper->WaitForExit(20s), kadrix::testing::ExitStatus::Exited(0)) << helper->Stderr();
 
-    const std::string errors = HelperErrors();
+    const std::string errors = helper->Stderr();
     const std::string notice =
         "kadrix: no font found through fontconfig; install fonts-dejavu-core to see message texts\n";
     auto first = errors.find(notice);

@@ -119,12 +119,7 @@ TEST_F(GlxTest, WindowKeepsItselfAcrossANewVisual) {
     XFree(title.value);
     system_->ShowWindow(window, SW_SHOW);
     EXPECT_TRUE(RunUntil([&] { return sink_.Count(WM_PAINT) > 0; }));
-    int left = 0, top = 0, width = 0, height = 0;
-    OutsideOuterRect(Native(window), left, top, width, height);
-    EXPECT_EQ(left, 40);
-    EXPECT_EQ(top, 30);
-    EXPECT_EQ(width, 200);
-    EXPECT_EQ(height, 150);
+    EXPECT_EQ(probe_->OuterGeometry(Native(window)), (kadrix::testing::Rect{40, 30, 200, 150}));
 }
 
 TEST_F(GlxTest, ImmediateModeDrawsIntoTheWindow) {

@@ -1,7 +1,5 @@
 #include "X11TestSupport.h"
 
-#include <X11/Xatom.h>
-#include <X11/extensions/XTest.h>
 
 namespace winsys::test {
 
@@ -39,15 +37,15 @@ Size SizeOf(const Message& wmSize) {
 
 void X11Test::SetUp() {
     system_ = ConnectToDisplay();
-    outside_ = XOpenDisplay(nullptr);
-    ASSERT_NE(outside_, nullptr);
+    probe_ = std::make_unique<kadrix::testing::XProbe>();
+    input_ = std::make_unique<kadrix::testing::Input>(*probe_);
+    outside_ = probe_->Connection();
 }
 
 void X11Test::TearDown() {
     system_.reset();
-    if (outside_ != nullptr) {
-        XCloseDisplay(outside_);
-    }
+    input_.reset();
+    probe_.reset();
 }
 
 HWND X11Test::CreateShown(const WindowParams& params) {
@@ -92,71 +90,31 @@ Atom X11Test::OutsideAtom(const char* name) {
 }
 
 bool X11Test::UnderWindowManager() {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(outside_, DefaultRootWindow(outside_), OutsideAtom("_NET_SUPPORTING_WM_CHECK"), 0, 1, False,
-                       XA_WINDOW, &type, &format, &count, &remaining, &data);
-    if (data != nullptr) {
-        XFree(data);
-    }
-    return count == 1;
-}
-
-void X11Test::OutsideOuterRect(::Window window, int& left, int& top, int& width, int& height) {
-    // Walk up to the child of the root: the window manager's frame, or the window itself without one.
-    ::Window root = DefaultRootWindow(outside_);
-    ::Window current = window;
-    for (;;) {
-        ::Window rootReturn = 0;
-        ::Window parent = 0;
-        ::Window* children = nullptr;
-        unsigned count = 0;
-        XQueryTree(outside_, current, &rootReturn, &parent, &children, &count);
-        if (children != nullptr) {
-            XFree(children);
-        }
-        if (parent == root || parent == 0) {
-            break;
-        }
-        current = parent;
-    }
-    ::Window rootReturn = 0;
-    int x = 0;
-    int y = 0;
-    unsigned w = 0;
-    unsigned h = 0;
-    unsigned border = 0;
-    unsigned depth = 0;
-    XGetGeometry(outside_, current, &rootReturn, &x, &y, &w, &h, &border, &depth);
-    left = x;
-    top = y;
-    width = static_cast<int>(w + 2 * border);
-    height = static_cast<int>(h + 2 * border);
+    return probe_->WindowManagerName().has_value();
 }
 
 void X11Test::FakeKey(unsigned long keysym, bool press) {
-    KeyCode code = XKeysymToKeycode(outside_, keysym);
-    ASSERT_NE(code, 0) << "no key for keysym " << keysym;
-    XTestFakeKeyEvent(outside_, code, press ? True : False, CurrentTime);
-    XSync(outside_, False);
+    if (press) {
+        input_->PressKey(keysym);
+    } else {
+        input_->ReleaseKey(keysym);
+    }
 }
 
-void X11Test::FakeButton(unsigned button, bool press) {
-    XTestFakeButtonEvent(outside_, button, press ? True : False, CurrentTime);
-    XSync(outside_, False);
+void X11Test::FakeButton(int button, bool press) {
+    if (press) {
+        input_->PressButton(button);
+    } else {
+        input_->ReleaseButton(button);
+    }
 }
 
 void X11Test::FakePointer(int rootX, int rootY) {
-    XTestFakeMotionEvent(outside_, DefaultScreen(outside_), rootX, rootY, CurrentTime);
-    XSync(outside_, False);
+    input_->MovePointerOnScreen({rootX, rootY});
 }
 
 void X11Test::Focus(HWND window) {
-    XSetInputFocus(outside_, Native(window), RevertToParent, CurrentTime);
-    XSync(outside_, False);
+    input_->Focus(Native(window));
 }
 
 }  // namespace winsys::test

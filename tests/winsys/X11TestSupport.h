@@ -1,9 +1,13 @@
-// What the X11 window system's tests share: a real window system on the test's own Xvfb, a second
-// connection that looks at (and pokes) the server from outside, and a sink that records messages.
+// What the X11 window system's tests share: a real window system on the test's own Xvfb, the test
+// support's probe and input on a second connection that look at (and poke) the server from outside,
+// and a sink that records messages.
 #pragma once
 
 // GoogleTest first: Xlib's None macro would break its headers.
 #include <gtest/gtest.h>
+
+#include "Input.h"
+#include "XProbe.h"
 
 #include "EventPump.h"
 #include "winsys/WindowSystem.h"
@@ -56,17 +60,17 @@ protected:
 
     bool UnderWindowManager();
     Atom OutsideAtom(const char* name);
-    // The rectangle the user sees of a top-level window: its frame under a window manager, else itself.
-    void OutsideOuterRect(::Window window, int& left, int& top, int& width, int& height);
 
     // XTest input from the second connection.
     void FakeKey(unsigned long keysym, bool press);
-    void FakeButton(unsigned button, bool press);
+    void FakeButton(int button, bool press);
     void FakePointer(int rootX, int rootY);
     void Focus(HWND window);
 
     std::unique_ptr<WindowSystem> system_;
-    Display* outside_ = nullptr;
+    std::unique_ptr<kadrix::testing::XProbe> probe_;
+    std::unique_ptr<kadrix::testing::Input> input_;
+    Display* outside_ = nullptr;  // the probe's connection, for requests of the tests' own
     RecordingSink sink_;
 };
 

@@ -11,61 +11,16 @@
 namespace winsys::test {
 namespace {
 
-class WindowTest : public X11Test {
-protected:
-    std::string Utf8Property(::Window window, const char* name) {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long remaining = 0;
-        unsigned char* data = nullptr;
-        XGetWindowProperty(outside_, window, OutsideAtom(name), 0, 1024, False, OutsideAtom("UTF8_STRING"), &type,
-                           &format, &count, &remaining, &data);
-        std::string text = data != nullptr ? std::string(reinterpret_cast<char*>(data), count) : "";
-        if (data != nullptr) {
-            XFree(data);
-        }
-        return text;
-    }
-
-    std::string LegacyName(::Window window) {
-        XTextProperty property{};
-        if (XGetWMName(outside_, window, &property) == 0) {
-            return "";
-        }
-        char** list = nullptr;
-        int count = 0;
-        Xutf8TextPropertyToTextList(outside_, &property, &list, &count);
-        std::string text = count > 0 ? list[0] : "";
-        XFreeStringList(list);
-        XFree(property.value);
-        return text;
-    }
-
-    long Cardinal(::Window window, const char* name) {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long remaining = 0;
-        unsigned char* data = nullptr;
-        XGetWindowProperty(outside_, window, OutsideAtom(name), 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                           &remaining, &data);
-        long value = count == 1 ? *reinterpret_cast<long*>(data) : -1;
-        if (data != nullptr) {
-            XFree(data);
-        }
-        return value;
-    }
-};
+class WindowTest : public X11Test {};
 
 TEST_F(WindowTest, TellsTheDesktopWhatItIs) {
     HWND window = system_->CreateWindow({10, 20, 300, 200, "Kadrix ąęł", "TKadrixForm"}, &sink_);
     ::Window native = Native(window);
     Sync();
 
-    EXPECT_EQ(Utf8Property(native, "_NET_WM_NAME"), "Kadrix ąęł");
-    EXPECT_EQ(LegacyName(native), "Kadrix ąęł");
-    EXPECT_EQ(Cardinal(native, "_NET_WM_PID"), getpid());
+    EXPECT_EQ(probe_->NetWmName(native), "Kadrix ąęł");
+    EXPECT_EQ(probe_->LegacyName(native), "Kadrix ąęł");
+    EXPECT_EQ(probe_->Pid(native), getpid());
 
     XClassHint hint{};
     ASSERT_NE(XGetClassHint(outside_, native, &hint), 0);
@@ -95,8 +50,8 @@ TEST_F(WindowTest, TellsTheDesktopWhatItIs) {
 
     system_->SetWindowText(window, "Zażółć gęślą jaźń");
     Sync();
-    EXPECT_EQ(Utf8Property(native, "_NET_WM_NAME"), "Zażółć gęślą jaźń");
-    EXPECT_EQ(LegacyName(native), "Zażółć gęślą jaźń");
+    EXPECT_EQ(probe_->NetWmName(native), "Zażółć gęślą jaźń");
+    EXPECT_EQ(probe_->LegacyName(native), "Zażółć gęślą jaźń");
 }
 
 TEST_F(WindowTest, OuterRectangleIsTheRequestedOne) {
@@ -111,11 +66,7 @@ TEST_F(WindowTest, OuterRectangleIsTheRequestedOne) {
     EXPECT_EQ(width, 870);
     EXPECT_EQ(height, 500);
 
-    OutsideOuterRect(Native(window), left, top, width, height);
-    EXPECT_EQ(left, 193);
-    EXPECT_EQ(top, 169);
-    EXPECT_EQ(width, 870);
-    EXPECT_EQ(height, 500);
+    EXPECT_EQ(probe_->OuterGeometry(Native(window)), (kadrix::testing::Rect{193, 169, 870, 500}));
 
     XWindowAttributes attributes{};
     XGetWindowAttributes(outside_, Native(window), &attributes);

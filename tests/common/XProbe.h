@@ -73,9 +73,15 @@ public:
     bool Exists(WindowId window) const;
     // Mapped, and all its ancestors too.
     bool Viewable(WindowId window) const;
+    // Whether the window has the keyboard focus.
+    bool HasFocus(WindowId window) const;
 
     // _NET_WM_NAME, else WM_NAME, in UTF-8; "" if it has neither.
     std::string Title(WindowId window) const;
+    // Each of the two alone: the EWMH UTF-8 title (nothing without one), and the ICCCM WM_NAME decoded
+    // from STRING or COMPOUND_TEXT ("" without one).
+    std::optional<std::string> NetWmName(WindowId window) const;
+    std::string LegacyName(WindowId window) const;
     std::optional<WindowClass> Class(WindowId window) const;
     std::string ClientMachine(WindowId window) const;
     std::optional<pid_t> Pid(WindowId window) const;

@@ -1,7 +1,8 @@
-// The fixture of the view form's tests: a real X11 window system on the test's own Xvfb, with the
-// recording stand-in in front of it.
+// The fixtures of the view form's tests: ViewTest puts the recording stand-in in front of a real X11
+// window system on the test's own Xvfb; HeadlessViewTest runs the view on the headless window system.
 #pragma once
 
+#include "HeadlessWindowSystem.h"
 #include "ProbeView.h"
 #include "RecordingWindowSystem.h"
 #include "RunLoop.h"
@@ -34,6 +35,26 @@ protected:
 
 private:
     std::unique_ptr<RecordingWindowSystem> recorder_;
+    winsys::WindowSystem* previous_ = nullptr;
+    std::unique_ptr<ProbeView> view_;
+};
+
+class HeadlessViewTest : public ::testing::Test {
+protected:
+    void SetUp() override { previous_ = winsys::Install(&headless_); }
+    void TearDown() override {
+        view_.reset();
+        winsys::Install(previous_);
+    }
+
+    ProbeView& View() {
+        if (!view_) view_ = std::make_unique<ProbeView>();
+        return *view_;
+    }
+    void DestroyView() { view_.reset(); }
+
+private:
+    HeadlessWindowSystem headless_;
     winsys::WindowSystem* previous_ = nullptr;
     std::unique_ptr<ProbeView> view_;
 };

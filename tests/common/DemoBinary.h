@@ -1,5 +1,5 @@
 // Where the build put the demo program. The path comes from kadrix_use_demo(<target>) in
-// tests/support/CMakeLists.txt, which also makes the target depend on the demo.
+// tests/common/CMakeLists.txt, which also makes the target depend on the demo.
 #pragma once
 
 #include <string>

@@ -8,7 +8,7 @@ scripts/install-deps.sh test
 dir=${1:-build/bench}
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DKADRIX_BUILD_TESTS=OFF -DKADRIX_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$dir" -j"$(nproc)" >/dev/null
-xvfb=tests/support/run-with-xvfb.sh
+xvfb=tests/common/run-with-xvfb.sh
 for program in "$dir"/bench/kadrix_*_bench; do
   echo "== $(basename "$program")"
   "$xvfb" -- "$program"

@@ -31,13 +31,21 @@ std::string IcccmText(Display* display, Window window, Atom property) {
 }  // namespace
 
 std::string XProbe::Title(WindowId window) const {
-    return Checked(display_, window, "read the title", [&] {
+    return NetWmName(window).value_or(LegacyName(window));
+}
+
+std::optional<std::string> XProbe::NetWmName(WindowId window) const {
+    return Checked(display_, window, "read _NET_WM_NAME", [&]() -> std::optional<std::string> {
         std::optional<PropertyValue> name = ReadProperty(display_, window, InternAtom("_NET_WM_NAME"));
         if (name && name->type == InternAtom("UTF8_STRING") && name->format == 8) {
             return std::string(name->bytes.begin(), name->bytes.end());
         }
-        return IcccmText(display_, window, XA_WM_NAME);
+        return std::nullopt;
     });
+}
+
+std::string XProbe::LegacyName(WindowId window) const {
+    return Checked(display_, window, "read WM_NAME", [&] { return IcccmText(display_, window, XA_WM_NAME); });
 }
 
 std::optional<WindowClass> XProbe::Class(WindowId window) const {

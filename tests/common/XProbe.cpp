@@ -17,7 +17,7 @@ constexpr int kFrameDepth = 3;
 Display* Open(const char* name) {
     if (name == nullptr || *name == '\0') {
         throw std::runtime_error(
-            "DISPLAY is not set: run the test through tests/support/run-with-xvfb.sh, which starts an Xvfb "
+            "DISPLAY is not set: run the test through tests/common/run-with-xvfb.sh, which starts an Xvfb "
             "server for it");
     }
     Display* display = XOpenDisplay(name);
@@ -159,6 +159,13 @@ bool XProbe::Exists(WindowId window) const {
     XWindowAttributes attributes;
     XGetWindowAttributes(display_, window, &attributes);
     return trap.Check() == Success;
+}
+
+bool XProbe::HasFocus(WindowId window) const {
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    return focus == window;
 }
 
 bool XProbe::Viewable(WindowId window) const {
