@@ -1,5 +1,6 @@
 // Enter maximises the window to the work area and restores it, with a window manager and without one;
 // the size messages of the change arrive before the key's handling returns.
+#include "GLState.h"
 #include "ViewTest.h"
 
 #include <GL/gl.h>
@@ -17,11 +18,6 @@ Rect WindowRect(winsys::HWND window) {
     return r;
 }
 
-std::array<GLint, 4> Viewport() {
-    std::array<GLint, 4> v{};
-    glGetIntegerv(GL_VIEWPORT, v.data());
-    return v;
-}
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 // Projection, lighting and the frame: the OpenGL state they leave and the pixels they draw.
+#include "GLState.h"
 #include "ViewTest.h"
 
 #include <GL/gl.h>
@@ -27,11 +28,6 @@ void ExpectMatrixNear(const std::array<double, 16>& actual, const std::array<dou
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(actual[i], expected[i], 1e-6) << "element " << i;
 }
 
-std::array<GLint, 4> Viewport() {
-    std::array<GLint, 4> v{};
-    glGetIntegerv(GL_VIEWPORT, v.data());
-    return v;
-}
 
 }  // namespace
 

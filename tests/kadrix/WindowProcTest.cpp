@@ -1,4 +1,5 @@
 // The window procedure: which messages redraw, the window keys, the maximised state, the About box.
+#include "GLState.h"
 #include "ViewTest.h"
 
 #include <GL/gl.h>
@@ -49,8 +50,7 @@ TEST_F(ViewTest, SizeMessagesSetTheProjectionFromTheirSize) {
     ProbeView& view = View();
     view.Send(winsys::WM_SIZING, 0, 0);  // the size comes from the form's last WM_SIZE
     view.Send(winsys::WM_SIZE, winsys::SIZE_RESTORED, 500 | (250 << 16));
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
+    const auto viewport = Viewport();
     EXPECT_EQ(viewport[2], 500);
     EXPECT_EQ(viewport[3], 250);
 }

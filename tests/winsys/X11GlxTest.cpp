@@ -1,24 +1,14 @@
 // Pixel formats and OpenGL contexts on real GLX (Mesa's software renderer under Xvfb).
 #include "X11TestSupport.h"
 
+#include "ClassicPixelFormat.h"
+
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <X11/Xutil.h>
 
 namespace winsys::test {
 namespace {
-
-PIXELFORMATDESCRIPTOR ClassicDescriptor() {
-    PIXELFORMATDESCRIPTOR descriptor{};
-    descriptor.nSize = sizeof descriptor;
-    descriptor.nVersion = 1;
-    descriptor.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    descriptor.iPixelType = PFD_TYPE_RGBA;
-    descriptor.cColorBits = 32;
-    descriptor.cDepthBits = 16;
-    descriptor.iLayerType = PFD_MAIN_PLANE;
-    return descriptor;
-}
 
 class GlxTest : public X11Test {
 protected:
@@ -34,7 +24,7 @@ protected:
     void OpenGlWindow() {
         window_ = system_->CreateWindow({40, 30, 200, 150, "GL", "TKadrixForm"}, &sink_);
         dc_ = system_->GetDC(window_);
-        PIXELFORMATDESCRIPTOR descriptor = ClassicDescriptor();
+        PIXELFORMATDESCRIPTOR descriptor = ClassicPixelFormat();
         format_ = system_->ChoosePixelFormat(dc_, &descriptor);
         ASSERT_GT(format_, 0);
         ASSERT_EQ(system_->SetPixelFormat(dc_, format_, &descriptor), TRUE);
@@ -91,7 +81,7 @@ TEST_F(GlxTest, ChosenFormatHasWhatWasAskedFor) {
 TEST_F(GlxTest, FormatIsForGood) {
     HWND window = system_->CreateWindow({40, 30, 200, 150, "GL", "TKadrixForm"}, &sink_);
     HDC dc = system_->GetDC(window);
-    PIXELFORMATDESCRIPTOR descriptor = ClassicDescriptor();
+    PIXELFORMATDESCRIPTOR descriptor = ClassicPixelFormat();
     int format = system_->ChoosePixelFormat(dc, &descriptor);
     ASSERT_GT(format, 0);
     EXPECT_EQ(system_->wglCreateContext(dc), nullptr) << "no context before the format is set";
@@ -110,7 +100,7 @@ TEST_F(GlxTest, WindowKeepsItselfAcrossANewVisual) {
     // Setting the format may replace the native window; the handle, its sink and title stay.
     HWND window = system_->CreateWindow({40, 30, 200, 150, "Gęś", "TKadrixForm"}, &sink_);
     HDC dc = system_->GetDC(window);
-    PIXELFORMATDESCRIPTOR descriptor = ClassicDescriptor();
+    PIXELFORMATDESCRIPTOR descriptor = ClassicPixelFormat();
     ASSERT_EQ(system_->SetPixelFormat(dc, system_->ChoosePixelFormat(dc, &descriptor), &descriptor), TRUE);
     EXPECT_EQ(system_->GetDC(window), dc);
     Sync();

@@ -1,4 +1,5 @@
 // A display without the GLX extension: no format, no context, no crash, and one line saying why.
+#include "ClassicPixelFormat.h"
 #include "winsys/WindowSystem.h"
 
 #include <gtest/gtest.h>
@@ -20,13 +21,7 @@ TEST(NoGlxTest, NoFormatAndNoContext) {
     HWND window = system->CreateWindow({0, 0, 100, 100, "No GLX", "TKadrixForm"}, &sink);
     HDC dc = system->GetDC(window);
     ASSERT_NE(dc, nullptr);
-    PIXELFORMATDESCRIPTOR descriptor{};
-    descriptor.nSize = sizeof descriptor;
-    descriptor.nVersion = 1;
-    descriptor.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    descriptor.iPixelType = PFD_TYPE_RGBA;
-    descriptor.cColorBits = 32;
-    descriptor.cDepthBits = 16;
+    PIXELFORMATDESCRIPTOR descriptor = ClassicPixelFormat();
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(system->ChoosePixelFormat(dc, &descriptor), 0);
     const std::string said = ::testing::internal::GetCapturedStderr();
