@@ -2,15 +2,12 @@
 # Installs what is missing, then builds and runs the whole test suite twice: as it ships, and under
 # AddressSanitizer and UndefinedBehaviorSanitizer; then, built with clang under both sanitizers, runs
 # each fuzzer for a fixed number of inputs. Every test starts its own Xvfb server.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/common.sh"
 scripts/install-deps.sh test
-jobs=$(nproc)
 
 run_suite() {
   local dir=$1; shift
-  cmake -S . -B "$dir" "$@" >/dev/null
-  cmake --build "$dir" -j"$jobs"
+  build_tree "$dir" "$@"
   (cd "$dir" && ctest --output-on-failure -j"$jobs")
 }
 
