@@ -25,7 +25,8 @@ BenchForm& Form() {
 void BM_RenderFrame(benchmark::State& state) {
     BenchForm& form = Form();
     for (auto _ : state) form.RenderFrame();
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -27,7 +27,9 @@ void PrintTicks(const char* what, const TickLog& log) {
     for (size_t i = 1; i < log.Times.size(); ++i)
         intervals.push_back(std::chrono::duration<double, std::milli>(log.Times[i] - log.Times[i - 1]).count());
     std::sort(intervals.begin(), intervals.end());
-    const auto at = [&](double q) { return intervals.empty() ? 0.0 : intervals[static_cast<size_t>(q * (intervals.size() - 1))]; };
+    const auto at = [&](double q) {
+        return intervals.empty() ? 0.0 : intervals[static_cast<size_t>(q * (intervals.size() - 1))];
+    };
     std::printf("%-34s %7.1f ticks/s   interval ms: min %.2f  median %.2f  p99 %.2f  max %.2f\n", what,
                 log.Times.size() * 1000.0 / RunMs, at(0), at(0.5), at(0.99), at(1));
 }

@@ -104,8 +104,8 @@ int main() {
             if (i < EventsPerSecond) firstSecond.push_back(ms);
             if (i >= static_cast<int>(sent.size()) - EventsPerSecond) lastSecond.push_back(ms);
         }
-        std::printf("pointer stream: %zu motions at %d/s over %d ms during a left drag\n", sent.size(),
-                    EventsPerSecond, StreamMs);
+        std::printf("pointer stream: %zu motions at %d/s over %d ms during a left drag\n", sent.size(), EventsPerSecond,
+                    StreamMs);
         std::printf("  frames drawn per second     %.1f\n", drawn * 1000.0 / StreamMs);
         std::printf("  motion to swapped frame ms  median %.2f  p99 %.2f  max %.2f\n", Percentile(delays, 0.5),
                     Percentile(delays, 0.99), Percentile(delays, 1));

@@ -106,7 +106,8 @@ public:
 
 private:
     void Note(Clock::duration roundTrip) {
-        if (roundTrip > StallThreshold) stallsMs_.push_back(std::chrono::duration<double, std::milli>(roundTrip).count());
+        if (roundTrip > StallThreshold)
+            stallsMs_.push_back(std::chrono::duration<double, std::milli>(roundTrip).count());
     }
 
     Display* display_;
@@ -125,7 +126,10 @@ public:
 
     void Act() {
         switch (std::uniform_int_distribution<int>(0, 9)(random_)) {
-        case 0: case 1: case 2: case 3: MovePointer(); break;
+        case 0:
+        case 1:
+        case 2:
+        case 3: MovePointer(); break;
         case 4: ToggleButton(1); break;
         case 5: ToggleButton(3); break;
         case 6: Wheel(); break;
@@ -162,9 +166,9 @@ private:
 
     void Key() {
         // Every key of the demo and the view but the three that close, open a box or resize.
-        static const KeySymbol keys[] = {XK_Left, XK_Right,  XK_Up,          XK_Down,  XK_equal,   XK_minus,     XK_q,
-                                         XK_F2,   XK_a,      XK_KP_Add,      XK_KP_Subtract, XK_space, XK_Shift_L,
-                                         XK_Control_L};
+        static const KeySymbol keys[] = {XK_Left,        XK_Right, XK_Up,      XK_Down,     XK_equal,
+                                         XK_minus,       XK_q,     XK_F2,      XK_a,        XK_KP_Add,
+                                         XK_KP_Subtract, XK_space, XK_Shift_L, XK_Control_L};
         const KeySymbol key = keys[std::uniform_int_distribution<size_t>(0, std::size(keys) - 1)(random_)];
         if (key == XK_Shift_L || key == XK_Control_L) {
             bool& down = modifiersDown_[key];

@@ -9,12 +9,10 @@ TForm1* Form1 = nullptr;
 const forms::TFormClass& TForm1::Class() {
     static const forms::TFormClass formClass{
         "TForm1",
-        {{"Timer1Timer", [](forms::TForm& form, forms::TObject* sender) {
-              static_cast<TForm1&>(form).Timer1Timer(sender);
-          }}},
-        {{"FormKeyDown", [](forms::TForm& form, forms::TObject* sender, forms::WORD& key, forms::TShiftState shift) {
-              static_cast<TForm1&>(form).FormKeyDown(sender, key, shift);
-          }}},
+        {{"Timer1Timer",
+          [](forms::TForm& form, forms::TObject* sender) { static_cast<TForm1&>(form).Timer1Timer(sender); }}},
+        {{"FormKeyDown", [](forms::TForm& form, forms::TObject* sender, forms::WORD& key,
+                            forms::TShiftState shift) { static_cast<TForm1&>(form).FormKeyDown(sender, key, shift); }}},
     };
     return formClass;
 }

@@ -27,24 +27,14 @@ std::string Value(const char* name, float value) {
 
 void Apply(const ViewRecord& record) {
     switch (record.What) {
-    case ViewRecord::Kind::Message:
-        view->Send(record.Msg, record.WParam, record.LParam);
-        break;
-    case ViewRecord::Kind::Tick:
-        view->InertiaStep(nullptr);
-        break;
+    case ViewRecord::Kind::Message: view->Send(record.Msg, record.WParam, record.LParam); break;
+    case ViewRecord::Kind::Tick: view->InertiaStep(nullptr); break;
     case ViewRecord::Kind::RotationSpeed:
         view->SetRotationSpeed(record.Floats[0], record.Floats[1], record.Floats[2]);
         break;
-    case ViewRecord::Kind::AmbientLight:
-        view->SetNatezenieSwiatlaOtoczenia(record.Floats[0]);
-        break;
-    case ViewRecord::Kind::Background:
-        view->SetKolorTla(record.Integer);
-        break;
-    case ViewRecord::Kind::InfoInCaption:
-        view->InfoInCaption = record.Flag;
-        break;
+    case ViewRecord::Kind::AmbientLight: view->SetNatezenieSwiatlaOtoczenia(record.Floats[0]); break;
+    case ViewRecord::Kind::Background: view->SetKolorTla(record.Integer); break;
+    case ViewRecord::Kind::InfoInCaption: view->InfoInCaption = record.Flag; break;
     }
 }
 
@@ -52,12 +42,16 @@ void Apply(const ViewRecord& record) {
 // anything, and the next tick drops the ones that are not finite.
 void CheckView(bool speedsFromWriter) {
     const float r = view->CameraR;
-    Require(std::isfinite(r) && r >= 1e-4f && r <= 1e6f, "the camera distance stays within [1e-4, 1e6]: " +
-                                                            Value("CameraR", r));
-    for (auto [name, value] : {std::pair{"CameraPhi", view->CameraPhi}, {"CameraTheta", view->CameraTheta},
-                               {"DragPhi", view->DragPhi}, {"DragTheta", view->DragTheta},
-                               {"PanX", view->PanX}, {"PanY", view->PanY},
-                               {"DragPanX", view->DragPanX}, {"DragPanY", view->DragPanY}}) {
+    Require(std::isfinite(r) && r >= 1e-4f && r <= 1e6f,
+            "the camera distance stays within [1e-4, 1e6]: " + Value("CameraR", r));
+    for (auto [name, value] : {std::pair{"CameraPhi", view->CameraPhi},
+                               {"CameraTheta", view->CameraTheta},
+                               {"DragPhi", view->DragPhi},
+                               {"DragTheta", view->DragTheta},
+                               {"PanX", view->PanX},
+                               {"PanY", view->PanY},
+                               {"DragPanX", view->DragPanX},
+                               {"DragPanY", view->DragPanY}}) {
         Require(std::isfinite(value), std::string("the camera stays finite: ") + Value(name, value));
     }
     if (!speedsFromWriter) {
@@ -76,8 +70,10 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
         quiet = new QuietWindowSystem(winsys::Connect());
         winsys::Install(quiet);
     } catch (const winsys::DisplayUnavailable& error) {
-        std::fprintf(stderr, "fuzz_view_messages needs an X server with GLX, e.g. under "
-                             "tests/common/run-with-xvfb.sh: %s\n", error.what());
+        std::fprintf(stderr,
+                     "fuzz_view_messages needs an X server with GLX, e.g. under "
+                     "tests/common/run-with-xvfb.sh: %s\n",
+                     error.what());
         std::exit(2);
     }
     view = new FuzzView();

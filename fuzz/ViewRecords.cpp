@@ -8,10 +8,10 @@ namespace {
 // The messages the view form handles, most of the kinds, so that most records reach its code; the key-up
 // and the close request go through the form library's part of the window procedure.
 constexpr winsys::UINT HandledMessages[] = {
-    winsys::WM_SIZE,        winsys::WM_SIZING,        winsys::WM_PAINT,         winsys::WM_KEYDOWN,
-    winsys::WM_SYSKEYDOWN,  winsys::WM_SYSCOMMAND,    winsys::WM_MOUSEMOVE,     winsys::WM_LBUTTONDOWN,
-    winsys::WM_LBUTTONUP,   winsys::WM_LBUTTONDBLCLK, winsys::WM_RBUTTONDOWN,   winsys::WM_RBUTTONUP,
-    winsys::WM_RBUTTONDBLCLK, winsys::WM_MOUSEWHEEL,  winsys::WM_KEYUP,         winsys::WM_CLOSE,
+    winsys::WM_SIZE,          winsys::WM_SIZING,        winsys::WM_PAINT,       winsys::WM_KEYDOWN,
+    winsys::WM_SYSKEYDOWN,    winsys::WM_SYSCOMMAND,    winsys::WM_MOUSEMOVE,   winsys::WM_LBUTTONDOWN,
+    winsys::WM_LBUTTONUP,     winsys::WM_LBUTTONDBLCLK, winsys::WM_RBUTTONDOWN, winsys::WM_RBUTTONUP,
+    winsys::WM_RBUTTONDBLCLK, winsys::WM_MOUSEWHEEL,    winsys::WM_KEYUP,       winsys::WM_CLOSE,
 };
 constexpr std::uint8_t HandledKinds = std::size(HandledMessages);
 constexpr std::uint8_t AnyMessage = HandledKinds;

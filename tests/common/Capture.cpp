@@ -64,8 +64,8 @@ Image Grab(Display* display, Window drawable, const Rect& area) {
 Image CaptureWindow(const XProbe& probe, WindowId window, std::optional<Rect> area) {
     Rect client = probe.ClientGeometry(window);
     Rect wanted = area.value_or(Rect{0, 0, client.width, client.height});
-    Rect onScreen = Intersection(probe.ScreenRect(), Rect{client.x + wanted.x, client.y + wanted.y, wanted.width,
-                                                         wanted.height});
+    Rect onScreen =
+        Intersection(probe.ScreenRect(), Rect{client.x + wanted.x, client.y + wanted.y, wanted.width, wanted.height});
     if (!probe.Viewable(window) || onScreen.width != wanted.width || onScreen.height != wanted.height) {
         throw std::runtime_error("cannot capture window " + HexId(window) +
                                  ": it is not viewable, or the part asked for is not wholly on screen");
@@ -81,8 +81,6 @@ Image CaptureScreen(const XProbe& probe, const Rect& area) {
     return Grab(probe.Connection(), probe.Root(), clipped);
 }
 
-Image CaptureScreen(const XProbe& probe) {
-    return CaptureScreen(probe, probe.ScreenRect());
-}
+Image CaptureScreen(const XProbe& probe) { return CaptureScreen(probe, probe.ScreenRect()); }
 
 }  // namespace kadrix::testing

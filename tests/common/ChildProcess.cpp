@@ -113,9 +113,7 @@ std::optional<ExitStatus> ChildProcess::WaitForExit(std::chrono::milliseconds ti
     return status_;
 }
 
-bool ChildProcess::Running() {
-    return !Reap(WNOHANG);
-}
+bool ChildProcess::Running() { return !Reap(WNOHANG); }
 
 void ChildProcess::Kill(int signal) {
     // Once reaped, the pid may already belong to another process.

@@ -10,8 +10,6 @@
 
 namespace kadrix::testing {
 
-inline std::string DemoBinary() {
-    return KADRIX_DEMO_PATH;
-}
+inline std::string DemoBinary() { return KADRIX_DEMO_PATH; }
 
 }  // namespace kadrix::testing

@@ -20,8 +20,6 @@ std::string ExitStatus::ToString() const {
     return "exited with code " + std::to_string(value);
 }
 
-std::ostream& operator<<(std::ostream& out, const ExitStatus& status) {
-    return out << status.ToString();
-}
+std::ostream& operator<<(std::ostream& out, const ExitStatus& status) { return out << status.ToString(); }
 
 }  // namespace kadrix::testing

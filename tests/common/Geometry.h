@@ -40,9 +40,7 @@ inline Rect Intersection(const Rect& a, const Rect& b) {
     return Rect{left, top, right - left, bottom - top};
 }
 
-inline std::ostream& operator<<(std::ostream& out, Point p) {
-    return out << "(" << p.x << ", " << p.y << ")";
-}
+inline std::ostream& operator<<(std::ostream& out, Point p) { return out << "(" << p.x << ", " << p.y << ")"; }
 
 inline std::ostream& operator<<(std::ostream& out, const Rect& r) {
     return out << r.width << "x" << r.height << "+" << r.x << "+" << r.y;

@@ -36,13 +36,9 @@ std::size_t Image::IndexOf(int x, int y) const {
     return static_cast<std::size_t>(y) * width_ + x;
 }
 
-Rgb Image::Pixel(int x, int y) const {
-    return pixels_[IndexOf(x, y)];
-}
+Rgb Image::Pixel(int x, int y) const { return pixels_[IndexOf(x, y)]; }
 
-void Image::SetPixel(int x, int y, Rgb color) {
-    pixels_[IndexOf(x, y)] = color;
-}
+void Image::SetPixel(int x, int y, Rgb color) { pixels_[IndexOf(x, y)] = color; }
 
 int Image::CountPixels(const PixelTest& test) const {
     int count = 0;

@@ -13,12 +13,9 @@ namespace {
 
 KeySymbol KeyOf(Modifier modifier) {
     switch (modifier) {
-        case Modifier::Shift:
-            return XK_Shift_L;
-        case Modifier::Control:
-            return XK_Control_L;
-        case Modifier::Alt:
-            return XK_Alt_L;
+    case Modifier::Shift: return XK_Shift_L;
+    case Modifier::Control: return XK_Control_L;
+    case Modifier::Alt: return XK_Alt_L;
     }
     return XK_Shift_L;
 }
@@ -45,9 +42,7 @@ Input::Input(const XProbe& probe) : probe_(probe) {
     }
 }
 
-void Input::MovePointer(WindowId window, Point at) {
-    MovePointerOnScreen(probe_.ToRoot(window, at));
-}
+void Input::MovePointer(WindowId window, Point at) { MovePointerOnScreen(probe_.ToRoot(window, at)); }
 
 void Input::MovePointerOnScreen(Point rootAt) {
     Display* display = probe_.Connection();
@@ -55,13 +50,9 @@ void Input::MovePointerOnScreen(Point rootAt) {
     XSync(display, False);
 }
 
-void Input::PressButton(int button) {
-    FakeButton(button, true);
-}
+void Input::PressButton(int button) { FakeButton(button, true); }
 
-void Input::ReleaseButton(int button) {
-    FakeButton(button, false);
-}
+void Input::ReleaseButton(int button) { FakeButton(button, false); }
 
 void Input::Click(WindowId window, Point at, int button) {
     MovePointer(window, at);
@@ -103,9 +94,7 @@ void Input::TapKey(KeySymbol symbol) {
     ReleaseKey(symbol);
 }
 
-HeldModifiers Input::Hold(std::initializer_list<Modifier> modifiers) {
-    return HeldModifiers(*this, modifiers);
-}
+HeldModifiers Input::Hold(std::initializer_list<Modifier> modifiers) { return HeldModifiers(*this, modifiers); }
 
 void Input::SendDeleteWindow(WindowId window) {
     Display* display = probe_.Connection();

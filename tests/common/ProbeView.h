@@ -9,33 +9,33 @@ class ProbeView : public TKadrix {
 public:
     ProbeView() : TKadrix(nullptr) {}
 
-    using TKadrix::WndProc;
-    using TKadrix::RenderFrame;
-    using TKadrix::SetupProjection;
-    using TKadrix::InertiaStep;
-    using TKadrix::ShowCameraInfo;
-    using TKadrix::ShowAbout;
-    using TKadrix::DeviceContext;
-    using TKadrix::RenderingContext;
-    using TKadrix::MouseDownX;
-    using TKadrix::MouseDownY;
     using TKadrix::CameraPhi;
-    using TKadrix::CameraTheta;
     using TKadrix::CameraR;
-    using TKadrix::DragPhi;
-    using TKadrix::DragTheta;
-    using TKadrix::PanX;
-    using TKadrix::PanY;
+    using TKadrix::CameraTheta;
+    using TKadrix::Damping;
+    using TKadrix::DeviceContext;
     using TKadrix::DragPanX;
     using TKadrix::DragPanY;
+    using TKadrix::DragPhi;
+    using TKadrix::DragTheta;
+    using TKadrix::InertiaEnabled;
+    using TKadrix::InertiaStep;
+    using TKadrix::InertiaTimer;
     using TKadrix::LastMouseX;
     using TKadrix::LastMouseY;
+    using TKadrix::Maximized;
+    using TKadrix::MouseDownX;
+    using TKadrix::MouseDownY;
+    using TKadrix::PanX;
+    using TKadrix::PanY;
+    using TKadrix::RenderFrame;
+    using TKadrix::RenderingContext;
+    using TKadrix::SetupProjection;
+    using TKadrix::ShowAbout;
+    using TKadrix::ShowCameraInfo;
     using TKadrix::SpeedPhi;
     using TKadrix::SpeedTheta;
-    using TKadrix::InertiaEnabled;
-    using TKadrix::InertiaTimer;
-    using TKadrix::Damping;
-    using TKadrix::Maximized;
+    using TKadrix::WndProc;
 
     // Sends one message through the window procedure.
     void Send(winsys::UINT msg, winsys::WPARAM wParam = 0, winsys::LPARAM lParam = 0) {

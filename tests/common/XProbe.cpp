@@ -4,7 +4,6 @@
 #include "WaitUntil.h"
 #include "XRequests.h"
 
-
 #include <cstdlib>
 #include <sstream>
 
@@ -45,22 +44,16 @@ XProbe::XProbe() : display_(Open(std::getenv("DISPLAY"))) {}
 
 XProbe::XProbe(const std::string& displayName) : display_(Open(displayName.c_str())) {}
 
-XProbe::~XProbe() {
-    XCloseDisplay(display_);
-}
+XProbe::~XProbe() { XCloseDisplay(display_); }
 
-WindowId XProbe::Root() const {
-    return DefaultRootWindow(display_);
-}
+WindowId XProbe::Root() const { return DefaultRootWindow(display_); }
 
 Rect XProbe::ScreenRect() const {
     int screen = DefaultScreen(display_);
     return Rect{0, 0, DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
 }
 
-unsigned long XProbe::InternAtom(const char* name) const {
-    return XInternAtom(display_, name, False);
-}
+unsigned long XProbe::InternAtom(const char* name) const { return XInternAtom(display_, name, False); }
 
 std::optional<std::string> XProbe::WindowManagerName() const {
     auto check = ReadNumbers(display_, Root(), InternAtom("_NET_SUPPORTING_WM_CHECK"));
@@ -146,8 +139,8 @@ WindowId XProbe::WaitForWindow(const WindowQuery& query, std::chrono::millisecon
         return *found;
     }
     std::ostringstream message;
-    message << "no viewable top-level window" << DescribeQuery(query) << " appeared within "
-            << timeout.count() << " ms; the top-level windows are:";
+    message << "no viewable top-level window" << DescribeQuery(query) << " appeared within " << timeout.count()
+            << " ms; the top-level windows are:";
     for (WindowId window : TopLevelWindows()) {
         message << "\n  " << Describe(window);
     }
@@ -194,8 +187,8 @@ std::ostream& operator<<(std::ostream& out, const WindowClass& windowClass) {
 }
 
 std::ostream& operator<<(std::ostream& out, const FrameExtents& extents) {
-    return out << "left " << extents.left << ", right " << extents.right << ", top " << extents.top
-               << ", bottom " << extents.bottom;
+    return out << "left " << extents.left << ", right " << extents.right << ", top " << extents.top << ", bottom "
+               << extents.bottom;
 }
 
 }  // namespace kadrix::testing

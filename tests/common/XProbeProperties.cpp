@@ -30,9 +30,7 @@ std::string IcccmText(Display* display, Window window, Atom property) {
 
 }  // namespace
 
-std::string XProbe::Title(WindowId window) const {
-    return NetWmName(window).value_or(LegacyName(window));
-}
+std::string XProbe::Title(WindowId window) const { return NetWmName(window).value_or(LegacyName(window)); }
 
 std::optional<std::string> XProbe::NetWmName(WindowId window) const {
     return Checked(display_, window, "read _NET_WM_NAME", [&]() -> std::optional<std::string> {
@@ -86,9 +84,7 @@ std::vector<std::string> XProbe::WindowTypes(WindowId window) const {
     return AtomListProperty(window, "_NET_WM_WINDOW_TYPE");
 }
 
-std::vector<std::string> XProbe::States(WindowId window) const {
-    return AtomListProperty(window, "_NET_WM_STATE");
-}
+std::vector<std::string> XProbe::States(WindowId window) const { return AtomListProperty(window, "_NET_WM_STATE"); }
 
 std::vector<std::string> XProbe::AtomListProperty(WindowId window, const char* property) const {
     return Checked(display_, window, (std::string("read ") + property).c_str(), [&] {

@@ -18,8 +18,8 @@ std::optional<PropertyValue> ReadProperty(Display* display, Window window, Atom 
     unsigned char* data = nullptr;
     // The length is counted in 32-bit units; this asks for all of any sensible property.
     constexpr long kLongest = 1L << 24;
-    if (XGetWindowProperty(display, window, property, 0, kLongest, False, AnyPropertyType, &type, &format,
-                           &count, &bytesLeft, &data) != Success) {
+    if (XGetWindowProperty(display, window, property, 0, kLongest, False, AnyPropertyType, &type, &format, &count,
+                           &bytesLeft, &data) != Success) {
         return std::nullopt;
     }
     std::optional<PropertyValue> value;

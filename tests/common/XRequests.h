@@ -23,8 +23,8 @@ auto Checked(Display* display, Window window, const char* what, Requests&& reque
     if (int error = trap.Check(); error != Success) {
         char reason[128];
         XGetErrorText(display, error, reason, sizeof reason);
-        throw std::runtime_error("cannot " + std::string(what) + " of window " + HexId(window) + ": " +
-                                 reason + " (has the window gone?)");
+        throw std::runtime_error("cannot " + std::string(what) + " of window " + HexId(window) + ": " + reason +
+                                 " (has the window gone?)");
     }
     return result;
 }
@@ -32,8 +32,8 @@ auto Checked(Display* display, Window window, const char* what, Requests&& reque
 struct PropertyValue {
     Atom type = 0;
     int format = 0;
-    std::vector<unsigned char> bytes;     // for format 8
-    std::vector<unsigned long> numbers;   // for formats 16 and 32
+    std::vector<unsigned char> bytes;    // for format 8
+    std::vector<unsigned long> numbers;  // for formats 16 and 32
 };
 
 // The whole property, or nothing when the window does not have it.

@@ -72,8 +72,8 @@ std::string TTetraView::CheckFrame() {
         const Rgb seen = PixelAt(probe.X, probe.Y, h);
         if (!Near(seen, FromColour(probe.Expected)))
             return std::string("expected ") + probe.What + " " + Text(FromColour(probe.Expected)) + " at (" +
-                   std::to_string(probe.X) + ", " + std::to_string(probe.Y) + ") of a " + std::to_string(w) +
-                   "x" + std::to_string(h) + " frame, read " + Text(seen);
+                   std::to_string(probe.X) + ", " + std::to_string(probe.Y) + ") of a " + std::to_string(w) + "x" +
+                   std::to_string(h) + " frame, read " + Text(seen);
     }
     return "";
 }
@@ -83,6 +83,7 @@ std::string TTetraView::CheckAbout() {
     key.Msg = winsys::WM_KEYDOWN;
     key.WParam = winsys::VK_F1;
     WndProc(key);
-    if (Caption() != AboutCaption) return "F1 did not reach the overridden ShowAbout; the caption is \"" + Caption() + "\"";
+    if (Caption() != AboutCaption)
+        return "F1 did not reach the overridden ShowAbout; the caption is \"" + Caption() + "\"";
     return "";
 }

@@ -33,9 +33,9 @@ void TTetraView::DrawScene() {
     const GLfloat apex[3] = {0.0f, 0.0f, -1.5f};
     glBegin(GL_TRIANGLES);
     Face(FrontColour, top, left, right);
-    Face(0x0000FF, top, apex, left);   // red
-    Face(0x00FF00, left, apex, right); // green
-    Face(0xFF0000, right, apex, top);  // blue
+    Face(0x0000FF, top, apex, left);    // red
+    Face(0x00FF00, left, apex, right);  // green
+    Face(0xFF0000, right, apex, top);   // blue
     glEnd();
 }
 

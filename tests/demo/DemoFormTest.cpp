@@ -204,8 +204,11 @@ TEST_F(DemoFormTest, QAndF2WithoutModifiersToggleTheCubeSpin) {
         forms::WORD Key;
         Shift Modifiers;
         bool Toggles;
-    } cases[] = {{'Q', {}, true},  {winsys::VK_F2, {}, true}, {'Q', {forms::ssShift}, false},
-                 {winsys::VK_F2, {forms::ssCtrl}, false}, {winsys::VK_F2, {forms::ssAlt}, false}};
+    } cases[] = {{'Q', {}, true},
+                 {winsys::VK_F2, {}, true},
+                 {'Q', {forms::ssShift}, false},
+                 {winsys::VK_F2, {forms::ssCtrl}, false},
+                 {winsys::VK_F2, {forms::ssAlt}, false}};
     Form1Probe& form = Form();
     for (const auto& c : cases) {
         const bool before = form.Timer1->Enabled();

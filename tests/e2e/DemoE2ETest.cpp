@@ -61,7 +61,11 @@ TEST_F(DemoSession, EnterMaximisesAndEnterAgainRestores) {
     EXPECT_TRUE(WaitUntil([&] { return probe_.OuterGeometry(Window()).Contains(screen); }, 5s))
         << probe_.Describe(Window());
     Tap(XK_Return);
-    EXPECT_TRUE(WaitUntil([&] { return probe_.OuterGeometry(Window()) == Rect{193, 169, 870, 500}; }, 5s))
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return probe_.OuterGeometry(Window()) == Rect{193, 169, 870, 500};
+        },
+        5s))
         << probe_.Describe(Window());
 }
 
@@ -72,7 +76,11 @@ TEST_F(DemoSession, AfterAMaximiseThroughTheWindowManagerEnterRestores) {
     ASSERT_TRUE(WaitUntil([&] { return probe_.OuterGeometry(Window()).Contains(screen); }, 5s))
         << probe_.Describe(Window());
     Tap(XK_Return);
-    EXPECT_TRUE(WaitUntil([&] { return probe_.OuterGeometry(Window()) == Rect{193, 169, 870, 500}; }, 5s))
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return probe_.OuterGeometry(Window()) == Rect{193, 169, 870, 500};
+        },
+        5s))
         << "the view knew it was maximised: " << probe_.Describe(Window());
 }
 

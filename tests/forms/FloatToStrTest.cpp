@@ -85,9 +85,7 @@ const std::vector<FormatCase> FormatCases = {
 
 class FloatToStrFormat : public testing::TestWithParam<FormatCase> {};
 
-TEST_P(FloatToStrFormat, WithPoint) {
-    EXPECT_EQ(forms::FloatToStr(GetParam().Value, "."), GetParam().Expected);
-}
+TEST_P(FloatToStrFormat, WithPoint) { EXPECT_EQ(forms::FloatToStr(GetParam().Value, "."), GetParam().Expected); }
 
 TEST_P(FloatToStrFormat, WithComma) {
     std::string expected = GetParam().Expected;
@@ -130,8 +128,10 @@ public:
     }
     ~LocaleEnvironment() {
         for (const Saved& s : saved_) {
-            if (s.Value) setenv(s.Name, s.Value->c_str(), 1);
-            else unsetenv(s.Name);
+            if (s.Value)
+                setenv(s.Name, s.Value->c_str(), 1);
+            else
+                unsetenv(s.Name);
         }
     }
     LocaleEnvironment(const LocaleEnvironment&) = delete;
@@ -146,8 +146,10 @@ private:
     void Set(const char* name, const char* value) {
         const char* old = std::getenv(name);
         saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
 
     std::vector<Saved> saved_;
@@ -194,13 +196,12 @@ TEST_P(FloatToStrEnvironment, FollowsTheUserNumericLocale) {
 
 INSTANTIATE_TEST_SUITE_P(
     Locales, FloatToStrEnvironment,
-    testing::Values(
-        EnvironmentCase{"LC_NUMERIC with a comma", nullptr, Polish, nullptr, "-2,5"},
-        EnvironmentCase{"LANG alone", nullptr, nullptr, Polish, "-2,5"},
-        EnvironmentCase{"LC_NUMERIC before LANG", nullptr, "C.UTF-8", Polish, "-2\\.5"},
-        EnvironmentCase{"LC_ALL before LC_NUMERIC", "C.UTF-8", Polish, nullptr, "-2\\.5"},
-        EnvironmentCase{"C.UTF-8", nullptr, "C.UTF-8", nullptr, "-2\\.5"},
-        EnvironmentCase{"no locale variables", nullptr, nullptr, nullptr, "-2\\.5"},
-        EnvironmentCase{"a locale that is not installed", nullptr, "xx_YY.UTF-8", nullptr, "-2\\.5"}));
+    testing::Values(EnvironmentCase{"LC_NUMERIC with a comma", nullptr, Polish, nullptr, "-2,5"},
+                    EnvironmentCase{"LANG alone", nullptr, nullptr, Polish, "-2,5"},
+                    EnvironmentCase{"LC_NUMERIC before LANG", nullptr, "C.UTF-8", Polish, "-2\\.5"},
+                    EnvironmentCase{"LC_ALL before LC_NUMERIC", "C.UTF-8", Polish, nullptr, "-2\\.5"},
+                    EnvironmentCase{"C.UTF-8", nullptr, "C.UTF-8", nullptr, "-2\\.5"},
+                    EnvironmentCase{"no locale variables", nullptr, nullptr, nullptr, "-2\\.5"},
+                    EnvironmentCase{"a locale that is not installed", nullptr, "xx_YY.UTF-8", nullptr, "-2\\.5"}));
 
 }  // namespace

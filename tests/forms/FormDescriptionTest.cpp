@@ -60,8 +60,7 @@ TEST(EmbeddedFormDescription, HoldsTheFileByteForByteUnderItsName) {
 TEST(EmbeddedFormDescription, KeepsQuotesBackslashesAndUtf8Intact) {
     const FormObject form = forms::ParseFormDescription(AwkwardTextDescription.Text, AwkwardTextDescription.Source);
     ASSERT_EQ(form.Properties.size(), 1u);
-    EXPECT_EQ(form.Properties[0].Text,
-              "Zażółć 'gęślą' jaźń: \"\\n\" \\\\ ?\?= %d %s ${x} @x@ ;");
+    EXPECT_EQ(form.Properties[0].Text, "Zażółć 'gęślą' jaźń: \"\\n\" \\\\ ?\?= %d %s ${x} @x@ ;");
 }
 
 TEST(FormDescription, TheDemoFormParsesIntoItsTree) {
@@ -130,24 +129,20 @@ TEST_P(FormValueTest, ReadsTheValue) {
 INSTANTIATE_TEST_SUITE_P(
     Values, FormValueTest,
     testing::Values(
-        ValueCase{"zero", "0", Kind::Integer, "", 0},
-        ValueCase{"negative", "-11", Kind::Integer, "", -11},
+        ValueCase{"zero", "0", Kind::Integer, "", 0}, ValueCase{"negative", "-11", Kind::Integer, "", -11},
         ValueCase{"leading zeros", "007", Kind::Integer, "", 7},
         ValueCase{"largest integer", "9223372036854775807", Kind::Integer, "", 9223372036854775807LL},
         ValueCase{"smallest integer", "-9223372036854775808", Kind::Integer, "", -9223372036854775807LL - 1},
-        ValueCase{"string", "'Form1'", Kind::String, "Form1", 0},
-        ValueCase{"empty string", "''", Kind::String, "", 0},
+        ValueCase{"string", "'Form1'", Kind::String, "Form1", 0}, ValueCase{"empty string", "''", Kind::String, "", 0},
         ValueCase{"doubled quotes", "'it''s ''quoted'''", Kind::String, "it's 'quoted'", 0},
         ValueCase{"only a quote", "''''", Kind::String, "'", 0},
         ValueCase{"UTF-8 string", "'Zażółć \xE2\x82\xAC \xF0\x9F\x98\x80'", Kind::String,
                   "Zażółć \xE2\x82\xAC \xF0\x9F\x98\x80", 0},
-        ValueCase{"comment sign and brackets inside a string", "'# [not] a comment'", Kind::String,
-                  "# [not] a comment", 0},
+        ValueCase{"comment sign and brackets inside a string", "'# [not] a comment'", Kind::String, "# [not] a comment",
+                  0},
         ValueCase{"identifier", "clBtnFace", Kind::Identifier, "clBtnFace", 0},
-        ValueCase{"identifier with digits and underscores", "_Timer1_Timer2", Kind::Identifier,
-                  "_Timer1_Timer2", 0},
-        ValueCase{"empty set", "[]", Kind::Set, "", 0},
-        ValueCase{"empty set with a space", "[ ]", Kind::Set, "", 0},
+        ValueCase{"identifier with digits and underscores", "_Timer1_Timer2", Kind::Identifier, "_Timer1_Timer2", 0},
+        ValueCase{"empty set", "[]", Kind::Set, "", 0}, ValueCase{"empty set with a space", "[ ]", Kind::Set, "", 0},
         ValueCase{"one member", "[fsBold]", Kind::Set, "fsBold", 0},
         ValueCase{"members", "[fsBold, fsItalic,fsUnderline]", Kind::Set, "fsBold,fsItalic,fsUnderline", 0},
         ValueCase{"members spaced out", "[ fsBold ,\tfsItalic ]", Kind::Set, "fsBold,fsItalic", 0},
@@ -185,7 +180,8 @@ TEST(FormDescription, AcceptsCommentsBlankLinesTabsCrLfAndAByteOrderMark) {
 
 TEST(FormDescription, KeepsPropertiesAndChildrenInTheirOrder) {
     const FormObject form = forms::ParseFormDescription(
-        "object F: TF\n  B = 1\n  object C1: TC\n  end\n  A = 2\n  object C2: TC\n    A = 3\n  end\nend\n", "order.form");
+        "object F: TF\n  B = 1\n  object C1: TC\n  end\n  A = 2\n  object C2: TC\n    A = 3\n  end\nend\n",
+        "order.form");
     ExpectProperties(form, {{"B", Kind::Integer, "", 1, 2}, {"A", Kind::Integer, "", 2, 5}});
     ASSERT_EQ(form.Children.size(), 2u);
     EXPECT_EQ(form.Children[0].Name, "C1");
@@ -243,12 +239,13 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"object without a colon", "object F TF\nend\n", 1, "expected ':'"},
         ErrorCase{"object without a class", "object F:\nend\n", 1, "expected the class name of F"},
         ErrorCase{"text after the class", "object F: TF extra\nend\n", 1, "unexpected text after the class name TF"},
-        ErrorCase{"two objects with one name", "object F: TF\n  object T: TT\n  end\n  object T: TT\n  end\nend\n",
-                  4, "a second object named T (the first one is on line 2)"},
+        ErrorCase{"two objects with one name", "object F: TF\n  object T: TT\n  end\n  object T: TT\n  end\nend\n", 4,
+                  "a second object named T (the first one is on line 2)"},
         ErrorCase{"the form's name reused", "object F: TF\n  object F: TT\n  end\nend\n", 2, "a second object named F"},
         ErrorCase{"line starting with a symbol", "object F: TF\n  = 1\nend\n", 2, "expected 'object <Name>: <Class>'"},
         ErrorCase{"line starting with a digit", "object F: TF\n  1Left = 1\nend\n", 2, "expected 'object"},
-        ErrorCase{"missing equals sign", "object F: TF\n  Left 1\nend\n", 2, "expected '=' after the property name Left"},
+        ErrorCase{"missing equals sign", "object F: TF\n  Left 1\nend\n", 2,
+                  "expected '=' after the property name Left"},
         ErrorCase{"missing value", "object F: TF\n  Left =\nend\n", 2, "the value of Left is missing"},
         ErrorCase{"missing value before a comment", "object F: TF\n  Font.Name = # later\nend\n", 2,
                   "the value of Font.Name is missing"},

@@ -42,8 +42,9 @@ TEST(ChildProcessTest, AddsAndOverridesEnvironmentVariables) {
 // Far more than a pipe buffer holds on both streams: a reader that drained one stream at a time
 // would leave the child blocked on the other.
 TEST(ChildProcessTest, DrainsLargeOutputOnBothStreams) {
-    ChildProcess child = Shell("i=0; while [ $i -lt 20000 ]; do echo 0123456789012345678901234567890123456789; "
-                               "echo abcdefghijabcdefghijabcdefghijabcdefghij >&2; i=$((i+1)); done");
+    ChildProcess child = Shell(
+        "i=0; while [ $i -lt 20000 ]; do echo 0123456789012345678901234567890123456789; "
+        "echo abcdefghijabcdefghijabcdefghijabcdefghij >&2; i=$((i+1)); done");
     ASSERT_EQ(child.WaitForExit(kPatience * 3), ExitStatus::Exited(0));
     EXPECT_EQ(child.Stdout().size(), 20000u * 41);
     EXPECT_EQ(child.Stderr().size(), 20000u * 41);

@@ -34,7 +34,8 @@ protected:
     // Waits until the line is on the fixture's stdout; the fixture's output is shown if it never is.
     void ExpectReported(const std::string& line) {
         EXPECT_TRUE(fixture_->WaitForStdout(line + "\n", kPatience))
-            << "expected \"" << line << "\"; the fixture wrote:\n" << fixture_->Stdout() << fixture_->Stderr();
+            << "expected \"" << line << "\"; the fixture wrote:\n"
+            << fixture_->Stdout() << fixture_->Stderr();
     }
 
     bool UnderWindowManager() const { return probe_.WindowManagerName().has_value(); }
@@ -101,21 +102,21 @@ TEST_F(WindowDrivingTest, OuterGeometryHoldsTheFrameOfAWindowManager) {
     FrameExtents frame = *probe_.FrameExtentsOf(window);
     EXPECT_GT(frame.top, 0) << "a title bar";
     EXPECT_NE(probe_.FrameOf(window), window);
-    EXPECT_EQ(probe_.OuterGeometry(window), (Rect{client.x - frame.left, client.y - frame.top,
-                                                  client.width + frame.left + frame.right,
-                                                  client.height + frame.top + frame.bottom}));
+    EXPECT_EQ(probe_.OuterGeometry(window),
+              (Rect{client.x - frame.left, client.y - frame.top, client.width + frame.left + frame.right,
+                    client.height + frame.top + frame.bottom}));
 }
 
 TEST_F(WindowDrivingTest, CapturesTheWindowAndTheScreenAroundIt) {
     WindowId window = Start();
     Rect client = probe_.ClientGeometry(window);
     // The server paints the background only once the window is exposed.
-    ASSERT_TRUE(WaitUntil([&] { return CaptureWindow(probe_, window).CountPixels(Near(kRed)) == 300 * 200; },
-                          kPatience));
+    ASSERT_TRUE(
+        WaitUntil([&] { return CaptureWindow(probe_, window).CountPixels(Near(kRed)) == 300 * 200; }, kPatience));
 
     EXPECT_EQ(CaptureScreen(probe_, client), CaptureWindow(probe_, window));
-    Rect around = Intersection(probe_.ScreenRect(),
-                               Rect{client.x - 20, client.y - 20, client.width + 40, client.height + 40});
+    Rect around =
+        Intersection(probe_.ScreenRect(), Rect{client.x - 20, client.y - 20, client.width + 40, client.height + 40});
     Image screen = CaptureScreen(probe_, around);
     EXPECT_EQ(screen.BoundingBox(Near(kRed)), (Rect{client.x - around.x, client.y - around.y, 300, 200}));
     Image part = CaptureWindow(probe_, window, Rect{10, 20, 30, 40});

@@ -35,9 +35,7 @@ Options Parse(int argc, char** argv) {
     return options;
 }
 
-Atom Intern(Display* display, const char* name) {
-    return XInternAtom(display, name, False);
-}
+Atom Intern(Display* display, const char* name) { return XInternAtom(display, name, False); }
 
 void SetAtomProperty(Display* display, Window window, const char* property, const char* value) {
     Atom atom = Intern(display, value);
@@ -96,9 +94,7 @@ void OnButton(const XButtonEvent& event) {
            event.y);
 }
 
-void OnMotion(const XMotionEvent& event) {
-    Report("drag %d %d", event.x, event.y);
-}
+void OnMotion(const XMotionEvent& event) { Report("drag %d %d", event.x, event.y); }
 
 // True when the window manager (or the test, acting as one) asks the window to close.
 bool OnClientMessage(Display* display, const XClientMessageEvent& event) {
@@ -126,19 +122,11 @@ int main(int argc, char** argv) {
         XEvent event;
         XNextEvent(display, &event);
         switch (event.type) {
-            case KeyPress:
-                OnKeyPress(event.xkey);
-                break;
-            case ButtonPress:
-            case ButtonRelease:
-                OnButton(event.xbutton);
-                break;
-            case MotionNotify:
-                OnMotion(event.xmotion);
-                break;
-            case ClientMessage:
-                closing = OnClientMessage(display, event.xclient);
-                break;
+        case KeyPress: OnKeyPress(event.xkey); break;
+        case ButtonPress:
+        case ButtonRelease: OnButton(event.xbutton); break;
+        case MotionNotify: OnMotion(event.xmotion); break;
+        case ClientMessage: closing = OnClientMessage(display, event.xclient); break;
         }
     }
     XCloseDisplay(display);

@@ -94,7 +94,7 @@ TEST_P(SetupFailureTest, ReportsEachFailedStepInOrderAndStillOpensAHarmlessForm)
     // Drawing without a current context does nothing, and nothing breaks.
     view.SetKolorTla(0x00FF00);
     view.SetNatezenieSwiatlaOtoczenia(0.7f);
-    view.Send(winsys::WM_SIZE, 0, 300 | (200 << 16));
+    view.Send(winsys::WM_SIZE, 0, winsys::MakePointLParam(300, 200));
     view.Send(winsys::WM_PAINT);
     view.Show();
     RunLoopFor(50);
@@ -107,7 +107,7 @@ TEST_F(ViewTest, AmbientWriterClampsAndRendersEveryTime) {
     const struct {
         float Value;
         float Stored;
-    } cases[] = {{-0.5f, 0}, {std::numeric_limits<float>::quiet_NaN(), 0}, {1.5f, 1}, {1, 1}, {0, 0},
+    } cases[] = {{-0.5f, 0},     {std::numeric_limits<float>::quiet_NaN(), 0}, {1.5f, 1}, {1, 1}, {0, 0},
                  {0.25f, 0.25f}, {std::numeric_limits<float>::infinity(), 1}};
     ProbeView& view = View();
     for (const auto& c : cases) {

@@ -18,7 +18,6 @@ Rect WindowRect(winsys::HWND window) {
     return r;
 }
 
-
 }  // namespace
 
 TEST_F(ViewTest, EnterMaximisesToTheWorkAreaAndEnterAgainRestores) {

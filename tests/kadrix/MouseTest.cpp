@@ -64,8 +64,9 @@ TEST_F(HeadlessViewTest, RightDragPansAtSeventyFivePixelsPerUnit) {
 }
 
 TEST_F(HeadlessViewTest, MovesWithOtherFlagsChangeNothing) {
-    const winsys::WPARAM flags[] = {MK_LBUTTON | winsys::MK_SHIFT, MK_LBUTTON | winsys::MK_CONTROL,
-                                    MK_LBUTTON | MK_RBUTTON, winsys::MK_MBUTTON, 0, MK_RBUTTON | winsys::MK_SHIFT};
+    const winsys::WPARAM flags[] = {
+        MK_LBUTTON | winsys::MK_SHIFT, MK_LBUTTON | winsys::MK_CONTROL, MK_LBUTTON | MK_RBUTTON, winsys::MK_MBUTTON, 0,
+        MK_RBUTTON | winsys::MK_SHIFT};
     ProbeView& view = View();
     Play(view, {LeftDown(100, 100), Move(MK_LBUTTON, 110, 100)});
     for (winsys::WPARAM f : flags) {
@@ -88,15 +89,15 @@ TEST_F(HeadlessViewTest, MoveWordsBeyondTheScreenAreNegativeCoordinates) {
     } cases[] = {{65535, -1}, {screenWidth, screenWidth}, {screenWidth + 1, screenWidth + 1 - 65536}, {0, 0}};
     for (const auto& c : cases) {
         Play(view, {LeftDown(0, 0)});
-        view.Send(winsys::WM_MOUSEMOVE, MK_LBUTTON, c.XWord | (10 << 16));
+        view.Send(winsys::WM_MOUSEMOVE, MK_LBUTTON, winsys::MakePointLParam(c.XWord, 10));
         EXPECT_EQ(view.LastMouseX, c.ExpectedX) << c.XWord;
         EXPECT_EQ(view.DragPhi, static_cast<float>(c.ExpectedX / 5.0)) << c.XWord;
     }
     Play(view, {LeftDown(0, 0)});
-    view.Send(winsys::WM_MOUSEMOVE, MK_LBUTTON, 0 | ((screenHeight + 1) << 16));
+    view.Send(winsys::WM_MOUSEMOVE, MK_LBUTTON, winsys::MakePointLParam(0, screenHeight + 1));
     EXPECT_EQ(view.LastMouseY, screenHeight + 1 - 65536);
     // A press takes its words as they are.
-    view.Send(winsys::WM_LBUTTONDOWN, MK_LBUTTON, 65535 | (65534 << 16));
+    view.Send(winsys::WM_LBUTTONDOWN, MK_LBUTTON, winsys::MakePointLParam(65535, 65534));
     EXPECT_EQ(view.MouseDownX, 65535);
     EXPECT_EQ(view.MouseDownY, 65534);
 }
@@ -105,10 +106,10 @@ TEST_F(HeadlessViewTest, LeftReleaseCommitsWithOneCorrectionEachWay) {
     const struct {
         float CameraPhi, DragPixels, Committed;
     } cases[] = {
-        {350, 50, 0},            // 360 -> 0
-        {0, -1, 359.8f},         // -0.2 -> 359.8
-        {700, 125, 365},         // 725 -> 365: one turn only
-        {-300, -500, -40},       // -400 -> -40
+        {350, 50, 0},       // 360 -> 0
+        {0, -1, 359.8f},    // -0.2 -> 359.8
+        {700, 125, 365},    // 725 -> 365: one turn only
+        {-300, -500, -40},  // -400 -> -40
         {10, 25, 15},
     };
     ProbeView& view = View();
@@ -142,7 +143,12 @@ TEST_F(HeadlessViewTest, EachWheelMessageZoomsByAFixedFactor) {
         std::vector<int> Deltas;
         float R;
     } cases[] = {
-        {{120}, 11},   {{240}, 11}, {{-30}, 9}, {{0}, 10}, {{120, 120}, 12.1f}, {{-120, -120}, 8.1f},
+        {{120}, 11},
+        {{240}, 11},
+        {{-30}, 9},
+        {{0}, 10},
+        {{120, 120}, 12.1f},
+        {{-120, -120}, 8.1f},
         {{32767, -32768}, 9.9f},
     };
     for (const auto& c : cases) {

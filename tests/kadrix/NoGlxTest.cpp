@@ -8,14 +8,15 @@ TEST_F(ViewTest, WithoutGlxAllThreeMessagesAppearInOrderAndTheFormStillWorks) {
     ProbeView& view = View();
     std::vector<std::string> texts;
     for (const RecordedBox& box : Recorder().Boxes) texts.push_back(box.Text);
-    EXPECT_THAT(texts, ElementsAre("Nie udało się ustalić formatu pikseli", "Nie udało się pobrać uchwytu kontekstu grafiki",
-                                   "Inicjacja grafiki OpenGL nie powiodła się"));
+    EXPECT_THAT(texts,
+                ElementsAre("Nie udało się ustalić formatu pikseli", "Nie udało się pobrać uchwytu kontekstu grafiki",
+                            "Inicjacja grafiki OpenGL nie powiodła się"));
     EXPECT_EQ(view.Caption(), "Kadrix, OpenGL ");
     EXPECT_EQ(view.RenderingContext, nullptr);
 
     view.Show();
     view.SetKolorTla(255);
-    view.Send(winsys::WM_SIZE, 0, 400 | (300 << 16));
+    view.Send(winsys::WM_SIZE, 0, winsys::MakePointLParam(400, 300));
     view.Send(winsys::WM_MOUSEWHEEL, static_cast<winsys::WPARAM>(120) << 16, 0);
     view.SetRotationSpeed(10, 1, 0);
     RunLoopFor(100);

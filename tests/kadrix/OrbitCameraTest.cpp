@@ -39,7 +39,12 @@ TEST(OrbitCameraTest, SignOfFiniteAndNonFiniteValues) {
     const struct {
         double X;
         int Sign;
-    } cases[] = {{3.5, 1}, {-1e-300, -1}, {0.0, 0}, {-0.0, 0}, {inf, 1}, {-inf, -1},
+    } cases[] = {{3.5, 1},
+                 {-1e-300, -1},
+                 {0.0, 0},
+                 {-0.0, 0},
+                 {inf, 1},
+                 {-inf, -1},
                  {std::numeric_limits<double>::quiet_NaN(), 0}};
     for (const auto& c : cases) EXPECT_EQ(SignOf(c.X), c.Sign) << c.X;
 }
@@ -52,8 +57,8 @@ TEST(OrbitCameraTest, WorkedRunsOfDampedInertia) {
     } runs[] = {
         {10, 0.3f, 333, 167.166015625f},
         {-5, 0.3f, 167, -41.91691970825195f},
-        {1, 100, 1, 0.1f},                          // a huge damping: exactly one step
-        {0.0099999998f, 1e-9f, 1, 0.00099999998f},  // the float nearest 0.01 counts as stopped
+        {1, 100, 1, 0.1f},                                       // a huge damping: exactly one step
+        {0.0099999998f, 1e-9f, 1, 0.00099999998f},               // the float nearest 0.01 counts as stopped
         {std::nextafter(0.0099999998f, 1.0f), 1e-9f, 500, 0.0},  // the next one up spins on
     };
     for (const auto& r : runs) {

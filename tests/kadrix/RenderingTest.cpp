@@ -8,7 +8,7 @@
 
 namespace {
 
-winsys::LPARAM Size(int width, int height) { return width | (height << 16); }
+winsys::LPARAM Size(int width, int height) { return winsys::MakePointLParam(width, height); }
 
 std::array<double, 16> Matrix(GLenum which) {
     std::array<double, 16> m{};
@@ -18,8 +18,22 @@ std::array<double, 16> Matrix(GLenum which) {
 
 // The column-major matrix of glFrustum.
 std::array<double, 16> Frustum(double l, double r, double b, double t, double n, double f) {
-    return {2 * n / (r - l), 0, 0, 0, 0, 2 * n / (t - b), 0, 0, (r + l) / (r - l), (t + b) / (t - b),
-            -(f + n) / (f - n), -1, 0, 0, -2 * f * n / (f - n), 0};
+    return {2 * n / (r - l),
+            0,
+            0,
+            0,
+            0,
+            2 * n / (t - b),
+            0,
+            0,
+            (r + l) / (r - l),
+            (t + b) / (t - b),
+            -(f + n) / (f - n),
+            -1,
+            0,
+            0,
+            -2 * f * n / (f - n),
+            0};
 }
 
 const std::array<double, 16> Identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -27,7 +41,6 @@ const std::array<double, 16> Identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 
 void ExpectMatrixNear(const std::array<double, 16>& actual, const std::array<double, 16>& expected) {
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(actual[i], expected[i], 1e-6) << "element " << i;
 }
-
 
 }  // namespace
 
@@ -132,7 +145,8 @@ TEST_F(ViewTest, FramePixelsShowTheBackgroundAndTheViewAxes) {
     // The +X axis runs right from the centre: one unit at distance 10 is w/6 pixels.
     const int axisEnd = w / 2 + w / 6;
     bool whiteOnAxis = false;
-    for (int dy = -1; dy <= 1; ++dy) whiteOnAxis |= at((w / 2 + axisEnd) / 2, h / 2 + dy) == std::array<int, 3>{255, 255, 255};
+    for (int dy = -1; dy <= 1; ++dy)
+        whiteOnAxis |= at((w / 2 + axisEnd) / 2, h / 2 + dy) == std::array<int, 3>{255, 255, 255};
     EXPECT_TRUE(whiteOnAxis);
     EXPECT_EQ(at(axisEnd + 10, h / 2), (std::array<int, 3>{128, 0, 0}));
 }

@@ -35,10 +35,10 @@ TEST_F(ViewTest, DispatchRedrawsOnSizeAndPaintOnly) {
         {0x7FFF, 0, 0},
     };
     ProbeView& view = View();
-    view.Send(winsys::WM_LBUTTONDOWN, winsys::MK_LBUTTON, 100 | (100 << 16));
+    view.Send(winsys::WM_LBUTTONDOWN, winsys::MK_LBUTTON, winsys::MakePointLParam(100, 100));
     for (const auto& c : cases) {
         const int frames = view.Frames;
-        view.Send(c.Msg, c.WParam, 120 | (80 << 16));
+        view.Send(c.Msg, c.WParam, winsys::MakePointLParam(120, 80));
         EXPECT_EQ(view.Frames - frames, c.Frames) << "message " << c.Msg;
     }
     // A double click is no press: the press point of the real press stays.
@@ -49,7 +49,7 @@ TEST_F(ViewTest, DispatchRedrawsOnSizeAndPaintOnly) {
 TEST_F(ViewTest, SizeMessagesSetTheProjectionFromTheirSize) {
     ProbeView& view = View();
     view.Send(winsys::WM_SIZING, 0, 0);  // the size comes from the form's last WM_SIZE
-    view.Send(winsys::WM_SIZE, winsys::SIZE_RESTORED, 500 | (250 << 16));
+    view.Send(winsys::WM_SIZE, winsys::SIZE_RESTORED, winsys::MakePointLParam(500, 250));
     const auto viewport = Viewport();
     EXPECT_EQ(viewport[2], 500);
     EXPECT_EQ(viewport[3], 250);
@@ -105,9 +105,9 @@ TEST_F(ViewTest, SystemCommandsSetTheMaximisedStateWhateverTheirLowBits) {
     const struct {
         winsys::WPARAM Command;
         bool Maximized;
-    } cases[] = {{winsys::SC_MAXIMIZE, true}, {winsys::SC_RESTORE, false}, {winsys::SC_MAXIMIZE | 0xF, true},
-                 {0xF000, true} /* another command leaves it */, {winsys::SC_RESTORE | 0x2, false},
-                 {0xF040, false} /* the next command, not a maximise */};
+    } cases[] = {{winsys::SC_MAXIMIZE, true},       {winsys::SC_RESTORE, false},
+                 {winsys::SC_MAXIMIZE | 0xF, true}, {0xF000, true} /* another command leaves it */,
+                 {winsys::SC_RESTORE | 0x2, false}, {0xF040, false} /* the next command, not a maximise */};
     ProbeView& view = View();
     for (const auto& c : cases) {
         view.Send(winsys::WM_SYSCOMMAND, c.Command);

@@ -16,17 +16,12 @@ struct SplitCase {
 
 class SplitLinesTest : public ::testing::TestWithParam<SplitCase> {};
 
-TEST_P(SplitLinesTest, BreaksAtNewLines) {
-    EXPECT_EQ(SplitLines(GetParam().Text), GetParam().Lines);
-}
+TEST_P(SplitLinesTest, BreaksAtNewLines) { EXPECT_EQ(SplitLines(GetParam().Text), GetParam().Lines); }
 
 INSTANTIATE_TEST_SUITE_P(Texts, SplitLinesTest,
-                         ::testing::Values(SplitCase{"", {""}},
-                                           SplitCase{"Nie udało się", {"Nie udało się"}},
-                                           SplitCase{"a\nb", {"a", "b"}},
-                                           SplitCase{"a\r\nb", {"a", "b"}},
-                                           SplitCase{"a\n\nb", {"a", "", "b"}},
-                                           SplitCase{"a\n", {"a", ""}}));
+                         ::testing::Values(SplitCase{"", {""}}, SplitCase{"Nie udało się", {"Nie udało się"}},
+                                           SplitCase{"a\nb", {"a", "b"}}, SplitCase{"a\r\nb", {"a", "b"}},
+                                           SplitCase{"a\n\nb", {"a", "", "b"}}, SplitCase{"a\n", {"a", ""}}));
 
 bool Inside(const BoxRect& part, const BoxLayout& layout) {
     return part.X >= 0 && part.Y >= 0 && part.X + part.Width <= layout.Width && part.Y + part.Height <= layout.Height;
@@ -65,14 +60,12 @@ TEST_P(LayoutTest, PartsFitWithoutOverlapping) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, LayoutTest,
-    ::testing::Values(LayoutCase{"OneShortLine", {{40}, 15, 18}, false},
-                      LayoutCase{"OneLongLineWithIcon", {{600}, 15, 18}, true},
-                      LayoutCase{"ManyLinesWithIcon", {{120, 300, 80, 10, 200}, 15, 18}, true},
-                      LayoutCase{"NoFontWithIcon", {}, true},
-                      LayoutCase{"NoFont", {}, false}),
-    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Texts, LayoutTest,
+                         ::testing::Values(LayoutCase{"OneShortLine", {{40}, 15, 18}, false},
+                                           LayoutCase{"OneLongLineWithIcon", {{600}, 15, 18}, true},
+                                           LayoutCase{"ManyLinesWithIcon", {{120, 300, 80, 10, 200}, 15, 18}, true},
+                                           LayoutCase{"NoFontWithIcon", {}, true}, LayoutCase{"NoFont", {}, false}),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.Name); });
 
 TEST(LayoutTest, GrowsWithTheText) {
     const BoxLayout oneLine = LayOutMessageBox({{200}, 15, 18}, true);

@@ -162,7 +162,8 @@ protected:
             return false;
         }
         look = Take(box);
-        return std::any_of(look.Rgb.begin(), look.Rgb.end(), [&](std::uint32_t rgb) { return rgb != look.Background(); });
+        return std::any_of(look.Rgb.begin(), look.Rgb.end(),
+                           [&](std::uint32_t rgb) { return rgb != look.Background(); });
     }
 
     bool Ready() {
@@ -186,9 +187,7 @@ protected:
         FakeButton(1, false);
     }
 
-    HWND CreateOwner() {
-        return CreateShown({100, 100, 700, 500, "Owner", "TKadrixOwner"});
-    }
+    HWND CreateOwner() { return CreateShown({100, 100, 700, 500, "Owner", "TKadrixOwner"}); }
 
     Sighting sighting_;
 };
@@ -207,9 +206,9 @@ class MessageBoxAnswerTest : public MessageBoxTest, public ::testing::WithParamI
 protected:
     void Give(const Answer& answer, ::Window box) {
         switch (answer.How) {
-            case Way::Key: PressAndRelease(answer.Key); break;
-            case Way::ClickOnOk: Click(box, sighting_.Look.ButtonCentre()); break;
-            case Way::CloseFromTheFrame: input_->SendDeleteWindow(box); break;
+        case Way::Key: PressAndRelease(answer.Key); break;
+        case Way::ClickOnOk: Click(box, sighting_.Look.ButtonCentre()); break;
+        case Way::CloseFromTheFrame: input_->SendDeleteWindow(box); break;
         }
     }
 };
@@ -227,8 +226,7 @@ TEST_P(MessageBoxAnswerTest, ClosesWithOkWhileTimersGoOn) {
 INSTANTIATE_TEST_SUITE_P(Answers, MessageBoxAnswerTest,
                          ::testing::Values(Answer{"Return", Way::Key, XK_Return},
                                            Answer{"KeypadEnter", Way::Key, XK_KP_Enter},
-                                           Answer{"Space", Way::Key, XK_space},
-                                           Answer{"Escape", Way::Key, XK_Escape},
+                                           Answer{"Space", Way::Key, XK_space}, Answer{"Escape", Way::Key, XK_Escape},
                                            Answer{"ClickOnOk", Way::ClickOnOk},
                                            Answer{"CloseFromTheFrame", Way::CloseFromTheFrame}),
                          [](const ::testing::TestParamInfo<Answer>& info) { return std::string(info.param.Name); });
@@ -420,7 +418,8 @@ protected:
         directory_ = directory;
         std::ofstream(directory_ + "/fonts.conf")
             << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
-               "<fontconfig><cachedir>" << directory_ << "/cache</cachedir></fontconfig>\n";
+               "<fontconfig><cachedir>"
+            << directory_ << "/cache</cachedir></fontconfig>\n";
     }
 
     void TearDown() override {

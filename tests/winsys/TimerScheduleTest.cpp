@@ -12,8 +12,8 @@ using namespace winsys::x11;
 namespace {
 
 using Clock = TimerSchedule::Clock;
-using std::chrono::milliseconds;
 using std::chrono::microseconds;
+using std::chrono::milliseconds;
 
 const Clock::time_point Start = Clock::time_point{} + std::chrono::hours(1);
 
@@ -45,8 +45,8 @@ TEST(TimerSchedule, PollTimeoutRoundsUpToTheDeadline) {
     struct {
         Clock::duration Elapsed;
         int Expected;
-    } cases[] = {{Clock::duration::zero(), 10}, {microseconds(1), 10},   {microseconds(9001), 1},
-                 {microseconds(9999), 1},       {milliseconds(10), 0},    {milliseconds(50), 0}};
+    } cases[] = {{Clock::duration::zero(), 10}, {microseconds(1), 10}, {microseconds(9001), 1},
+                 {microseconds(9999), 1},       {milliseconds(10), 0}, {milliseconds(50), 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(s.PollTimeoutMs(Start + c.Elapsed), c.Expected)
             << std::chrono::duration_cast<microseconds>(c.Elapsed).count() << " us";
@@ -118,6 +118,5 @@ TEST(TimerSchedule, AddingAnIdAgainReschedulesIt) {
     EXPECT_EQ(s.NextDeadline(), Start + milliseconds(55));
     EXPECT_EQ(s.TakeDue(Start + milliseconds(60)), std::vector<TimerId>{1});
 }
-
 
 }  // namespace

@@ -28,9 +28,7 @@ struct KeysymCase {
     WPARAM Expected;
 };
 
-void PrintTo(const KeysymCase& c, std::ostream* os) {
-    *os << std::hex << "keysyms 0x" << c.Active << "/0x" << c.First;
-}
+void PrintTo(const KeysymCase& c, std::ostream* os) { *os << std::hex << "keysyms 0x" << c.Active << "/0x" << c.First; }
 
 class VirtualKeyTest : public testing::TestWithParam<KeysymCase> {};
 
@@ -40,6 +38,7 @@ TEST_P(VirtualKeyTest, NamesTheKeyAfterItsLayout) {
         << std::hex << "active 0x" << c.Active << ", first 0x" << c.First;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Keysyms, VirtualKeyTest,
     testing::Values(
@@ -100,6 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Keys without a code.
         KeysymCase{NoSymbol, NoSymbol, 0}, KeysymCase{XF86XK_AudioMute, XF86XK_AudioMute, 0},
         KeysymCase{XK_F25, XK_F25, 0}, KeysymCase{XK_exclam, XK_exclam, 0}));
+// clang-format on
 
 // ---------------------------------------------------------------------------------------------------
 // Key messages
@@ -131,6 +131,7 @@ TEST_P(KeyMessageTest, CarriesTheShiftStateOfTheMoment) {
 
 constexpr LPARAM Released = KF_REPEAT | KF_UP;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyMessageTest,
     testing::Values(
@@ -161,6 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Ctrl released while Alt stays down", VK_CONTROL, ControlMask | Mod1Mask, false, false,
                 WM_SYSKEYUP, KF_ALT_HELD | Released},
         KeyCase{"Shift with Alt", VK_SHIFT, Mod1Mask, true, false, WM_SYSKEYDOWN, KF_SHIFT_HELD | KF_ALT_HELD}));
+// clang-format on
 
 TEST(KeyMessage, KeepsOnlyTheLowByteOfTheKeycode) {
     EXPECT_EQ(TranslateKey('A', 0x1FF, 0, true, false).LParam, 1 | (0xFF << 16));
@@ -183,6 +185,7 @@ TEST_P(MouseKeyFlagsTest, MapsButtonsAndModifiers) {
     EXPECT_EQ(MouseKeyFlags(GetParam().State), GetParam().Expected) << std::hex << GetParam().State;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     States, MouseKeyFlagsTest,
     testing::Values(FlagsCase{0, 0}, FlagsCase{Button1Mask, MK_LBUTTON}, FlagsCase{Button2Mask, MK_MBUTTON},
@@ -191,6 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FlagsCase{Button4Mask | Button5Mask | Mod1Mask | LockMask | Mod2Mask, 0},
                     FlagsCase{Button1Mask | Button3Mask | ShiftMask | ControlMask,
                               MK_LBUTTON | MK_RBUTTON | MK_SHIFT | MK_CONTROL}));
+// clang-format on
 
 struct ButtonCase {
     const char* What;
@@ -218,6 +222,7 @@ TEST_P(ButtonTest, GivesTheButtonMessageWithTheFlagsAfterTheEvent) {
 constexpr WPARAM WheelUp = static_cast<WPARAM>(WHEEL_DELTA) << 16;
 constexpr WPARAM WheelDown = static_cast<WPARAM>(static_cast<std::uint16_t>(-WHEEL_DELTA)) << 16;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Buttons, ButtonTest,
     testing::Values(
@@ -240,6 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
                    WheelUp | MK_LBUTTON | MK_CONTROL},
         ButtonCase{"wheel towards with Shift", Button5, true, ShiftMask, false, WM_MOUSEWHEEL,
                    WheelDown | MK_SHIFT}));
+// clang-format on
 
 TEST(Button, ReleasesOfTheWheelAndOtherButtonsGiveNothing) {
     for (unsigned button : {4u, 5u}) EXPECT_FALSE(TranslateButton(button, false, 0, 0, 0, false)) << button;
@@ -298,6 +304,7 @@ TEST_P(DoubleClickTest, TellsSecondPressesFromNewOnes) {
 
 constexpr std::uint32_t T = 100000;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Sequences, DoubleClickTest,
     testing::Values(
@@ -323,5 +330,6 @@ INSTANTIATE_TEST_SUITE_P(
         DoubleClickCase{"a press stamped earlier than the first is no double click",
                         {{1, T, 0, 0, false}, {1, T - 10, 0, 0, false}}},
         DoubleClickCase{"negative coordinates", {{1, T, -3, -3, false}, {1, T + 10, 1, 1, true}}}));
+// clang-format on
 
 }  // namespace

@@ -63,6 +63,7 @@ struct KeyCase {
     bool MoreMayFollow = false;  // Expected are only the first ones
 };
 
+// clang-format off
 const KeyCase KeyCases[] = {
     {"LeftArrow", {{XK_Left, true}, {XK_Left, false}}, VK_LEFT,
      {{WM_KEYDOWN, 0, KF_UP | KF_REPEAT}, {WM_KEYUP, KF_UP, 0}}},
@@ -78,10 +79,9 @@ const KeyCase KeyCases[] = {
     {"AutoRepeat", {{XK_x, true, 1500ms}, {XK_x, false}}, 'X',
      {{WM_KEYDOWN, 0, KF_REPEAT | KF_UP}, {WM_KEYDOWN, KF_REPEAT, KF_UP}, {WM_KEYDOWN, KF_REPEAT, KF_UP}}, true},
 };
+// clang-format on
 
-void PrintTo(const KeyCase& key, std::ostream* out) {
-    *out << key.Name;
-}
+void PrintTo(const KeyCase& key, std::ostream* out) { *out << key.Name; }
 
 class KeyTest : public InputTest, public ::testing::WithParamInterface<KeyCase> {};
 
@@ -120,9 +120,7 @@ TEST_P(KeyTest, KeysBecomeKeyMessages) {
 INSTANTIATE_TEST_SUITE_P(Keys, KeyTest, ::testing::ValuesIn(KeyCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-LPARAM Point(int x, int y) {
-    return MakePointLParam(x, y);
-}
+LPARAM Point(int x, int y) { return MakePointLParam(x, y); }
 
 TEST_F(InputTest, DragBeyondTheWindowKeepsReportingItsPosition) {
     PointerAt(50, 60);
@@ -136,6 +134,9 @@ TEST_F(InputTest, DragBeyondTheWindowKeepsReportingItsPosition) {
     }
     XSync(outside_, False);
     FakeButton(1, false);
+    // A window manager's click-to-focus grab replays the pointer's events as it gets round to them;
+    // they are all queued for the window system before it looks.
+    std::this_thread::sleep_for(100ms);
     ASSERT_TRUE(RunUntil([&] { return sink_.Count(WM_LBUTTONUP) == 1; }));
 
     Message down = sink_.Last(WM_LBUTTONDOWN);

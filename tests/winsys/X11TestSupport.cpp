@@ -1,6 +1,5 @@
 #include "X11TestSupport.h"
 
-
 namespace winsys::test {
 
 void RecordingSink::HandleMessage(Message& message) {
@@ -10,9 +9,7 @@ void RecordingSink::HandleMessage(Message& message) {
     }
 }
 
-int RecordingSink::Count(UINT msg) const {
-    return static_cast<int>(Of(msg).size());
-}
+int RecordingSink::Count(UINT msg) const { return static_cast<int>(Of(msg).size()); }
 
 std::vector<Message> RecordingSink::Of(UINT msg) const {
     std::vector<Message> found;
@@ -55,13 +52,9 @@ HWND X11Test::CreateShown(const WindowParams& params) {
     return window;
 }
 
-::Window X11Test::Native(HWND window) {
-    return dynamic_cast<x11::EventPump&>(*system_).NativeWindow(window);
-}
+::Window X11Test::Native(HWND window) { return dynamic_cast<x11::EventPump&>(*system_).NativeWindow(window); }
 
-void X11Test::Sync() {
-    XSync(dynamic_cast<x11::EventPump&>(*system_).NativeDisplay(), False);
-}
+void X11Test::Sync() { XSync(dynamic_cast<x11::EventPump&>(*system_).NativeDisplay(), False); }
 
 bool X11Test::RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     auto deadline = std::chrono::steady_clock::now() + limit;
@@ -85,13 +78,9 @@ void X11Test::RunFor(std::chrono::milliseconds time) {
     RunUntil([end] { return std::chrono::steady_clock::now() >= end; }, time + 1s);
 }
 
-Atom X11Test::OutsideAtom(const char* name) {
-    return XInternAtom(outside_, name, False);
-}
+Atom X11Test::OutsideAtom(const char* name) { return XInternAtom(outside_, name, False); }
 
-bool X11Test::UnderWindowManager() {
-    return probe_->WindowManagerName().has_value();
-}
+bool X11Test::UnderWindowManager() { return probe_->WindowManagerName().has_value(); }
 
 void X11Test::FakeKey(unsigned long keysym, bool press) {
     if (press) {
@@ -109,12 +98,8 @@ void X11Test::FakeButton(int button, bool press) {
     }
 }
 
-void X11Test::FakePointer(int rootX, int rootY) {
-    input_->MovePointerOnScreen({rootX, rootY});
-}
+void X11Test::FakePointer(int rootX, int rootY) { input_->MovePointerOnScreen({rootX, rootY}); }
 
-void X11Test::Focus(HWND window) {
-    input_->Focus(Native(window));
-}
+void X11Test::Focus(HWND window) { input_->Focus(Native(window)); }
 
 }  // namespace winsys::test

@@ -14,8 +14,8 @@ TComponent::~TComponent() {
 }
 
 TComponent* TComponent::FindComponent(const std::string& name) const {
-    auto found = std::find_if(components_.begin(), components_.end(),
-                              [&](const TComponent* c) { return c->Name() == name; });
+    auto found =
+        std::find_if(components_.begin(), components_.end(), [&](const TComponent* c) { return c->Name() == name; });
     return found == components_.end() ? nullptr : *found;
 }
 

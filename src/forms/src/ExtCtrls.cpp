@@ -33,7 +33,8 @@ void TTimer::UpdateTimer() {
         winsys::CurrentOrConnect().KillTimer(timerId_);
         timerId_ = 0;
     }
-    if (enabled_ && interval_ != 0 && onTimer_) timerId_ = winsys::CurrentOrConnect().SetTimer(interval_, [this] { Tick(); });
+    if (enabled_ && interval_ != 0 && onTimer_)
+        timerId_ = winsys::CurrentOrConnect().SetTimer(interval_, [this] { Tick(); });
 }
 
 void TTimer::Tick() {

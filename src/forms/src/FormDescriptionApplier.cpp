@@ -18,6 +18,8 @@ public:
             Fail(object.Line, "the description is of class " + object.ClassName + ", but the form is a " + expected);
         form_.SetName(object.Name);
         int left = form_.Left(), top = form_.Top(), width = form_.Width(), height = form_.Height();
+        // A table, one property a line.
+        // clang-format off
         for (const FormProperty& p : object.Properties) {
             if (p.Name == "Left") left = Integer(p);
             else if (p.Name == "Top") top = Integer(p);
@@ -28,6 +30,7 @@ public:
             else if (p.Name == "OnKeyDown") form_.OnKeyDown = KeyHandler(p);
             else if (!IsInert(p.Name)) Fail(p.Line, object.ClassName + " has no property " + p.Name);
         }
+        // clang-format on
         form_.SetBounds(left, top, width, height);
         for (const FormObject& child : object.Children) ReadComponent(child);
     }
@@ -36,9 +39,9 @@ private:
     // Settings that a form stores for its designer but that change nothing on this window system:
     // the font and colour of a form covered by drawing, and the design-time scaling reference.
     static bool IsInert(const std::string& name) {
-        static const std::set<std::string> inert = {"Color", "Font.Charset", "Font.Color", "Font.Height",
-                                                    "Font.Name", "Font.Style", "OldCreateOrder",
-                                                    "PixelsPerInch", "TextHeight"};
+        static const std::set<std::string> inert = {"Color",          "Font.Charset",  "Font.Color",
+                                                    "Font.Height",    "Font.Name",     "Font.Style",
+                                                    "OldCreateOrder", "PixelsPerInch", "TextHeight"};
         return inert.count(name) != 0;
     }
 
@@ -47,12 +50,15 @@ private:
         if (form_.FindComponent(object.Name)) Fail(object.Line, "a second component named " + object.Name);
         auto* timer = new TTimer(&form_);
         timer->SetName(object.Name);
+        // A table, one property a line.
+        // clang-format off
         for (const FormProperty& p : object.Properties) {
             if (p.Name == "Enabled") timer->SetEnabled(Boolean(p));
             else if (p.Name == "Interval") timer->SetInterval(static_cast<std::uint32_t>(Integer(p, 0)));
             else if (p.Name == "OnTimer") timer->SetOnTimer(NotifyHandler(p));
             else if (p.Name != "Left" && p.Name != "Top") Fail(p.Line, "TTimer has no property " + p.Name);
         }
+        // clang-format on
         if (!object.Children.empty()) Fail(object.Children.front().Line, "a TTimer holds no components");
     }
 

@@ -128,7 +128,9 @@ public:
     }
 
 private:
-    [[noreturn]] void Fail(const std::string& problem) const { throw FormDescriptionError(source_, lineNumber_, problem); }
+    [[noreturn]] void Fail(const std::string& problem) const {
+        throw FormDescriptionError(source_, lineNumber_, problem);
+    }
 
     void SkipByteOrderMark() {
         if (text_.starts_with("\xEF\xBB\xBF")) text_.remove_prefix(3);
@@ -157,8 +159,8 @@ private:
 
     void OpenObject(LineCursor& cursor) {
         if (open_.empty() && root_) {
-            Fail("a second top-level object: a description holds exactly one, and " + root_->Name +
-                 " ended on line " + std::to_string(rootEndLine_));
+            Fail("a second top-level object: a description holds exactly one, and " + root_->Name + " ended on line " +
+                 std::to_string(rootEndLine_));
         }
         FormObject object;
         object.Line = lineNumber_;
@@ -178,7 +180,8 @@ private:
 
     void CheckNameIsNew(const std::string& name) const {
         for (const auto& [known, line] : names_) {
-            if (known == name) Fail("a second object named " + name + " (the first one is on line " + std::to_string(line) + ")");
+            if (known == name)
+                Fail("a second object named " + name + " (the first one is on line " + std::to_string(line) + ")");
         }
     }
 
@@ -196,8 +199,10 @@ private:
     }
 
     void AddProperty(std::string_view firstName, LineCursor& cursor) {
-        if (open_.empty()) Fail("property outside an object: " + std::string(firstName) + " comes before any "
-                                "'object' line or after the last 'end'");
+        if (open_.empty())
+            Fail("property outside an object: " + std::string(firstName) +
+                 " comes before any "
+                 "'object' line or after the last 'end'");
         FormProperty property;
         property.Line = lineNumber_;
         property.Name = ReadPropertyName(firstName, cursor);
@@ -239,7 +244,8 @@ private:
         if (!digits.empty()) return ReadIntegerDigits(property, false, digits, cursor);
         const std::string_view identifier = cursor.TakeIdentifier();
         if (identifier.empty()) {
-            Fail("the value of " + property.Name + " should be a whole number, a 'string', an identifier or a "
+            Fail("the value of " + property.Name +
+                 " should be a whole number, a 'string', an identifier or a "
                  "[set]");
         }
         property.ValueKind = FormProperty::Kind::Identifier;

@@ -58,18 +58,13 @@ void TForm::Close() {
 void TForm::WndProc(TMessage& Message) {
     switch (Message.Msg) {
     case winsys::WM_KEYDOWN:
-    case winsys::WM_SYSKEYDOWN:
-        DoKeyDown(Message);
-        break;
-    case winsys::WM_CLOSE:
-        Close();
-        break;
+    case winsys::WM_SYSKEYDOWN: DoKeyDown(Message); break;
+    case winsys::WM_CLOSE: Close(); break;
     case winsys::WM_SIZE:
         clientWidth_ = winsys::LowWord(static_cast<std::uint32_t>(Message.LParam));
         clientHeight_ = winsys::HighWord(static_cast<std::uint32_t>(Message.LParam));
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -22,33 +22,16 @@ void TKadrix::WndProc(forms::TMessage& Message) {
         SetupProjection();
         RenderFrame();
         break;
-    case winsys::WM_PAINT:
-        RenderFrame();
-        break;
-    case winsys::WM_KEYDOWN:
-        HandleWindowKey(Message.WParam);
-        break;
-    case winsys::WM_SYSCOMMAND:
-        TrackMaximizedState(Message.WParam);
-        break;
-    case winsys::WM_MOUSEMOVE:
-        MouseMove(Message);
-        break;
+    case winsys::WM_PAINT: RenderFrame(); break;
+    case winsys::WM_KEYDOWN: HandleWindowKey(Message.WParam); break;
+    case winsys::WM_SYSCOMMAND: TrackMaximizedState(Message.WParam); break;
+    case winsys::WM_MOUSEMOVE: MouseMove(Message); break;
     case winsys::WM_LBUTTONDOWN:
-    case winsys::WM_RBUTTONDOWN:
-        MouseDown(Message);
-        break;
-    case winsys::WM_LBUTTONUP:
-        LeftMouseUp();
-        break;
-    case winsys::WM_RBUTTONUP:
-        RightMouseUp();
-        break;
-    case winsys::WM_MOUSEWHEEL:
-        MouseWheel(Message);
-        break;
-    default:
-        break;
+    case winsys::WM_RBUTTONDOWN: MouseDown(Message); break;
+    case winsys::WM_LBUTTONUP: LeftMouseUp(); break;
+    case winsys::WM_RBUTTONUP: RightMouseUp(); break;
+    case winsys::WM_MOUSEWHEEL: MouseWheel(Message); break;
+    default: break;
     }
 }
 
@@ -75,8 +58,8 @@ void TKadrix::ToggleMaximized() {
 void TKadrix::ShowAbout() {
     const bool bound = BindRenderingContext();
     const std::string text = std::string("Kadrix 1.1") + "\n" + "Widok OpenGL z kamerą orbitalną, zespół Kadrix" +
-                             "\n" + "\n" + "OpenGL, wersja " + (bound ? GLText(glGetString(GL_VERSION)) : "") +
-                             "\n" + "GLU, wersja " + GLText(gluGetString(GLU_VERSION));
+                             "\n" + "\n" + "OpenGL, wersja " + (bound ? GLText(glGetString(GL_VERSION)) : "") + "\n" +
+                             "GLU, wersja " + GLText(gluGetString(GLU_VERSION));
     winsys::CurrentOrConnect().MessageBoxA(Handle(), text.c_str(), "TKadrix", winsys::MB_ICONINFORMATION);
 }
 

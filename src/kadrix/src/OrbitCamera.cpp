@@ -21,8 +21,7 @@ constexpr double StoppedSpeed = 0.01;
 
 // One tick's loss of speed: the damping in the speed's direction, never more than the speed itself.
 float Decrement(float speed, float damping, std::uint32_t intervalMs) {
-    const float decrement =
-        static_cast<float>(((SignOf(speed) * static_cast<double>(damping)) * intervalMs) * 0.01);
+    const float decrement = static_cast<float>(((SignOf(speed) * static_cast<double>(damping)) * intervalMs) * 0.01);
     return std::fabs(speed) >= std::fabs(decrement) ? decrement : speed;
 }
 
@@ -54,9 +53,7 @@ float CorrectOnce(float angle) {
     return angle;
 }
 
-std::int32_t MoveCoordinate(std::uint16_t word, int screenExtent) {
-    return word > screenExtent ? word - 65536 : word;
-}
+std::int32_t MoveCoordinate(std::uint16_t word, int screenExtent) { return word > screenExtent ? word - 65536 : word; }
 
 float DragAngle(std::int32_t pixels) { return static_cast<float>(pixels / PixelsPerDegree); }
 

@@ -31,13 +31,9 @@ std::unique_ptr<WindowSystem> ConnectToDisplay() {
     return std::make_unique<x11::X11WindowSystem>(display);
 }
 
-WindowSystem& CurrentOrConnect() {
-    return installed != nullptr ? *installed : Connect();
-}
+WindowSystem& CurrentOrConnect() { return installed != nullptr ? *installed : Connect(); }
 
-bool IsConnected() {
-    return installed != nullptr;
-}
+bool IsConnected() { return installed != nullptr; }
 
 WindowSystem& Connect() {
     if (!x11System) {

@@ -18,7 +18,7 @@ class EventPump {
 public:
     virtual Display* NativeDisplay() = 0;
     virtual int NativeScreen() = 0;
-    virtual ::Window NativeWindow(HWND window) = 0;   // 0 for null
+    virtual ::Window NativeWindow(HWND window) = 0;  // 0 for null
     virtual const Atoms& InternedAtoms() = 0;
     // The font of the message boxes, looked up on first use (so that start-up pays nothing for it) and
     // kept until the connection closes; null, said once on stderr, where fontconfig finds none.
@@ -29,6 +29,7 @@ public:
     // timers, ...) is handled as usual.
     virtual void RunModal(::Window modalWindow, const std::function<void(XEvent&)>& modalHandler,
                           const std::function<bool()>& done) = 0;
+
 protected:
     ~EventPump() = default;
 };

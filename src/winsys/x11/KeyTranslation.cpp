@@ -10,6 +10,8 @@ namespace {
 // Keys that are named by what they do, wherever a layout puts them. The keypad's level 0 is its
 // navigation meaning (KP_Home, ...) when NumLock is off, so those share the codes of the dedicated keys.
 WPARAM FunctionKeyCode(unsigned long keysym) {
+    // A table, one key a line.
+    // clang-format off
     switch (keysym) {
     case XK_Return: case XK_KP_Enter: return VK_RETURN;
     case XK_Escape: return VK_ESCAPE;
@@ -41,6 +43,7 @@ WPARAM FunctionKeyCode(unsigned long keysym) {
     case XK_KP_Divide: return VK_DIVIDE;
     default: break;
     }
+    // clang-format on
     if (keysym >= XK_KP_0 && keysym <= XK_KP_9) return VK_NUMPAD0 + (keysym - XK_KP_0);
     if (keysym >= XK_F1 && keysym <= XK_F24) return VK_F1 + (keysym - XK_F1);
     return 0;
@@ -53,7 +56,8 @@ WPARAM CharacterKeyCode(unsigned long keysym) {
     if (keysym >= XK_A && keysym <= XK_Z) return 'A' + (keysym - XK_A);
     if (keysym >= XK_0 && keysym <= XK_9) return '0' + (keysym - XK_0);
     switch (keysym) {
-    case XK_equal: case XK_plus: return VK_OEM_PLUS;
+    case XK_equal:
+    case XK_plus: return VK_OEM_PLUS;
     case XK_minus: return VK_OEM_MINUS;
     case XK_comma: return VK_OEM_COMMA;
     case XK_period: return VK_OEM_PERIOD;

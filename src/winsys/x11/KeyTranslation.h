@@ -13,9 +13,9 @@ namespace winsys::x11 {
 WPARAM VirtualKeyFromKeysyms(unsigned long activeGroupKeysym, unsigned long firstGroupKeysym);
 
 struct KeyMessage {
-    UINT Msg = 0;      // WM_KEYDOWN, WM_SYSKEYDOWN, WM_KEYUP or WM_SYSKEYUP
-    WPARAM WParam = 0; // virtual-key code
-    LPARAM LParam = 0; // key data, see Messages.h
+    UINT Msg = 0;       // WM_KEYDOWN, WM_SYSKEYDOWN, WM_KEYUP or WM_SYSKEYUP
+    WPARAM WParam = 0;  // virtual-key code
+    LPARAM LParam = 0;  // key data, see Messages.h
 };
 
 // The message for one key event. xState is the X event's modifier state (the state before the event);

@@ -137,8 +137,10 @@ void SetAtom(Display* display, ::Window window, Atom property, Atom value) {
 // Drawing the box.
 
 // The colours of a box, 8-bit red, green and blue each.
+// clang-format off
 enum Colour { Background, Text, ButtonFace, ButtonPressedFace, ButtonBorder, FocusRing, InformationBlue, ErrorRed,
               IconSymbol, ColourCount };
+// clang-format on
 constexpr std::array<unsigned, ColourCount> Rgb{0xF0F0F0, 0x000000, 0xE1E1E1, 0xCCE4F7, 0xADADAD,
                                                 0x0078D7, 0x1E64C8, 0xC42B1C, 0xFFFFFF};
 
@@ -151,8 +153,12 @@ class Painter {
 public:
     // font may be null: the box then shows all but its text. Gives window the box's background.
     Painter(Display* display, int screen, ::Window window, XftFont* font)
-        : display_(display), window_(window), font_(font), visual_(DefaultVisual(display, screen)),
-          colormap_(DefaultColormap(display, screen)), gc_(XCreateGC(display, window, 0, nullptr)) {
+        : display_(display),
+          window_(window),
+          font_(font),
+          visual_(DefaultVisual(display, screen)),
+          colormap_(DefaultColormap(display, screen)),
+          gc_(XCreateGC(display, window, 0, nullptr)) {
         for (; allocated_ < ColourCount; ++allocated_) {
             XRenderColor wanted = RenderColour(Rgb[allocated_]);
             if (!XftColorAllocValue(display_, visual_, colormap_, &wanted, &colours_[allocated_])) break;
@@ -256,8 +262,7 @@ private:
         SetForeground(Text);
         XSetFont(display_, gc_, core->fid);
         XDrawString(display_, window_, gc_, button.X + (button.Width - labelWidth) / 2,
-                    button.Y + (button.Height - core->ascent - core->descent) / 2 + core->ascent, ButtonLabel,
-                    length);
+                    button.Y + (button.Height - core->ascent - core->descent) / 2 + core->ascent, ButtonLabel, length);
         XFreeFont(display_, core);
     }
 
@@ -306,7 +311,8 @@ public:
 
     void Run() {
         XMapRaised(display_, window_);
-        pump_.RunModal(window_, [this](XEvent& event) { Handle(event); }, [this] { return closed_; });
+        pump_.RunModal(
+            window_, [this](XEvent& event) { Handle(event); }, [this] { return closed_; });
     }
 
 private:
@@ -430,8 +436,7 @@ int ShowMessageBox(EventPump& pump, HWND owner, const std::string& text, const s
 
 XftFont* OpenMessageBoxFont(Display* display, int screen) {
     XftFont* font = XftFontOpenName(display, screen, FontName);
-    if (font == nullptr)
-        Report("no font found through fontconfig; install fonts-dejavu-core to see message texts");
+    if (font == nullptr) Report("no font found through fontconfig; install fonts-dejavu-core to see message texts");
     return font;
 }
 

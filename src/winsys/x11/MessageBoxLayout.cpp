@@ -21,9 +21,7 @@ int WidestLine(const BoxTextMetrics& text) {
     return text.LineWidths.empty() ? 0 : *std::max_element(text.LineWidths.begin(), text.LineWidths.end());
 }
 
-int TextHeight(const BoxTextMetrics& text) {
-    return static_cast<int>(text.LineWidths.size()) * text.LineHeight;
-}
+int TextHeight(const BoxTextMetrics& text) { return static_cast<int>(text.LineWidths.size()) * text.LineHeight; }
 
 BoxRect ButtonSize(const BoxTextMetrics& text) {
     return BoxRect{0, 0, std::max(ButtonMinWidth, text.ButtonLabelWidth + 2 * ButtonPaddingX),

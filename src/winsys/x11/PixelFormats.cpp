@@ -12,9 +12,7 @@ namespace {
 
 // What a descriptor asks for each of red, green and blue: cColorBits counts the three colours together
 // (32 and 24 both mean 8 bits each, the alpha bits are asked for on their own).
-int BitsPerColour(const PIXELFORMATDESCRIPTOR& descriptor) {
-    return std::min(8, descriptor.cColorBits / 3);
-}
+int BitsPerColour(const PIXELFORMATDESCRIPTOR& descriptor) { return std::min(8, descriptor.cColorBits / 3); }
 
 }  // namespace
 
@@ -54,8 +52,7 @@ GLXFBConfig PixelFormats::Config(int format) {
     }
     GLXFBConfig config = configs_[format - 1];
     bool forWindows = (Attribute(config, GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) != 0 &&
-                      (Attribute(config, GLX_RENDER_TYPE) & GLX_RGBA_BIT) != 0 &&
-                      Attribute(config, GLX_VISUAL_ID) != 0;
+                      (Attribute(config, GLX_RENDER_TYPE) & GLX_RGBA_BIT) != 0 && Attribute(config, GLX_VISUAL_ID) != 0;
     return forWindows ? config : nullptr;
 }
 
@@ -107,8 +104,8 @@ int PixelFormats::Choose(const PIXELFORMATDESCRIPTOR& descriptor) {
             Attribute(config, GLX_RED_SIZE) + Attribute(config, GLX_GREEN_SIZE) + Attribute(config, GLX_BLUE_SIZE) -
                 3 * colour,
             Attribute(config, GLX_ALPHA_SIZE) - descriptor.cAlphaBits,
-            Attribute(config, GLX_DEPTH_SIZE) - descriptor.cDepthBits +
-                Attribute(config, GLX_STENCIL_SIZE) - descriptor.cStencilBits,
+            Attribute(config, GLX_DEPTH_SIZE) - descriptor.cDepthBits + Attribute(config, GLX_STENCIL_SIZE) -
+                descriptor.cStencilBits,
             Attribute(config, GLX_ACCUM_RED_SIZE) + Attribute(config, GLX_AUX_BUFFERS),
         };
         if (best == 0 || cost < bestCost) {
@@ -117,9 +114,9 @@ int PixelFormats::Choose(const PIXELFORMATDESCRIPTOR& descriptor) {
         }
     }
     if (best == 0) {
-        Report("GLX: no framebuffer configuration of the display has " + std::to_string(colour) +
-               " bits per colour, " + std::to_string(descriptor.cDepthBits) + " depth bits" +
-               (wantDouble ? " and double buffering" : "") + " (is Mesa's libgl1-mesa-dri installed?)");
+        Report("GLX: no framebuffer configuration of the display has " + std::to_string(colour) + " bits per colour, " +
+               std::to_string(descriptor.cDepthBits) + " depth bits" + (wantDouble ? " and double buffering" : "") +
+               " (is Mesa's libgl1-mesa-dri installed?)");
     }
     return best;
 }

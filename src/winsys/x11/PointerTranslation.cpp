@@ -46,8 +46,7 @@ std::optional<Message> WheelMessage(unsigned button, unsigned xState, int x, int
 
 // The X state is the one before the event, so the button's own flag is added on its press and taken
 // away on its release.
-std::optional<Message> TranslateButton(unsigned button, bool press, unsigned xState, int x, int y,
-                                       bool doubleClick) {
+std::optional<Message> TranslateButton(unsigned button, bool press, unsigned xState, int x, int y, bool doubleClick) {
     if (button == Button4 || button == Button5) {
         if (!press) return std::nullopt;
         return WheelMessage(button, xState, x, y);
@@ -70,8 +69,8 @@ bool DoubleClickDetector::Press(unsigned button, std::uint32_t timeMs, int x, in
         return false;
     }
     // Unsigned subtraction keeps the interval right across the wrap of the server's 32-bit clock.
-    const bool completes = armed_ && button == button_ && timeMs - time_ <= TimeMs &&
-                           std::abs(x - x_) <= Distance && std::abs(y - y_) <= Distance;
+    const bool completes = armed_ && button == button_ && timeMs - time_ <= TimeMs && std::abs(x - x_) <= Distance &&
+                           std::abs(y - y_) <= Distance;
     if (completes) {
         armed_ = false;
         return true;

@@ -16,8 +16,7 @@ WPARAM MouseKeyFlags(unsigned xState);
 // buttons 4 and 5 a WM_MOUSEWHEEL of +WHEEL_DELTA and -WHEEL_DELTA on the press, and the horizontal
 // wheel (6, 7) and any other button nothing. The flags in WParam are those after the event, as the
 // classic messages report them.
-std::optional<Message> TranslateButton(unsigned button, bool press, unsigned xState, int x, int y,
-                                       bool doubleClick);
+std::optional<Message> TranslateButton(unsigned button, bool press, unsigned xState, int x, int y, bool doubleClick);
 
 // A motion to client (x, y).
 Message TranslateMotion(unsigned xState, int x, int y);

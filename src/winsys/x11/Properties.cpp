@@ -21,8 +21,8 @@ std::vector<Item> ReadItems(Display* display, Window window, Atom property, Atom
     unsigned long count = 0;
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
-    int status = XGetWindowProperty(display, window, property, 0, LONG_MAX / 4, False, type, &actualType,
-                                    &actualFormat, &count, &remaining, &data);
+    int status = XGetWindowProperty(display, window, property, 0, LONG_MAX / 4, False, type, &actualType, &actualFormat,
+                                    &count, &remaining, &data);
     std::vector<Item> items;
     if (status == Success && actualType == type && actualFormat == 32 && data != nullptr) {
         const long* values = reinterpret_cast<const long*>(data);
@@ -69,8 +69,7 @@ void SendToWindowManager(Display* display, Window window, Atom messageType, std:
     event.xclient.format = 32;
     std::copy(data.begin(), data.end(), event.xclient.data.l);
     // EWMH requests go to the root window, where only the window manager listens for them.
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureNotifyMask | SubstructureRedirectMask,
-               &event);
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureNotifyMask | SubstructureRedirectMask, &event);
 }
 
 }  // namespace
@@ -121,9 +120,9 @@ bool WindowManager::Supports(std::initializer_list<Atom> wanted) {
 }
 
 void WindowManager::Changed(const XEvent& event) {
-    const bool announcement = event.type == PropertyNotify && event.xproperty.window == DefaultRootWindow(display_) &&
-                              (event.xproperty.atom == atoms_.NetSupportingWmCheck ||
-                               event.xproperty.atom == atoms_.NetSupported);
+    const bool announcement =
+        event.type == PropertyNotify && event.xproperty.window == DefaultRootWindow(display_) &&
+        (event.xproperty.atom == atoms_.NetSupportingWmCheck || event.xproperty.atom == atoms_.NetSupported);
     const bool checkWindowGone = event.type == DestroyNotify && check_ != None && event.xdestroywindow.window == check_;
     if (announcement || checkWindowGone) probed_ = false;
 }

@@ -82,9 +82,7 @@ void X11WindowSystem::OnMap(WindowObject& window) {
     }
 }
 
-void X11WindowSystem::OnUnmap(WindowObject& window) {
-    window.Mapped = false;
-}
+void X11WindowSystem::OnUnmap(WindowObject& window) { window.Mapped = false; }
 
 void X11WindowSystem::OnKey(WindowObject& window, XKeyEvent& event) {
     bool press = event.type == KeyPress;
@@ -106,7 +104,8 @@ void X11WindowSystem::OnKey(WindowObject& window, XKeyEvent& event) {
 
 void X11WindowSystem::OnButton(WindowObject& window, const XButtonEvent& event) {
     bool press = event.type == ButtonPress;
-    bool doubleClick = press && window.Clicks.Press(event.button, static_cast<std::uint32_t>(event.time), event.x, event.y);
+    bool doubleClick =
+        press && window.Clicks.Press(event.button, static_cast<std::uint32_t>(event.time), event.x, event.y);
     std::optional<Message> message = TranslateButton(event.button, press, event.state, event.x, event.y, doubleClick);
     if (message) {
         Send(window, message->Msg, message->WParam, message->LParam);

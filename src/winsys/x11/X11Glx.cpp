@@ -132,9 +132,7 @@ BOOL X11WindowSystem::wglDeleteContext(HGLRC context) {
     return TRUE;
 }
 
-HGLRC X11WindowSystem::wglGetCurrentContext() {
-    return currentContext_;
-}
+HGLRC X11WindowSystem::wglGetCurrentContext() { return currentContext_; }
 
 BOOL X11WindowSystem::SwapBuffers(HDC dc) {
     WindowObject* window = DrawableWindow(dc);

@@ -95,8 +95,7 @@ void X11WindowSystem::WaitForInput(int timeoutMs) {
     }
 }
 
-bool X11WindowSystem::PumpUntil(HWND window, const std::function<bool()>& satisfied,
-                                std::chrono::milliseconds limit) {
+bool X11WindowSystem::PumpUntil(HWND window, const std::function<bool()>& satisfied, std::chrono::milliseconds limit) {
     auto deadline = Clock::now() + limit;
     while (Alive(window) && !satisfied()) {
         if (Clock::now() >= deadline) {

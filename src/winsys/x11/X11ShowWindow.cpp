@@ -36,9 +36,7 @@ BOOL X11WindowSystem::ShowWindow(HWND window, int command) {
         Show(*window);
         SetMaximized(*window, false);
         break;
-    default:
-        Show(*window);
-        break;
+    default: Show(*window); break;
     }
     return wasVisible;
 }
@@ -72,7 +70,8 @@ void X11WindowSystem::FitClientIntoFrame(WindowObject& window) {
     }
     // The frame is known before mapping, so the window appears at its final size without a visible jump.
     RequestFrameExtents(display_, atoms_, window.Native);
-    PumpUntil(&window, [&window] { return window.Frame.has_value(); }, FrameExtentsWait);
+    PumpUntil(
+        &window, [&window] { return window.Frame.has_value(); }, FrameExtentsWait);
 }
 
 void X11WindowSystem::ResizeClientToOuter(WindowObject& window, int outerWidth, int outerHeight) {

@@ -13,9 +13,9 @@ namespace winsys::x11 {
 
 namespace {
 
-constexpr long WindowEvents = ExposureMask | StructureNotifyMask | PropertyChangeMask | KeyPressMask |
-                              KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                              EnterWindowMask | LeaveWindowMask | FocusChangeMask;
+constexpr long WindowEvents = ExposureMask | StructureNotifyMask | PropertyChangeMask | KeyPressMask | KeyReleaseMask |
+                              ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                              LeaveWindowMask | FocusChangeMask;
 
 }  // namespace
 
@@ -61,8 +61,8 @@ HWND X11WindowSystem::CreateWindow(const WindowParams& params, MessageSink* sink
     window->ClientHeight = window->Requested.Height;
     window->NativeVisual = DefaultVisual(display_, screen_);
     window->Depth = DefaultDepth(display_, screen_);
-    window->Native = CreateNativeWindow(*window, window->NativeVisual, window->Depth,
-                                        DefaultColormap(display_, screen_));
+    window->Native =
+        CreateNativeWindow(*window, window->NativeVisual, window->Depth, DefaultColormap(display_, screen_));
     HWND handle = window.get();
     byNative_[handle->Native] = handle;
     windows_[handle] = std::move(window);
@@ -72,18 +72,17 @@ HWND X11WindowSystem::CreateWindow(const WindowParams& params, MessageSink* sink
     return handle;
 }
 
-::Window X11WindowSystem::CreateNativeWindow(const WindowObject& window, Visual* visual, int depth,
-                                             Colormap colormap) {
+::Window X11WindowSystem::CreateNativeWindow(const WindowObject& window, Visual* visual, int depth, Colormap colormap) {
     XSetWindowAttributes attributes{};
     attributes.background_pixel = BlackPixel(display_, screen_);
     // A visual other than the parent's needs its own border and colormap, or the server refuses it.
     attributes.border_pixel = 0;
     attributes.colormap = colormap;
     attributes.event_mask = WindowEvents;
-    ::Window native = XCreateWindow(display_, RootWindow(display_, screen_), window.Requested.Left,
-                                    window.Requested.Top, static_cast<unsigned>(window.ClientWidth),
-                                    static_cast<unsigned>(window.ClientHeight), 0, depth, InputOutput, visual,
-                                    CWBackPixel | CWBorderPixel | CWColormap | CWEventMask, &attributes);
+    ::Window native =
+        XCreateWindow(display_, RootWindow(display_, screen_), window.Requested.Left, window.Requested.Top,
+                      static_cast<unsigned>(window.ClientWidth), static_cast<unsigned>(window.ClientHeight), 0, depth,
+                      InputOutput, visual, CWBackPixel | CWBorderPixel | CWColormap | CWEventMask, &attributes);
     SetTopLevelProperties(display_, atoms_, native, window.Title, window.ClassName, window.Requested,
                           window.ClientWidth, window.ClientHeight);
     return native;
@@ -171,22 +170,16 @@ Rect X11WindowSystem::OuterRect(const WindowObject& window) {
                 window.ClientHeight + frame.Top + frame.Bottom};
 }
 
-int X11WindowSystem::ScreenWidth() {
-    return DisplayWidth(display_, screen_);
-}
+int X11WindowSystem::ScreenWidth() { return DisplayWidth(display_, screen_); }
 
-int X11WindowSystem::ScreenHeight() {
-    return DisplayHeight(display_, screen_);
-}
+int X11WindowSystem::ScreenHeight() { return DisplayHeight(display_, screen_); }
 
 WindowObject* X11WindowSystem::Find(::Window native) const {
     auto found = byNative_.find(native);
     return found == byNative_.end() ? nullptr : found->second;
 }
 
-bool X11WindowSystem::Alive(HWND window) const {
-    return window != nullptr && windows_.count(window) != 0;
-}
+bool X11WindowSystem::Alive(HWND window) const { return window != nullptr && windows_.count(window) != 0; }
 
 void X11WindowSystem::Send(WindowObject& window, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (window.Sink == nullptr) {
@@ -198,7 +191,8 @@ void X11WindowSystem::Send(WindowObject& window, UINT msg, WPARAM wParam, LPARAM
 
 void X11WindowSystem::SendSize(WindowObject& window) {
     WPARAM kind = window.Maximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
-    Send(window, WM_SIZE, kind, static_cast<LPARAM>((window.ClientWidth & 0xFFFF) | (window.ClientHeight << 16)));
+    // The client size packs into the LParam's two words as a point does.
+    Send(window, WM_SIZE, kind, MakePointLParam(window.ClientWidth, window.ClientHeight));
 }
 
 int X11WindowSystem::MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
@@ -206,21 +200,13 @@ int X11WindowSystem::MessageBoxA(HWND owner, const char* text, const char* capti
                           caption != nullptr ? caption : "", type);
 }
 
-Display* X11WindowSystem::NativeDisplay() {
-    return display_;
-}
+Display* X11WindowSystem::NativeDisplay() { return display_; }
 
-int X11WindowSystem::NativeScreen() {
-    return screen_;
-}
+int X11WindowSystem::NativeScreen() { return screen_; }
 
-::Window X11WindowSystem::NativeWindow(HWND window) {
-    return Alive(window) ? window->Native : 0;
-}
+::Window X11WindowSystem::NativeWindow(HWND window) { return Alive(window) ? window->Native : 0; }
 
-const Atoms& X11WindowSystem::InternedAtoms() {
-    return atoms_;
-}
+const Atoms& X11WindowSystem::InternedAtoms() { return atoms_; }
 
 _XftFont* X11WindowSystem::MessageBoxFont() {
     if (!boxFont_) {

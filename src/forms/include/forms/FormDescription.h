@@ -12,10 +12,10 @@ namespace forms {
 struct FormProperty {
     // 193, 'Form1', clBtnFace / True / FormKeyDown, [fsBold, fsItalic]
     enum class Kind { Integer, String, Identifier, Set };
-    std::string Name;   // may be dotted, e.g. Font.Name
+    std::string Name;  // may be dotted, e.g. Font.Name
     Kind ValueKind = Kind::Integer;
-    std::string Text;   // the string's text (UTF-8, quotes removed), the identifier, or the set's
-                        // members joined by "," ("" for [])
+    std::string Text;  // the string's text (UTF-8, quotes removed), the identifier, or the set's
+                       // members joined by "," ("" for [])
     long long Integer = 0;
     int Line = 0;
 };

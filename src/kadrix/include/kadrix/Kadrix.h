@@ -79,19 +79,19 @@ protected:
     winsys::HDC DeviceContext = nullptr;
     winsys::HGLRC RenderingContext = nullptr;
     TColor FKolorTla = 0;
-    std::int32_t MouseDownX = 0, MouseDownY = 0;     // where the last button press was
-    float CameraPhi = 0, CameraTheta = 0;            // committed rotation about the y and x axes
-    float CameraR = 10;                              // distance of the eye from the origin
-    float DragPhi = 0, DragTheta = 0;                // rotation of the left drag under way
-    float PanX = 0, PanY = 0;                        // committed pan
-    float DragPanX = 0, DragPanY = 0;                // pan of the right drag under way
-    std::int32_t LastMouseX = 0, LastMouseY = 0;     // the previous position of a left drag
-    float SpeedPhi = 0, SpeedTheta = 0;              // inertia speeds
-    bool InertiaEnabled = true;                      // whether a released drag keeps turning
-    forms::TTimer* InertiaTimer = nullptr;           // 10 ms, owned by the form
-    float Damping = 0.3f;                            // how fast the inertia slows down
-    float FNatezenieSwiatlaOtoczenia = 0.3f;         // ambient light, 0 to 1
-    bool Maximized = false;                          // what the last Enter (or the window manager) made it
+    std::int32_t MouseDownX = 0, MouseDownY = 0;  // where the last button press was
+    float CameraPhi = 0, CameraTheta = 0;         // committed rotation about the y and x axes
+    float CameraR = 10;                           // distance of the eye from the origin
+    float DragPhi = 0, DragTheta = 0;             // rotation of the left drag under way
+    float PanX = 0, PanY = 0;                     // committed pan
+    float DragPanX = 0, DragPanY = 0;             // pan of the right drag under way
+    std::int32_t LastMouseX = 0, LastMouseY = 0;  // the previous position of a left drag
+    float SpeedPhi = 0, SpeedTheta = 0;           // inertia speeds
+    bool InertiaEnabled = true;                   // whether a released drag keeps turning
+    forms::TTimer* InertiaTimer = nullptr;        // 10 ms, owned by the form
+    float Damping = 0.3f;                         // how fast the inertia slows down
+    float FNatezenieSwiatlaOtoczenia = 0.3f;      // ambient light, 0 to 1
+    bool Maximized = false;                       // what the last Enter (or the window manager) made it
 
 private:
     // Whether drawing reaches this form's window: its context exists and is current (made current

@@ -107,17 +107,17 @@ constexpr WPARAM VK_DECIMAL = 0x6E;
 constexpr WPARAM VK_DIVIDE = 0x6F;
 constexpr WPARAM VK_F1 = 0x70;  // VK_F1 + n - 1 is Fn, up to F24
 constexpr WPARAM VK_F2 = 0x71;
-constexpr WPARAM VK_OEM_1 = 0xBA;      // ;:
-constexpr WPARAM VK_OEM_PLUS = 0xBB;   // =+
-constexpr WPARAM VK_OEM_COMMA = 0xBC;  // ,<
-constexpr WPARAM VK_OEM_MINUS = 0xBD;  // -_
-constexpr WPARAM VK_OEM_PERIOD = 0xBE; // .>
-constexpr WPARAM VK_OEM_2 = 0xBF;      // /?
-constexpr WPARAM VK_OEM_3 = 0xC0;      // `~
-constexpr WPARAM VK_OEM_4 = 0xDB;      // [{
-constexpr WPARAM VK_OEM_5 = 0xDC;      // \|
-constexpr WPARAM VK_OEM_6 = 0xDD;      // ]}
-constexpr WPARAM VK_OEM_7 = 0xDE;      // '"
+constexpr WPARAM VK_OEM_1 = 0xBA;       // ;:
+constexpr WPARAM VK_OEM_PLUS = 0xBB;    // =+
+constexpr WPARAM VK_OEM_COMMA = 0xBC;   // ,<
+constexpr WPARAM VK_OEM_MINUS = 0xBD;   // -_
+constexpr WPARAM VK_OEM_PERIOD = 0xBE;  // .>
+constexpr WPARAM VK_OEM_2 = 0xBF;       // /?
+constexpr WPARAM VK_OEM_3 = 0xC0;       // `~
+constexpr WPARAM VK_OEM_4 = 0xDB;       // [{
+constexpr WPARAM VK_OEM_5 = 0xDC;       // \|
+constexpr WPARAM VK_OEM_6 = 0xDD;       // ]}
+constexpr WPARAM VK_OEM_7 = 0xDE;       // '"
 
 // ShowWindow commands.
 constexpr int SW_HIDE = 0;

@@ -168,7 +168,9 @@ public:
     HDC GetDC(HWND w) override { return inner_.GetDC(w); }
     int ReleaseDC(HWND w, HDC dc) override { return inner_.ReleaseDC(w, dc); }
     int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* d) override { return inner_.ChoosePixelFormat(dc, d); }
-    BOOL SetPixelFormat(HDC dc, int f, const PIXELFORMATDESCRIPTOR* d) override { return inner_.SetPixelFormat(dc, f, d); }
+    BOOL SetPixelFormat(HDC dc, int f, const PIXELFORMATDESCRIPTOR* d) override {
+        return inner_.SetPixelFormat(dc, f, d);
+    }
     HGLRC wglCreateContext(HDC dc) override { return inner_.wglCreateContext(dc); }
     BOOL wglMakeCurrent(HDC dc, HGLRC c) override { return inner_.wglMakeCurrent(dc, c); }
     BOOL wglDeleteContext(HGLRC c) override { return inner_.wglDeleteContext(c); }
