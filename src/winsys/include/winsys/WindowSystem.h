@@ -1,6 +1,41 @@
 // The window-system layer: windows, drawing surfaces, OpenGL contexts, timers, modal message boxes and
 // the message loop, offered as Win32-style operations. The layers above see only this header and
-// Messages.h; the X11/GLX implementation behind it is private to this layer.
+// Messages.h; the X11/GLX implementation behind it (src/winsys/x11) is private to this layer.
+//
+// What it implements, over Xlib, GLX and Xft:
+// - top-level windows with a UTF-8 title (_NET_WM_NAME and WM_NAME), WM_CLASS, WM_CLIENT_MACHINE,
+//   _NET_WM_PID, WM_DELETE_WINDOW (as WM_CLOSE) and _NET_WM_PING; the requested outer rectangle kept
+//   under a reparenting window manager (_NET_FRAME_EXTENTS, asked for before mapping);
+// - show, hide, maximise and restore: through _NET_WM_STATE under an EWMH window manager, by moving
+//   and resizing without one; a maximise by the user becomes WM_SYSCOMMAND;
+// - the messages WM_SIZE, WM_PAINT, WM_CLOSE, WM_DESTROY, key-down and key-up (system ones with Alt),
+//   mouse buttons with double clicks, mouse moves (a queued run merged into its last), the wheel;
+// - GLX framebuffer configurations as numbered pixel formats, compatibility contexts (direct where the
+//   server allows it), buffer swaps;
+// - timers on the loop's own clock (a late one ticks once), a loop that sleeps in poll() until input
+//   or the next deadline, and modal message boxes (one OK button) that keep timers and painting going;
+// - one line on stderr, "kadrix: ...", for each failure a user can act on, and the end of the process
+//   when the X server goes away.
+// What it leaves out: child windows and controls, minimising, menus, the clipboard, drag and drop,
+// input methods (keys are named by their keysyms, text is not composed), cursors, multiple screens,
+// XInput 2, and threads (every call belongs on the GUI thread).
+//
+// The route of one message, an Enter key that maximises a view form:
+//  1. RunMessageLoop polls the connection; the KeyPress is read and goes to the window's handler
+//     (X11EventDispatch.cpp: Dispatch, OnKey).
+//  2. OnKey names the key from its unshifted keysym (VK_RETURN), notes whether it repeats, and makes
+//     WM_KEYDOWN with its key data (KeyTranslation.cpp); the window's MessageSink gets it.
+//  3. The sink is the form: TForm's window procedure fires OnKeyDown (the demo's key handler draws a
+//     frame), then TKadrix's sees VK_RETURN and calls ToggleMaximized, which flips Maximized and calls
+//     ShowWindow(SW_SHOWMAXIMIZED).
+//  4. ShowWindow asks the window manager for _NET_WM_STATE_MAXIMIZED_VERT/HORZ (or, without one, moves
+//     and resizes the window to the work area itself) and pumps events until the new size has come
+//     or a second has passed (X11ShowWindow.cpp).
+//  5. Meanwhile the ConfigureNotify becomes WM_SIZE: the form records the client size, TKadrix sets up
+//     the projection for it and renders the frame, which SwapBuffers presents. The _NET_WM_STATE
+//     change is recognised as the program's own request, so no WM_SYSCOMMAND follows.
+//  6. Back in ToggleMaximized, the projection is set up once more; the loop goes on to the Expose,
+//     whose WM_PAINT renders again.
 #pragma once
 
 #include "winsys/Messages.h"
