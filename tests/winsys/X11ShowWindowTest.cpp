@@ -110,5 +110,53 @@ TEST_F(ShowWindowTest, MaximiseByTheUserIsASystemCommand) {
     EXPECT_TRUE(RunUntil([&] { return ClientSize() == normalClient; }));
 }
 
+// What the window manager announces is read once and read again when the announcement changes: a
+// window manager that comes later is asked to maximise, one that has gone is not waited for.
+TEST_F(ShowWindowTest, AWindowManagerThatComesAndGoesIsNoticed) {
+    if (UnderWindowManager()) {
+        GTEST_SKIP() << "plays a window manager itself";
+    }
+    window_ = system_->CreateWindow({120, 90, 400, 300, "Later", "TKadrixForm"}, &sink_);
+    system_->ShowWindow(window_, SW_SHOW);
+    RunFor(100ms);
+    const Size normalClient = ClientSize();
+
+    // An EWMH window manager appears that offers maximising but never acts.
+    const ::Window root = DefaultRootWindow(outside_);
+    const ::Window check = XCreateSimpleWindow(outside_, root, 0, 0, 1, 1, 0, 0, 0);
+    XChangeProperty(outside_, check, OutsideAtom("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&check), 1);
+    Atom supported[] = {OutsideAtom("_NET_WM_STATE"), OutsideAtom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                        OutsideAtom("_NET_WM_STATE_MAXIMIZED_HORZ")};
+    XChangeProperty(outside_, root, OutsideAtom("_NET_SUPPORTED"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(supported), 3);
+    XChangeProperty(outside_, root, OutsideAtom("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&check), 1);
+    XSelectInput(outside_, root, SubstructureNotifyMask);
+    XSync(outside_, False);
+    RunFor(50ms);
+
+    system_->ShowWindow(window_, SW_SHOWMAXIMIZED);
+    XSync(outside_, False);
+    bool asked = false;
+    XEvent event;
+    while (XCheckTypedWindowEvent(outside_, Native(window_), ClientMessage, &event)) {
+        asked |= event.xclient.message_type == OutsideAtom("_NET_WM_STATE");
+    }
+    EXPECT_TRUE(asked) << "the window manager that came later was not asked";
+    EXPECT_EQ(ClientSize(), normalClient) << "nobody maximised it";
+
+    // It goes away, leaving its announcement on the root window: maximising is done by hand again.
+    XDestroyWindow(outside_, check);
+    XSync(outside_, False);
+    RunFor(50ms);
+    system_->ShowWindow(window_, SW_SHOWMAXIMIZED);
+    EXPECT_GT(ClientSize().Width, normalClient.Width);
+    EXPECT_EQ(WindowRect(), WorkArea());
+    XDeleteProperty(outside_, root, OutsideAtom("_NET_SUPPORTING_WM_CHECK"));
+    XDeleteProperty(outside_, root, OutsideAtom("_NET_SUPPORTED"));
+    XSync(outside_, False);
+}
+
 }  // namespace
 }  // namespace winsys::test

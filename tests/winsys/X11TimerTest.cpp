@@ -101,17 +101,11 @@ TEST_F(TimerTest, IdleLoopSleeps) {
     };
     ::Window native = Native(window);
     // Woken only by a close request from another connection half a second later: no timer at all.
+    // The thread has a connection of its own: Xlib connections are not shared between threads here.
     std::thread closer([native] {
         std::this_thread::sleep_for(500ms);
-        Display* display = XOpenDisplay(nullptr);
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = native;
-        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        XSendEvent(display, native, False, NoEventMask, &event);
-        XCloseDisplay(display);
+        kadrix::testing::XProbe probe;
+        kadrix::testing::Input(probe).SendDeleteWindow(native);
     });
     double cpuBefore = CpuSeconds();
     auto start = Clock::now();
