@@ -126,6 +126,11 @@ void Input::RequestMaximise(WindowId window) {
     XSync(display, False);
 }
 
+void Input::DestroyWindow(WindowId window) {
+    Display* display = probe_.Connection();
+    Checked(display, window, "destroy", [&] { return XDestroyWindow(display, window); });
+}
+
 void Input::Focus(WindowId window) {
     Display* display = probe_.Connection();
     Checked(display, window, "give the focus",

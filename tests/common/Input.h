@@ -60,6 +60,8 @@ public:
     // What a title bar's maximise button or a pager asks of the window manager (EWMH _NET_WM_STATE).
     void RequestMaximise(WindowId window);
     void Focus(WindowId window);
+    // What another client may do to any window, as xdotool's windowclose does: destroy it.
+    void DestroyWindow(WindowId window);
 
 private:
     struct Key {

@@ -36,6 +36,26 @@ TEST_F(DemoSession, ClosingThroughTheWindowManagerEndsWithStatusZero) {
     EXPECT_EQ(demo_->Stderr(), "");
 }
 
+TEST_F(DemoSession, AWindowDestroyedByAnotherClientEndsTheProgramWithStatusZero) {
+    input_.DestroyWindow(Window());
+    EXPECT_EQ(WaitForExit(), ExitStatus::Exited(0)) << "the program runs on without its window";
+    EXPECT_EQ(demo_->Stderr(), "");
+}
+
+TEST_F(DemoSession, AnAboutBoxDestroyedByAnotherClientLeavesTheProgramGoingOn) {
+    Tap(XK_F1);
+    const WindowId box = probe_.WaitForWindow({.pid = demo_->Pid(), .title = "TKadrix"}, 10s);
+    input_.DestroyWindow(box);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(demo_->Running()) << demo_->Stderr();
+    const Image before = Picture();
+    std::this_thread::sleep_for(200ms);
+    EXPECT_GT(Picture().CountDifferences(before), 100) << "the view turns on";
+    Tap(XK_Escape);
+    EXPECT_EQ(WaitForExit(), ExitStatus::Exited(0));
+    EXPECT_EQ(demo_->Stderr(), "") << "the box's end is no protocol error";
+}
+
 TEST_F(DemoSession, EscEndsTheProgramWithStatusZero) {
     Tap(XK_Escape);
     EXPECT_EQ(WaitForExit(), ExitStatus::Exited(0));

@@ -1,6 +1,7 @@
 #include "forms/Forms.h"
 
 #include "forms/Application.h"
+#include "forms/ExtCtrls.h"
 
 namespace forms {
 
@@ -11,6 +12,7 @@ TForm::TForm(TComponent* Owner, const EmbeddedFormDescription* Description, cons
 }
 
 TForm::~TForm() {
+    destroying_ = true;
     // Owned components (timers) go before the window, so that none ticks into a form without one.
     DestroyComponents();
     if (handle_) winsys::CurrentOrConnect().DestroyWindow(handle_);
@@ -64,8 +66,20 @@ void TForm::WndProc(TMessage& Message) {
         clientWidth_ = winsys::LowWord(static_cast<std::uint32_t>(Message.LParam));
         clientHeight_ = winsys::HighWord(static_cast<std::uint32_t>(Message.LParam));
         break;
+    case winsys::WM_DESTROY:
+        if (!destroying_) WindowDestroyedFromOutside();
+        break;
     default: break;
     }
+}
+
+// The window went while the form lives on (another program destroyed it): its timers stop, as nothing
+// they draw can be seen, and the main form's loss ends the program as closing it would.
+void TForm::WindowDestroyedFromOutside() {
+    for (TComponent* component : Components()) {
+        if (auto* timer = dynamic_cast<TTimer*>(component)) timer->SetEnabled(false);
+    }
+    if (Application->MainForm() == this) Application->Terminate();
 }
 
 void TForm::DoKeyDown(TMessage& message) {

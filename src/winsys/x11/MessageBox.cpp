@@ -299,9 +299,15 @@ public:
           painter_(std::in_place, display_, pump.NativeScreen(), window_, font_) {}
 
     ~ModalBox() {
-        // Its drawing resources refer to the window, so they go first.
+        // Its drawing resources refer to the window, so they go first. Where another client destroyed
+        // the window, the server freed the Render picture of its text with it, and freeing it again is
+        // an error that means nothing.
+        if (windowGone_) {
+            ErrorTrap trap(display_);
+            painter_.reset();
+            return;
+        }
         painter_.reset();
-        if (windowGone_) return;
         ReturnFocusToOwner();
         XDestroyWindow(display_, window_);
         XFlush(display_);

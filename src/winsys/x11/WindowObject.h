@@ -32,6 +32,10 @@ struct WindowObject {
     int Depth = 0;
     Colormap OwnColormap = 0;  // 0 while the window uses the screen's default visual
 
+    // Destroyed by another client: the handle stays valid for DestroyWindow to free, and nothing else
+    // reaches the native window any more.
+    bool Gone = false;
+
     int ClientWidth = 0;
     int ClientHeight = 0;
     bool EverShown = false;

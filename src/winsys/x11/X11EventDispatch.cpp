@@ -27,6 +27,7 @@ void X11WindowSystem::Dispatch(XEvent& event) {
     case ConfigureNotify: OnConfigure(*window, event.xconfigure); break;
     case MapNotify: OnMap(*window); break;
     case UnmapNotify: OnUnmap(*window); break;
+    case DestroyNotify: OnDestroyed(*window); break;
     case KeyPress:
     case KeyRelease: OnKey(*window, event.xkey); break;
     case ButtonPress:
@@ -83,6 +84,21 @@ void X11WindowSystem::OnMap(WindowObject& window) {
 }
 
 void X11WindowSystem::OnUnmap(WindowObject& window) { window.Mapped = false; }
+
+// Another client (a tool such as xdotool, or a window manager killing it) destroyed the window: our own
+// destruction forgets the native window before the server reports it, so it never comes here. The
+// window is gone for good; the program hears of it as a destruction, and nothing draws to it again.
+void X11WindowSystem::OnDestroyed(WindowObject& window) {
+    ReleaseContextOf(window);
+    byNative_.erase(window.Native);
+    if (window.OwnColormap != 0) {
+        XFreeColormap(display_, window.OwnColormap);
+        window.OwnColormap = 0;
+    }
+    window.Gone = true;
+    window.Mapped = false;
+    Send(window, WM_DESTROY, 0, 0);
+}
 
 void X11WindowSystem::OnKey(WindowObject& window, XKeyEvent& event) {
     bool press = event.type == KeyPress;

@@ -42,7 +42,9 @@ X11WindowSystem::~X11WindowSystem() {
         glXDestroyContext(display_, context->Context);
     }
     for (auto& [handle, window] : windows_) {
-        ForgetNativeWindow(*window);
+        if (!window->Gone) {
+            ForgetNativeWindow(*window);
+        }
     }
     if (boxFont_.value_or(nullptr) != nullptr) {
         XftFontClose(display_, *boxFont_);
@@ -117,16 +119,24 @@ void X11WindowSystem::ForgetNativeWindow(WindowObject& window) {
 }
 
 void X11WindowSystem::DestroyWindow(HWND window) {
-    if (!Alive(window)) {
+    auto found = windows_.find(window);
+    if (found == windows_.end()) {
         return;
     }
-    Send(*window, WM_DESTROY, 0, 0);
-    if (currentContext_ != nullptr && glXGetCurrentDrawable() == window->Native) {
+    // A window that another client destroyed had its WM_DESTROY then; only its handle is left to free.
+    if (!window->Gone) {
+        Send(*window, WM_DESTROY, 0, 0);
+        ReleaseContextOf(*window);
+        ForgetNativeWindow(*window);
+        XFlush(display_);
+    }
+    windows_.erase(found);
+}
+
+void X11WindowSystem::ReleaseContextOf(const WindowObject& window) {
+    if (currentContext_ != nullptr && glXGetCurrentDrawable() == window.Native) {
         wglMakeCurrent(nullptr, nullptr);
     }
-    ForgetNativeWindow(*window);
-    XFlush(display_);
-    windows_.erase(window);
 }
 
 void X11WindowSystem::SetWindowText(HWND window, const std::string& utf8) {
@@ -179,7 +189,10 @@ WindowObject* X11WindowSystem::Find(::Window native) const {
     return found == byNative_.end() ? nullptr : found->second;
 }
 
-bool X11WindowSystem::Alive(HWND window) const { return window != nullptr && windows_.count(window) != 0; }
+bool X11WindowSystem::Alive(HWND window) const {
+    auto found = windows_.find(window);
+    return found != windows_.end() && !found->second->Gone;
+}
 
 void X11WindowSystem::Send(WindowObject& window, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (window.Sink == nullptr) {

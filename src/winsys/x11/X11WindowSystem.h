@@ -72,6 +72,7 @@ private:
     ::Window CreateNativeWindow(const WindowObject& window, Visual* visual, int depth, Colormap colormap);
     void RecreateNativeWindow(WindowObject& window, const XVisualInfo& visual);
     void ForgetNativeWindow(WindowObject& window);
+    void ReleaseContextOf(const WindowObject& window);
     WindowObject* Find(::Window native) const;
     bool Alive(HWND window) const;
     void Send(WindowObject& window, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -94,6 +95,7 @@ private:
     void OnConfigure(WindowObject& window, const XConfigureEvent& event);
     void OnMap(WindowObject& window);
     void OnUnmap(WindowObject& window);
+    void OnDestroyed(WindowObject& window);
     void OnKey(WindowObject& window, XKeyEvent& event);
     void OnButton(WindowObject& window, const XButtonEvent& event);
     void OnMotion(WindowObject& window, XMotionEvent& event);

@@ -61,16 +61,20 @@ public:
 
 protected:
     // Receives every message of the form's window. The form's own handling: key-downs (system ones
-    // too) fire OnKeyDown, WM_CLOSE closes the form, WM_SIZE records the client size.
+    // too) fire OnKeyDown, WM_CLOSE closes the form, WM_SIZE records the client size, and a WM_DESTROY
+    // that the form did not ask for (another program destroyed the window) stops the form's timers
+    // and, for the main form, ends the application.
     virtual void WndProc(TMessage& Message);
 
 private:
     void HandleMessage(winsys::Message& message) override { WndProc(message); }
     void DoKeyDown(TMessage& message);
+    void WindowDestroyedFromOutside();
     void ApplyDescription(const EmbeddedFormDescription& description, const TFormClass* formClass);
 
     winsys::HWND handle_ = nullptr;
     bool creatingHandle_ = false;
+    bool destroying_ = false;
     std::string caption_;
     int left_ = 0, top_ = 0, width_ = 320, height_ = 240;
     int clientWidth_ = 320, clientHeight_ = 240;
