@@ -89,6 +89,34 @@ TEST_F(DemoSession, EnterMaximisesAndEnterAgainRestores) {
         << probe_.Describe(Window());
 }
 
+// Any burst of Enter presses, all at once or at key-repeat pace, ends in the state its parity says,
+// and the next Enter still toggles.
+TEST_F(DemoSession, EnterPressesEndInTheStateTheirParitySays) {
+    const Rect normal{193, 169, 870, 500};
+    const auto settled = [&] {
+        Rect last = probe_.OuterGeometry(Window());
+        for (int tries = 0; tries < 40; ++tries) {
+            std::this_thread::sleep_for(500ms);
+            const Rect now = probe_.OuterGeometry(Window());
+            if (now == last) return now;
+            last = now;
+        }
+        ADD_FAILURE() << "the window did not settle";
+        return last;
+    };
+    Tap(XK_Return, 2);
+    EXPECT_EQ(settled(), normal) << "two presses at once";
+    for (int i = 0; i < 20; ++i) {
+        input_.TapKey(XK_Return);
+        std::this_thread::sleep_for(40ms);
+    }
+    EXPECT_EQ(settled(), normal) << "twenty presses at key-repeat pace";
+    Tap(XK_Return);
+    const Rect screen = probe_.ScreenRect();
+    EXPECT_TRUE(WaitUntil([&] { return probe_.OuterGeometry(Window()).Contains(screen); }, 5s))
+        << "the next press maximises: " << probe_.Describe(Window());
+}
+
 TEST_F(DemoSession, AfterAMaximiseThroughTheWindowManagerEnterRestores) {
     if (!probe_.WindowManagerName()) GTEST_SKIP() << "needs a window manager";
     input_.RequestMaximise(Window());

@@ -24,5 +24,22 @@ TEST_F(IgnoringWindowManagerTest, ShowWindowNeverHangs) {
     system_->DestroyWindow(window);
 }
 
+// The waits are the window system's own, not the program's: its timers go on ticking through them.
+TEST_F(IgnoringWindowManagerTest, TimersTickWhileShowWindowWaits) {
+    HWND window = system_->CreateWindow({100, 100, 400, 300, "Ticking", "TKadrixForm"}, &sink_);
+    int ticks = 0;
+    const TimerId timer = system_->SetTimer(10, [&] { ++ticks; });
+    for (int command : {SW_SHOW, SW_SHOWMAXIMIZED}) {
+        ticks = 0;
+        const auto start = Clock::now();
+        system_->ShowWindow(window, command);
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+        EXPECT_GE(waited, 400ms) << "ShowWindow(" << command << ") is expected to wait for the window manager";
+        EXPECT_GE(ticks, waited.count() / 10 / 2) << "ShowWindow(" << command << ") froze the timers";
+    }
+    system_->KillTimer(timer);
+    system_->DestroyWindow(window);
+}
+
 }  // namespace
 }  // namespace winsys::test

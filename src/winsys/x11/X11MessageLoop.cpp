@@ -37,10 +37,14 @@ int X11WindowSystem::RunMessageLoop() {
 
 void X11WindowSystem::RunModal(::Window modalWindow, const std::function<void(XEvent&)>& modalHandler,
                                const std::function<bool()>& done) {
-    // Events pumped further in (a handler showing a window) keep the box's routing.
+    // Events pumped further in (a handler showing a window) keep the box's routing; the box itself
+    // takes its input at once, even where it was opened during a wait of ShowWindow.
     EventRoute outer = route_;
+    const bool outerHoldsInput = holdInput_;
     route_ = [this, modalWindow, &modalHandler](XEvent& event) { RouteModal(event, modalWindow, modalHandler); };
+    holdInput_ = false;
     RunLoop(done);
+    holdInput_ = outerHoldsInput;
     route_ = std::move(outer);
 }
 
@@ -58,17 +62,47 @@ void X11WindowSystem::RunLoop(const std::function<bool()>& finished) {
 }
 
 bool X11WindowSystem::HandlePendingEvents(const std::function<bool()>& finished) {
+    // Input held back during a wait comes first, in its order, before anything newer.
+    while (!heldInput_.empty()) {
+        XEvent event = heldInput_.front();
+        heldInput_.pop_front();
+        Route(event);
+        if (finished()) {
+            return false;
+        }
+    }
     while (XPending(display_) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
-        // Copied: the handler may swap the route (a modal box opened from inside it).
-        EventRoute route = route_;
-        route(event);
+        Route(event);
         if (finished()) {
             return false;
         }
     }
     return true;
+}
+
+void X11WindowSystem::Route(XEvent& event) {
+    if (holdInput_ && IsInput(event)) {
+        heldInput_.push_back(event);
+        return;
+    }
+    // Copied: the handler may swap the route (a modal box opened from inside it).
+    EventRoute route = route_;
+    route(event);
+}
+
+bool X11WindowSystem::IsInput(const XEvent& event) {
+    switch (event.type) {
+    case KeyPress:
+    case KeyRelease:
+    case ButtonPress:
+    case ButtonRelease:
+    case MotionNotify:
+    case EnterNotify:
+    case LeaveNotify: return true;
+    default: return false;
+    }
 }
 
 void X11WindowSystem::RunDueTimers() {
@@ -96,22 +130,33 @@ void X11WindowSystem::WaitForInput(int timeoutMs) {
 }
 
 bool X11WindowSystem::PumpUntil(HWND window, const std::function<bool()>& satisfied, std::chrono::milliseconds limit) {
-    auto deadline = Clock::now() + limit;
+    // As the classic ShowWindow returns before the next input is handled, input that comes meanwhile
+    // waits for the loop: a second Enter must not toggle a window whose first toggle is under way.
+    // Timers and painting go on.
+    const bool outerHoldsInput = holdInput_;
+    holdInput_ = true;
+    const auto deadline = Clock::now() + limit;
+    bool timedOut = false;
     while (Alive(window) && !satisfied()) {
-        if (Clock::now() >= deadline) {
-            return false;
+        const auto now = Clock::now();
+        if (now >= deadline) {
+            timedOut = true;
+            break;
         }
         if (XPending(display_) > 0) {
             XEvent event;
             XNextEvent(display_, &event);
-            EventRoute route = route_;
-            route(event);
-            continue;
+            Route(event);
+        } else {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+            const int wait = static_cast<int>(std::max<long long>(left, 0));
+            const int timers = schedule_.PollTimeoutMs(now);
+            WaitForInput(timers < 0 ? wait : std::min(wait, timers));
         }
-        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        WaitForInput(static_cast<int>(std::max<long long>(left, 0)));
+        RunDueTimers();
     }
-    return Alive(window);
+    holdInput_ = outerHoldsInput;
+    return !timedOut && Alive(window);
 }
 
 }  // namespace winsys::x11

@@ -13,6 +13,7 @@
 
 #include <bitset>
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -109,9 +110,13 @@ private:
     // The loop.
     void RunLoop(const std::function<bool()>& finished);
     bool HandlePendingEvents(const std::function<bool()>& finished);
+    // Hands an event to the route, or holds it back where it is input and input waits.
+    void Route(XEvent& event);
+    static bool IsInput(const XEvent& event);
     void RunDueTimers();
     void WaitForInput(int timeoutMs);
-    // Handles events (not timers) until satisfied() or the time is up; false when the time ran out.
+    // Handles events and timers until satisfied() or the time is up, holding input back for the loop;
+    // false when the time ran out or the window went.
     bool PumpUntil(HWND window, const std::function<bool()>& satisfied, std::chrono::milliseconds limit);
 
     // OpenGL.
@@ -130,6 +135,9 @@ private:
     HGLRC currentContext_ = nullptr;
     std::bitset<256> keysDown_;
     EventRoute route_;
+    // Input that came during a wait of the window system's own, for the loop to handle next.
+    bool holdInput_ = false;
+    std::deque<XEvent> heldInput_;
 
     TimerSchedule schedule_;
     std::map<TimerId, std::function<void()>> timers_;
