@@ -144,8 +144,9 @@ TEST_F(InputTest, DragBeyondTheWindowKeepsReportingItsPosition) {
     EXPECT_EQ(down.WParam, MK_LBUTTON);
     std::vector<Message> moves = sink_.Of(WM_MOUSEMOVE);
     ASSERT_FALSE(moves.empty());
-    // How many remain depends on how the server's events come in over the socket; all of them never.
-    EXPECT_LT(moves.size(), static_cast<size_t>(steps)) << "queued moves are merged";
+    // All were queued before the loop looked: the move to the start point, then one for the whole burst,
+    // merged across the window's edge (where the pointer left the window) too.
+    EXPECT_LE(moves.size(), 2u) << "queued moves are merged";
     EXPECT_EQ(moves.back().LParam, Point(-30, -20));
     EXPECT_EQ(LowWord(static_cast<std::uint32_t>(moves.back().LParam)), 0xFFE2);
     EXPECT_EQ(moves.back().WParam, MK_LBUTTON);

@@ -138,15 +138,23 @@ void X11WindowSystem::OnMotion(WindowObject& window, XMotionEvent& event) {
 
 void X11WindowSystem::MergeQueuedMotion(XMotionEvent& event) {
     // A fast pointer delivers motions faster than a repaint per move can follow; only the latest position
-    // of a run of motions (same window, same buttons and keys) matters, the rest would be a backlog.
+    // of a run of motions (same window, same buttons and keys) matters, the rest would be a backlog. The
+    // pointer crossing the window's edge puts a LeaveNotify or EnterNotify into the run, which the
+    // window does nothing with; the run goes on across it while the buttons stay as they were.
     while (XEventsQueued(display_, QueuedAfterReading) > 0) {
         XEvent next;
         XPeekEvent(display_, &next);
-        if (next.type != MotionNotify || next.xmotion.window != event.window || next.xmotion.state != event.state) {
+        const bool motion = next.type == MotionNotify && next.xmotion.window == event.window &&
+                            next.xmotion.state == event.state;
+        const bool crossing = (next.type == EnterNotify || next.type == LeaveNotify) &&
+                              next.xcrossing.window == event.window && next.xcrossing.state == event.state;
+        if (!motion && !crossing) {
             return;
         }
         XNextEvent(display_, &next);
-        event = next.xmotion;
+        if (motion) {
+            event = next.xmotion;
+        }
     }
 }
 

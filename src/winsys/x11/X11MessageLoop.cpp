@@ -71,7 +71,9 @@ bool X11WindowSystem::HandlePendingEvents(const std::function<bool()>& finished)
             return false;
         }
     }
-    while (XPending(display_) > 0) {
+    // One batch: the events there are now. Under a stream that never lets up (a 1000 Hz pointer) the
+    // timers then still get their turn between batches.
+    for (int batch = XPending(display_); batch > 0 && XEventsQueued(display_, QueuedAlready) > 0; --batch) {
         XEvent event;
         XNextEvent(display_, &event);
         Route(event);
