@@ -42,8 +42,7 @@ void Apply(const ViewRecord& record) {
 // anything, and the next tick drops the ones that are not finite.
 void CheckView(bool speedsFromWriter) {
     const float r = view->CameraR;
-    Require(std::isfinite(r) && r >= 1e-4f && r <= 1e6f,
-            "the camera distance stays within [1e-4, 1e6]: " + Value("CameraR", r));
+    Require(std::isfinite(r) && r > 0, "the camera distance stays finite and positive: " + Value("CameraR", r));
     for (auto [name, value] : {std::pair{"CameraPhi", view->CameraPhi},
                                {"CameraTheta", view->CameraTheta},
                                {"DragPhi", view->DragPhi},

@@ -160,15 +160,32 @@ TEST_F(HeadlessViewTest, EachWheelMessageZoomsByAFixedFactor) {
     }
 }
 
-TEST_F(HeadlessViewTest, HundredsOfWheelStepsKeepTheDistanceFiniteAndPositive) {
+TEST_F(HeadlessViewTest, ThousandsOfWheelStepsKeepTheDistanceFiniteAndPositive) {
     ProbeView& view = View();
-    for (int i = 0; i < 300; ++i) Play(view, {Wheel(120)});
+    for (int i = 0; i < 2000; ++i) Play(view, {Wheel(120)});
     EXPECT_TRUE(std::isfinite(view.CameraR));
-    EXPECT_EQ(view.CameraR, 1e6f);
-    for (int i = 0; i < 400; ++i) Play(view, {Wheel(-120)});
-    EXPECT_EQ(view.CameraR, 1e-4f);
+    EXPECT_GT(view.CameraR, 1e38f) << "out to where the next step would overflow";
+    for (int i = 0; i < 1500; ++i) Play(view, {Wheel(-120)});
+    const float small = view.CameraR;
+    EXPECT_LT(small, 1e-30f);
     Play(view, {Wheel(120)});
-    EXPECT_GT(view.CameraR, 1e-4f) << "zooming out again works from the bound";
+    EXPECT_GT(view.CameraR, small) << "zooming out again works from far in";
+    for (int i = 0; i < 5000; ++i) Play(view, {Wheel(-120)});
+    EXPECT_GT(view.CameraR, 0.0f);
+    EXPECT_LT(view.CameraR, 1e-44f) << "in to where the next step would underflow";
+}
+
+// Each notch multiplies by 1.1 or 0.9 whatever the distance, so a zoom in and out again comes back to
+// where that arithmetic leads (a notch out and one in make 0.99), never to a bound's value.
+TEST_F(HeadlessViewTest, NotchesInThenOutFollowTheirFactorsWithoutBounds) {
+    for (int notches : {1, 50, 121, 150, 300}) {
+        DestroyView();
+        ProbeView& view = View();
+        for (int i = 0; i < notches; ++i) Play(view, {Wheel(-120)});
+        for (int i = 0; i < notches; ++i) Play(view, {Wheel(120)});
+        const double expected = 10 * std::pow(0.99, notches);
+        EXPECT_NEAR(view.CameraR, expected, expected * 1e-5) << notches << " notches";
+    }
 }
 
 TEST_F(HeadlessViewTest, CameraReadOut) {

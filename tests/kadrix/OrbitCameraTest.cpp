@@ -133,11 +133,14 @@ TEST(OrbitCameraTest, EachWheelMessageZoomsByATenth) {
         float Next;
     } cases[] = {{10, 120, 11}, {10, -120, 9}, {10, 480, 11}, {10, -1, 9}, {10, 0, 10}, {12.1f, 120, 13.31f}};
     for (const auto& c : cases) EXPECT_EQ(camera::ZoomedDistance(c.R, c.Delta), c.Next) << c.R << " " << c.Delta;
-    float r = 10;
-    for (int i = 0; i < 1000; ++i) r = camera::ZoomedDistance(r, 120);
-    EXPECT_TRUE(std::isfinite(r));
-    for (int i = 0; i < 3000; ++i) r = camera::ZoomedDistance(r, -120);
-    EXPECT_GT(r, 0.0f);
+    // A step that would leave the finite positive floats is not taken.
+    const float largest = std::numeric_limits<float>::max();
+    const float smallest = std::numeric_limits<float>::denorm_min();
+    EXPECT_EQ(camera::ZoomedDistance(largest, 120), largest);
+    EXPECT_EQ(camera::ZoomedDistance(largest, -120), static_cast<float>(0.9 * largest));
+    EXPECT_EQ(camera::ZoomedDistance(smallest, -120), smallest) << "0.9 of it rounds to 1 denormal";
+    EXPECT_EQ(camera::ZoomedDistance(2 * smallest, -120), 2 * smallest) << "0.9 of it rounds up to itself";
+    EXPECT_EQ(camera::ZoomedDistance(1e-40f, -120), static_cast<float>(0.9 * 1e-40f));
 }
 
 TEST(OrbitCameraTest, ReadOutAnglesRoundHalvesUp) {

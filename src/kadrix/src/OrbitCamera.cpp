@@ -2,7 +2,6 @@
 
 #include "kadrix/Kadrix.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -61,7 +60,8 @@ float DragPan(std::int32_t pixels) { return static_cast<float>(pixels / PixelsPe
 
 float ZoomedDistance(float distance, int wheelDelta) {
     const int s = wheelDelta == 0 ? 0 : wheelDelta / std::abs(wheelDelta);
-    return std::clamp(static_cast<float>((s / 10.0 + 1) * distance), MinDistance, MaxDistance);
+    const float next = static_cast<float>((s / 10.0 + 1) * distance);
+    return std::isfinite(next) && next > 0 ? next : distance;
 }
 
 double ReadOutAngle(float angle) { return std::floor(angle + 0.5); }

@@ -33,9 +33,8 @@ float DragAngle(std::int32_t pixels);
 float DragPan(std::int32_t pixels);
 
 // The camera distance after one wheel message of delta (its sign counts: away from the user zooms out
-// by a tenth, towards in), kept within [MinDistance, MaxDistance].
-constexpr float MinDistance = 1e-4f;
-constexpr float MaxDistance = 1e6f;
+// by a tenth, towards in). There is no bound: only a step whose result would not be a finite,
+// positive float (an overflow to infinity, an underflow to zero) is not taken.
 float ZoomedDistance(float distance, int wheelDelta);
 
 // An angle as the camera read-out shows it: rounded to the nearest whole degree, halves upwards.
