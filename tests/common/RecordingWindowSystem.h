@@ -25,6 +25,7 @@ public:
     std::vector<int> ShowCommands;
     std::set<std::string> Failing;  // names of calls that fail without reaching the real system
     int Swaps = 0;
+    winsys::MessageSink* LastSink = nullptr;  // of the latest window made, for delivering messages to it
     int QuitPosts = 0;
 
     void Clear() {
@@ -37,6 +38,7 @@ public:
 
     winsys::HWND CreateWindow(const winsys::WindowParams& p, winsys::MessageSink* s) override {
         Calls.push_back("CreateWindow");
+        LastSink = s;
         return inner_.CreateWindow(p, s);
     }
     void DestroyWindow(winsys::HWND w) override {

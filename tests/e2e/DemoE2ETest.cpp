@@ -56,6 +56,20 @@ TEST_F(DemoSession, AnAboutBoxDestroyedByAnotherClientLeavesTheProgramGoingOn) {
     EXPECT_EQ(demo_->Stderr(), "") << "the box's end is no protocol error";
 }
 
+TEST_F(DemoSession, ACloseRequestUnderTheAboutBoxIsIgnored) {
+    Tap(XK_F1);
+    const WindowId box = probe_.WaitForWindow({.pid = demo_->Pid(), .title = "TKadrix"}, 10s);
+    input_.SendDeleteWindow(Window());
+    std::this_thread::sleep_for(200ms);
+    input_.Focus(box);
+    input_.TapKey(XK_Return);
+    ASSERT_TRUE(WaitUntil([&] { return Closed(box); }, 5s));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(demo_->Running()) << "the owner under its box cannot be closed";
+    Tap(XK_Escape);
+    EXPECT_EQ(WaitForExit(), ExitStatus::Exited(0));
+}
+
 TEST_F(DemoSession, EscEndsTheProgramWithStatusZero) {
     Tap(XK_Escape);
     EXPECT_EQ(WaitForExit(), ExitStatus::Exited(0));

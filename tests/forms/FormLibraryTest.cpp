@@ -3,10 +3,12 @@
 #include "forms/Application.h"
 #include "forms/ExtCtrls.h"
 #include "forms/Forms.h"
+#include "RecordingWindowSystem.h"
 #include "RunLoop.h"
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -163,4 +165,36 @@ TEST_F(FormLibraryTest, DescriptionsThatDoNotFitTheClassNameTheirLine) {
             EXPECT_EQ(e.Message.rfind(c.Message, 0), 0u) << e.Message;
         }
     }
+}
+
+// What an event handler throws is shown in the error box, and the message loop goes on.
+TEST(HandlerExceptionTest, IsShownAndTheLoopGoesOn) {
+    RecordingWindowSystem recorder(winsys::Connect());
+    winsys::WindowSystem* previous = winsys::Install(&recorder);
+    {
+        forms::TForm form(nullptr);
+        form.OnKeyDown = [](forms::TObject*, forms::WORD&, forms::TShiftState) {
+            throw forms::Exception("Zły klawisz");
+        };
+        form.Handle();
+        ASSERT_NE(recorder.LastSink, nullptr);
+        winsys::Message key{winsys::WM_KEYDOWN, 'A', 1, 0};
+        EXPECT_NO_THROW(recorder.LastSink->HandleMessage(key));
+        ASSERT_EQ(recorder.Boxes.size(), 1u);
+        EXPECT_EQ(recorder.Boxes[0].Text, "Zły klawisz.");
+        EXPECT_EQ(recorder.Boxes[0].Type, winsys::MB_OK | winsys::MB_ICONERROR);
+
+        int ticks = 0;
+        auto* timer = new forms::TTimer(&form);
+        timer->SetInterval(10);
+        timer->SetOnTimer([&](forms::TObject*) {
+            ++ticks;
+            throw std::runtime_error("not a form-library exception");
+        });
+        RunLoopFor(200, recorder.Inner());
+        EXPECT_GE(ticks, 3) << "the loop and the timer went on";
+        EXPECT_EQ(recorder.Boxes.size(), 1u + ticks);
+        EXPECT_EQ(recorder.Boxes.back().Text, "") << "one that is no Exception shows an empty message";
+    }
+    winsys::Install(previous);
 }

@@ -49,6 +49,17 @@ void TApplication::ShowException(const Exception* E) {
     winsys::CurrentOrConnect().MessageBoxA(owner, text.c_str(), title_.c_str(), winsys::MB_OK | winsys::MB_ICONERROR);
 }
 
+void TApplication::HandleException() {
+    try {
+        throw;
+    } catch (const Exception& e) {
+        ShowException(&e);
+    } catch (...) {
+        const Exception unnamed("");
+        ShowException(&unnamed);
+    }
+}
+
 void TApplication::Finalize() {
     DestroyComponents();
     mainForm_ = nullptr;

@@ -1,5 +1,7 @@
 #include "forms/ExtCtrls.h"
 
+#include "forms/Application.h"
+
 #include "winsys/WindowSystem.h"
 
 namespace forms {
@@ -40,7 +42,12 @@ void TTimer::UpdateTimer() {
 void TTimer::Tick() {
     // A handler may disable or free other timers, or change this one; copying keeps it callable.
     TNotifyEvent handler = onTimer_;
-    handler(this);
+    try {
+        handler(this);
+    } catch (...) {
+        // Shown, and the timer goes on, as a window message's handler does.
+        Application->HandleException();
+    }
 }
 
 }  // namespace forms

@@ -57,6 +57,14 @@ void TForm::Close() {
         winsys::CurrentOrConnect().ShowWindow(handle_, winsys::SW_HIDE);
 }
 
+void TForm::HandleMessage(winsys::Message& message) {
+    try {
+        WndProc(message);
+    } catch (...) {
+        Application->HandleException();
+    }
+}
+
 void TForm::WndProc(TMessage& Message) {
     switch (Message.Msg) {
     case winsys::WM_KEYDOWN:

@@ -53,6 +53,11 @@ void X11WindowSystem::RouteModal(XEvent& event, ::Window modalWindow,
     case MotionNotify:
     case EnterNotify:
     case LeaveNotify: return;  // the owner gets no input while the box is up
+    case ClientMessage:
+        // Nor a close request: the classic owner is disabled under its box and cannot be closed.
+        if (IsCloseRequest(event.xclient)) return;
+        Dispatch(event);
+        break;
     default: Dispatch(event); break;
     }
 }
@@ -156,6 +161,11 @@ void X11WindowSystem::MergeQueuedMotion(XMotionEvent& event) {
             event = next.xmotion;
         }
     }
+}
+
+bool X11WindowSystem::IsCloseRequest(const XClientMessageEvent& event) const {
+    return event.message_type == atoms_.WmProtocols && event.format == 32 &&
+           static_cast<Atom>(event.data.l[0]) == atoms_.WmDeleteWindow;
 }
 
 void X11WindowSystem::OnClientMessage(WindowObject& window, const XClientMessageEvent& event) {

@@ -101,6 +101,7 @@ private:
     void OnButton(WindowObject& window, const XButtonEvent& event);
     void OnMotion(WindowObject& window, XMotionEvent& event);
     void OnClientMessage(WindowObject& window, const XClientMessageEvent& event);
+    bool IsCloseRequest(const XClientMessageEvent& event) const;
     void AnswerPing(const XClientMessageEvent& event);
     void OnProperty(WindowObject& window, const XPropertyEvent& event);
     void OnStateChanged(WindowObject& window);

@@ -26,6 +26,10 @@ public:
     void Terminate();
     // Shows the exception's message in an error box (on stderr where no display can be reached).
     void ShowException(const Exception* E);
+    // Called inside a catch block: shows the exception in flight as ShowException does (one that is no
+    // Exception with an empty message). The message loop calls it for what an event handler throws,
+    // and goes on.
+    void HandleException();
     // Frees the forms and leaves the display; the last step of the program.
     void Finalize();
 

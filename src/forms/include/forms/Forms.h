@@ -67,7 +67,8 @@ protected:
     virtual void WndProc(TMessage& Message);
 
 private:
-    void HandleMessage(winsys::Message& message) override { WndProc(message); }
+    // Where the window system delivers; what a handler throws is shown and the loop goes on.
+    void HandleMessage(winsys::Message& message) override;
     void DoKeyDown(TMessage& message);
     void WindowDestroyedFromOutside();
     void ApplyDescription(const EmbeddedFormDescription& description, const TFormClass* formClass);
