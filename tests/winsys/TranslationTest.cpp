@@ -96,10 +96,50 @@ INSTANTIATE_TEST_SUITE_P(
         KeysymCase{XK_Alt_R, XK_Alt_R, VK_MENU}, KeysymCase{XK_Meta_L, XK_Meta_L, VK_MENU},
         KeysymCase{XK_ISO_Level3_Shift, XK_ISO_Level3_Shift, VK_MENU},
         KeysymCase{XK_Caps_Lock, XK_Caps_Lock, VK_CAPITAL}, KeysymCase{XK_Pause, XK_Pause, VK_PAUSE},
+        // The Super, Menu, lock and Print keys, and the keypad's middle key without NumLock.
+        KeysymCase{XK_Super_L, XK_Super_L, VK_LWIN}, KeysymCase{XK_Super_R, XK_Super_R, VK_RWIN},
+        KeysymCase{XK_Menu, XK_Menu, VK_APPS}, KeysymCase{XK_Num_Lock, XK_Num_Lock, VK_NUMLOCK},
+        KeysymCase{XK_Scroll_Lock, XK_Scroll_Lock, VK_SCROLL}, KeysymCase{XK_Print, XK_Print, VK_SNAPSHOT},
+        KeysymCase{XK_Sys_Req, XK_Sys_Req, VK_SNAPSHOT}, KeysymCase{XK_KP_Begin, XK_KP_Begin, VK_CLEAR},
         // Keys without a code.
         KeysymCase{NoSymbol, NoSymbol, 0}, KeysymCase{XF86XK_AudioMute, XF86XK_AudioMute, 0},
         KeysymCase{XK_F25, XK_F25, 0}, KeysymCase{XK_exclam, XK_exclam, 0}));
 // clang-format on
+
+// Keypad keys follow NumLock, which Shift takes back while held; other keys keep their level 0.
+TEST(KeypadAwareKeysym, FollowsNumLockAndShift) {
+    const struct {
+        unsigned long Level0, Level1;
+        bool NumLock, Shift;
+        unsigned long Expected;
+    } cases[] = {
+        {XK_KP_Left, XK_KP_4, true, false, XK_KP_4},        {XK_KP_Left, XK_KP_4, false, false, XK_KP_Left},
+        {XK_KP_Left, XK_KP_4, true, true, XK_KP_Left},      {XK_KP_Insert, XK_KP_0, true, false, XK_KP_0},
+        {XK_KP_Delete, XK_KP_Decimal, true, false, XK_KP_Decimal},
+        {XK_KP_Begin, XK_KP_5, true, false, XK_KP_5},       {XK_KP_Begin, XK_KP_5, false, false, XK_KP_Begin},
+        {XK_KP_Add, XK_KP_Add, true, false, XK_KP_Add},     {XK_Left, XK_Left, true, false, XK_Left},
+        {XK_a, XK_A, true, false, XK_a},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(KeypadAwareKeysym(c.Level0, c.Level1, c.NumLock, c.Shift), c.Expected)
+            << std::hex << c.Level0 << " numlock " << c.NumLock << " shift " << c.Shift;
+    }
+    // The table's keys through to their codes.
+    EXPECT_EQ(VirtualKeyFromKeysyms(KeypadAwareKeysym(XK_KP_Up, XK_KP_8, true, false), XK_KP_Up), VK_NUMPAD0 + 8);
+    EXPECT_EQ(VirtualKeyFromKeysyms(KeypadAwareKeysym(XK_KP_Up, XK_KP_8, false, false), XK_KP_Up), VK_UP);
+}
+
+// A key whose keysyms name no code is named after the US key at its place.
+TEST(VirtualKeyFromPosition, NamesTheMainBlockByPlace) {
+    const struct {
+        unsigned Keycode;
+        WPARAM Expected;
+    } cases[] = {{10, '1'}, {19, '0'}, {24, 'Q'}, {33, 'P'}, {38, 'A'}, {46, 'L'}, {52, 'Z'}, {58, 'M'},
+                 {20, VK_OEM_MINUS}, {21, VK_OEM_PLUS}, {34, VK_OEM_4}, {35, VK_OEM_6}, {47, VK_OEM_1},
+                 {48, VK_OEM_7}, {49, VK_OEM_3}, {51, VK_OEM_5}, {59, VK_OEM_COMMA}, {60, VK_OEM_PERIOD},
+                 {61, VK_OEM_2}, {94, VK_OEM_102}, {9, 0}, {36, 0}, {121, 0}, {255, 0}};
+    for (const auto& c : cases) EXPECT_EQ(VirtualKeyFromPosition(c.Keycode), c.Expected) << c.Keycode;
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Key messages
@@ -163,6 +203,21 @@ INSTANTIATE_TEST_SUITE_P(
                 WM_SYSKEYUP, KF_ALT_HELD | Released},
         KeyCase{"Shift with Alt", VK_SHIFT, Mod1Mask, true, false, WM_SYSKEYDOWN, KF_SHIFT_HELD | KF_ALT_HELD}));
 // clang-format on
+
+// AltGr held, or its own key-down, is Ctrl and Alt: ordinary key messages, as on the other platform.
+TEST(KeyMessage, AltGrIsCtrlAndAlt) {
+    const KeyMessage arrow = TranslateKey(VK_LEFT, Keycode, Mod5Mask, true, false, true);
+    EXPECT_EQ(arrow.Msg, WM_KEYDOWN);
+    EXPECT_EQ(arrow.LParam, KeyBase | KF_CTRL_HELD | KF_ALT_HELD);
+    const KeyMessage release = TranslateKey(VK_LEFT, Keycode, Mod5Mask, false, false, true);
+    EXPECT_EQ(release.Msg, WM_KEYUP);
+    EXPECT_EQ(release.LParam, KeyBase | KF_CTRL_HELD | KF_ALT_HELD | Released);
+    const KeyMessage own = TranslateKey(VK_MENU, Keycode, 0, true, false, true);
+    EXPECT_EQ(own.Msg, WM_KEYDOWN);
+    EXPECT_EQ(own.LParam, KeyBase | KF_CTRL_HELD | KF_ALT_HELD);
+    EXPECT_EQ(TranslateKey(VK_LEFT, Keycode, ShiftMask, true, false, true).LParam,
+              KeyBase | KF_SHIFT_HELD | KF_CTRL_HELD | KF_ALT_HELD);
+}
 
 TEST(KeyMessage, KeepsOnlyTheLowByteOfTheKeycode) {
     EXPECT_EQ(TranslateKey('A', 0x1FF, 0, true, false).LParam, 1 | (0xFF << 16));

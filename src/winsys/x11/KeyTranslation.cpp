@@ -34,7 +34,14 @@ WPARAM FunctionKeyCode(unsigned long keysym) {
     case XK_Alt_L: case XK_Alt_R: case XK_Meta_L: case XK_Meta_R:
     case XK_ISO_Level3_Shift: case XK_Mode_switch: return VK_MENU;
     case XK_Caps_Lock: return VK_CAPITAL;
+    case XK_Num_Lock: return VK_NUMLOCK;
+    case XK_Scroll_Lock: return VK_SCROLL;
     case XK_Pause: return VK_PAUSE;
+    case XK_Print: case XK_Sys_Req: return VK_SNAPSHOT;
+    case XK_Super_L: return VK_LWIN;
+    case XK_Super_R: return VK_RWIN;
+    case XK_Menu: return VK_APPS;
+    case XK_KP_Begin: return VK_CLEAR;
     case XK_KP_Multiply: return VK_MULTIPLY;
     case XK_KP_Add: return VK_ADD;
     case XK_KP_Separator: return VK_SEPARATOR;
@@ -87,6 +94,42 @@ WPARAM VirtualKeyFromKeysyms(unsigned long activeGroupKeysym, unsigned long firs
     return KeyCodeOf(firstGroupKeysym);
 }
 
+unsigned long KeypadAwareKeysym(unsigned long level0, unsigned long level1, bool numLock, bool shift) {
+    // The navigation meanings of the keypad's digit and decimal-point keys, KP_Home to KP_Delete.
+    const bool keypadNavigation = level0 >= XK_KP_Home && level0 <= XK_KP_Delete;
+    const bool keypadDigit = (level1 >= XK_KP_0 && level1 <= XK_KP_9) || level1 == XK_KP_Decimal ||
+                             level1 == XK_KP_Separator;
+    // Shift takes NumLock back for as long as it is held, as on the other platform.
+    return keypadNavigation && keypadDigit && numLock && !shift ? level1 : level0;
+}
+
+WPARAM VirtualKeyFromPosition(unsigned keycode) {
+    // The main block's keycodes, the same in the evdev and the older xfree86 sets.
+    static constexpr const char* digits = "1234567890";
+    static constexpr const char* top = "QWERTYUIOP";
+    static constexpr const char* middle = "ASDFGHJKL";
+    static constexpr const char* bottom = "ZXCVBNM";
+    if (keycode >= 10 && keycode <= 19) return static_cast<WPARAM>(digits[keycode - 10]);
+    if (keycode >= 24 && keycode <= 33) return static_cast<WPARAM>(top[keycode - 24]);
+    if (keycode >= 38 && keycode <= 46) return static_cast<WPARAM>(middle[keycode - 38]);
+    if (keycode >= 52 && keycode <= 58) return static_cast<WPARAM>(bottom[keycode - 52]);
+    switch (keycode) {
+    case 20: return VK_OEM_MINUS;
+    case 21: return VK_OEM_PLUS;
+    case 34: return VK_OEM_4;
+    case 35: return VK_OEM_6;
+    case 47: return VK_OEM_1;
+    case 48: return VK_OEM_7;
+    case 49: return VK_OEM_3;
+    case 51: return VK_OEM_5;
+    case 59: return VK_OEM_COMMA;
+    case 60: return VK_OEM_PERIOD;
+    case 61: return VK_OEM_2;
+    case 94: return VK_OEM_102;
+    default: return 0;
+    }
+}
+
 namespace {
 
 // The X state is the one before the event, so a modifier key's own press is not in it yet and its
@@ -103,10 +146,12 @@ UINT MessageFor(bool press, bool system) {
 
 }  // namespace
 
-KeyMessage TranslateKey(WPARAM virtualKey, unsigned hardwareKeycode, unsigned xState, bool press, bool autoRepeat) {
+KeyMessage TranslateKey(WPARAM virtualKey, unsigned hardwareKeycode, unsigned xState, bool press, bool autoRepeat,
+                        bool altGr) {
     const bool shift = ModifierHeld(xState, ShiftMask, virtualKey, VK_SHIFT, press);
-    const bool ctrl = ModifierHeld(xState, ControlMask, virtualKey, VK_CONTROL, press);
-    const bool alt = ModifierHeld(xState, Mod1Mask, virtualKey, VK_MENU, press);
+    // AltGr is reported as Ctrl and Alt held, as the other platform does.
+    const bool ctrl = altGr || ModifierHeld(xState, ControlMask, virtualKey, VK_CONTROL, press);
+    const bool alt = altGr || ModifierHeld(xState, Mod1Mask, virtualKey, VK_MENU, press);
 
     LPARAM data = 1 | static_cast<LPARAM>((hardwareKeycode & 0xFFu) << 16);
     if (shift) data |= KF_SHIFT_HELD;

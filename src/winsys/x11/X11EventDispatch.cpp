@@ -6,6 +6,7 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 namespace winsys::x11 {
 
@@ -14,6 +15,7 @@ void X11WindowSystem::Dispatch(XEvent& event) {
     if (event.type == MappingNotify) {
         // Xlib caches the keyboard mapping; it has to be told when the server's changes.
         XRefreshKeyboardMapping(&event.xmapping);
+        FindNumLockAndAltGr();
         return;
     }
     if (event.type == PropertyNotify || event.type == DestroyNotify) {
@@ -111,16 +113,33 @@ void X11WindowSystem::OnKey(WindowObject& window, XKeyEvent& event) {
     // Detectable auto-repeat makes a held key a run of presses without releases in between.
     bool repeat = press && keysDown_.test(keycode);
     keysDown_.set(keycode, press);
-    // Named after the unshifted symbol, in the layout in use and in the first one.
-    unsigned group = XkbGroupForCoreState(event.state);
-    KeySym active = XkbKeycodeToKeysym(display_, static_cast<KeyCode>(keycode), static_cast<int>(group), 0);
-    KeySym first = XkbKeycodeToKeysym(display_, static_cast<KeyCode>(keycode), 0, 0);
-    WPARAM virtualKey = VirtualKeyFromKeysyms(active, first);
+    // Named after the unshifted symbol, in the layout in use and in the first one (the keypad's after
+    // its digit where NumLock is on), else after the key's place.
+    const auto code = static_cast<KeyCode>(keycode);
+    const int group = static_cast<int>(XkbGroupForCoreState(event.state));
+    const KeySym level0 = XkbKeycodeToKeysym(display_, code, group, 0);
+    const KeySym active = KeypadAwareKeysym(level0, XkbKeycodeToKeysym(display_, code, group, 1),
+                                            (event.state & modifiers_.NumLock) != 0, (event.state & ShiftMask) != 0);
+    WPARAM virtualKey = VirtualKeyFromKeysyms(active, XkbKeycodeToKeysym(display_, code, 0, 0));
+    if (virtualKey == 0) {
+        virtualKey = VirtualKeyFromPosition(keycode);
+    }
     if (virtualKey == 0) {
         return;
     }
-    KeyMessage message = TranslateKey(virtualKey, keycode, event.state, press, repeat);
+    const bool altGrKey = level0 == XK_ISO_Level3_Shift || level0 == XK_Mode_switch;
+    const bool altGr = (event.state & modifiers_.AltGr) != 0 || (press && altGrKey);
+    KeyMessage message = TranslateKey(virtualKey, keycode, event.state, press, repeat, altGr);
     Send(window, message.Msg, message.WParam, message.LParam);
+}
+
+void X11WindowSystem::FindNumLockAndAltGr() {
+    // Which of the eight modifier bits NumLock and AltGr set depends on the keymap (usually Mod2 and
+    // Mod5). A bit that also stands for Shift, Ctrl or Alt is not theirs alone and is not taken.
+    constexpr unsigned common = ShiftMask | LockMask | ControlMask | Mod1Mask;
+    modifiers_.NumLock = XkbKeysymToModifiers(display_, XK_Num_Lock) & ~common;
+    modifiers_.AltGr =
+        (XkbKeysymToModifiers(display_, XK_ISO_Level3_Shift) | XkbKeysymToModifiers(display_, XK_Mode_switch)) & ~common;
 }
 
 void X11WindowSystem::OnButton(WindowObject& window, const XButtonEvent& event) {

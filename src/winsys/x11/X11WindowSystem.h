@@ -107,6 +107,7 @@ private:
     void OnStateChanged(WindowObject& window);
     void OnFrameExtentsChanged(WindowObject& window);
     void MergeQueuedMotion(XMotionEvent& event);
+    void FindNumLockAndAltGr();
 
     // The loop.
     void RunLoop(const std::function<bool()>& finished);
@@ -135,6 +136,11 @@ private:
     std::unordered_map<HGLRC, std::unique_ptr<RenderingContextObject>> contexts_;
     HGLRC currentContext_ = nullptr;
     std::bitset<256> keysDown_;
+    // The modifier bits of NumLock and of AltGr in the keymap.
+    struct {
+        unsigned NumLock = 0;
+        unsigned AltGr = 0;
+    } modifiers_;
     EventRoute route_;
     // Input that came during a wait of the window system's own, for the loop to handle next.
     bool holdInput_ = false;

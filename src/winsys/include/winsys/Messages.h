@@ -79,6 +79,7 @@ constexpr LPARAM KF_UP = static_cast<LPARAM>(0x80000000u);
 // Virtual-key codes.
 constexpr WPARAM VK_BACK = 0x08;
 constexpr WPARAM VK_TAB = 0x09;
+constexpr WPARAM VK_CLEAR = 0x0C;  // keypad 5 without NumLock
 constexpr WPARAM VK_RETURN = 0x0D;
 constexpr WPARAM VK_SHIFT = 0x10;
 constexpr WPARAM VK_CONTROL = 0x11;
@@ -95,9 +96,13 @@ constexpr WPARAM VK_LEFT = 0x25;
 constexpr WPARAM VK_UP = 0x26;
 constexpr WPARAM VK_RIGHT = 0x27;
 constexpr WPARAM VK_DOWN = 0x28;
+constexpr WPARAM VK_SNAPSHOT = 0x2C;  // Print Screen
 constexpr WPARAM VK_INSERT = 0x2D;
 constexpr WPARAM VK_DELETE = 0x2E;
 // '0'..'9' and 'A'..'Z' are their ASCII codes.
+constexpr WPARAM VK_LWIN = 0x5B;  // the Super (Windows) keys
+constexpr WPARAM VK_RWIN = 0x5C;
+constexpr WPARAM VK_APPS = 0x5D;  // the Menu key
 constexpr WPARAM VK_NUMPAD0 = 0x60;
 constexpr WPARAM VK_MULTIPLY = 0x6A;
 constexpr WPARAM VK_ADD = 0x6B;
@@ -107,6 +112,8 @@ constexpr WPARAM VK_DECIMAL = 0x6E;
 constexpr WPARAM VK_DIVIDE = 0x6F;
 constexpr WPARAM VK_F1 = 0x70;  // VK_F1 + n - 1 is Fn, up to F24
 constexpr WPARAM VK_F2 = 0x71;
+constexpr WPARAM VK_NUMLOCK = 0x90;
+constexpr WPARAM VK_SCROLL = 0x91;
 constexpr WPARAM VK_OEM_1 = 0xBA;       // ;:
 constexpr WPARAM VK_OEM_PLUS = 0xBB;    // =+
 constexpr WPARAM VK_OEM_COMMA = 0xBC;   // ,<
@@ -118,6 +125,7 @@ constexpr WPARAM VK_OEM_4 = 0xDB;       // [{
 constexpr WPARAM VK_OEM_5 = 0xDC;       // \|
 constexpr WPARAM VK_OEM_6 = 0xDD;       // ]}
 constexpr WPARAM VK_OEM_7 = 0xDE;       // '"
+constexpr WPARAM VK_OEM_102 = 0xE2;     // <> beside the left Shift of a 105-key keyboard
 
 // ShowWindow commands.
 constexpr int SW_HIDE = 0;
