@@ -8,7 +8,7 @@ set -euo pipefail
 
 run_packages=(build-essential cmake pkg-config libx11-dev libgl-dev libgl1-mesa-dri libglu1-mesa-dev
               libxft-dev libfontconfig-dev fonts-dejavu-core)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev xvfb xauth x11-utils openbox
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev libxrandr-dev xvfb xauth x11-utils openbox
                clang libclang-rt-14-dev locales)
 
 case "${1:-}" in

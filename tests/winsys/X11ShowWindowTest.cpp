@@ -2,6 +2,7 @@
 #include "X11TestSupport.h"
 
 #include <X11/Xatom.h>
+#include <X11/extensions/Xrandr.h>
 
 namespace winsys::test {
 namespace {
@@ -156,6 +157,43 @@ TEST_F(ShowWindowTest, AWindowManagerThatComesAndGoesIsNoticed) {
     XDeleteProperty(outside_, root, OutsideAtom("_NET_SUPPORTING_WM_CHECK"));
     XDeleteProperty(outside_, root, OutsideAtom("_NET_SUPPORTED"));
     XSync(outside_, False);
+}
+
+// The screen shrinks (a monitor changed through RandR): the screen size and a maximise without a window
+// manager follow it.
+TEST_F(ShowWindowTest, TheScreenSizeFollowsRandR) {
+    if (UnderWindowManager()) {
+        GTEST_SKIP() << "without a window manager, maximising uses the screen size itself";
+    }
+    window_ = system_->CreateWindow({120, 90, 400, 300, "RandR", "TKadrixForm"}, &sink_);
+    system_->ShowWindow(window_, SW_SHOW);
+    const int width = system_->ScreenWidth();
+    const int height = system_->ScreenHeight();
+
+    // Xvfb's one CRTC shows a mode of the whole screen: it goes off while the screen is smaller.
+    const ::Window root = DefaultRootWindow(outside_);
+    XRRScreenResources* resources = XRRGetScreenResources(outside_, root);
+    ASSERT_NE(resources, nullptr);
+    ASSERT_GE(resources->ncrtc, 1);
+    const RRCrtc crtc = resources->crtcs[0];
+    XRRCrtcInfo* shown = XRRGetCrtcInfo(outside_, resources, crtc);
+    ASSERT_NE(shown, nullptr);
+    XRRSetCrtcConfig(outside_, resources, crtc, CurrentTime, 0, 0, None, RR_Rotate_0, nullptr, 0);
+    XRRSetScreenSize(outside_, root, 1024, 768, 270, 203);
+    XSync(outside_, False);
+
+    EXPECT_TRUE(RunUntil([&] { return system_->ScreenWidth() == 1024 && system_->ScreenHeight() == 768; }));
+    system_->ShowWindow(window_, SW_SHOWMAXIMIZED);
+    EXPECT_EQ(WindowRect(), (Rect{0, 0, 1024, 768}));
+    system_->ShowWindow(window_, SW_RESTORE);
+
+    XRRSetScreenSize(outside_, root, width, height, width * 254 / 960, height * 254 / 960);
+    XRRSetCrtcConfig(outside_, resources, crtc, CurrentTime, shown->x, shown->y, shown->mode, shown->rotation,
+                     shown->outputs, shown->noutput);
+    XSync(outside_, False);
+    XRRFreeCrtcInfo(shown);
+    XRRFreeScreenResources(resources);
+    EXPECT_TRUE(RunUntil([&] { return system_->ScreenWidth() == width; }));
 }
 
 }  // namespace

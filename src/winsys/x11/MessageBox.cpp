@@ -77,7 +77,10 @@ int CentredWithin(int start, int length, int size, int screenLength) {
 }
 
 Rect CentredOver(Display* display, int screen, ::Window owner, int width, int height) {
-    const Rect bounds{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+    // The root window's size, which follows RandR, where DisplayWidth() keeps the size at connection.
+    XWindowAttributes root{};
+    XGetWindowAttributes(display, RootWindow(display, screen), &root);
+    const Rect bounds{0, 0, root.width, root.height};
     const Rect area = owner != None ? RootRectOf(display, owner) : bounds;
     return Rect{CentredWithin(area.Left, area.Width, width, bounds.Width),
                 CentredWithin(area.Top, area.Height, height, bounds.Height), width, height};

@@ -164,13 +164,13 @@ bool ReadMaximized(Display* display, const Atoms& atoms, Window window) {
     return has(atoms.NetWmStateMaximizedVert) && has(atoms.NetWmStateMaximizedHorz);
 }
 
-Rect WorkArea(Display* display, const Atoms& atoms, int screen) {
+Rect WorkArea(Display* display, const Atoms& atoms, int screen, const Rect& screenRect) {
     std::vector<long> area = ReadItems<long>(display, RootWindow(display, screen), atoms.NetWorkarea, XA_CARDINAL);
     if (area.size() >= 4 && area[2] > 0 && area[3] > 0) {
         return Rect{static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
                     static_cast<int>(area[3])};
     }
-    return Rect{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+    return screenRect;
 }
 
 void RequestFrameExtents(Display* display, const Atoms& atoms, Window window) {

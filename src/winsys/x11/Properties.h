@@ -58,8 +58,8 @@ private:
 };
 std::optional<FrameExtents> ReadFrameExtents(Display* display, const Atoms& atoms, Window window);
 bool ReadMaximized(Display* display, const Atoms& atoms, Window window);
-// The part of the screen not taken by panels; the whole screen when nobody says.
-Rect WorkArea(Display* display, const Atoms& atoms, int screen);
+// The part of the screen not taken by panels; the whole screen (screenRect) when nobody says.
+Rect WorkArea(Display* display, const Atoms& atoms, int screen, const Rect& screenRect);
 
 void RequestFrameExtents(Display* display, const Atoms& atoms, Window window);
 void RequestMaximized(Display* display, const Atoms& atoms, Window window, bool maximized);

@@ -21,6 +21,11 @@ void X11WindowSystem::Dispatch(XEvent& event) {
     if (event.type == PropertyNotify || event.type == DestroyNotify) {
         windowManager_.Changed(event);
     }
+    if (event.type == ConfigureNotify && event.xconfigure.window == RootWindow(display_, screen_)) {
+        screenWidth_ = event.xconfigure.width;
+        screenHeight_ = event.xconfigure.height;
+        return;
+    }
     if (window == nullptr) {
         return;  // the root window, a window of ours already destroyed, or one of a modal box
     }

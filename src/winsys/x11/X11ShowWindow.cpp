@@ -127,7 +127,7 @@ void X11WindowSystem::MaximizeByHand(WindowObject& window, bool maximized) {
     Rect target = window.RestoreGeometry;
     if (maximized) {
         window.RestoreGeometry = OuterRect(window);
-        target = WorkArea(display_, atoms_, screen_);
+        target = WorkArea(display_, atoms_, screen_, Rect{0, 0, screenWidth_, screenHeight_});
     }
     window.Maximized = maximized;
     XMoveResizeWindow(display_, window.Native, target.Left, target.Top, static_cast<unsigned>(target.Width),

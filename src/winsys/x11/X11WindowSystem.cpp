@@ -22,11 +22,15 @@ constexpr long WindowEvents = ExposureMask | StructureNotifyMask | PropertyChang
 X11WindowSystem::X11WindowSystem(Display* display)
     : display_(display),
       screen_(DefaultScreen(display)),
+      screenWidth_(DisplayWidth(display, screen_)),
+      screenHeight_(DisplayHeight(display, screen_)),
       atoms_(InternAtoms(display)),
       windowManager_(display, atoms_),
       formats_(display, screen_) {
-    // What the window manager announces is read once, and again when the root window says it changed.
-    XSelectInput(display_, RootWindow(display_, screen_), PropertyChangeMask);
+    // What the window manager announces is read once, and again when the root window says it changed;
+    // the root's ConfigureNotify tells a new screen size (RandR), which Xlib's DisplayWidth() does not
+    // follow without the RandR library's help.
+    XSelectInput(display_, RootWindow(display_, screen_), PropertyChangeMask | StructureNotifyMask);
     // Without this the server reports a held key as a release and a press per repeat, and a repeat
     // could not be told from a new press; with it a repeat is a press of a key that is already down.
     Bool detectable = False;
@@ -181,9 +185,9 @@ Rect X11WindowSystem::OuterRect(const WindowObject& window) {
                 window.ClientHeight + frame.Top + frame.Bottom};
 }
 
-int X11WindowSystem::ScreenWidth() { return DisplayWidth(display_, screen_); }
+int X11WindowSystem::ScreenWidth() { return screenWidth_; }
 
-int X11WindowSystem::ScreenHeight() { return DisplayHeight(display_, screen_); }
+int X11WindowSystem::ScreenHeight() { return screenHeight_; }
 
 WindowObject* X11WindowSystem::Find(::Window native) const {
     auto found = byNative_.find(native);

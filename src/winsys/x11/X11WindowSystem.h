@@ -126,6 +126,8 @@ private:
 
     Display* display_;
     int screen_;
+    int screenWidth_;
+    int screenHeight_;
     Atoms atoms_;
     WindowManager windowManager_;
     PixelFormats formats_;
