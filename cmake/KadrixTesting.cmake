@@ -4,19 +4,23 @@ include(GoogleTest)
 
 set(KADRIX_RUN_WITH_XVFB ${PROJECT_SOURCE_DIR}/tests/common/run-with-xvfb.sh)
 
-# kadrix_add_gtest(name SOURCES ... LIBS ... [XVFB] [WM name] [NO_GLX])
+# kadrix_add_gtest(name SOURCES ... LIBS ... [XVFB] [WM name] [NO_GLX] [DEPTH bits])
 # Builds a GoogleTest program and registers its cases with CTest. XVFB runs each case against a private
-# Xvfb server of its own (with a window manager under WM, without the GLX extension under NO_GLX).
+# Xvfb server of its own (with a window manager under WM, without the GLX extension under NO_GLX, with a
+# screen of that many bits per pixel under DEPTH).
 function(kadrix_add_gtest name)
-  cmake_parse_arguments(T "XVFB;NO_GLX" "WM" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "XVFB;NO_GLX" "WM;DEPTH" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   kadrix_keep_libraries_loaded(${name})
   set(launcher "")
-  if(T_XVFB OR T_WM OR T_NO_GLX)
+  if(T_XVFB OR T_WM OR T_NO_GLX OR T_DEPTH)
     set(launcher ${KADRIX_RUN_WITH_XVFB})
     if(T_WM)
       list(APPEND launcher --wm ${T_WM})
+    endif()
+    if(T_DEPTH)
+      list(APPEND launcher --depth ${T_DEPTH})
     endif()
     if(T_NO_GLX)
       list(APPEND launcher --no-glx)

@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 
 #include <bit>
+#include <map>
 #include <memory>
 
 namespace kadrix::testing {
@@ -25,9 +26,31 @@ private:
     unsigned long max_;
 };
 
-Image ToImage(XImage* ximage, const Visual* visual) {
+// A colormapped visual (PseudoColor, as on an 8-bit screen): each pixel is a cell of the colormap.
+Image ColormappedToImage(Display* display, XImage* ximage, Colormap colormap) {
+    std::map<unsigned long, Rgb> cells;
+    Image image(ximage->width, ximage->height);
+    for (int y = 0; y < ximage->height; ++y) {
+        for (int x = 0; x < ximage->width; ++x) {
+            const unsigned long pixel = XGetPixel(ximage, x, y);
+            auto cell = cells.find(pixel);
+            if (cell == cells.end()) {
+                XColor colour{};
+                colour.pixel = pixel;
+                XQueryColor(display, colormap, &colour);
+                const auto eight = [](unsigned short v) { return static_cast<std::uint8_t>(v >> 8); };
+                cell = cells.emplace(pixel, Rgb{eight(colour.red), eight(colour.green), eight(colour.blue)}).first;
+            }
+            image.SetPixel(x, y, cell->second);
+        }
+    }
+    return image;
+}
+
+Image ToImage(Display* display, XImage* ximage, const XWindowAttributes& attributes) {
+    const Visual* visual = attributes.visual;
     if (visual->c_class != TrueColor && visual->c_class != DirectColor) {
-        throw std::runtime_error("cannot read pixels of a visual other than TrueColor");
+        return ColormappedToImage(display, ximage, attributes.colormap);
     }
     Channel red(visual->red_mask), green(visual->green_mask), blue(visual->blue_mask);
     Image image(ximage->width, ximage->height);
@@ -55,7 +78,7 @@ Image Grab(Display* display, Window drawable, const Rect& area) {
             XGetImage(display, drawable, area.x, area.y, width, height, AllPlanes, ZPixmap));
         // XGetImage fails with BadMatch, raised through the trap, for unviewable windows and
         // parts beyond the screen.
-        return ximage ? ToImage(ximage.get(), attributes.visual) : Image();
+        return ximage ? ToImage(display, ximage.get(), attributes) : Image();
     });
 }
 

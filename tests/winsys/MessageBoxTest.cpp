@@ -231,6 +231,30 @@ INSTANTIATE_TEST_SUITE_P(Answers, MessageBoxAnswerTest,
                                            Answer{"CloseFromTheFrame", Way::CloseFromTheFrame}),
                          [](const ::testing::TestParamInfo<Answer>& info) { return std::string(info.param.Name); });
 
+// Its light grey face, dark text and the OK label, on any screen (an 8-bit one allocates each colour).
+TEST_F(MessageBoxTest, PaintsItsOwnColours) {
+    ShowAndAnswer(nullptr, PolishText, MB_OK);
+    const Picture& look = sighting_.Look;
+    ASSERT_GT(look.Width, 0);
+    const auto near = [](std::uint32_t rgb, std::uint32_t wanted) {
+        for (int shift : {0, 8, 16}) {
+            if (std::abs(static_cast<int>((rgb >> shift) & 0xFF) - static_cast<int>((wanted >> shift) & 0xFF)) > 24) {
+                return false;
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(near(look.Background(), 0xF0F0F0)) << std::hex << look.Background();
+    EXPECT_GT(look.CountAboveButton([](int r, int g, int b) { return r < 80 && g < 80 && b < 80; }), 50)
+        << "the text is dark";
+    const Point button = look.ButtonCentre();
+    int labelInk = 0;
+    for (int y = button.Y - 6; y <= button.Y + 6; ++y) {
+        for (int x = button.X - 12; x <= button.X + 12; ++x) labelInk += near(look.At(x, y), 0x000000) ? 1 : 0;
+    }
+    EXPECT_GT(labelInk, 5) << "the OK label is black";
+}
+
 TEST_F(MessageBoxTest, OtherKeysAndClicksBesideOkLeaveItOpen) {
     bool openAfterwards = false;
     int answer = ShowAndPlay(nullptr, PolishText, MB_OK,
@@ -469,12 +493,13 @@ TEST_F(MessageBoxWithoutFontsTest, SaysSoOnceAndStillShowsWorkingBoxes) {
     }
     EXPECT_EQ(helper->WaitForExit(20s), kadrix::testing::ExitStatus::Exited(0)) << helper->Stderr();
 
+    // One line, which says what was searched: the configuration made for the helper names no folder.
     const std::string errors = helper->Stderr();
     const std::string notice =
-        "kadrix: no font found through fontconfig; install fonts-dejavu-core to see message texts\n";
-    auto first = errors.find(notice);
-    ASSERT_NE(first, std::string::npos) << errors;
-    EXPECT_EQ(errors.find(notice, first + 1), std::string::npos) << "said more than once:\n" << errors;
+        "kadrix: message texts are left out: fontconfig found no font for \"sans-serif:size=10\" (font folders "
+        "none; configuration " + directory_ + "/fonts.conf); install a font package such as fonts-dejavu-core, or "
+        "check that configuration\n";
+    EXPECT_EQ(errors, notice);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <array>
@@ -443,9 +444,32 @@ int ShowMessageBox(EventPump& pump, HWND owner, const std::string& text, const s
     return IDOK;
 }
 
+namespace {
+
+// Where fontconfig looked: its font folders and its configuration files, for the user to check.
+std::string WhatFontconfigSearched() {
+    FcConfig* config = FcConfigGetCurrent();
+    const auto list = [](FcStrList* items) {
+        std::string text;
+        for (FcChar8* item = FcStrListNext(items); item != nullptr; item = FcStrListNext(items)) {
+            text += (text.empty() ? "" : ", ") + std::string(reinterpret_cast<const char*>(item));
+        }
+        FcStrListDone(items);
+        return text.empty() ? std::string("none") : text;
+    };
+    return "font folders " + list(FcConfigGetFontDirs(config)) + "; configuration " +
+           list(FcConfigGetConfigFiles(config));
+}
+
+}  // namespace
+
 XftFont* OpenMessageBoxFont(Display* display, int screen) {
     XftFont* font = XftFontOpenName(display, screen, FontName);
-    if (font == nullptr) Report("no font found through fontconfig; install fonts-dejavu-core to see message texts");
+    if (font == nullptr) {
+        Report(std::string("message texts are left out: fontconfig found no font for \"") + FontName + "\" (" +
+               WhatFontconfigSearched() + "); install a font package such as fonts-dejavu-core, or check that " +
+               "configuration");
+    }
     return font;
 }
 
