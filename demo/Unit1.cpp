@@ -13,6 +13,8 @@ const forms::TFormClass& TForm1::Class() {
           [](forms::TForm& form, forms::TObject* sender) { static_cast<TForm1&>(form).Timer1Timer(sender); }}},
         {{"FormKeyDown", [](forms::TForm& form, forms::TObject* sender, forms::WORD& key,
                             forms::TShiftState shift) { static_cast<TForm1&>(form).FormKeyDown(sender, key, shift); }}},
+        {},
+        &TKadrix::Class(),
     };
     return formClass;
 }

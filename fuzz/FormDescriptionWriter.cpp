@@ -13,6 +13,7 @@ std::string Quoted(const std::string& text) {
 std::string ValueText(const forms::FormProperty& property) {
     switch (property.ValueKind) {
     case forms::FormProperty::Kind::Integer: return std::to_string(property.Integer);
+    case forms::FormProperty::Kind::Number: return property.Text;
     case forms::FormProperty::Kind::String: return Quoted(property.Text);
     case forms::FormProperty::Kind::Identifier: return property.Text;
     case forms::FormProperty::Kind::Set: return "[" + property.Text + "]";
@@ -29,7 +30,8 @@ void WriteObject(const forms::FormObject& object, const std::string& indent, std
 }
 
 bool SameProperty(const forms::FormProperty& a, const forms::FormProperty& b) {
-    return a.Name == b.Name && a.ValueKind == b.ValueKind && a.Text == b.Text && a.Integer == b.Integer;
+    return a.Name == b.Name && a.ValueKind == b.ValueKind && a.Text == b.Text && a.Integer == b.Integer &&
+           a.Number == b.Number;
 }
 
 }  // namespace

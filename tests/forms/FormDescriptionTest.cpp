@@ -126,6 +126,15 @@ TEST_P(FormValueTest, ReadsTheValue) {
     EXPECT_EQ(form.Properties[0].Integer, c.ExpectedInteger);
 }
 
+TEST(FormDescription, ReadsNumbersAsTheirValues) {
+    const FormObject form =
+        forms::ParseFormDescription("object A: TA\n  X = 0.5\n  Y = -2.5E-1\n  Z = 3\nend\n", "numbers.form");
+    ASSERT_EQ(form.Properties.size(), 3u);
+    EXPECT_EQ(form.Properties[0].Number, 0.5);
+    EXPECT_EQ(form.Properties[1].Number, -0.25);
+    EXPECT_EQ(form.Properties[2].Number, 3.0) << "a whole number has its value as a number too";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Values, FormValueTest,
     testing::Values(
@@ -133,6 +142,9 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"leading zeros", "007", Kind::Integer, "", 7},
         ValueCase{"largest integer", "9223372036854775807", Kind::Integer, "", 9223372036854775807LL},
         ValueCase{"smallest integer", "-9223372036854775808", Kind::Integer, "", -9223372036854775807LL - 1},
+        ValueCase{"fraction", "0.5", Kind::Number, "0.5", 0}, ValueCase{"negative fraction", "-0.25", Kind::Number, "-0.25", 0},
+        ValueCase{"exponent", "1E-3", Kind::Number, "1E-3", 0},
+        ValueCase{"fraction and exponent", "2.5e+2", Kind::Number, "2.5e+2", 0},
         ValueCase{"string", "'Form1'", Kind::String, "Form1", 0}, ValueCase{"empty string", "''", Kind::String, "", 0},
         ValueCase{"doubled quotes", "'it''s ''quoted'''", Kind::String, "it's 'quoted'", 0},
         ValueCase{"only a quote", "''''", Kind::String, "'", 0},
@@ -258,7 +270,11 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"text after an identifier", "object F: TF\n  Color = clRed clBlue\nend\n", 2,
                   "unexpected text after the value"},
         ErrorCase{"text after a set", "object F: TF\n  Font.Style = [] x\nend\n", 2, "unexpected text after the value"},
-        ErrorCase{"fraction", "object F: TF\n  Left = 1.5\nend\n", 2, "must be a whole number"},
+        ErrorCase{"decimal comma", "object F: TF\n  Left = 1,5\nend\n", 2, "the decimal separator in the value of Left is a point"},
+        ErrorCase{"point without digits", "object F: TF\n  Left = 1.\nend\n", 2, "expected digits after the point"},
+        ErrorCase{"exponent without digits", "object F: TF\n  Left = 1e+\nend\n", 2, "expected the exponent's digits"},
+        ErrorCase{"two points", "object F: TF\n  Left = 1.2.3\nend\n", 2, "unexpected text after the value"},
+        ErrorCase{"number too large", "object F: TF\n  Left = 1e999\nend\n", 2, "the value of Left is out of range: 1e999"},
         ErrorCase{"integer too large", "object F: TF\n  Left = 9223372036854775808\nend\n", 2,
                   "the value of Left is out of range"},
         ErrorCase{"integer too small", "object F: TF\n  Left = -9223372036854775809\nend\n", 2, "out of range"},

@@ -27,7 +27,9 @@ forms::TFormClass TestFormClass(std::vector<std::string>& log) {
             {{"Tick", [&log](forms::TForm&, forms::TObject*) { log.push_back("tick"); }}},
             {{"KeyDown", [&log](forms::TForm&, forms::TObject*, forms::WORD& key, forms::TShiftState shift) {
                   log.push_back("key " + std::to_string(key) + " " + std::to_string(shift.Bits()));
-              }}}};
+              }}},
+            {},
+            nullptr};
 }
 
 // A form whose window procedure the tests call directly.

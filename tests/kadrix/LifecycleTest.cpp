@@ -165,3 +165,80 @@ TEST_F(ViewTest, SetRotationSpeedTakesOnlyAValidDamping) {
         EXPECT_EQ(view.Frames, 0) << "it renders nothing";
     }
 }
+
+namespace {
+
+// A view form set up from a description, as a program's own subclass is.
+class DescribedView : public TKadrix {
+public:
+    DescribedView(const forms::EmbeddedFormDescription* description, const forms::TFormClass* formClass)
+        : TKadrix(nullptr, description, formClass) {}
+    using TKadrix::RenderFrame;
+
+protected:
+    void DrawScene() override {}
+};
+
+const forms::TFormClass& DescribedClass() {
+    static const forms::TFormClass described{"TDescribedView", {}, {}, {}, &TKadrix::Class()};
+    return described;
+}
+
+std::string DescriptionWith(const std::string& properties) {
+    return "object V: TDescribedView\n" + properties + "end\n";
+}
+
+}  // namespace
+
+TEST_F(ViewTest, ADescriptionSetsThePublishedProperties) {
+    const std::string text = DescriptionWith("  KolorTla = clRed\n  NatezenieSwiatlaOtoczenia = 0.75\n");
+    const forms::EmbeddedFormDescription description{"view.form", text.c_str()};
+    DescribedView view(&description, &DescribedClass());
+    EXPECT_EQ(view.KolorTla(), 0x0000FF);
+    EXPECT_EQ(view.NatezenieSwiatlaOtoczenia(), 0.75f);
+    view.RenderFrame();
+    std::uint8_t corner[3] = {};
+    glReadPixels(0, 0, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, corner);
+    EXPECT_EQ(corner[0], 255);
+    EXPECT_EQ(corner[1], 0);
+    EXPECT_EQ(corner[2], 0) << "the background is the description's";
+
+    const std::string numbers = DescriptionWith("  KolorTla = 16711680\n  NatezenieSwiatlaOtoczenia = 2\n");
+    const forms::EmbeddedFormDescription numeric{"view.form", numbers.c_str()};
+    DescribedView other(&numeric, &DescribedClass());
+    EXPECT_EQ(other.KolorTla(), 0xFF0000);
+    EXPECT_EQ(other.NatezenieSwiatlaOtoczenia(), 1.0f) << "the writer clamps it";
+}
+
+TEST_F(ViewTest, BadPublishedValuesOfADescriptionNameTheirLine) {
+    const struct {
+        const char* Property;
+        const char* Error;
+    } cases[] = {
+        {"  KolorTla = 'red'\n", "view.form:2: KolorTla takes a colour: a whole number or a name"},
+        {"  KolorTla = clNoSuch\n", "view.form:2: unknown colour clNoSuch for KolorTla"},
+        {"  KolorTla = 4294967296\n", "view.form:2: the value of KolorTla is out of range"},
+        {"  NatezenieSwiatlaOtoczenia = True\n", "view.form:2: NatezenieSwiatlaOtoczenia takes a number"},
+        {"  NatezenieSwiatlaOtoczenia = 1e39\n", "view.form:2: the value of NatezenieSwiatlaOtoczenia is out of range"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = DescriptionWith(c.Property);
+        const forms::EmbeddedFormDescription description{"view.form", text.c_str()};
+        try {
+            DescribedView view(&description, &DescribedClass());
+            ADD_FAILURE() << "accepted " << c.Property;
+        } catch (const forms::Exception& e) {
+            EXPECT_EQ(e.Message, c.Error);
+        }
+    }
+    // A class that does not derive from the view form's has no such property.
+    const std::string text = DescriptionWith("  KolorTla = clRed\n");
+    const forms::EmbeddedFormDescription description{"view.form", text.c_str()};
+    const forms::TFormClass unrelated{"TDescribedView", {}, {}, {}, nullptr};
+    try {
+        DescribedView view(&description, &unrelated);
+        ADD_FAILURE() << "accepted KolorTla of a class without it";
+    } catch (const forms::Exception& e) {
+        EXPECT_EQ(e.Message, "view.form:2: TDescribedView has no property KolorTla");
+    }
+}

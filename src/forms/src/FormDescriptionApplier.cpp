@@ -3,6 +3,10 @@
 #include "forms/ExtCtrls.h"
 #include "forms/Forms.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
 #include <set>
 
 namespace forms {
@@ -28,6 +32,8 @@ public:
             else if (p.Name == "Caption") form_.caption_ = String(p);
             else if (p.Name == "KeyPreview") Boolean(p);  // keys reach OnKeyDown first anyway
             else if (p.Name == "OnKeyDown") form_.OnKeyDown = KeyHandler(p);
+            else if (const TPublishedProperty* published = FindProperty(p.Name))
+                form_.pendingProperties_.emplace_back(published->Write, PublishedValue(*published, p));
             else if (!IsInert(p.Name)) Fail(p.Line, object.ClassName + " has no property " + p.Name);
         }
         // clang-format on
@@ -62,28 +68,63 @@ private:
         if (!object.Children.empty()) Fail(object.Children.front().Line, "a TTimer holds no components");
     }
 
+    // What the form's class publishes under that name, or the classes it derives from; null for none.
+    template <class Member>
+    const typename Member::mapped_type* Published(Member TFormClass::*member, const std::string& name) const {
+        for (const TFormClass* c = class_; c != nullptr; c = c->Parent) {
+            auto found = (c->*member).find(name);
+            if (found != (c->*member).end()) return &found->second;
+        }
+        return nullptr;
+    }
+
+    const TPublishedProperty* FindProperty(const std::string& name) const {
+        return Published(&TFormClass::Properties, name);
+    }
+
     TNotifyEvent NotifyHandler(const FormProperty& p) {
-        const auto& handlers = PublishingClass().NotifyHandlers;
-        auto found = handlers.find(Identifier(p));
-        if (found == handlers.end()) Fail(p.Line, "the form publishes no handler " + p.Text);
+        const auto* found = Published(&TFormClass::NotifyHandlers, Identifier(p));
+        if (!found) Fail(p.Line, "the form publishes no handler " + p.Text);
         TForm* form = &form_;
-        auto handler = found->second;
+        auto handler = *found;
         return [form, handler](TObject* sender) { handler(*form, sender); };
     }
 
     TKeyEvent KeyHandler(const FormProperty& p) {
-        const auto& handlers = PublishingClass().KeyHandlers;
-        auto found = handlers.find(Identifier(p));
-        if (found == handlers.end()) Fail(p.Line, "the form publishes no key handler " + p.Text);
+        const auto* found = Published(&TFormClass::KeyHandlers, Identifier(p));
+        if (!found) Fail(p.Line, "the form publishes no key handler " + p.Text);
         TForm* form = &form_;
-        auto handler = found->second;
+        auto handler = *found;
         return [form, handler](TObject* sender, WORD& key, TShiftState shift) { handler(*form, sender, key, shift); };
     }
 
-    // A plain form publishes no handlers.
-    const TFormClass& PublishingClass() const {
-        static const TFormClass plainForm{"TForm", {}, {}};
-        return class_ ? *class_ : plainForm;
+    double PublishedValue(const TPublishedProperty& property, const FormProperty& p) {
+        if (property.Kind == TPublishedProperty::TValueKind::Color) return Color(p);
+        if (p.ValueKind != FormProperty::Kind::Integer && p.ValueKind != FormProperty::Kind::Number)
+            Fail(p.Line, p.Name + " takes a number");
+        if (!(std::fabs(p.Number) <= std::numeric_limits<float>::max()))
+            Fail(p.Line, "the value of " + p.Name + " is out of range");
+        return p.Number;
+    }
+
+    // A colour: red in bits 0-7, green in 8-15, blue in 16-23, written as a whole number of 32 bits or
+    // as one of the standard colour names.
+    double Color(const FormProperty& p) {
+        static const std::map<std::string, std::int32_t> names = {
+            {"clBlack", 0x000000}, {"clMaroon", 0x000080}, {"clGreen", 0x008000}, {"clOlive", 0x008080},
+            {"clNavy", 0x800000},  {"clPurple", 0x800080}, {"clTeal", 0x808000},  {"clGray", 0x808080},
+            {"clSilver", 0xC0C0C0}, {"clRed", 0x0000FF},   {"clLime", 0x00FF00},  {"clYellow", 0x00FFFF},
+            {"clBlue", 0xFF0000},  {"clFuchsia", 0xFF00FF}, {"clAqua", 0xFFFF00}, {"clWhite", 0xFFFFFF},
+            {"clBtnFace", static_cast<std::int32_t>(0xFF00000Fu)}};
+        if (p.ValueKind == FormProperty::Kind::Identifier) {
+            auto found = names.find(p.Text);
+            if (found == names.end()) Fail(p.Line, "unknown colour " + p.Text + " for " + p.Name);
+            return found->second;
+        }
+        if (p.ValueKind != FormProperty::Kind::Integer) Fail(p.Line, p.Name + " takes a colour: a whole number or a name");
+        if (p.Integer < std::numeric_limits<std::int32_t>::min() || p.Integer > std::numeric_limits<std::uint32_t>::max())
+            Fail(p.Line, "the value of " + p.Name + " is out of range");
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(p.Integer));
     }
 
     int Integer(const FormProperty& p, long long minimum = -32768) {

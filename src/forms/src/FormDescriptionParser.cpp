@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -260,10 +261,11 @@ private:
     }
 
     void ReadIntegerDigits(FormProperty& property, bool negative, std::string_view digits, LineCursor& cursor) const {
-        if (cursor.Peek('.') || cursor.Peek(',')) Fail("the value of " + property.Name + " must be a whole number");
-        if (IsIdentifierChar(cursor.Next())) Fail("unexpected text after the value of " + property.Name);
         std::string text = negative ? "-" : "";
         text += digits;
+        if (cursor.Peek(',')) Fail("the decimal separator in the value of " + property.Name + " is a point");
+        if (cursor.Peek('.') || cursor.Peek('E') || cursor.Peek('e')) return ReadNumber(property, text, cursor);
+        if (IsIdentifierChar(cursor.Next())) Fail("unexpected text after the value of " + property.Name);
         long long value = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (error != std::errc() || end != text.data() + text.size()) {
@@ -273,6 +275,39 @@ private:
         }
         property.ValueKind = FormProperty::Kind::Integer;
         property.Integer = value;
+        property.Number = static_cast<double>(value);
+    }
+
+    // The rest of a number after its whole part: a fraction, an exponent or both (0.5, 1E-3, 2.5e+2).
+    void ReadNumber(FormProperty& property, std::string text, LineCursor& cursor) const {
+        if (cursor.Take('.')) {
+            const std::string_view fraction = cursor.TakeWhile(IsDigit);
+            if (fraction.empty()) Fail("expected digits after the point in the value of " + property.Name);
+            text += '.';
+            text += fraction;
+        }
+        if (cursor.Peek('E') || cursor.Peek('e')) {
+            text += cursor.Next();
+            cursor.Take(cursor.Next());
+            if (cursor.Peek('+') || cursor.Peek('-')) {
+                text += cursor.Next();
+                cursor.Take(cursor.Next());
+            }
+            const std::string_view exponent = cursor.TakeWhile(IsDigit);
+            if (exponent.empty()) Fail("expected the exponent's digits in the value of " + property.Name);
+            text += exponent;
+        }
+        if (IsIdentifierChar(cursor.Next()) || cursor.Peek('.')) {
+            Fail("unexpected text after the value of " + property.Name);
+        }
+        double value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+            Fail("the value of " + property.Name + " is out of range: " + text);
+        }
+        property.ValueKind = FormProperty::Kind::Number;
+        property.Text = std::move(text);
+        property.Number = value;
     }
 
     void ReadString(FormProperty& property, LineCursor& cursor) const {

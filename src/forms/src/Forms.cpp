@@ -29,6 +29,12 @@ winsys::HWND TForm::Handle() {
     return handle_;
 }
 
+void TForm::ApplyPublishedProperties() {
+    auto writes = std::move(pendingProperties_);
+    pendingProperties_.clear();
+    for (const auto& [write, value] : writes) write(*this, value);
+}
+
 void TForm::SetCaption(const std::string& caption) {
     caption_ = caption;
     if (handle_) winsys::CurrentOrConnect().SetWindowText(handle_, caption_);

@@ -8,10 +8,30 @@
 #include <cstring>
 #include <string>
 
-// The camera state has its defaults from the member initialisers by now.
+const forms::TFormClass& TKadrix::Class() {
+    using Kind = forms::TPublishedProperty::TValueKind;
+    static const forms::TFormClass viewClass{
+        "TKadrix",
+        {},
+        {},
+        {{"KolorTla", {Kind::Color, [](forms::TForm& form, double value) {
+                           static_cast<TKadrix&>(form).SetKolorTla(static_cast<TColor>(value));
+                       }}},
+         {"NatezenieSwiatlaOtoczenia", {Kind::Single, [](forms::TForm& form, double value) {
+                                            static_cast<TKadrix&>(form).SetNatezenieSwiatlaOtoczenia(
+                                                static_cast<float>(value));
+                                        }}}},
+        nullptr,
+    };
+    return viewClass;
+}
+
+// The camera state has its defaults from the member initialisers by now; what the form's description
+// gives its published properties comes next, so that the description's values stay.
 TKadrix::TKadrix(forms::TComponent* Owner, const forms::EmbeddedFormDescription* Description,
                  const forms::TFormClass* Class)
     : TForm(Owner, Description, Class) {
+    ApplyPublishedProperties();
     InertiaTimer = new forms::TTimer(this);
     InertiaTimer->SetEnabled(false);
     InertiaTimer->SetInterval(10);

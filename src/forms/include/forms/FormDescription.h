@@ -10,13 +10,14 @@
 namespace forms {
 
 struct FormProperty {
-    // 193, 'Form1', clBtnFace / True / FormKeyDown, [fsBold, fsItalic]
-    enum class Kind { Integer, String, Identifier, Set };
+    // 193, 0.5, 'Form1', clBtnFace / True / FormKeyDown, [fsBold, fsItalic]
+    enum class Kind { Integer, Number, String, Identifier, Set };
     std::string Name;  // may be dotted, e.g. Font.Name
     Kind ValueKind = Kind::Integer;
-    std::string Text;  // the string's text (UTF-8, quotes removed), the identifier, or the set's
-                       // members joined by "," ("" for [])
+    std::string Text;  // the string's text (UTF-8, quotes removed), the identifier, the set's members
+                       // joined by "," ("" for []), or the number as written (-0.25, 1E-3)
     long long Integer = 0;
+    double Number = 0;  // a Number's value, and an Integer's too
     int Line = 0;
 };
 

@@ -9,6 +9,8 @@
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace forms {
 
@@ -20,10 +22,23 @@ using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 // What a form class publishes to its form description: its class name and its event handlers by name.
 // The handlers take the form they are bound to, so a description can bind them before the subclass's
 // own constructor runs; they are called only later, from the message loop.
+// A published property of a form class, which a form description may set: the kind of value it takes
+// and what writes it. The writes wait until the class's own part of the form exists: the class's
+// constructor calls ApplyPublishedProperties() first, so a writer may rely on its object.
+struct TPublishedProperty {
+    // A colour (a whole number, red in bits 0-7, or a name such as clRed), or a single-precision number.
+    enum class TValueKind { Color, Single };
+    TValueKind Kind;
+    std::function<void(TForm& Form, double Value)> Write;
+};
+
 struct TFormClass {
     std::string ClassName;
     std::map<std::string, std::function<void(TForm& Form, TObject* Sender)>> NotifyHandlers;
     std::map<std::string, std::function<void(TForm& Form, TObject* Sender, WORD& Key, TShiftState Shift)>> KeyHandlers;
+    std::map<std::string, TPublishedProperty> Properties;
+    // The class this one derives from: its handlers and properties are this class's too.
+    const TFormClass* Parent = nullptr;
 };
 
 class TForm : public TComponent, private winsys::MessageSink {
@@ -60,6 +75,10 @@ public:
     TCloseEvent OnClose;
 
 protected:
+    // Sets the published properties that the description gave, in its order; the constructor of the class
+    // that publishes them calls it first.
+    void ApplyPublishedProperties();
+
     // Receives every message of the form's window. The form's own handling: key-downs (system ones
     // too) fire OnKeyDown, WM_CLOSE closes the form, WM_SIZE records the client size, and a WM_DESTROY
     // that the form did not ask for (another program destroyed the window) stops the form's timers
@@ -80,6 +99,8 @@ private:
     int left_ = 0, top_ = 0, width_ = 320, height_ = 240;
     int clientWidth_ = 320, clientHeight_ = 240;
     std::string className_ = "TForm";
+    // The published properties' writes the description asked for, until ApplyPublishedProperties.
+    std::vector<std::pair<std::function<void(TForm&, double)>, double>> pendingProperties_;
 
     friend class FormDescriptionApplier;
 };

@@ -54,6 +54,10 @@ public:
     // Whether the status read-outs (camera, inertia speeds, ambient light) replace the caption.
     bool InfoInCaption = false;
 
+    // The view form's class for form descriptions: it publishes KolorTla and NatezenieSwiatlaOtoczenia.
+    // A subclass's own forms::TFormClass names it as its Parent, so that its description may set them.
+    static const forms::TFormClass& Class();
+
 protected:
     // Draws the scene into the current model-view frame; see the notes at the top of this header.
     virtual void DrawScene() = 0;
