@@ -25,6 +25,7 @@ public:
     std::vector<int> ShowCommands;
     std::set<std::string> Failing;  // names of calls that fail without reaching the real system
     int Swaps = 0;
+    int SwapsDuringShowWindow = 0;  // frames presented from messages that came while ShowWindow waited
     winsys::MessageSink* LastSink = nullptr;  // of the latest window made, for delivering messages to it
     int QuitPosts = 0;
 
@@ -33,6 +34,7 @@ public:
         Boxes.clear();
         ShowCommands.clear();
         Swaps = 0;
+        SwapsDuringShowWindow = 0;
         QuitPosts = 0;
     }
 
@@ -47,7 +49,10 @@ public:
     }
     winsys::BOOL ShowWindow(winsys::HWND w, int command) override {
         ShowCommands.push_back(command);
-        return inner_.ShowWindow(w, command);
+        const int before = Swaps;
+        const winsys::BOOL wasVisible = inner_.ShowWindow(w, command);
+        SwapsDuringShowWindow += Swaps - before;
+        return wasVisible;
     }
     void SetWindowText(winsys::HWND w, const std::string& text) override {
         Calls.push_back("SetWindowText " + text);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,9 @@ public:
     using TKadrix::SpeedTheta;
     using TKadrix::WndProc;
 
+    // Runs after the demo's own scene, with the model-view matrix it leaves for the light-blue axes.
+    std::function<void()> AfterScene;
+
     void Key(forms::WORD key, forms::TShiftState shift) {
         winsys::LPARAM data = 1;
         if (shift.Contains(forms::ssShift)) data |= winsys::KF_SHIFT_HELD;
@@ -37,6 +41,12 @@ public:
         const bool system = shift.Contains(forms::ssAlt) && !shift.Contains(forms::ssCtrl);
         forms::TMessage message{system ? winsys::WM_SYSKEYDOWN : winsys::WM_KEYDOWN, key, data, 0};
         WndProc(message);
+    }
+
+protected:
+    void DrawScene() override {
+        TForm1::DrawScene();
+        if (AfterScene) AfterScene();
     }
 };
 
@@ -147,6 +157,44 @@ TEST_F(DemoFormTest, AFaceTurnedToTheViewerIsWhiteOnBlack) {
     EXPECT_NEAR(right, w / 2.0 + half, 2);
     EXPECT_NEAR(top, h / 2.0 - half, 2);
     EXPECT_NEAR(bottom, h / 2.0 + half, 2);
+}
+
+// Each face turned to the viewer is lit as fully as the front one, so each has its normal outwards.
+TEST_F(DemoFormTest, EveryFaceOfTheCubeHasItsOwnOutwardNormal) {
+    const struct {
+        const char* Face;
+        float AngleY, AngleX;
+    } faces[] = {{"front", 0, 0}, {"back", 180, 0}, {"right", -90, 0}, {"left", 90, 0}, {"top", 0, 90}, {"bottom", 0, -90}};
+    StillFrame();
+    for (const auto& face : faces) {
+        Form().CubeAngleY = face.AngleY;
+        Form().CubeAngleX = face.AngleX;
+        Form().RenderFrame();
+        const Picture picture = Capture();
+        EXPECT_EQ(picture.At(picture.Width / 2 + picture.Width / 12, picture.Height / 2 + picture.Width / 12),
+                  (std::array<int, 3>{255, 255, 255}))
+            << "the " << face.Face << " face";
+    }
+}
+
+// The light-blue axis cross is drawn in the frame the scene leaves: the cube's.
+TEST_F(DemoFormTest, TheLightBlueAxesFollowTheCubesFrame) {
+    const struct {
+        float CubeX, AngleY;
+        float X, Z;  // where the cross's origin lands in eye coordinates
+    } cases[] = {{2, 0, 2, -10}, {1, 90, 0, -11}, {0, 0, 0, -10}};
+    StillFrame();
+    for (const auto& c : cases) {
+        Form().CubeX = c.CubeX;
+        Form().CubeAngleY = c.AngleY;
+        std::array<GLfloat, 16> matrix{};
+        Form().AfterScene = [&] { glGetFloatv(GL_MODELVIEW_MATRIX, matrix.data()); };
+        Form().RenderFrame();
+        EXPECT_NEAR(matrix[12], c.X, 1e-5) << "CubeX " << c.CubeX << ", CubeAngleY " << c.AngleY;
+        EXPECT_NEAR(matrix[13], 0, 1e-5);
+        EXPECT_NEAR(matrix[14], c.Z, 1e-5) << "CubeX " << c.CubeX << ", CubeAngleY " << c.AngleY;
+    }
+    Form().AfterScene = nullptr;
 }
 
 TEST_F(DemoFormTest, WithoutAmbientLightTheFaceIsMidGrey) {

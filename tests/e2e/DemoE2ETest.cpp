@@ -56,6 +56,19 @@ TEST_F(DemoSession, AnAboutBoxDestroyedByAnotherClientLeavesTheProgramGoingOn) {
     EXPECT_EQ(demo_->Stderr(), "") << "the box's end is no protocol error";
 }
 
+TEST_F(DemoSession, TheCubesOwnSpinGoesOnUnderTheAboutBox) {
+    StopTheSpin();
+    Tap(XK_q);
+    Tap(XK_F1);
+    const WindowId box = probe_.WaitForWindow({.pid = demo_->Pid(), .title = "TKadrix"}, 10s);
+    const Image before = Picture();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_GT(Picture().CountDifferences(before), 100) << "Timer1 stood still under the box";
+    input_.Focus(box);
+    input_.TapKey(XK_Return);
+    EXPECT_TRUE(WaitUntil([&] { return Closed(box); }, 5s));
+}
+
 TEST_F(DemoSession, ACloseRequestUnderTheAboutBoxIsIgnored) {
     Tap(XK_F1);
     const WindowId box = probe_.WaitForWindow({.pid = demo_->Pid(), .title = "TKadrix"}, 10s);

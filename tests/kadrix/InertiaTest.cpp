@@ -127,6 +127,20 @@ TEST_F(ViewTest, NonFiniteSpeedsAndDampingNeverMakeTheCameraNonFinite) {
     }
 }
 
+// Each tick reads the timer's interval anew: the speeds are per 100 ms, whatever the interval.
+TEST_F(ViewTest, ATickAdvancesByTheIntervalItHasThen) {
+    ProbeView& view = View();
+    view.SetRotationSpeed(10, 0, 0.3f);
+    view.InertiaTimer->SetInterval(20);
+    view.InertiaStep(nullptr);
+    EXPECT_EQ(view.CameraPhi, 2.0f);
+    EXPECT_EQ(view.SpeedPhi, 9.94f) << "the damping is per 100 ms too";
+    view.InertiaTimer->SetInterval(5);
+    view.InertiaStep(nullptr);
+    EXPECT_EQ(view.CameraPhi, static_cast<float>(2.0 + 0.497f));
+    EXPECT_EQ(view.SpeedPhi, static_cast<float>(9.94f - static_cast<double>(0.015f)));
+}
+
 TEST_F(ViewTest, TheTimerDrivesTheTicks) {
     ProbeView& view = View();
     view.SetRotationSpeed(10, 0, 0);

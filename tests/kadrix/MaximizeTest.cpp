@@ -28,8 +28,11 @@ TEST_F(ViewTest, EnterMaximisesToTheWorkAreaAndEnterAgainRestores) {
     const int screenWidth = winsys::CurrentOrConnect().ScreenWidth();
     const int screenHeight = winsys::CurrentOrConnect().ScreenHeight();
 
+    Recorder().SwapsDuringShowWindow = 0;
     view.Send(winsys::WM_KEYDOWN, winsys::VK_RETURN, 1);
     EXPECT_TRUE(view.Maximized);
+    EXPECT_GT(Recorder().SwapsDuringShowWindow, 0)
+        << "the size messages came inside ToggleMaximized, before its own SetupProjection, and drew a frame";
     // The work area is the whole screen here (no panels). A window manager may keep the border of a
     // maximised frame just off the screen, so the frame covers the screen and the client fits in it.
     const Rect maximised = WindowRect(view.Handle());

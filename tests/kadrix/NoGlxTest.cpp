@@ -2,6 +2,8 @@
 // so in turn, and the form still opens and takes messages.
 #include "ViewTest.h"
 
+#include <GL/glu.h>
+
 using ::testing::ElementsAre;
 
 TEST_F(ViewTest, WithoutGlxAllThreeMessagesAppearInOrderAndTheFormStillWorks) {
@@ -24,4 +26,15 @@ TEST_F(ViewTest, WithoutGlxAllThreeMessagesAppearInOrderAndTheFormStillWorks) {
     EXPECT_EQ(view.CameraR, 11.0f);
     EXPECT_EQ(view.Frames, 0);
     EXPECT_EQ(Recorder().Swaps, 0);
+}
+
+TEST_F(ViewTest, WithoutAContextTheAboutBoxLeavesTheOpenGLVersionOut) {
+    ProbeView& view = View();
+    Recorder().Clear();
+    view.ShowAbout();
+    ASSERT_EQ(Recorder().Boxes.size(), 1u);
+    const std::string glu = reinterpret_cast<const char*>(gluGetString(GLU_VERSION));
+    EXPECT_EQ(Recorder().Boxes[0].Text, "Kadrix 1.1\nWidok OpenGL z kamerą orbitalną, zespół Kadrix\n\nOpenGL, wersja \n"
+                                        "GLU, wersja " + glu);
+    EXPECT_EQ(Recorder().Boxes[0].Caption, "TKadrix");
 }

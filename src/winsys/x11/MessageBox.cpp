@@ -344,7 +344,11 @@ private:
 
     void OnExpose(const XExposeEvent& event) {
         // The last of a series repaints the lot; the ones before it would only paint the same again.
-        if (event.count == 0) painter_->PaintAll(layout_, lines_, icon_, buttonPressed_);
+        if (event.count != 0) return;
+        // Another client may have destroyed the window already, with the Render picture of its text:
+        // drawing then fails, which means nothing, as its DestroyNotify follows.
+        ErrorTrap trap(display_);
+        painter_->PaintAll(layout_, lines_, icon_, buttonPressed_);
     }
 
     // The button goes down with its key and fires when the key comes up, so that the release does not
@@ -415,6 +419,7 @@ private:
     void ShowButtonPressed(bool pressed) {
         if (pressed == buttonPressed_) return;
         buttonPressed_ = pressed;
+        ErrorTrap trap(display_);
         painter_->PaintButton(layout_.Button, buttonPressed_);
     }
 
