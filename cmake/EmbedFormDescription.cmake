@@ -25,7 +25,7 @@ hex_to_char_array("${text_hex}" text_array)
 hex_to_char_array("${name_hex}" name_array)
 
 file(WRITE "${OUTPUT}" "// Made by cmake/EmbedFormDescription.cmake from a form description; edit that file instead.
-#include \"forms/FormDescription.h\"
+#include \"kadrix/forms/FormDescription.h\"
 
 namespace {
 

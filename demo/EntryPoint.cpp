@@ -1,6 +1,6 @@
 #include "EntryPoint.h"
 
-#include "forms/Application.h"
+#include "kadrix/forms/Application.h"
 
 #include <iostream>
 

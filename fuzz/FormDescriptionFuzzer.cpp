@@ -6,7 +6,7 @@
 #include "HeadlessWindowSystem.h"
 #include "Require.h"
 
-#include "forms/Forms.h"
+#include "kadrix/forms/Forms.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,7 +1,7 @@
 // Writes a parsed form description back as text that parses into the same tree.
 #pragma once
 
-#include "forms/FormDescription.h"
+#include "kadrix/forms/FormDescription.h"
 
 #include <string>
 

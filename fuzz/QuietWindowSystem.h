@@ -2,7 +2,7 @@
 // that every message the view form sees comes from the fuzzer's input.
 #pragma once
 
-#include "winsys/WindowSystem.h"
+#include "kadrix/winsys/WindowSystem.h"
 
 class QuietWindowSystem : public winsys::ForwardingWindowSystem {
 public:

@@ -11,7 +11,7 @@
 // A record cut short by the end of the input is dropped.
 #pragma once
 
-#include "winsys/Messages.h"
+#include "kadrix/winsys/Messages.h"
 
 #include <cstddef>
 #include <cstdint>

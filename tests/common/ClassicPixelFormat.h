@@ -2,7 +2,7 @@
 // buffer, double-buffered, drawn to a window.
 #pragma once
 
-#include "winsys/WindowSystem.h"
+#include "kadrix/winsys/WindowSystem.h"
 
 inline winsys::PIXELFORMATDESCRIPTOR ClassicPixelFormat() {
     winsys::PIXELFORMATDESCRIPTOR descriptor{};

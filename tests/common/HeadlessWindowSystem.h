@@ -5,7 +5,7 @@
 // fuzzers of what needs no pixels run without an X server.
 #pragma once
 
-#include "winsys/WindowSystem.h"
+#include "kadrix/winsys/WindowSystem.h"
 
 #include <deque>
 #include <set>

@@ -3,7 +3,7 @@
 // itself (recording them) so that no test waits for a person to press OK.
 #pragma once
 
-#include "winsys/WindowSystem.h"
+#include "kadrix/winsys/WindowSystem.h"
 
 #include <set>
 #include <string>

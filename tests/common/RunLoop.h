@@ -2,7 +2,7 @@
 // windows to be drawn.
 #pragma once
 
-#include "winsys/WindowSystem.h"
+#include "kadrix/winsys/WindowSystem.h"
 
 // Runs the loop for about ms milliseconds. The quit goes through quitter, which is the real system
 // where a stand-in in front of it swallows quit requests.

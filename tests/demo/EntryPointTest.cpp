@@ -2,7 +2,7 @@
 // the program could run at all.
 #include "EntryPoint.h"
 #include "RecordingWindowSystem.h"
-#include "forms/Application.h"
+#include "kadrix/forms/Application.h"
 
 #include <gtest/gtest.h>
 

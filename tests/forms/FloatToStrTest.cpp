@@ -1,5 +1,5 @@
 // Numbers as the form library writes them: the format from tables, the separator from the environment.
-#include "forms/FloatToStr.h"
+#include "kadrix/forms/FloatToStr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Form descriptions: the parse tree of well-formed texts, the errors of malformed ones, and the
 // descriptions the build compiles into a program.
-#include "forms/FormDescription.h"
+#include "kadrix/forms/FormDescription.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The form library over the real window system: ownership, timers, forms set up from descriptions,
 // and the key data that reaches OnKeyDown.
-#include "forms/Application.h"
-#include "forms/ExtCtrls.h"
-#include "forms/Forms.h"
+#include "kadrix/forms/Application.h"
+#include "kadrix/forms/ExtCtrls.h"
+#include "kadrix/forms/Forms.h"
 #include "RecordingWindowSystem.h"
 #include "RunLoop.h"
 

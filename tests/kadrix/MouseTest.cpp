@@ -2,7 +2,7 @@
 // on the headless window system.
 #include "ViewTest.h"
 
-#include "forms/Application.h"
+#include "kadrix/forms/Application.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 // Shows two message boxes one after the other and ends with 0 once both were answered with OK; the
 // test that starts it answers them from outside.
-#include "winsys/WindowSystem.h"
+#include "kadrix/winsys/WindowSystem.h"
 
 int main() {
     winsys::WindowSystem& system = winsys::Connect();

@@ -1,6 +1,6 @@
 // A display without the GLX extension: no format, no context, no crash, and one line saying why.
 #include "ClassicPixelFormat.h"
-#include "winsys/WindowSystem.h"
+#include "kadrix/winsys/WindowSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "XProbe.h"
 
 #include "EventPump.h"
-#include "winsys/WindowSystem.h"
+#include "kadrix/winsys/WindowSystem.h"
 
 #include <X11/Xlib.h>
 

@@ -1,6 +1,6 @@
 // kadrix-form-check <file>: exits 0 when the file is a well-formed form description, else prints
 // "<file>:<line>: <problem>" and exits 1, so that the build stops at the line to fix.
-#include "forms/FormDescription.h"
+#include "kadrix/forms/FormDescription.h"
 
 #include <cerrno>
 #include <cstdio>

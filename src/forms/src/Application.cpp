@@ -1,6 +1,6 @@
-#include "forms/Application.h"
+#include "kadrix/forms/Application.h"
 
-#include "winsys/WindowSystem.h"
+#include "kadrix/winsys/WindowSystem.h"
 
 #include <fstream>
 #include <iostream>

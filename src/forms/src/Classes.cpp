@@ -1,4 +1,4 @@
-#include "forms/Classes.h"
+#include "kadrix/forms/Classes.h"
 
 #include <algorithm>
 

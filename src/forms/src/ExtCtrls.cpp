@@ -1,8 +1,8 @@
-#include "forms/ExtCtrls.h"
+#include "kadrix/forms/ExtCtrls.h"
 
-#include "forms/Application.h"
+#include "kadrix/forms/Application.h"
 
-#include "winsys/WindowSystem.h"
+#include "kadrix/winsys/WindowSystem.h"
 
 namespace forms {
 

@@ -1,4 +1,4 @@
-#include "forms/FloatToStr.h"
+#include "kadrix/forms/FloatToStr.h"
 
 #include <langinfo.h>
 #include <locale.h>

@@ -1,7 +1,7 @@
 // Applies a parsed form description to a form: its window settings, its components and the bindings
 // of its events to the handlers that the form's class publishes.
-#include "forms/ExtCtrls.h"
-#include "forms/Forms.h"
+#include "kadrix/forms/ExtCtrls.h"
+#include "kadrix/forms/Forms.h"
 
 #include <cmath>
 #include <cstdint>

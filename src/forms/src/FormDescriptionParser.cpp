@@ -1,4 +1,4 @@
-#include "forms/FormDescription.h"
+#include "kadrix/forms/FormDescription.h"
 
 #include <algorithm>
 #include <charconv>

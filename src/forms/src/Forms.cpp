@@ -1,7 +1,7 @@
-#include "forms/Forms.h"
+#include "kadrix/forms/Forms.h"
 
-#include "forms/Application.h"
-#include "forms/ExtCtrls.h"
+#include "kadrix/forms/Application.h"
+#include "kadrix/forms/ExtCtrls.h"
 
 namespace forms {
 

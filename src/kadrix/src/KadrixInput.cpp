@@ -5,7 +5,7 @@
 #include "GLText.h"
 #include "OrbitCamera.h"
 
-#include "forms/FloatToStr.h"
+#include "kadrix/forms/FloatToStr.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

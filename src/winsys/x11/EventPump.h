@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Atoms.h"
-#include "winsys/WindowSystem.h"
+#include "kadrix/winsys/WindowSystem.h"
 
 #include <X11/Xlib.h>
 

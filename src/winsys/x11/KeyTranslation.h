@@ -1,7 +1,7 @@
 // Pure translation of X key events into virtual-key codes and key-message data.
 #pragma once
 
-#include "winsys/Messages.h"
+#include "kadrix/winsys/Messages.h"
 
 namespace winsys::x11 {
 

@@ -2,7 +2,7 @@
 // one that best fits a pixel format descriptor.
 #pragma once
 
-#include "winsys/WindowSystem.h"
+#include "kadrix/winsys/WindowSystem.h"
 
 #include <GL/glx.h>
 #include <X11/Xlib.h>

@@ -1,7 +1,7 @@
 // Pure translation of X pointer events into mouse messages.
 #pragma once
 
-#include "winsys/Messages.h"
+#include "kadrix/winsys/Messages.h"
 
 #include <cstdint>
 #include <optional>

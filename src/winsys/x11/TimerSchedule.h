@@ -1,7 +1,7 @@
 // Deadlines of the message loop's timers, kept apart from any clock so that they can be tested alone.
 #pragma once
 
-#include "winsys/WindowSystem.h"
+#include "kadrix/winsys/WindowSystem.h"
 
 #include <chrono>
 #include <optional>

@@ -3,7 +3,7 @@
 
 #include "PointerTranslation.h"
 #include "Properties.h"
-#include "winsys/WindowSystem.h"
+#include "kadrix/winsys/WindowSystem.h"
 
 #include <GL/glx.h>
 #include <X11/Xlib.h>

@@ -7,7 +7,7 @@
 #include "Properties.h"
 #include "TimerSchedule.h"
 #include "WindowObject.h"
-#include "winsys/WindowSystem.h"
+#include "kadrix/winsys/WindowSystem.h"
 
 #include <X11/Xlib.h>
 

@@ -22,9 +22,9 @@
 // - All of it runs on the one GUI thread, in the message loop of forms::Application.
 #pragma once
 
-#include "forms/Application.h"
-#include "forms/ExtCtrls.h"
-#include "forms/Forms.h"
+#include "kadrix/forms/Application.h"
+#include "kadrix/forms/ExtCtrls.h"
+#include "kadrix/forms/Forms.h"
 
 #include <cstdint>
 

@@ -1,11 +1,11 @@
 // Forms: top-level windows whose window procedure is a virtual member, set up from a form description.
 #pragma once
 
-#include "forms/Classes.h"
-#include "forms/Controls.h"
-#include "forms/FormDescription.h"
-#include "forms/SysUtils.h"
-#include "winsys/WindowSystem.h"
+#include "kadrix/forms/Classes.h"
+#include "kadrix/forms/Controls.h"
+#include "kadrix/forms/FormDescription.h"
+#include "kadrix/forms/SysUtils.h"
+#include "kadrix/winsys/WindowSystem.h"
 
 #include <map>
 #include <string>

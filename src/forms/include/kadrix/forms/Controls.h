@@ -1,8 +1,8 @@
 // Key events and their shift state, and the message record of window procedures.
 #pragma once
 
-#include "forms/Classes.h"
-#include "winsys/Messages.h"
+#include "kadrix/forms/Classes.h"
+#include "kadrix/winsys/Messages.h"
 
 #include <cstdint>
 #include <functional>

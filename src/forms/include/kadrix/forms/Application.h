@@ -1,8 +1,8 @@
 // The application object, the screen and the modal message helpers.
 #pragma once
 
-#include "forms/Forms.h"
-#include "forms/SysUtils.h"
+#include "kadrix/forms/Forms.h"
+#include "kadrix/forms/SysUtils.h"
 
 #include <string>
 

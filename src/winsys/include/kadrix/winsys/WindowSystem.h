@@ -38,7 +38,7 @@
 //     whose WM_PAINT renders again.
 #pragma once
 
-#include "winsys/Messages.h"
+#include "kadrix/winsys/Messages.h"
 
 #include <cstdint>
 #include <functional>

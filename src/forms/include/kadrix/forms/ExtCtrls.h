@@ -1,7 +1,7 @@
 // TTimer: a component that fires OnTimer every Interval milliseconds while Enabled, from the message loop.
 #pragma once
 
-#include "forms/Classes.h"
+#include "kadrix/forms/Classes.h"
 
 #include <cstdint>
 
