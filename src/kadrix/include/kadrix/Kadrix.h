@@ -22,6 +22,8 @@
 // - All of it runs on the one GUI thread, in the message loop of forms::Application.
 #pragma once
 
+#include "kadrix/Export.h"
+
 #include "kadrix/forms/Application.h"
 #include "kadrix/forms/ExtCtrls.h"
 #include "kadrix/forms/Forms.h"
@@ -32,9 +34,9 @@
 using TColor = std::int32_t;
 
 // +1 for a positive x, -1 for a negative one, 0 for either zero and for a NaN.
-std::int8_t SignOf(double x);
+KADRIX_API std::int8_t SignOf(double x);
 
-class TKadrix : public forms::TForm {
+class KADRIX_API TKadrix : public forms::TForm {
 public:
     explicit TKadrix(forms::TComponent* Owner, const forms::EmbeddedFormDescription* Description = nullptr,
                      const forms::TFormClass* Class = nullptr);

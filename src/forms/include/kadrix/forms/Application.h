@@ -1,6 +1,8 @@
 // The application object, the screen and the modal message helpers.
 #pragma once
 
+#include "kadrix/Export.h"
+
 #include "kadrix/forms/Forms.h"
 #include "kadrix/forms/SysUtils.h"
 
@@ -8,7 +10,7 @@
 
 namespace forms {
 
-class TApplication : public TComponent {
+class KADRIX_API TApplication : public TComponent {
 public:
     TApplication();
 
@@ -42,17 +44,17 @@ private:
     std::string title_;
 };
 
-extern TApplication* const Application;
+KADRIX_API extern TApplication* const Application;
 
-class TScreen {
+class KADRIX_API TScreen {
 public:
     int Width() const;
     int Height() const;
 };
 
-extern TScreen* const Screen;
+KADRIX_API extern TScreen* const Screen;
 
 // A modal box with the text and one OK button, titled with the application's title.
-void ShowMessage(const std::string& Msg);
+KADRIX_API void ShowMessage(const std::string& Msg);
 
 }  // namespace forms

@@ -1,6 +1,8 @@
 // Objects, components and their ownership: an owner frees the components it owns.
 #pragma once
 
+#include "kadrix/Export.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -10,7 +12,7 @@ namespace forms {
 
 using WORD = std::uint16_t;
 
-class TObject {
+class KADRIX_API TObject {
 public:
     virtual ~TObject() = default;
 };
@@ -18,7 +20,7 @@ public:
 // A notification without arguments but its sender.
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
-class TComponent : public TObject {
+class KADRIX_API TComponent : public TObject {
 public:
     explicit TComponent(TComponent* Owner);
     // Frees every owned component, the latest first, then leaves the owner.

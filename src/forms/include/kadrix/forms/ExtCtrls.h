@@ -1,13 +1,15 @@
 // TTimer: a component that fires OnTimer every Interval milliseconds while Enabled, from the message loop.
 #pragma once
 
+#include "kadrix/Export.h"
+
 #include "kadrix/forms/Classes.h"
 
 #include <cstdint>
 
 namespace forms {
 
-class TTimer : public TComponent {
+class KADRIX_API TTimer : public TComponent {
 public:
     explicit TTimer(TComponent* Owner);
     ~TTimer() override;

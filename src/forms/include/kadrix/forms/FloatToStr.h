@@ -1,6 +1,8 @@
 // Numbers as the form library writes them in captions and messages.
 #pragma once
 
+#include "kadrix/Export.h"
+
 #include <string>
 
 namespace forms {
@@ -10,9 +12,9 @@ namespace forms {
 // trailing zeros and a needless separator dropped. The decimal separator is that of the user's
 // LC_NUMERIC locale; the process's own C locale is left alone. A float argument is widened exactly,
 // so 12.1f gives "12.1000003814697".
-std::string FloatToStr(double value);
+KADRIX_API std::string FloatToStr(double value);
 
 // The same with an explicit decimal separator, independent of the environment.
-std::string FloatToStr(double value, const std::string& decimalSeparator);
+KADRIX_API std::string FloatToStr(double value, const std::string& decimalSeparator);
 
 }  // namespace forms

@@ -2,6 +2,8 @@
 // its event handlers, kept out of code and compiled into the program.
 #pragma once
 
+#include "kadrix/Export.h"
+
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,7 +32,7 @@ struct FormObject {
 };
 
 // A malformed description; what() reads "<source>:<line>: <what is wrong>".
-class FormDescriptionError : public std::runtime_error {
+class KADRIX_API FormDescriptionError : public std::runtime_error {
 public:
     FormDescriptionError(const std::string& source, int line, const std::string& problem);
     int Line() const { return line_; }
@@ -40,7 +42,7 @@ private:
 };
 
 // Parses one description. source names it in error messages.
-FormObject ParseFormDescription(std::string_view text, const std::string& source);
+KADRIX_API FormObject ParseFormDescription(std::string_view text, const std::string& source);
 
 // A description compiled into the program by the build (see cmake/FormDescription.cmake).
 struct EmbeddedFormDescription {

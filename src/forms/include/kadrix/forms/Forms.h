@@ -1,6 +1,8 @@
 // Forms: top-level windows whose window procedure is a virtual member, set up from a form description.
 #pragma once
 
+#include "kadrix/Export.h"
+
 #include "kadrix/forms/Classes.h"
 #include "kadrix/forms/Controls.h"
 #include "kadrix/forms/FormDescription.h"
@@ -41,7 +43,7 @@ struct TFormClass {
     const TFormClass* Parent = nullptr;
 };
 
-class TForm : public TComponent, private winsys::MessageSink {
+class KADRIX_API TForm : public TComponent, private winsys::MessageSink {
 public:
     // Applies the description (window settings, components, handler bindings) before returning;
     // a description that does not fit the class throws Exception naming its line.

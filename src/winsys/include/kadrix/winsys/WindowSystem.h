@@ -38,6 +38,8 @@
 //     whose WM_PAINT renders again.
 #pragma once
 
+#include "kadrix/Export.h"
+
 #include "kadrix/winsys/Messages.h"
 
 #include <cstdint>
@@ -101,7 +103,7 @@ using HGLRC = RenderingContextObject*;
 using TimerId = std::uint32_t;
 
 // Receives every message of one window, on the GUI thread, one at a time.
-class MessageSink {
+class KADRIX_API MessageSink {
 public:
     virtual void HandleMessage(Message& message) = 0;
 
@@ -120,14 +122,14 @@ struct WindowParams {
 };
 
 // Raised when the display cannot be reached; the message names the display and says what to do.
-class DisplayUnavailable : public std::runtime_error {
+class KADRIX_API DisplayUnavailable : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
 // All operations run on the GUI thread. Every operation accepts null handles and then does nothing
 // and returns its failure value.
-class WindowSystem {
+class KADRIX_API WindowSystem {
 public:
     virtual ~WindowSystem() = default;
 
@@ -175,20 +177,20 @@ public:
 };
 
 // The X11 window system on $DISPLAY. Throws DisplayUnavailable when there is none.
-std::unique_ptr<WindowSystem> ConnectToDisplay();
+KADRIX_API std::unique_ptr<WindowSystem> ConnectToDisplay();
 
 // The window system in use by this process. CurrentOrConnect() returns it, connecting to the X11
 // display first where none is in use (and so throws DisplayUnavailable where there is none). Connect()
 // makes the X11 one current (once); tests may put a stand-in in its place with Install(), which returns
 // the one it replaces. IsConnected() tells whether one is in use, without connecting.
-WindowSystem& CurrentOrConnect();
-bool IsConnected();
-WindowSystem& Connect();
-WindowSystem* Install(WindowSystem* replacement);
-void Disconnect();
+KADRIX_API WindowSystem& CurrentOrConnect();
+KADRIX_API bool IsConnected();
+KADRIX_API WindowSystem& Connect();
+KADRIX_API WindowSystem* Install(WindowSystem* replacement);
+KADRIX_API void Disconnect();
 
 // Hands every call to another window system; a stand-in derives from it and overrides what it changes.
-class ForwardingWindowSystem : public WindowSystem {
+class KADRIX_API ForwardingWindowSystem : public WindowSystem {
 public:
     explicit ForwardingWindowSystem(WindowSystem& inner) : inner_(inner) {}
 
