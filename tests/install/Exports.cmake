@@ -9,7 +9,7 @@ if(NOT headers MATCHES "SONAME +libkadrix\\.so\\.1\n")
 endif()
 execute_process(COMMAND nm -D --defined-only -C "${LIBRARY}" OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
 foreach(wanted IN ITEMS "TKadrix::TKadrix(" "forms::TApplication::Run()" "winsys::CurrentOrConnect()"
-                        "forms::FloatToStr(double)" "typeinfo for forms::Exception")
+                        "forms::FloatToStr[abi:cxx11](double)" "typeinfo for forms::Exception")
   string(FIND "${symbols}" "${wanted}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "${LIBRARY} does not export ${wanted}")
