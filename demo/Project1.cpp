@@ -1,8 +1,10 @@
 // The demo program's entry point.
+#include "CommandLine.h"
 #include "EntryPoint.h"
 #include "Unit1.h"
 
-int main() {
+int main(int argc, char** argv) {
+    if (const auto status = HandleCommandLine(argc, argv)) return *status;
     const int exitCode = RunGuarded([] {
         forms::Application->Initialize();
         forms::Application->CreateForm(Form1);

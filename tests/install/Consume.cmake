@@ -1,17 +1,21 @@
-# cmake -DVARIANT=cmake|pkgconfig -DPREFIX=<installation> -DLIBDIR=<its library folder, relative>
-#       -DSOURCE_DIR=<tests/consumer> -DBUILD_DIR=<scratch> -DGENERATOR=<generator>
-#       -DCXX_COMPILER=<compiler> -DBUILD_TYPE=<type> -DRUN_WITH_XVFB=<launcher> -P Consume.cmake
+# cmake -DVARIANT=cmake|pkgconfig|subdirectory -DPREFIX=<installation> -DLIBDIR=<its library folder,
+#       relative> -DSOURCE_DIR=<tests/consumer> -DKADRIX_SOURCE_DIR=<the Kadrix tree>
+#       -DBUILD_DIR=<scratch> -DGENERATOR=<generator> -DCXX_COMPILER=<compiler> -DBUILD_TYPE=<type>
+#       -DRUN_WITH_XVFB=<launcher> -P Consume.cmake
 #
-# Configures and builds the consumer program on the installation alone, then runs its self-test. The
-# consumer is told nothing about how the library was built: a sanitized library brings its own link
-# options through its CMake package and its pkg-config file.
+# Configures and builds the consumer program on the installation alone (or on Kadrix's source tree,
+# for subdirectory), then runs its self-test. The consumer is told nothing about how the library was
+# built: a sanitized library brings its own link options through its CMake package and kadrix.pc.
+set(find_args "")
 if(VARIANT STREQUAL "cmake")
   set(find_args "-DCMAKE_PREFIX_PATH=${PREFIX}")
 elseif(VARIANT STREQUAL "pkgconfig")
   set(find_args -DKADRIX_CONSUMER_USE_PKGCONFIG=ON)
   set(ENV{PKG_CONFIG_PATH} "${PREFIX}/${LIBDIR}/pkgconfig:$ENV{PKG_CONFIG_PATH}")
+elseif(VARIANT STREQUAL "subdirectory")
+  set(find_args "-DKADRIX_CONSUMER_SOURCE_DIR=${KADRIX_SOURCE_DIR}")
 else()
-  message(FATAL_ERROR "VARIANT is '${VARIANT}'; it must be cmake or pkgconfig")
+  message(FATAL_ERROR "VARIANT is '${VARIANT}'; it must be cmake, pkgconfig or subdirectory")
 endif()
 
 file(REMOVE_RECURSE "${BUILD_DIR}")
@@ -19,7 +23,7 @@ execute_process(
   COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${BUILD_DIR}" -G "${GENERATOR}"
           "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}" "-DCMAKE_BUILD_TYPE=${BUILD_TYPE}" ${find_args}
   COMMAND_ERROR_IS_FATAL ANY)
-execute_process(COMMAND "${CMAKE_COMMAND}" --build "${BUILD_DIR}" COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND "${CMAKE_COMMAND}" --build "${BUILD_DIR}" --parallel COMMAND_ERROR_IS_FATAL ANY)
 # A stranger's program does not keep Mesa's driver loaded the way the suite's own programs do in a
 # sanitized build (tests/sanitizer/KeepLibrariesLoaded.cpp), so LeakSanitizer would report the driver's
 # memory as leaked from an unloaded module. This test is about building and running on an installation;

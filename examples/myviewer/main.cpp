@@ -1,0 +1,39 @@
+#include "kadrix/Kadrix.h"
+
+#include <GL/gl.h>
+
+#include <iostream>
+
+class TViewer : public TKadrix {
+public:
+    explicit TViewer(forms::TComponent* Owner) : TKadrix(Owner) {
+        SetCaption("My viewer");
+        SetNatezenieSwiatlaOtoczenia(1);
+    }
+
+protected:
+    void DrawScene() override {
+        glColor3ub(255, 128, 0);
+        glBegin(GL_TRIANGLES);
+        glVertex3f(-1, -1, 0);
+        glVertex3f(1, -1, 0);
+        glVertex3f(0, 1, 0);
+        glEnd();
+    }
+};
+
+TViewer* Viewer = nullptr;
+
+int main() {
+    int exitCode = 0;
+    try {
+        forms::Application->Initialize();
+        forms::Application->CreateForm(Viewer);
+        forms::Application->Run();
+    } catch (const forms::Exception& e) {
+        std::cerr << e.Message << '\n';
+        exitCode = 1;
+    }
+    forms::Application->Finalize();
+    return exitCode;
+}
