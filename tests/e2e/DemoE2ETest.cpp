@@ -12,8 +12,15 @@ TEST_F(DemoSession, OpensItsWindowWithTheOpenGLVersionInTheTitle) {
     EXPECT_NE(probe_.Title(Window()).find("Mesa"), std::string::npos);
     EXPECT_EQ(probe_.OuterGeometry(Window()), (Rect{193, 169, 870, 500}));
     ASSERT_TRUE(probe_.Class(Window()).has_value());
-    EXPECT_EQ(probe_.Class(Window())->className, "TForm1");
+    EXPECT_EQ(probe_.Class(Window()), (WindowClass{"kadrix-demo", "Kadrix-demo"}));
     EXPECT_EQ(probe_.Pid(Window()), demo_->Pid());
+}
+
+TEST(DemoClassTest, RESOURCE_NAMEGivesTheInstanceName) {
+    XProbe probe;
+    ChildProcess demo(DemoBinary(), {}, {{"RESOURCE_NAME", "cube-viewer"}});
+    const WindowId window = probe.WaitForWindow({.pid = demo.Pid(), .title = std::nullopt});
+    EXPECT_EQ(probe.Class(window), (WindowClass{"cube-viewer", "Kadrix-demo"}));
 }
 
 TEST_F(DemoSession, ShowsTheLitCubeOnBlackAndKeepsTurning) {

@@ -25,6 +25,7 @@ TEST_F(WindowTest, TellsTheDesktopWhatItIs) {
     XClassHint hint{};
     ASSERT_NE(XGetClassHint(outside_, native, &hint), 0);
     EXPECT_STREQ(hint.res_class, "TKadrixForm");
+    EXPECT_STREQ(hint.res_name, program_invocation_short_name) << "the instance is the program's";
     XFree(hint.res_name);
     XFree(hint.res_class);
 

@@ -7,7 +7,6 @@ namespace forms {
 
 TForm::TForm(TComponent* Owner, const EmbeddedFormDescription* Description, const TFormClass* Class)
     : TComponent(Owner) {
-    if (Class) className_ = Class->ClassName;
     if (Description) ApplyDescription(*Description, Class);
 }
 
@@ -23,7 +22,8 @@ winsys::HWND TForm::Handle() {
     // then gets none rather than a second window.
     if (!handle_ && !creatingHandle_) {
         creatingHandle_ = true;
-        handle_ = winsys::CurrentOrConnect().CreateWindow({left_, top_, width_, height_, caption_, className_}, this);
+        // WM_CLASS names the program, for the desktop to match the window to its launcher.
+        handle_ = winsys::CurrentOrConnect().CreateWindow({left_, top_, width_, height_, caption_, ""}, this);
         creatingHandle_ = false;
     }
     return handle_;

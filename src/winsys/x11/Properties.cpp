@@ -6,6 +6,9 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <climits>
 #include <unistd.h>
 
@@ -54,10 +57,18 @@ void SetClientMachineAndPid(Display* display, const Atoms& atoms, Window window)
                     reinterpret_cast<unsigned char*>(&pid), 1);
 }
 
+// WM_CLASS as ICCCM asks: the instance name is the program's (RESOURCE_NAME overrides it, as Xt
+// programs let it), the class the application's, which desktop entries match (StartupWMClass).
 void SetClass(Display* display, Window window, const std::string& className) {
-    std::string name = className;
+    const char* resourceName = std::getenv("RESOURCE_NAME");
+    std::string instance = resourceName != nullptr && *resourceName != '\0' ? resourceName
+                                                                             : program_invocation_short_name;
     std::string klass = className;
-    XClassHint hint{name.data(), klass.data()};
+    if (klass.empty()) {
+        klass = program_invocation_short_name;
+        if (!klass.empty()) klass[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(klass[0])));
+    }
+    XClassHint hint{instance.data(), klass.data()};
     XSetClassHint(display, window, &hint);
 }
 

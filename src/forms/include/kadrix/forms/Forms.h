@@ -100,7 +100,6 @@ private:
     std::string caption_;
     int left_ = 0, top_ = 0, width_ = 320, height_ = 240;
     int clientWidth_ = 320, clientHeight_ = 240;
-    std::string className_ = "TForm";
     // The published properties' writes the description asked for, until ApplyPublishedProperties.
     std::vector<std::pair<std::function<void(TForm&, double)>, double>> pendingProperties_;
 

@@ -118,7 +118,7 @@ struct WindowParams {
     int Width = 640;
     int Height = 480;
     std::string Title;      // UTF-8
-    std::string ClassName;  // the program's class, e.g. for WM_CLASS
+    std::string ClassName;  // WM_CLASS's class; empty: the program's name, capitalised
 };
 
 // Raised when the display cannot be reached; the message names the display and says what to do.
