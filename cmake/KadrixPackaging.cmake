@@ -1,0 +1,74 @@
+# The Debian packages that `cpack -G DEB` makes of a build configured for /usr (scripts/package.sh):
+#   libkadrix1     the shared library                          (component Runtime)
+#   libkadrix-dev  headers, the .so link, CMake package, kadrix.pc (component Development)
+#   kadrix-demo    the demo with its manual page, desktop entry and icon (component Demo)
+# Each carries the machine-readable copyright file and the changelog in its documentation folder.
+set(KADRIX_PACKAGES Runtime libkadrix1 Development libkadrix-dev Demo kadrix-demo)
+
+# A compressed copy of a file, as Debian ships changelogs and manual pages (gzip -n: no name or time
+# stamp inside, so that the packages are reproducible).
+function(kadrix_gzip source output)
+  add_custom_command(OUTPUT ${output} COMMAND gzip -9nc ${source} > ${output} DEPENDS ${source} VERBATIM)
+endfunction()
+set(packaging ${PROJECT_SOURCE_DIR}/packaging)
+kadrix_gzip(${packaging}/changelog ${PROJECT_BINARY_DIR}/changelog.gz)
+kadrix_gzip(${packaging}/kadrix-demo.1 ${PROJECT_BINARY_DIR}/kadrix-demo.1.gz)
+add_custom_target(kadrix_package_files ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.gz
+  ${PROJECT_BINARY_DIR}/kadrix-demo.1.gz)
+
+while(KADRIX_PACKAGES)
+  list(POP_FRONT KADRIX_PACKAGES component package)
+  install(FILES ${packaging}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
+endwhile()
+install(FILES ${PROJECT_BINARY_DIR}/kadrix-demo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Demo)
+install(FILES ${packaging}/kadrix-demo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT Demo)
+install(FILES ${packaging}/kadrix-demo.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+  COMPONENT Demo)
+
+set(CPACK_PACKAGE_NAME kadrix)
+set(CPACK_PACKAGE_VENDOR "Kadrix developers")
+set(CPACK_PACKAGE_CONTACT "Kadrix developers <kadrix-devel@lists.kadrix.org>")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL Runtime Development Demo)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The demo links the library of the same build, which is no installed package yet.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/src/kadrix)
+
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libkadrix1)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/LdconfigTrigger.cmake)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "OpenGL view form with an orbit camera - shared library
+TKadrix is a reusable X11 window with a fixed-function OpenGL context and an
+orbit camera driven by the mouse: a left drag turns the view, a right drag
+pans it, the wheel zooms, and a turn released in motion goes on. Programs
+derive from it and draw their own scene.
+.
+This package holds the shared library.")
+
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libkadrix-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
+  "libkadrix1 (= ${PROJECT_VERSION}), libgl-dev, libx11-dev, libglu1-mesa-dev, libxft-dev, libfontconfig-dev")
+set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION "OpenGL view form with an orbit camera - development files
+TKadrix is a reusable X11 window with a fixed-function OpenGL context and an
+orbit camera driven by the mouse. Programs derive from it and draw their own
+scene.
+.
+This package holds the headers, the CMake package (find_package(Kadrix)) and
+the pkg-config file kadrix.pc.")
+
+set(CPACK_DEBIAN_DEMO_PACKAGE_NAME kadrix-demo)
+set(CPACK_DEBIAN_DEMO_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_DEMO_PACKAGE_DEPENDS "libkadrix1 (= ${PROJECT_VERSION}), fonts-dejavu-core")
+set(CPACK_COMPONENT_DEMO_DESCRIPTION "lit cube on the Kadrix OpenGL view form
+kadrix-demo draws a lit cube on TKadrix, an OpenGL window with an orbit
+camera: the mouse turns, pans and zooms the view, the arrow keys turn and
+move the cube, and Q spins it.")
+include(CPack)

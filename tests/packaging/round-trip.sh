@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The Debian packages from a clean build, the way a user meets them:
+#   round-trip.sh SOURCE_DIR WORK_DIR RUN_WITH_XVFB
+# makes libkadrix1, libkadrix-dev and kadrix-demo (a Release build for /usr), checks them with lintian
+# (no error, no warning) and checks that their binaries are stripped and hardened; installs them with
+# apt, runs the installed demo under Xvfb, builds the README's example on the installed -dev package
+# with CMake and with pkg-config and runs it; then purges them and finds nothing of them left.
+# Installing needs root: elsewhere, or where one of the packages is installed already, it skips (77).
+set -euo pipefail
+src=$1
+work=$2
+xvfb=$3
+packages=(libkadrix1 libkadrix-dev kadrix-demo)
+
+if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null; then
+  echo "skipped: installing packages needs root and apt-get"; exit 77
+fi
+for package in "${packages[@]}"; do
+  if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed'; then
+    echo "skipped: $package is installed on this system already, and stays as it is"; exit 77
+  fi
+done
+fail() { echo "round trip: $*" >&2; exit 1; }
+
+rm -rf "$work"
+mkdir -p "$work"
+cmake -S "$src" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DKADRIX_BUILD_TESTS=OFF -DKADRIX_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$work/build" -j"$(nproc)" >/dev/null
+(cd "$work/build" && cpack -G DEB >/dev/null)
+debs=()
+for package in "${packages[@]}"; do
+  deb=$(echo "$work/build/${package}_"*.deb)
+  [ -f "$deb" ] || fail "cpack made no $package package"
+  debs+=("$deb")
+done
+
+lint=$(lintian --fail-on error,warning "${debs[@]}" 2>&1) || fail "lintian: $lint"
+
+unpacked="$work/unpacked"
+for deb in "${debs[@]}"; do dpkg-deb -x "$deb" "$unpacked"; done
+# (Each output is read whole first: grep -q stopping early would break the pipe under pipefail.)
+has() { grep -q -- "$2" <<<"$1"; }
+for binary in "$unpacked"/usr/bin/kadrix-demo "$unpacked"/usr/lib/*/libkadrix.so.1.*; do
+  has "$(file "$binary")" ', stripped' || fail "$binary is not stripped"
+  has "$(readelf -d "$binary")" 'BIND_NOW' || fail "$binary is not linked with -z now"
+  has "$(readelf -lW "$binary")" 'GNU_RELRO' || fail "$binary has no RELRO segment"
+  has "$(readelf -W --dyn-syms "$binary")" '__[a-z]*_chk@' || fail "$binary calls no fortified functions"
+done
+has "$(readelf -h "$unpacked/usr/bin/kadrix-demo")" 'DYN (Position-Independent Executable' ||
+  fail "kadrix-demo is no position-independent executable"
+
+purge() { DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "${packages[@]}" >/dev/null 2>&1 || true; }
+trap purge EXIT
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${debs[@]}" >/dev/null ||
+  fail "apt-get could not install the packages"
+installed=$(dpkg -L "${packages[@]}")
+
+[ "$(kadrix-demo --version)" = "kadrix-demo 1.1.0" ] || fail "the installed kadrix-demo --version says otherwise"
+status=0
+"$xvfb" -- timeout 2 kadrix-demo || status=$?
+[ "$status" -eq 124 ] || fail "the installed kadrix-demo ended with $status within two seconds"
+
+cmake -S "$src/examples/myviewer" -B "$work/example" >/dev/null && cmake --build "$work/example" >/dev/null ||
+  fail "the README's example does not build with CMake on libkadrix-dev"
+cp "$src/examples/myviewer/main.cpp" "$work/myviewer.cpp"
+(cd "$work" && c++ myviewer.cpp $(pkg-config --cflags --libs kadrix) -o myviewer) ||
+  fail "the README's example does not build with pkg-config on libkadrix-dev"
+for program in "$work/example/myviewer" "$work/myviewer"; do
+  status=0
+  "$xvfb" -- timeout 2 "$program" || status=$?
+  [ "$status" -eq 124 ] || fail "$program ended with $status within two seconds"
+done
+
+trap - EXIT
+DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "${packages[@]}" >/dev/null || fail "apt-get could not purge them"
+left=""
+while IFS= read -r path; do
+  if [ -f "$path" ] || [ -L "$path" ]; then left="$left $path"; fi
+done <<<"$installed"
+for dir in /usr/include/kadrix /usr/lib/*/cmake/Kadrix /usr/share/doc/libkadrix1 /usr/share/doc/libkadrix-dev \
+           /usr/share/doc/kadrix-demo; do
+  if [ -e "$dir" ]; then left="$left $dir"; fi
+done
+[ -z "$left" ] || fail "left behind after purging:$left"
+if has "$(ldconfig -p)" libkadrix; then fail "the loader's cache still names libkadrix"; fi
+echo "round trip: built, checked, installed, used and purged ${packages[*]}"
