@@ -31,6 +31,8 @@ public:
     void GetWindowRect(winsys::HWND, int& left, int& top, int& width, int& height) override {
         left = top = width = height = 0;
     }
+    void MoveWindow(winsys::HWND, int, int, int, int) override {}
+    void SetClientSize(winsys::HWND, int, int) override {}
     // The size of the tests' Xvfb screens.
     int ScreenWidth() override { return 1280; }
     int ScreenHeight() override { return 1024; }

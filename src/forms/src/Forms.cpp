@@ -24,6 +24,7 @@ winsys::HWND TForm::Handle() {
         creatingHandle_ = true;
         // WM_CLASS names the program, for the desktop to match the window to its launcher.
         handle_ = winsys::CurrentOrConnect().CreateWindow({left_, top_, width_, height_, caption_, ""}, this);
+        if (handle_ && clientSizeGiven_) winsys::CurrentOrConnect().SetClientSize(handle_, clientWidth_, clientHeight_);
         creatingHandle_ = false;
     }
     return handle_;
@@ -45,10 +46,28 @@ void TForm::SetBounds(int left, int top, int width, int height) {
     top_ = top;
     width_ = width;
     height_ = height;
-    if (!handle_) {
+    clientSizeGiven_ = false;
+    if (handle_) {
+        winsys::CurrentOrConnect().MoveWindow(handle_, left_, top_, width_, height_);
+    } else {
         clientWidth_ = width;
         clientHeight_ = height;
     }
+}
+
+void TForm::SetClientWidth(int width) { SetClientSize(width, clientHeight_); }
+
+void TForm::SetClientHeight(int height) { SetClientSize(clientWidth_, height); }
+
+void TForm::SetClientSize(int width, int height) {
+    if (handle_) {
+        winsys::CurrentOrConnect().SetClientSize(handle_, width, height);
+        return;
+    }
+    // Until the window exists the outer size is not known; the window is made with this client size.
+    clientSizeGiven_ = true;
+    clientWidth_ = width;
+    clientHeight_ = height;
 }
 
 void TForm::Show() { winsys::CurrentOrConnect().ShowWindow(Handle(), winsys::SW_SHOW); }

@@ -45,6 +45,8 @@ struct WindowObject {
     // From the first show until the window is mapped with its frame known: the client still has to be
     // fitted into the frame the window manager adds, so that the two together are the requested size.
     bool FitClientToFrame = false;
+    // The program gave the client's size (SetClientSize): the frame comes on top, no fit at the first show.
+    bool ClientSizeGiven = false;
     std::optional<std::pair<int, int>> ResizeUnderWay;  // a client size asked for and not yet reported
 
     bool Maximized = false;

@@ -47,7 +47,9 @@ void X11WindowSystem::Show(WindowObject& window) {
     }
     if (!window.EverShown) {
         window.EverShown = true;
-        FitClientIntoFrame(window);
+        if (!window.ClientSizeGiven) {
+            FitClientIntoFrame(window);
+        }
     }
     window.Visible = true;
     bool frameComing = window.FitClientToFrame && windowManager_.Supports({atoms_.NetFrameExtents});
@@ -86,6 +88,54 @@ void X11WindowSystem::ResizeClientToOuter(WindowObject& window, int outerWidth, 
     XResizeWindow(display_, window.Native, static_cast<unsigned>(width), static_cast<unsigned>(height));
     window.ResizeUnderWay = std::pair{width, height};
     XFlush(display_);
+}
+
+void X11WindowSystem::MoveWindow(HWND window, int left, int top, int width, int height) {
+    if (!Alive(window)) {
+        return;
+    }
+    window->Requested = Rect{left, top, std::max(1, width), std::max(1, height)};
+    window->ClientSizeGiven = false;
+    // Before the first show the client takes the whole rectangle, and the fit into the frame at the show
+    // makes the outer rectangle this one.
+    FrameExtents frame = window->EverShown ? window->Frame.value_or(FrameExtents{}) : FrameExtents{};
+    PlaceClient(*window, window->Requested.Width - frame.Left - frame.Right,
+                window->Requested.Height - frame.Top - frame.Bottom);
+}
+
+void X11WindowSystem::SetClientSize(HWND window, int width, int height) {
+    if (!Alive(window)) {
+        return;
+    }
+    if (!window->EverShown) {
+        window->ClientSizeGiven = true;
+    }
+    FrameExtents frame = window->Frame.value_or(FrameExtents{});
+    window->Requested.Width = std::max(1, width) + frame.Left + frame.Right;
+    window->Requested.Height = std::max(1, height) + frame.Top + frame.Bottom;
+    PlaceClient(*window, width, height);
+}
+
+void X11WindowSystem::PlaceClient(WindowObject& window, int clientWidth, int clientHeight) {
+    const int width = std::max(1, clientWidth);
+    const int height = std::max(1, clientHeight);
+    // The hints go first: with NorthWest gravity a window manager puts the frame's corner at the position.
+    SetPlacementHints(display_, window.Native, window.Requested, width, height);
+    XMoveResizeWindow(display_, window.Native, window.Requested.Left, window.Requested.Top,
+                      static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XFlush(display_);
+    if (!window.Mapped) {
+        // An unmapped window takes its size at once; the program hears of it now, as on creation.
+        if (width != window.ClientWidth || height != window.ClientHeight) {
+            window.ClientWidth = width;
+            window.ClientHeight = height;
+            SendSize(window);
+        }
+        return;
+    }
+    PumpUntil(
+        &window, [&window, width, height] { return window.ClientWidth == width && window.ClientHeight == height; },
+        ChangeWait);
 }
 
 void X11WindowSystem::SetMaximized(WindowObject& window, bool maximized) {

@@ -36,6 +36,8 @@ public:
     void SetWindowText(HWND window, const std::string& utf8) override;
     void GetClientSize(HWND window, int& width, int& height) override;
     void GetWindowRect(HWND window, int& left, int& top, int& width, int& height) override;
+    void MoveWindow(HWND window, int left, int top, int width, int height) override;
+    void SetClientSize(HWND window, int width, int height) override;
     int ScreenWidth() override;
     int ScreenHeight() override;
 
@@ -84,6 +86,7 @@ private:
     void Show(WindowObject& window);
     void FitClientIntoFrame(WindowObject& window);
     void ResizeClientToOuter(WindowObject& window, int outerWidth, int outerHeight);
+    void PlaceClient(WindowObject& window, int clientWidth, int clientHeight);
     void SetMaximized(WindowObject& window, bool maximized);
     void MaximizeThroughWindowManager(WindowObject& window, bool maximized);
     void MaximizeByHand(WindowObject& window, bool maximized);

@@ -56,18 +56,24 @@ public:
     winsys::HWND Handle();
     bool HandleAllocated() const { return handle_ != nullptr; }
 
+    // The window's title (UTF-8); it changes a shown window's at once.
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
 
-    // The outer rectangle, frame included, as set before the window is created.
+    // The outer rectangle in screen pixels, frame included, as the program last set it.
     int Left() const { return left_; }
     int Top() const { return top_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
+    // Moves and sizes the window: before it is shown (so that its first frame has that size), and on
+    // a shown window, whose size messages arrive before the call returns.
     void SetBounds(int left, int top, int width, int height);
-    // The client area, as the window system last reported it.
+    // The client area in pixels, as the window system last reported it.
     int ClientWidth() const { return clientWidth_; }
     int ClientHeight() const { return clientHeight_; }
+    // Sizes the client area, the frame coming on top of it; as SetBounds, before or after the show.
+    void SetClientWidth(int width);
+    void SetClientHeight(int height);
 
     void Show();
     // Fires OnClose; the main form's closing ends the application, any other form is hidden.
@@ -92,11 +98,13 @@ private:
     void HandleMessage(winsys::Message& message) override;
     void DoKeyDown(TMessage& message);
     void WindowDestroyedFromOutside();
+    void SetClientSize(int width, int height);
     void ApplyDescription(const EmbeddedFormDescription& description, const TFormClass* formClass);
 
     winsys::HWND handle_ = nullptr;
     bool creatingHandle_ = false;
     bool destroying_ = false;
+    bool clientSizeGiven_ = false;
     std::string caption_;
     int left_ = 0, top_ = 0, width_ = 320, height_ = 240;
     int clientWidth_ = 320, clientHeight_ = 240;

@@ -144,6 +144,12 @@ public:
     virtual void SetWindowText(HWND window, const std::string& utf8) = 0;
     virtual void GetClientSize(HWND window, int& width, int& height) = 0;
     virtual void GetWindowRect(HWND window, int& left, int& top, int& width, int& height) = 0;
+    // Moves and sizes the window: the outer rectangle, frame included. Before the window is first shown
+    // it is where the window appears; on a shown window the size messages arrive before the call returns
+    // (within a bounded wait).
+    virtual void MoveWindow(HWND window, int left, int top, int width, int height) = 0;
+    // Sizes the client area, the frame coming on top of it, as MoveWindow does the outer rectangle.
+    virtual void SetClientSize(HWND window, int width, int height) = 0;
     virtual int ScreenWidth() = 0;
     virtual int ScreenHeight() = 0;
 
@@ -200,6 +206,8 @@ public:
     void SetWindowText(HWND w, const std::string& t) override { inner_.SetWindowText(w, t); }
     void GetClientSize(HWND w, int& cw, int& ch) override { inner_.GetClientSize(w, cw, ch); }
     void GetWindowRect(HWND w, int& l, int& t, int& ww, int& wh) override { inner_.GetWindowRect(w, l, t, ww, wh); }
+    void MoveWindow(HWND w, int l, int t, int ww, int wh) override { inner_.MoveWindow(w, l, t, ww, wh); }
+    void SetClientSize(HWND w, int cw, int ch) override { inner_.SetClientSize(w, cw, ch); }
     int ScreenWidth() override { return inner_.ScreenWidth(); }
     int ScreenHeight() override { return inner_.ScreenHeight(); }
     HDC GetDC(HWND w) override { return inner_.GetDC(w); }
