@@ -15,7 +15,7 @@ void X11WindowSystem::Dispatch(XEvent& event) {
     if (event.type == MappingNotify) {
         // Xlib caches the keyboard mapping; it has to be told when the server's changes.
         XRefreshKeyboardMapping(&event.xmapping);
-        FindNumLockAndAltGr();
+        modifiers_.Known = false;
         return;
     }
     if (event.type == PropertyNotify || event.type == DestroyNotify) {
@@ -120,6 +120,9 @@ void X11WindowSystem::OnKey(WindowObject& window, XKeyEvent& event) {
     keysDown_.set(keycode, press);
     // Named after the unshifted symbol, in the layout in use and in the first one (the keypad's after
     // its digit where NumLock is on), else after the key's place.
+    if (!modifiers_.Known) {
+        FindNumLockAndAltGr();
+    }
     const auto code = static_cast<KeyCode>(keycode);
     const int group = static_cast<int>(XkbGroupForCoreState(event.state));
     const KeySym level0 = XkbKeycodeToKeysym(display_, code, group, 0);
@@ -141,7 +144,9 @@ void X11WindowSystem::OnKey(WindowObject& window, XKeyEvent& event) {
 void X11WindowSystem::FindNumLockAndAltGr() {
     // Which of the eight modifier bits NumLock and AltGr set depends on the keymap (usually Mod2 and
     // Mod5). A bit that also stands for Shift, Ctrl or Alt is not theirs alone and is not taken.
+    // Read on the first key, not at start-up: it fetches the whole keyboard map from the server.
     constexpr unsigned common = ShiftMask | LockMask | ControlMask | Mod1Mask;
+    modifiers_.Known = true;
     modifiers_.NumLock = XkbKeysymToModifiers(display_, XK_Num_Lock) & ~common;
     modifiers_.AltGr =
         (XkbKeysymToModifiers(display_, XK_ISO_Level3_Shift) | XkbKeysymToModifiers(display_, XK_Mode_switch)) & ~common;

@@ -35,7 +35,6 @@ X11WindowSystem::X11WindowSystem(Display* display)
     // could not be told from a new press; with it a repeat is a press of a key that is already down.
     Bool detectable = False;
     XkbSetDetectableAutoRepeat(display_, True, &detectable);
-    FindNumLockAndAltGr();
     route_ = [this](XEvent& event) { Dispatch(event); };
 }
 

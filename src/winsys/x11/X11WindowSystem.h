@@ -141,8 +141,9 @@ private:
     std::unordered_map<HGLRC, std::unique_ptr<RenderingContextObject>> contexts_;
     HGLRC currentContext_ = nullptr;
     std::bitset<256> keysDown_;
-    // The modifier bits of NumLock and of AltGr in the keymap.
+    // The modifier bits of NumLock and of AltGr in the keymap, once read.
     struct {
+        bool Known = false;
         unsigned NumLock = 0;
         unsigned AltGr = 0;
     } modifiers_;
