@@ -38,18 +38,22 @@ KADRIX_API std::int8_t SignOf(double x);
 
 class KADRIX_API TKadrix : public forms::TForm {
 public:
+    // Makes the window with its OpenGL context, current from then on; a set-up step that fails is
+    // said in a message box and the form goes on without drawing. Description and Class (the
+    // subclass's, whose Parent is TKadrix::Class()) set the form up from a form description.
     explicit TKadrix(forms::TComponent* Owner, const forms::EmbeddedFormDescription* Description = nullptr,
                      const forms::TFormClass* Class = nullptr);
+    // Releases the contexts and ends the application's message loop.
     ~TKadrix() override;
 
     // Sets the inertia speeds (degrees per 100 ms of timer interval) and, when damping >= 0, the damping,
     // and starts the inertia timer.
     void SetRotationSpeed(float speedPhi, float speedTheta, float damping);
 
-    // Background colour.
+    // Background colour; the writer redraws.
     TColor KolorTla() const { return FKolorTla; }
     void SetKolorTla(TColor Value);
-    // Ambient light intensity, clamped to 0..1.
+    // Ambient light intensity, clamped to 0..1; the writer redraws (and, with InfoInCaption, says it).
     float NatezenieSwiatlaOtoczenia() const { return FNatezenieSwiatlaOtoczenia; }
     void SetNatezenieSwiatlaOtoczenia(float Value);
 
@@ -68,15 +72,23 @@ protected:
 
     void WndProc(forms::TMessage& Message) override;
 
-    // Draws one complete frame and presents it.
+    // Draws one complete frame and presents it; call it whenever the scene changes.
     void RenderFrame();
+    // The viewport and the perspective for the client size (near plane 0.3, far 100 scene units), and
+    // the lighting; runs on every size change.
     void SetupProjection();
+    // Lighting with colour material and the ambient light of NatezenieSwiatlaOtoczenia.
     void SetupAmbientLight();
+    // Lines of that length (scene units) along the three axes from the origin.
     void DrawAxes(float length);
 
+    // Enter's action: maximises the window or restores it.
     void ToggleMaximized();
+    // Writes the camera read-out into the caption.
     void ShowCameraInfo();
+    // One tick of the inertia timer: turns the camera by the speeds, and damps them.
     void InertiaStep(forms::TObject* Sender);
+    // Gives dc a double-buffered RGBA format with a 16-bit depth buffer; false when that fails.
     bool SetupPixelFormat(winsys::HDC dc);
 
     // The form's state; a subclass may read it. Angles are in degrees, distances and pans in scene

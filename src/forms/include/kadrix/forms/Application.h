@@ -12,6 +12,7 @@ namespace forms {
 
 class KADRIX_API TApplication : public TComponent {
 public:
+    // The one application object is Application; its title is the program's name.
     TApplication();
 
     // Connects to the display; throws ENoDisplay when there is none.
@@ -46,8 +47,10 @@ private:
 
 KADRIX_API extern TApplication* const Application;
 
+// The screen the forms are on.
 class KADRIX_API TScreen {
 public:
+    // Its size in pixels, as it is now (it follows a RandR change).
     int Width() const;
     int Height() const;
 };

@@ -11,6 +11,7 @@ namespace forms {
 
 class KADRIX_API TTimer : public TComponent {
 public:
+    // Enabled, 1000 ms, no handler: it ticks once it has one.
     explicit TTimer(TComponent* Owner);
     ~TTimer() override;
 
