@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,24 +24,28 @@ using namespace kadrix::testing;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// Milliseconds from the launch to the cube on screen.
+// Milliseconds from the launch to the cube on screen, looked for every millisecond.
 double TimeToCube(const XProbe& probe, const std::string& program) {
     const auto start = Clock::now();
     ChildProcess child(program);
-    const WindowId window = probe.WaitForWindow({.pid = child.Pid(), .title = std::nullopt}, 20s);
+    std::optional<WindowId> window;
     for (;;) {
+        if (Clock::now() - start > 20s) throw std::runtime_error(program + " showed no cube within 20 s");
         try {
-            const Rect client = probe.ClientGeometry(window);
-            const Image middle = CaptureWindow(probe, window, Rect{client.width / 2 - 20, client.height / 2 - 20, 40, 40});
-            if (middle.CountPixels([](Rgb c) { return c.r > 100; }) > 100) break;
+            if (!window) window = probe.FindWindow({.pid = child.Pid(), .title = std::nullopt});
+            if (window) {
+                const Rect client = probe.ClientGeometry(*window);
+                const Image middle =
+                    CaptureWindow(probe, *window, Rect{client.width / 2 - 20, client.height / 2 - 20, 40, 40});
+                if (middle.CountPixels([](Rgb c) { return c.r > 100; }) > 100) break;
+            }
         } catch (const std::runtime_error&) {
             // not viewable yet
         }
-        if (Clock::now() - start > 20s) throw std::runtime_error(program + " showed no cube within 20 s");
         std::this_thread::sleep_for(1ms);
     }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    Input(probe).SendDeleteWindow(window);
+    Input(probe).SendDeleteWindow(*window);
     child.WaitForExit(5s);
     return ms;
 }
