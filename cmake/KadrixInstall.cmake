@@ -30,8 +30,7 @@ install(EXPORT KadrixTargets NAMESPACE Kadrix:: DESTINATION ${KADRIX_CMAKE_DIR} 
 # library also what the library uses itself.
 set(KADRIX_CONFIG_DEPENDENCIES "GL gl libgl-dev")
 if(NOT BUILD_SHARED_LIBS)
-  list(APPEND KADRIX_CONFIG_DEPENDENCIES "X11 x11 libx11-dev" "GLU glu libglu1-mesa-dev" "XFT xft libxft-dev"
-    "FONTCONFIG fontconfig libfontconfig-dev")
+  list(APPEND KADRIX_CONFIG_DEPENDENCIES "X11 x11 libx11-dev" "GLU glu libglu1-mesa-dev")
 endif()
 list(TRANSFORM KADRIX_CONFIG_DEPENDENCIES PREPEND "\"")
 list(TRANSFORM KADRIX_CONFIG_DEPENDENCIES APPEND "\"")

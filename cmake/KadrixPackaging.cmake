@@ -41,6 +41,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/src/kadrix
 
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libkadrix1)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+# Loaded when the first message box shows, so dpkg-shlibdeps cannot see them.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "libxft2, libfontconfig1")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/LdconfigTrigger.cmake)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
@@ -54,8 +56,7 @@ This package holds the shared library.")
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libkadrix-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
-  "libkadrix1 (= ${PROJECT_VERSION}), libgl-dev, libx11-dev, libglu1-mesa-dev, libxft-dev, libfontconfig-dev")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libkadrix1 (= ${PROJECT_VERSION}), libgl-dev, libx11-dev, libglu1-mesa-dev")
 set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION "OpenGL view form with an orbit camera - development files
 TKadrix is a reusable X11 window with a fixed-function OpenGL context and an
 orbit camera driven by the mouse. Programs derive from it and draw their own

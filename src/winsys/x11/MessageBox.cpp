@@ -6,12 +6,12 @@
 #include "Diagnostics.h"
 #include "ErrorHandling.h"
 #include "MessageBoxLayout.h"
+#include "FontLibrary.h"
 #include "Properties.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <array>
@@ -31,6 +31,10 @@ constexpr long BoxEvents = ExposureMask | KeyPressMask | KeyReleaseMask | Button
 
 enum class BoxIcon { Absent, Information, Error };
 
+// Xft and fontconfig, once a font (or a colour) asked for them has been had: LoadFontLibrary() is
+// not null then.
+const FontLibrary& Xft() { return *LoadFontLibrary(); }
+
 BoxIcon IconOfStyle(UINT type) {
     switch (type & IconMask) {
     case MB_ICONINFORMATION: return BoxIcon::Information;
@@ -45,7 +49,7 @@ bool IsActivationKey(KeySym key) {
 
 int TextWidth(Display* display, XftFont* font, const std::string& utf8) {
     XGlyphInfo extents{};
-    XftTextExtentsUtf8(display, font, reinterpret_cast<const FcChar8*>(utf8.data()), static_cast<int>(utf8.size()),
+    Xft().XftTextExtentsUtf8(display, font, reinterpret_cast<const FcChar8*>(utf8.data()), static_cast<int>(utf8.size()),
                        &extents);
     return extents.xOff;
 }
@@ -163,9 +167,9 @@ public:
           visual_(DefaultVisual(display, screen)),
           colormap_(DefaultColormap(display, screen)),
           gc_(XCreateGC(display, window, 0, nullptr)) {
-        for (; allocated_ < ColourCount; ++allocated_) {
+        for (; LoadFontLibrary() != nullptr && allocated_ < ColourCount; ++allocated_) {
             XRenderColor wanted = RenderColour(Rgb[allocated_]);
-            if (!XftColorAllocValue(display_, visual_, colormap_, &wanted, &colours_[allocated_])) break;
+            if (!Xft().XftColorAllocValue(display_, visual_, colormap_, &wanted, &colours_[allocated_])) break;
         }
         // A full colormap (only possible on an 8-bit screen) still leaves black on white readable.
         for (int i = allocated_; i < ColourCount; ++i) {
@@ -175,11 +179,11 @@ public:
         }
         // The server clears exposed parts to this before the Expose arrives, so they never flash black.
         XSetWindowBackground(display_, window_, colours_[Background].pixel);
-        if (font_ != nullptr) draw_ = XftDrawCreate(display_, window_, visual_, colormap_);
+        if (font_ != nullptr) draw_ = Xft().XftDrawCreate(display_, window_, visual_, colormap_);
     }
     ~Painter() {
-        if (draw_ != nullptr) XftDrawDestroy(draw_);
-        for (int i = 0; i < allocated_; ++i) XftColorFree(display_, visual_, colormap_, &colours_[i]);
+        if (draw_ != nullptr) Xft().XftDrawDestroy(draw_);
+        for (int i = 0; i < allocated_; ++i) Xft().XftColorFree(display_, visual_, colormap_, &colours_[i]);
         XFreeGC(display_, gc_);
     }
     Painter(const Painter&) = delete;
@@ -272,7 +276,7 @@ private:
 
     void DrawString(int x, int lineTop, const std::string& utf8) {
         if (draw_ == nullptr) return;
-        XftDrawStringUtf8(draw_, &colours_[Text], font_, x, lineTop + font_->ascent,
+        Xft().XftDrawStringUtf8(draw_, &colours_[Text], font_, x, lineTop + font_->ascent,
                           reinterpret_cast<const FcChar8*>(utf8.data()), static_cast<int>(utf8.size()));
     }
 
@@ -453,23 +457,24 @@ namespace {
 
 // Where fontconfig looked: its font folders and its configuration files, for the user to check.
 std::string WhatFontconfigSearched() {
-    FcConfig* config = FcConfigGetCurrent();
+    FcConfig* config = Xft().FcConfigGetCurrent();
     const auto list = [](FcStrList* items) {
         std::string text;
-        for (FcChar8* item = FcStrListNext(items); item != nullptr; item = FcStrListNext(items)) {
+        for (FcChar8* item = Xft().FcStrListNext(items); item != nullptr; item = Xft().FcStrListNext(items)) {
             text += (text.empty() ? "" : ", ") + std::string(reinterpret_cast<const char*>(item));
         }
-        FcStrListDone(items);
+        Xft().FcStrListDone(items);
         return text.empty() ? std::string("none") : text;
     };
-    return "font folders " + list(FcConfigGetFontDirs(config)) + "; configuration " +
-           list(FcConfigGetConfigFiles(config));
+    return "font folders " + list(Xft().FcConfigGetFontDirs(config)) + "; configuration " +
+           list(Xft().FcConfigGetConfigFiles(config));
 }
 
 }  // namespace
 
 XftFont* OpenMessageBoxFont(Display* display, int screen) {
-    XftFont* font = XftFontOpenName(display, screen, FontName);
+    if (LoadFontLibrary() == nullptr) return nullptr;
+    XftFont* font = Xft().XftFontOpenName(display, screen, FontName);
     if (font == nullptr) {
         Report(std::string("message texts are left out: fontconfig found no font for \"") + FontName + "\" (" +
                WhatFontconfigSearched() + "); install a font package such as fonts-dejavu-core, or check that " +

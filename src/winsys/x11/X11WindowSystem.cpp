@@ -1,6 +1,7 @@
 // The connection's lifetime and the windows themselves: creation, replacement, titles and geometry.
 #include "X11WindowSystem.h"
 
+#include "FontLibrary.h"
 #include "MessageBox.h"
 
 #include <GL/glx.h>
@@ -51,7 +52,7 @@ X11WindowSystem::~X11WindowSystem() {
         }
     }
     if (boxFont_.value_or(nullptr) != nullptr) {
-        XftFontClose(display_, *boxFont_);
+        LoadFontLibrary()->XftFontClose(display_, *boxFont_);
     }
     XCloseDisplay(display_);
 }

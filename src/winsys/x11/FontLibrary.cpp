@@ -1,0 +1,55 @@
+#include "FontLibrary.h"
+
+#include "Diagnostics.h"
+
+#include <dlfcn.h>
+
+#include <optional>
+
+namespace winsys::x11 {
+
+namespace {
+
+// Resolves one function into its slot; false where the library lacks it.
+template <class Function>
+bool Resolve(void* library, const char* name, Function& slot) {
+    slot = reinterpret_cast<Function>(dlsym(library, name));
+    return slot != nullptr;
+}
+
+std::optional<FontLibrary> Load() {
+    // The sonames of Debian's libxft2 and libfontconfig1; Xft brings fontconfig in itself.
+    void* xft = dlopen("libXft.so.2", RTLD_NOW | RTLD_LOCAL);
+    void* fontconfig = xft != nullptr ? dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL) : nullptr;
+    if (xft == nullptr || fontconfig == nullptr) {
+        Report(std::string("message texts are left out: ") + dlerror() + " (install libxft2)");
+        return std::nullopt;
+    }
+    FontLibrary library{};
+    const bool complete =
+        Resolve(xft, "XftFontOpenName", library.XftFontOpenName) && Resolve(xft, "XftFontClose", library.XftFontClose) &&
+        Resolve(xft, "XftTextExtentsUtf8", library.XftTextExtentsUtf8) &&
+        Resolve(xft, "XftColorAllocValue", library.XftColorAllocValue) &&
+        Resolve(xft, "XftColorFree", library.XftColorFree) && Resolve(xft, "XftDrawCreate", library.XftDrawCreate) &&
+        Resolve(xft, "XftDrawDestroy", library.XftDrawDestroy) &&
+        Resolve(xft, "XftDrawStringUtf8", library.XftDrawStringUtf8) &&
+        Resolve(fontconfig, "FcConfigGetCurrent", library.FcConfigGetCurrent) &&
+        Resolve(fontconfig, "FcConfigGetFontDirs", library.FcConfigGetFontDirs) &&
+        Resolve(fontconfig, "FcConfigGetConfigFiles", library.FcConfigGetConfigFiles) &&
+        Resolve(fontconfig, "FcStrListNext", library.FcStrListNext) &&
+        Resolve(fontconfig, "FcStrListDone", library.FcStrListDone);
+    if (!complete) {
+        Report("message texts are left out: libXft.so.2 or libfontconfig.so.1 lacks a function the boxes use");
+        return std::nullopt;
+    }
+    return library;
+}
+
+}  // namespace
+
+const FontLibrary* LoadFontLibrary() {
+    static const std::optional<FontLibrary> library = Load();
+    return library ? &*library : nullptr;
+}
+
+}  // namespace winsys::x11
