@@ -7,6 +7,7 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
+#include <unordered_map>
 #include <vector>
 
 namespace winsys::x11 {
@@ -23,13 +24,15 @@ public:
 private:
     void Load();
     int Attribute(GLXFBConfig config, int attribute) const;
-    bool Fits(GLXFBConfig config, const PIXELFORMATDESCRIPTOR& descriptor) const;
+    // The formats GLX finds with at least the descriptor's bits, in index order.
+    std::vector<int> Candidates(const PIXELFORMATDESCRIPTOR& descriptor) const;
 
     Display* display_;
     int screen_;
     bool loaded_ = false;
     bool haveGlx_ = false;
     std::vector<GLXFBConfig> configs_;
+    std::unordered_map<VisualID, int> depthOfVisual_;
 };
 
 }  // namespace winsys::x11
