@@ -25,7 +25,7 @@ public:
     std::vector<int> ShowCommands;
     std::set<std::string> Failing;  // names of calls that fail without reaching the real system
     int Swaps = 0;
-    int SwapsDuringShowWindow = 0;  // frames presented from messages that came while ShowWindow waited
+    int SwapsDuringShowWindow = 0;            // frames presented from messages that came while ShowWindow waited
     winsys::MessageSink* LastSink = nullptr;  // of the latest window made, for delivering messages to it
     int QuitPosts = 0;
 

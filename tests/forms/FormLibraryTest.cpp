@@ -25,7 +25,8 @@ public:
 forms::TFormClass TestFormClass(std::vector<std::string>& log) {
     return {"TTestForm",
             {{"Tick", [&log](forms::TForm&, forms::TObject*) { log.push_back("tick"); }}},
-            {{"KeyDown", [&log](forms::TForm&, forms::TObject*, forms::WORD& key, forms::TShiftState shift) {
+            {{"KeyDown",
+              [&log](forms::TForm&, forms::TObject*, forms::WORD& key, forms::TShiftState shift) {
                   log.push_back("key " + std::to_string(key) + " " + std::to_string(shift.Bits()));
               }}},
             {},

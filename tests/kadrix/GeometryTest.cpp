@@ -1,24 +1,10 @@
 // A program sets its window's place, size and caption from code: in its constructor, before the window
 // is shown (so that the first frame already has that size), and on the shown window.
 #include "GLState.h"
+#include "WindowRect.h"
 #include "ViewTest.h"
 
 namespace {
-
-struct Rect {
-    int Left, Top, Width, Height;
-    bool operator==(const Rect&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Rect& r) {
-    return out << r.Width << "x" << r.Height << " at (" << r.Left << "," << r.Top << ")";
-}
-
-Rect WindowRect(winsys::HWND window) {
-    Rect r{};
-    winsys::CurrentOrConnect().GetWindowRect(window, r.Left, r.Top, r.Width, r.Height);
-    return r;
-}
 
 class SizedView : public ProbeView {
 public:
@@ -41,7 +27,7 @@ TEST_F(ViewTest, AConstructorSetsPlaceClientSizeAndCaptionBeforeTheShow) {
     RunLoopFor(200);
     EXPECT_EQ(view.ClientWidth(), 400) << "and it stays so under a window manager";
     EXPECT_EQ(view.ClientHeight(), 300);
-    const Rect outer = WindowRect(view.Handle());
+    const WindowRect outer = WindowRectOf(view.Handle());
     EXPECT_EQ(outer.Left, 150);
     EXPECT_EQ(outer.Top, 120);
     EXPECT_GE(outer.Width, 400);
@@ -54,7 +40,7 @@ TEST_F(ViewTest, TheShownWindowFollowsSetBoundsClientSizeAndCaption) {
     view.Show();
     RunLoopFor(200);
     view.SetBounds(60, 50, 500, 400);
-    EXPECT_EQ(WindowRect(view.Handle()), (Rect{60, 50, 500, 400}));
+    EXPECT_EQ(WindowRectOf(view.Handle()), (WindowRect{60, 50, 500, 400}));
     EXPECT_EQ(Viewport(), (std::array<GLint, 4>{0, 0, view.ClientWidth(), view.ClientHeight()}))
         << "the new size reached the projection before SetBounds returned";
     view.SetClientWidth(320);

@@ -1,30 +1,16 @@
 // Enter maximises the window to the work area and restores it, with a window manager and without one;
 // the size messages of the change arrive before the key's handling returns.
 #include "GLState.h"
+#include "WindowRect.h"
 #include "ViewTest.h"
 
 #include <GL/gl.h>
-
-namespace {
-
-struct Rect {
-    int Left, Top, Width, Height;
-    bool operator==(const Rect&) const = default;
-};
-
-Rect WindowRect(winsys::HWND window) {
-    Rect r{};
-    winsys::CurrentOrConnect().GetWindowRect(window, r.Left, r.Top, r.Width, r.Height);
-    return r;
-}
-
-}  // namespace
 
 TEST_F(ViewTest, EnterMaximisesToTheWorkAreaAndEnterAgainRestores) {
     ProbeView& view = View();
     view.Show();
     RunLoopFor(200);
-    const Rect before = WindowRect(view.Handle());
+    const WindowRect before = WindowRectOf(view.Handle());
     const int screenWidth = winsys::CurrentOrConnect().ScreenWidth();
     const int screenHeight = winsys::CurrentOrConnect().ScreenHeight();
 
@@ -35,7 +21,7 @@ TEST_F(ViewTest, EnterMaximisesToTheWorkAreaAndEnterAgainRestores) {
         << "the size messages came inside ToggleMaximized, before its own SetupProjection, and drew a frame";
     // The work area is the whole screen here (no panels). A window manager may keep the border of a
     // maximised frame just off the screen, so the frame covers the screen and the client fits in it.
-    const Rect maximised = WindowRect(view.Handle());
+    const WindowRect maximised = WindowRectOf(view.Handle());
     EXPECT_LE(maximised.Left, 0);
     EXPECT_LE(maximised.Top, 0);
     EXPECT_GE(maximised.Left + maximised.Width, screenWidth);
@@ -50,6 +36,6 @@ TEST_F(ViewTest, EnterMaximisesToTheWorkAreaAndEnterAgainRestores) {
     view.Send(winsys::WM_KEYDOWN, winsys::VK_RETURN, 1);
     EXPECT_FALSE(view.Maximized);
     RunLoopFor(100);
-    EXPECT_EQ(WindowRect(view.Handle()), before);
+    EXPECT_EQ(WindowRectOf(view.Handle()), before);
     EXPECT_EQ(Viewport(), (std::array<GLint, 4>{0, 0, view.ClientWidth(), view.ClientHeight()}));
 }

@@ -34,7 +34,9 @@ TEST_F(ViewTest, WithoutAContextTheAboutBoxLeavesTheOpenGLVersionOut) {
     view.ShowAbout();
     ASSERT_EQ(Recorder().Boxes.size(), 1u);
     const std::string glu = reinterpret_cast<const char*>(gluGetString(GLU_VERSION));
-    EXPECT_EQ(Recorder().Boxes[0].Text, "Kadrix 1.1\nWidok OpenGL z kamerą orbitalną, zespół Kadrix\n\nOpenGL, wersja \n"
-                                        "GLU, wersja " + glu);
+    EXPECT_EQ(Recorder().Boxes[0].Text,
+              "Kadrix 1.1\nWidok OpenGL z kamerą orbitalną, zespół Kadrix\n\nOpenGL, wersja \n"
+              "GLU, wersja " +
+                  glu);
     EXPECT_EQ(Recorder().Boxes[0].Caption, "TKadrix");
 }

@@ -497,7 +497,9 @@ TEST_F(MessageBoxWithoutFontsTest, SaysSoOnceAndStillShowsWorkingBoxes) {
     const std::string errors = helper->Stderr();
     const std::string notice =
         "kadrix: message texts are left out: fontconfig found no font for \"sans-serif:size=10\" (font folders "
-        "none; configuration " + directory_ + "/fonts.conf); install a font package such as fonts-dejavu-core, or "
+        "none; configuration " +
+        directory_ +
+        "/fonts.conf); install a font package such as fonts-dejavu-core, or "
         "check that configuration\n";
     EXPECT_EQ(errors, notice);
 }

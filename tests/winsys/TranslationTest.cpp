@@ -113,11 +113,15 @@ TEST(KeypadAwareKeysym, FollowsNumLockAndShift) {
         bool NumLock, Shift;
         unsigned long Expected;
     } cases[] = {
-        {XK_KP_Left, XK_KP_4, true, false, XK_KP_4},        {XK_KP_Left, XK_KP_4, false, false, XK_KP_Left},
-        {XK_KP_Left, XK_KP_4, true, true, XK_KP_Left},      {XK_KP_Insert, XK_KP_0, true, false, XK_KP_0},
+        {XK_KP_Left, XK_KP_4, true, false, XK_KP_4},
+        {XK_KP_Left, XK_KP_4, false, false, XK_KP_Left},
+        {XK_KP_Left, XK_KP_4, true, true, XK_KP_Left},
+        {XK_KP_Insert, XK_KP_0, true, false, XK_KP_0},
         {XK_KP_Delete, XK_KP_Decimal, true, false, XK_KP_Decimal},
-        {XK_KP_Begin, XK_KP_5, true, false, XK_KP_5},       {XK_KP_Begin, XK_KP_5, false, false, XK_KP_Begin},
-        {XK_KP_Add, XK_KP_Add, true, false, XK_KP_Add},     {XK_Left, XK_Left, true, false, XK_Left},
+        {XK_KP_Begin, XK_KP_5, true, false, XK_KP_5},
+        {XK_KP_Begin, XK_KP_5, false, false, XK_KP_Begin},
+        {XK_KP_Add, XK_KP_Add, true, false, XK_KP_Add},
+        {XK_Left, XK_Left, true, false, XK_Left},
         {XK_a, XK_A, true, false, XK_a},
     };
     for (const auto& c : cases) {
@@ -134,10 +138,14 @@ TEST(VirtualKeyFromPosition, NamesTheMainBlockByPlace) {
     const struct {
         unsigned Keycode;
         WPARAM Expected;
-    } cases[] = {{10, '1'}, {19, '0'}, {24, 'Q'}, {33, 'P'}, {38, 'A'}, {46, 'L'}, {52, 'Z'}, {58, 'M'},
-                 {20, VK_OEM_MINUS}, {21, VK_OEM_PLUS}, {34, VK_OEM_4}, {35, VK_OEM_6}, {47, VK_OEM_1},
-                 {48, VK_OEM_7}, {49, VK_OEM_3}, {51, VK_OEM_5}, {59, VK_OEM_COMMA}, {60, VK_OEM_PERIOD},
-                 {61, VK_OEM_2}, {94, VK_OEM_102}, {9, 0}, {36, 0}, {121, 0}, {255, 0}};
+    } cases[] = {{10, '1'},         {19, '0'},          {24, 'Q'},
+                 {33, 'P'},         {38, 'A'},          {46, 'L'},
+                 {52, 'Z'},         {58, 'M'},          {20, VK_OEM_MINUS},
+                 {21, VK_OEM_PLUS}, {34, VK_OEM_4},     {35, VK_OEM_6},
+                 {47, VK_OEM_1},    {48, VK_OEM_7},     {49, VK_OEM_3},
+                 {51, VK_OEM_5},    {59, VK_OEM_COMMA}, {60, VK_OEM_PERIOD},
+                 {61, VK_OEM_2},    {94, VK_OEM_102},   {9, 0},
+                 {36, 0},           {121, 0},           {255, 0}};
     for (const auto& c : cases) EXPECT_EQ(VirtualKeyFromPosition(c.Keycode), c.Expected) << c.Keycode;
 }
 

@@ -111,18 +111,32 @@ private:
     // as one of the standard colour names.
     double Color(const FormProperty& p) {
         static const std::map<std::string, std::int32_t> names = {
-            {"clBlack", 0x000000}, {"clMaroon", 0x000080}, {"clGreen", 0x008000}, {"clOlive", 0x008080},
-            {"clNavy", 0x800000},  {"clPurple", 0x800080}, {"clTeal", 0x808000},  {"clGray", 0x808080},
-            {"clSilver", 0xC0C0C0}, {"clRed", 0x0000FF},   {"clLime", 0x00FF00},  {"clYellow", 0x00FFFF},
-            {"clBlue", 0xFF0000},  {"clFuchsia", 0xFF00FF}, {"clAqua", 0xFFFF00}, {"clWhite", 0xFFFFFF},
+            {"clBlack", 0x000000},
+            {"clMaroon", 0x000080},
+            {"clGreen", 0x008000},
+            {"clOlive", 0x008080},
+            {"clNavy", 0x800000},
+            {"clPurple", 0x800080},
+            {"clTeal", 0x808000},
+            {"clGray", 0x808080},
+            {"clSilver", 0xC0C0C0},
+            {"clRed", 0x0000FF},
+            {"clLime", 0x00FF00},
+            {"clYellow", 0x00FFFF},
+            {"clBlue", 0xFF0000},
+            {"clFuchsia", 0xFF00FF},
+            {"clAqua", 0xFFFF00},
+            {"clWhite", 0xFFFFFF},
             {"clBtnFace", static_cast<std::int32_t>(0xFF00000Fu)}};
         if (p.ValueKind == FormProperty::Kind::Identifier) {
             auto found = names.find(p.Text);
             if (found == names.end()) Fail(p.Line, "unknown colour " + p.Text + " for " + p.Name);
             return found->second;
         }
-        if (p.ValueKind != FormProperty::Kind::Integer) Fail(p.Line, p.Name + " takes a colour: a whole number or a name");
-        if (p.Integer < std::numeric_limits<std::int32_t>::min() || p.Integer > std::numeric_limits<std::uint32_t>::max())
+        if (p.ValueKind != FormProperty::Kind::Integer)
+            Fail(p.Line, p.Name + " takes a colour: a whole number or a name");
+        if (p.Integer < std::numeric_limits<std::int32_t>::min() ||
+            p.Integer > std::numeric_limits<std::uint32_t>::max())
             Fail(p.Line, "the value of " + p.Name + " is out of range");
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(p.Integer));
     }

@@ -14,13 +14,14 @@ const forms::TFormClass& TKadrix::Class() {
         "TKadrix",
         {},
         {},
-        {{"KolorTla", {Kind::Color, [](forms::TForm& form, double value) {
-                           static_cast<TKadrix&>(form).SetKolorTla(static_cast<TColor>(value));
-                       }}},
-         {"NatezenieSwiatlaOtoczenia", {Kind::Single, [](forms::TForm& form, double value) {
-                                            static_cast<TKadrix&>(form).SetNatezenieSwiatlaOtoczenia(
-                                                static_cast<float>(value));
-                                        }}}},
+        {{"KolorTla",
+          {Kind::Color, [](forms::TForm& form,
+                           double value) { static_cast<TKadrix&>(form).SetKolorTla(static_cast<TColor>(value)); }}},
+         {"NatezenieSwiatlaOtoczenia",
+          {Kind::Single,
+           [](forms::TForm& form, double value) {
+               static_cast<TKadrix&>(form).SetNatezenieSwiatlaOtoczenia(static_cast<float>(value));
+           }}}},
         nullptr,
     };
     return viewClass;

@@ -26,18 +26,19 @@ std::optional<FontLibrary> Load() {
         return std::nullopt;
     }
     FontLibrary library{};
-    const bool complete =
-        Resolve(xft, "XftFontOpenName", library.XftFontOpenName) && Resolve(xft, "XftFontClose", library.XftFontClose) &&
-        Resolve(xft, "XftTextExtentsUtf8", library.XftTextExtentsUtf8) &&
-        Resolve(xft, "XftColorAllocValue", library.XftColorAllocValue) &&
-        Resolve(xft, "XftColorFree", library.XftColorFree) && Resolve(xft, "XftDrawCreate", library.XftDrawCreate) &&
-        Resolve(xft, "XftDrawDestroy", library.XftDrawDestroy) &&
-        Resolve(xft, "XftDrawStringUtf8", library.XftDrawStringUtf8) &&
-        Resolve(fontconfig, "FcConfigGetCurrent", library.FcConfigGetCurrent) &&
-        Resolve(fontconfig, "FcConfigGetFontDirs", library.FcConfigGetFontDirs) &&
-        Resolve(fontconfig, "FcConfigGetConfigFiles", library.FcConfigGetConfigFiles) &&
-        Resolve(fontconfig, "FcStrListNext", library.FcStrListNext) &&
-        Resolve(fontconfig, "FcStrListDone", library.FcStrListDone);
+    const bool complete = Resolve(xft, "XftFontOpenName", library.XftFontOpenName) &&
+                          Resolve(xft, "XftFontClose", library.XftFontClose) &&
+                          Resolve(xft, "XftTextExtentsUtf8", library.XftTextExtentsUtf8) &&
+                          Resolve(xft, "XftColorAllocValue", library.XftColorAllocValue) &&
+                          Resolve(xft, "XftColorFree", library.XftColorFree) &&
+                          Resolve(xft, "XftDrawCreate", library.XftDrawCreate) &&
+                          Resolve(xft, "XftDrawDestroy", library.XftDrawDestroy) &&
+                          Resolve(xft, "XftDrawStringUtf8", library.XftDrawStringUtf8) &&
+                          Resolve(fontconfig, "FcConfigGetCurrent", library.FcConfigGetCurrent) &&
+                          Resolve(fontconfig, "FcConfigGetFontDirs", library.FcConfigGetFontDirs) &&
+                          Resolve(fontconfig, "FcConfigGetConfigFiles", library.FcConfigGetConfigFiles) &&
+                          Resolve(fontconfig, "FcStrListNext", library.FcStrListNext) &&
+                          Resolve(fontconfig, "FcStrListDone", library.FcStrListDone);
     if (!complete) {
         Report("message texts are left out: libXft.so.2 or libfontconfig.so.1 lacks a function the boxes use");
         return std::nullopt;

@@ -97,8 +97,8 @@ WPARAM VirtualKeyFromKeysyms(unsigned long activeGroupKeysym, unsigned long firs
 unsigned long KeypadAwareKeysym(unsigned long level0, unsigned long level1, bool numLock, bool shift) {
     // The navigation meanings of the keypad's digit and decimal-point keys, KP_Home to KP_Delete.
     const bool keypadNavigation = level0 >= XK_KP_Home && level0 <= XK_KP_Delete;
-    const bool keypadDigit = (level1 >= XK_KP_0 && level1 <= XK_KP_9) || level1 == XK_KP_Decimal ||
-                             level1 == XK_KP_Separator;
+    const bool keypadDigit =
+        (level1 >= XK_KP_0 && level1 <= XK_KP_9) || level1 == XK_KP_Decimal || level1 == XK_KP_Separator;
     // Shift takes NumLock back for as long as it is held, as on the other platform.
     return keypadNavigation && keypadDigit && numLock && !shift ? level1 : level0;
 }

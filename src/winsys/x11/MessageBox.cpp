@@ -49,8 +49,8 @@ bool IsActivationKey(KeySym key) {
 
 int TextWidth(Display* display, XftFont* font, const std::string& utf8) {
     XGlyphInfo extents{};
-    Xft().XftTextExtentsUtf8(display, font, reinterpret_cast<const FcChar8*>(utf8.data()), static_cast<int>(utf8.size()),
-                       &extents);
+    Xft().XftTextExtentsUtf8(display, font, reinterpret_cast<const FcChar8*>(utf8.data()),
+                             static_cast<int>(utf8.size()), &extents);
     return extents.xOff;
 }
 
@@ -277,7 +277,7 @@ private:
     void DrawString(int x, int lineTop, const std::string& utf8) {
         if (draw_ == nullptr) return;
         Xft().XftDrawStringUtf8(draw_, &colours_[Text], font_, x, lineTop + font_->ascent,
-                          reinterpret_cast<const FcChar8*>(utf8.data()), static_cast<int>(utf8.size()));
+                                reinterpret_cast<const FcChar8*>(utf8.data()), static_cast<int>(utf8.size()));
     }
 
     Display* display_;

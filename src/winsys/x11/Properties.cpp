@@ -61,8 +61,8 @@ void SetClientMachineAndPid(Display* display, const Atoms& atoms, Window window)
 // programs let it), the class the application's, which desktop entries match (StartupWMClass).
 void SetClass(Display* display, Window window, const std::string& className) {
     const char* resourceName = std::getenv("RESOURCE_NAME");
-    std::string instance = resourceName != nullptr && *resourceName != '\0' ? resourceName
-                                                                             : program_invocation_short_name;
+    std::string instance =
+        resourceName != nullptr && *resourceName != '\0' ? resourceName : program_invocation_short_name;
     std::string klass = className;
     if (klass.empty()) {
         klass = program_invocation_short_name;

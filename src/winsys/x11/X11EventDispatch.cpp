@@ -52,21 +52,12 @@ void X11WindowSystem::RouteModal(XEvent& event, ::Window modalWindow,
         modalHandler(event);
         return;
     }
-    switch (event.type) {
-    case KeyPress:
-    case KeyRelease:
-    case ButtonPress:
-    case ButtonRelease:
-    case MotionNotify:
-    case EnterNotify:
-    case LeaveNotify: return;  // the owner gets no input while the box is up
-    case ClientMessage:
-        // Nor a close request: the classic owner is disabled under its box and cannot be closed.
-        if (IsCloseRequest(event.xclient)) return;
-        Dispatch(event);
-        break;
-    default: Dispatch(event); break;
+    // The owner gets no input while the box is up, nor a close request: the classic owner is disabled
+    // under its box and cannot be closed.
+    if (IsInput(event) || (event.type == ClientMessage && IsCloseRequest(event.xclient))) {
+        return;
     }
+    Dispatch(event);
 }
 
 void X11WindowSystem::OnExpose(WindowObject& window, const XExposeEvent& event) {
@@ -149,7 +140,8 @@ void X11WindowSystem::FindNumLockAndAltGr() {
     modifiers_.Known = true;
     modifiers_.NumLock = XkbKeysymToModifiers(display_, XK_Num_Lock) & ~common;
     modifiers_.AltGr =
-        (XkbKeysymToModifiers(display_, XK_ISO_Level3_Shift) | XkbKeysymToModifiers(display_, XK_Mode_switch)) & ~common;
+        (XkbKeysymToModifiers(display_, XK_ISO_Level3_Shift) | XkbKeysymToModifiers(display_, XK_Mode_switch)) &
+        ~common;
 }
 
 void X11WindowSystem::OnButton(WindowObject& window, const XButtonEvent& event) {
@@ -178,8 +170,8 @@ void X11WindowSystem::MergeQueuedMotion(XMotionEvent& event) {
     while (XEventsQueued(display_, QueuedAfterReading) > 0) {
         XEvent next;
         XPeekEvent(display_, &next);
-        const bool motion = next.type == MotionNotify && next.xmotion.window == event.window &&
-                            next.xmotion.state == event.state;
+        const bool motion =
+            next.type == MotionNotify && next.xmotion.window == event.window && next.xmotion.state == event.state;
         const bool crossing = (next.type == EnterNotify || next.type == LeaveNotify) &&
                               next.xcrossing.window == event.window && next.xcrossing.state == event.state;
         if (!motion && !crossing) {
