@@ -74,33 +74,31 @@ std::vector<int> PixelFormats::Candidates(const PIXELFORMATDESCRIPTOR& descripto
     // descriptor's bits are minimums (cColorBits counts the three colours together); double buffering
     // is required where it asks for it; anything else goes.
     const int colour = BitsPerColour(descriptor);
-    const int wanted[] = {GLX_X_RENDERABLE,
-                          True,
-                          GLX_DRAWABLE_TYPE,
-                          GLX_WINDOW_BIT,
-                          GLX_RENDER_TYPE,
-                          GLX_RGBA_BIT,
-                          GLX_RED_SIZE,
-                          colour,
-                          GLX_GREEN_SIZE,
-                          colour,
-                          GLX_BLUE_SIZE,
-                          colour,
-                          GLX_ALPHA_SIZE,
-                          descriptor.cAlphaBits,
-                          GLX_DEPTH_SIZE,
-                          descriptor.cDepthBits,
-                          GLX_STENCIL_SIZE,
-                          descriptor.cStencilBits,
-                          GLX_DOUBLEBUFFER,
-                          (descriptor.dwFlags & PFD_DOUBLEBUFFER) != 0 ? True : static_cast<int>(GLX_DONT_CARE),
-                          GLX_TRANSPARENT_TYPE,
-                          static_cast<int>(GLX_DONT_CARE),
-                          GLX_CONFIG_CAVEAT,
-                          static_cast<int>(GLX_DONT_CARE),
-                          None};
+    // clang-format off
+    int wanted[] = {
+        GLX_X_RENDERABLE, True,
+        GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT,
+        GLX_RENDER_TYPE, GLX_RGBA_BIT,
+        GLX_RED_SIZE, colour,
+        GLX_GREEN_SIZE, colour,
+        GLX_BLUE_SIZE, colour,
+        GLX_ALPHA_SIZE, descriptor.cAlphaBits,
+        GLX_DEPTH_SIZE, descriptor.cDepthBits,
+        GLX_STENCIL_SIZE, descriptor.cStencilBits,
+        GLX_DOUBLEBUFFER, (descriptor.dwFlags & PFD_DOUBLEBUFFER) != 0 ? True : static_cast<int>(GLX_DONT_CARE),
+        GLX_TRANSPARENT_TYPE, static_cast<int>(GLX_DONT_CARE),
+        GLX_CONFIG_CAVEAT, GLX_NONE,
+        None};
+    // clang-format on
+    // A configuration without a caveat beats every one with, so those with are looked at only where
+    // there is none without.
     int count = 0;
     GLXFBConfig* matching = glXChooseFBConfig(display_, screen_, wanted, &count);
+    if (count == 0) {
+        if (matching != nullptr) XFree(matching);
+        wanted[std::size(wanted) - 2] = static_cast<int>(GLX_DONT_CARE);
+        matching = glXChooseFBConfig(display_, screen_, wanted, &count);
+    }
     std::vector<int> formats;
     for (int i = 0; i < count; ++i) {
         auto at = std::find(configs_.begin(), configs_.end(), matching[i]);

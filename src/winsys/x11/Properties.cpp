@@ -89,7 +89,16 @@ void SetTitle(Display* display, const Atoms& atoms, Window window, const std::st
     XChangeProperty(display, window, atoms.NetWmName, atoms.Utf8String, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
     // The legacy WM_NAME cannot hold UTF-8 as such; Xutf8 encodes it as STRING or COMPOUND_TEXT, whichever
-    // carries the letters, whatever the locale.
+    // carries the letters, whatever the locale. ASCII is STRING as it is, which spares loading Xlib's
+    // locale tables at start-up for the usual titles.
+    const bool ascii = std::all_of(title.begin(), title.end(), [](char c) { return (c & 0x80) == 0; });
+    if (ascii) {
+        XTextProperty plain{reinterpret_cast<unsigned char*>(const_cast<char*>(title.c_str())), XA_STRING, 8,
+                            title.size()};
+        XSetWMName(display, window, &plain);
+        XSetWMIconName(display, window, &plain);
+        return;
+    }
     XTextProperty legacy{};
     char* list[] = {const_cast<char*>(title.c_str())};
     if (Xutf8TextListToTextProperty(display, list, 1, XStdICCTextStyle, &legacy) >= Success) {
