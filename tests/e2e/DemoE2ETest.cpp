@@ -50,8 +50,7 @@ TEST_F(DemoSession, AWindowDestroyedByAnotherClientEndsTheProgramWithStatusZero)
 }
 
 TEST_F(DemoSession, AnAboutBoxDestroyedByAnotherClientLeavesTheProgramGoingOn) {
-    Tap(XK_F1);
-    const WindowId box = probe_.WaitForWindow({.pid = demo_->Pid(), .title = "TKadrix"}, 10s);
+    const WindowId box = OpenAboutBox();
     input_.DestroyWindow(box);
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(demo_->Running()) << demo_->Stderr();
@@ -66,24 +65,18 @@ TEST_F(DemoSession, AnAboutBoxDestroyedByAnotherClientLeavesTheProgramGoingOn) {
 TEST_F(DemoSession, TheCubesOwnSpinGoesOnUnderTheAboutBox) {
     StopTheSpin();
     Tap(XK_q);
-    Tap(XK_F1);
-    const WindowId box = probe_.WaitForWindow({.pid = demo_->Pid(), .title = "TKadrix"}, 10s);
+    const WindowId box = OpenAboutBox();
     const Image before = Picture();
     std::this_thread::sleep_for(300ms);
     EXPECT_GT(Picture().CountDifferences(before), 100) << "Timer1 stood still under the box";
-    input_.Focus(box);
-    input_.TapKey(XK_Return);
-    EXPECT_TRUE(WaitUntil([&] { return Closed(box); }, 5s));
+    EXPECT_TRUE(AnswerBox(box));
 }
 
 TEST_F(DemoSession, ACloseRequestUnderTheAboutBoxIsIgnored) {
-    Tap(XK_F1);
-    const WindowId box = probe_.WaitForWindow({.pid = demo_->Pid(), .title = "TKadrix"}, 10s);
+    const WindowId box = OpenAboutBox();
     input_.SendDeleteWindow(Window());
     std::this_thread::sleep_for(200ms);
-    input_.Focus(box);
-    input_.TapKey(XK_Return);
-    ASSERT_TRUE(WaitUntil([&] { return Closed(box); }, 5s));
+    ASSERT_TRUE(AnswerBox(box));
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(demo_->Running()) << "the owner under its box cannot be closed";
     Tap(XK_Escape);
@@ -96,15 +89,12 @@ TEST_F(DemoSession, EscEndsTheProgramWithStatusZero) {
 }
 
 TEST_F(DemoSession, F1ShowsTheAboutBoxWhileTheSpinGoesOn) {
-    Tap(XK_F1);
-    const WindowId box = probe_.WaitForWindow({.pid = demo_->Pid(), .title = "TKadrix"}, 10s);
+    const WindowId box = OpenAboutBox();
     EXPECT_EQ(probe_.TransientFor(box), Window());
     const Image before = Picture();
     std::this_thread::sleep_for(200ms);
     EXPECT_GT(Picture().CountDifferences(before), 100) << "the view keeps turning under the box";
-    input_.Focus(box);
-    input_.TapKey(XK_Return);
-    EXPECT_TRUE(WaitUntil([&] { return Closed(box); }, 5s));
+    EXPECT_TRUE(AnswerBox(box));
     Tap(XK_Escape);
     EXPECT_EQ(WaitForExit(), ExitStatus::Exited(0));
 }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/keysym.h>
+
 #include <chrono>
 #include <thread>
 
@@ -69,6 +71,17 @@ protected:
         for (int i = 0; i < times; ++i) input_.TapKey(key);
     }
     std::optional<ExitStatus> WaitForExit() { return demo_->WaitForExit(10s); }
+    // F1, and the About box it opens.
+    WindowId OpenAboutBox() {
+        Tap(XK_F1);
+        return probe_.WaitForWindow({.pid = demo_->Pid(), .title = "TKadrix"}, 10s);
+    }
+    // Return on the box; whether it closed within five seconds.
+    bool AnswerBox(WindowId box) {
+        input_.Focus(box);
+        input_.TapKey(XK_Return);
+        return WaitUntil([&] { return Closed(box); }, 5s);
+    }
 
     XProbe probe_;
     Input input_{probe_};
