@@ -156,18 +156,20 @@ int PixelFormats::Choose(const PIXELFORMATDESCRIPTOR& descriptor) {
         if (best == 0) {
             best = format;
             for (int i = 0; i < Terms; ++i) bestCost[i] = term(config, i);
-            continue;
-        }
-        for (int i = 0; i < Terms; ++i) {
-            const int value = term(config, i);
-            if (value > bestCost[i]) break;
-            if (value < bestCost[i]) {
-                best = format;
-                bestCost[i] = value;
-                for (int j = i + 1; j < Terms; ++j) bestCost[j] = term(config, j);
-                break;
+        } else {
+            for (int i = 0; i < Terms; ++i) {
+                const int value = term(config, i);
+                if (value > bestCost[i]) break;
+                if (value < bestCost[i]) {
+                    best = format;
+                    bestCost[i] = value;
+                    for (int j = i + 1; j < Terms; ++j) bestCost[j] = term(config, j);
+                    break;
+                }
             }
         }
+        // Every term is at least 0, so a format that costs nothing cannot be beaten by a later one.
+        if (std::all_of(bestCost.begin(), bestCost.end(), [](int value) { return value == 0; })) break;
     }
     if (best == 0) {
         Report("GLX: no framebuffer configuration of the display has " + std::to_string(colour) + " bits per colour, " +
