@@ -53,6 +53,7 @@ public:
         return context ? winsys::TRUE : winsys::FALSE;
     }
     winsys::HGLRC wglGetCurrentContext() override { return current_; }
+    void* wglGetProcAddress(const char*) override { return nullptr; }
     winsys::BOOL SwapBuffers(winsys::HDC dc) override {
         if (!dc) return winsys::FALSE;
         ++Swaps;

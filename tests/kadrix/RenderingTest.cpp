@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -149,4 +150,40 @@ TEST_F(ViewTest, FramePixelsShowTheBackgroundAndTheViewAxes) {
         whiteOnAxis |= at((w / 2 + axisEnd) / 2, h / 2 + dy) == std::array<int, 3>{255, 255, 255};
     EXPECT_TRUE(whiteOnAxis);
     EXPECT_EQ(at(axisEnd + 10, h / 2), (std::array<int, 3>{128, 0, 0}));
+}
+
+TEST_F(ViewTest, PlanesThatFollowTheSceneShowWhatTheFixedOnesClipAndAxesMayBeLeftOut) {
+    ProbeView& view = View();
+    view.Show();
+    RunLoopFor(100);
+    view.SetNatezenieSwiatlaOtoczenia(1);
+    view.CameraR = 1.1f;  // the square below is 0.2 from the eye, nearer than the fixed near plane
+    view.Scene = [] {
+        glColor3ub(0, 255, 0);
+        glBegin(GL_QUADS);
+        glVertex3f(-0.05f, -0.05f, 0.9f);
+        glVertex3f(0.05f, -0.05f, 0.9f);
+        glVertex3f(0.05f, 0.05f, 0.9f);
+        glVertex3f(-0.05f, 0.05f, 0.9f);
+        glEnd();
+    };
+    const auto middle = [&] {
+        view.RenderFrame();
+        std::array<unsigned char, 3> pixel{};
+        glReadBuffer(GL_BACK);
+        glReadPixels(view.ClientWidth() / 2 + 3, view.ClientHeight() / 2 + 3, 1, 1, GL_RGB, GL_UNSIGNED_BYTE,
+                     pixel.data());
+        return std::array<int, 3>{pixel[0], pixel[1], pixel[2]};
+    };
+    EXPECT_EQ(middle(), (std::array<int, 3>{0, 0, 0})) << "clipped by the near plane at 0.3";
+    view.SceneRadius = 1;
+    view.ShowAxes = false;
+    EXPECT_EQ(middle(), (std::array<int, 3>{0, 255, 0}));
+    view.Scene = nullptr;
+    const int w = view.ClientWidth(), h = view.ClientHeight();
+    view.RenderFrame();
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), static_cast<long>(pixels.size())) << "no axes drawn";
 }

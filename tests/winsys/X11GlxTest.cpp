@@ -148,5 +148,22 @@ TEST_F(GlxTest, ContextsComeAndGo) {
     dc_ = nullptr;
 }
 
+TEST_F(GlxTest, FunctionsBeyondOneOneAreFoundByName) {
+    OpenGlWindow();
+    using GenBuffers = void (*)(GLsizei, GLuint*);
+    using IsBuffer = GLboolean (*)(GLuint);
+    using BindBuffer = void (*)(GLenum, GLuint);
+    auto genBuffers = reinterpret_cast<GenBuffers>(system_->wglGetProcAddress("glGenBuffers"));
+    auto isBuffer = reinterpret_cast<IsBuffer>(system_->wglGetProcAddress("glIsBuffer"));
+    auto bindBuffer = reinterpret_cast<BindBuffer>(system_->wglGetProcAddress("glBindBuffer"));
+    ASSERT_TRUE(genBuffers && isBuffer && bindBuffer);
+    GLuint buffer = 0;
+    genBuffers(1, &buffer);
+    bindBuffer(0x8892 /* GL_ARRAY_BUFFER */, buffer);
+    EXPECT_EQ(isBuffer(buffer), GL_TRUE) << "the address calls into the current context";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(system_->wglGetProcAddress(nullptr), nullptr);
+}
+
 }  // namespace
 }  // namespace winsys::test

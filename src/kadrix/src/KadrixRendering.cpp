@@ -1,6 +1,8 @@
 // Rendering: binding the form's context, the projection and lighting, and the drawing of one frame.
 #include "kadrix/Kadrix.h"
 
+#include "ViewVolume.h"
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -13,20 +15,20 @@ bool TKadrix::BindRenderingContext() {
 
 void TKadrix::SetupProjection() {
     if (!BindRenderingContext()) return;
-    const int width = ClientWidth();
-    const int height = ClientHeight();
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, ClientWidth(), ClientHeight());
+    LoadPerspective();
+    glEnable(GL_DEPTH_TEST);
+    SetupAmbientLight();
+}
+
+void TKadrix::LoadPerspective() {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     // A zero width leaves the proportions undefined; the identity stays until the next real size, as
     // it does for a zero height, where glFrustum refuses the empty extent itself.
-    if (width != 0) {
-        const float aspect = static_cast<float>(static_cast<double>(height) / static_cast<double>(width));
-        glFrustum(-0.1, 0.1, aspect * -0.1, aspect * 0.1, 0.3, 100);
-    }
+    if (const auto frustum = kadrix::camera::PerspectiveFor(ClientWidth(), ClientHeight(), CameraR, SceneRadius))
+        glFrustum(frustum->Left, frustum->Right, frustum->Bottom, frustum->Top, frustum->Near, frustum->Far);
     glMatrixMode(GL_MODELVIEW);
-    glEnable(GL_DEPTH_TEST);
-    SetupAmbientLight();
 }
 
 void TKadrix::SetupAmbientLight() {
@@ -46,16 +48,20 @@ void TKadrix::RenderFrame() {
     };
     glClearColor(channel(0), channel(8), channel(16), 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The planes that follow the scene's size follow the camera's distance too.
+    if (SceneRadius > 0) LoadPerspective();
     glLoadIdentity();
     gluLookAt(0.0, 0.0, CameraR, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
     glColor3ub(255, 255, 255);
-    DrawAxes(1);
+    if (ShowAxes) DrawAxes(1);
     glTranslatef(PanX + DragPanX, PanY + DragPanY, 0);
     glRotatef(CameraPhi + DragPhi, 0, 1, 0);
     glRotatef(CameraTheta + DragTheta, 1, 0, 0);
     if (sceneReady_) DrawScene();
-    glColor3ub(100, 100, 255);
-    DrawAxes(1);
+    if (ShowAxes) {
+        glColor3ub(100, 100, 255);
+        DrawAxes(1);
+    }
     glFlush();
     winsys::CurrentOrConnect().SwapBuffers(DeviceContext);
 }

@@ -134,6 +134,11 @@ BOOL X11WindowSystem::wglDeleteContext(HGLRC context) {
 
 HGLRC X11WindowSystem::wglGetCurrentContext() { return currentContext_; }
 
+void* X11WindowSystem::wglGetProcAddress(const char* name) {
+    if (name == nullptr) return nullptr;
+    return reinterpret_cast<void*>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
+}
+
 BOOL X11WindowSystem::SwapBuffers(HDC dc) {
     WindowObject* window = DrawableWindow(dc);
     if (window == nullptr || window->Config == nullptr) {

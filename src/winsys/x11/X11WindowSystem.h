@@ -49,6 +49,7 @@ public:
     BOOL wglMakeCurrent(HDC dc, HGLRC context) override;
     BOOL wglDeleteContext(HGLRC context) override;
     HGLRC wglGetCurrentContext() override;
+    void* wglGetProcAddress(const char* name) override;
     BOOL SwapBuffers(HDC dc) override;
 
     int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) override;

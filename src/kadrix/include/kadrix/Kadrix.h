@@ -59,6 +59,13 @@ public:
 
     // Whether the status read-outs (camera, inertia speeds, ambient light) replace the caption.
     bool InfoInCaption = false;
+    // For a scene of known size: the radius (scene units) of a sphere about the origin that holds it.
+    // When positive, every frame's near and far planes follow CameraR so that nothing of the sphere is
+    // clipped from any distance, the field of view unchanged; 0, the default, keeps the fixed planes
+    // of SetupProjection.
+    float SceneRadius = 0;
+    // Whether each frame draws the white and the light blue axis cross of unit length at the origin.
+    bool ShowAxes = true;
 
     // The view form's class for form descriptions: it publishes KolorTla and NatezenieSwiatlaOtoczenia.
     // A subclass's own forms::TFormClass names it as its Parent, so that its description may set them.
@@ -77,6 +84,9 @@ protected:
     // The viewport and the perspective for the client size (near plane 0.3, far 100 scene units), and
     // the lighting; runs on every size change.
     void SetupProjection();
+    // The perspective alone, for the client size and SceneRadius, with the form's context current;
+    // leaves the matrix mode GL_MODELVIEW.
+    void LoadPerspective();
     // Lighting with colour material and the ambient light of NatezenieSwiatlaOtoczenia.
     void SetupAmbientLight();
     // Lines of that length (scene units) along the three axes from the origin.

@@ -166,6 +166,10 @@ public:
     virtual BOOL wglMakeCurrent(HDC dc, HGLRC context) = 0;
     virtual BOOL wglDeleteContext(HGLRC context) = 0;
     virtual HGLRC wglGetCurrentContext() = 0;
+    // The address of an OpenGL function beyond 1.1 (a later core one or an extension's), for the
+    // context current now; null where the library has none. Whether the context supports it is told
+    // by its version and extension strings, not by the address.
+    virtual void* wglGetProcAddress(const char* name) = 0;
     virtual BOOL SwapBuffers(HDC dc) = 0;
 
     // A modal box owned by owner (which may be null): paint and timer messages go on being handled
@@ -220,6 +224,7 @@ public:
     BOOL wglMakeCurrent(HDC dc, HGLRC c) override { return inner_.wglMakeCurrent(dc, c); }
     BOOL wglDeleteContext(HGLRC c) override { return inner_.wglDeleteContext(c); }
     HGLRC wglGetCurrentContext() override { return inner_.wglGetCurrentContext(); }
+    void* wglGetProcAddress(const char* name) override { return inner_.wglGetProcAddress(name); }
     BOOL SwapBuffers(HDC dc) override { return inner_.SwapBuffers(dc); }
     int MessageBoxA(HWND o, const char* t, const char* c, UINT s) override { return inner_.MessageBoxA(o, t, c, s); }
     TimerId SetTimer(UINT i, std::function<void()> f) override { return inner_.SetTimer(i, std::move(f)); }
