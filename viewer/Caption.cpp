@@ -1,0 +1,27 @@
+#include "Caption.h"
+
+namespace {
+
+std::string Counted(std::size_t count, const char* one, const char* many) {
+    return GroupedCount(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string GroupedCount(std::size_t count) {
+    std::string digits = std::to_string(count);
+    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ",");
+    return digits;
+}
+
+std::string ModelCaption(const std::string& path, const TModel& model) {
+    const std::size_t slash = path.find_last_of('/');
+    std::string caption = slash == std::string::npos ? path : path.substr(slash + 1);
+    caption += " \u2014 " + Counted(model.Vertices, "vertex", "vertices");
+    if (model.Triangles > 0 || (model.Lines == 0 && model.Points == 0))
+        caption += ", " + Counted(model.Triangles, "triangle", "triangles");
+    if (model.Lines > 0) caption += ", " + Counted(model.Lines, "line", "lines");
+    if (model.Points > 0) caption += ", " + Counted(model.Points, "point", "points");
+    return caption;
+}

@@ -1,0 +1,34 @@
+#include "LoadProgress.h"
+
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+constexpr auto Delay = std::chrono::milliseconds(500);
+
+}  // namespace
+
+TLoadProgress::TLoadProgress(std::string path, bool enabled) : path_(std::move(path)), enabled_(enabled) {}
+
+void TLoadProgress::Update(float done) {
+    if (!enabled_ || std::chrono::steady_clock::now() - start_ < Delay) return;
+    const int percent = done < 0 ? -1 : static_cast<int>(std::lround(std::fmin(done, 1.0f) * 100));
+    if (percent == lastPercent_) return;
+    lastPercent_ = percent;
+    shown_ = true;
+    if (percent < 0)
+        std::fprintf(stderr, "\rkadrix-view: reading %s ...", path_.c_str());
+    else
+        std::fprintf(stderr, "\rkadrix-view: reading %s: %d%%", path_.c_str(), percent);
+    std::fflush(stderr);
+}
+
+void TLoadProgress::Finish() {
+    if (!shown_) return;
+    // Back to the line's start, and erase it.
+    std::fputs("\r\033[K", stderr);
+    std::fflush(stderr);
+    shown_ = false;
+}

@@ -1,0 +1,23 @@
+// The progress of a long read on stderr: from half a second on, one line that keeps being
+// rewritten ("kadrix-view: reading FILE: 45%"), cleared at the end.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+class TLoadProgress {
+public:
+    // With enabled false (stderr is no terminal), it shows nothing.
+    TLoadProgress(std::string path, bool enabled);
+    // done: the share read so far, 0 to 1, or below 0 while that is not known.
+    void Update(float done);
+    // Clears the line, if one was shown.
+    void Finish();
+
+private:
+    std::string path_;
+    bool enabled_;
+    bool shown_ = false;
+    int lastPercent_ = -2;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};

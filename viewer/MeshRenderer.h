@@ -1,0 +1,52 @@
+// Draws a model with the current OpenGL context: from buffer objects where the context has them
+// (OpenGL 1.5, or the ARB extension), else from vertex arrays; one draw call per part.
+#pragma once
+
+#include "Model.h"
+
+#include <GL/gl.h>
+
+#include <vector>
+
+class TMeshRenderer {
+public:
+    TMeshRenderer() = default;
+    // Frees the buffers; the context they were made in must be current.
+    ~TMeshRenderer();
+    TMeshRenderer(const TMeshRenderer&) = delete;
+    TMeshRenderer& operator=(const TMeshRenderer&) = delete;
+
+    // Takes the model's parts, in place of any before; with buffer objects, the vertices then live in
+    // them alone.
+    void Upload(TModel& model);
+    // Draws every part: triangles lit, points and lines in their colours unlit. Leaves the lighting,
+    // the arrays and the buffer bindings as it found them (lighting on).
+    void Draw() const;
+    bool UsesBufferObjects() const { return buffers_.GenBuffers != nullptr; }
+
+private:
+    struct Part {
+        TPrimitive Primitive;
+        GLsizei IndexCount;
+        GLfloat Colour[4];
+        bool HasNormals, HasColours;
+        // With buffer objects, the byte offsets of the normals and colours in the vertex buffer.
+        std::size_t NormalsAt = 0, ColoursAt = 0;
+        GLuint Vertices = 0, Indices = 0;
+        TModelPart Arrays;  // without buffer objects, the data itself
+    };
+    struct BufferFunctions {
+        void (*GenBuffers)(GLsizei, GLuint*) = nullptr;
+        void (*DeleteBuffers)(GLsizei, const GLuint*) = nullptr;
+        void (*BindBuffer)(GLenum, GLuint) = nullptr;
+        void (*BufferData)(GLenum, std::ptrdiff_t, const void*, GLenum) = nullptr;
+        void (*BufferSubData)(GLenum, std::ptrdiff_t, std::ptrdiff_t, const void*) = nullptr;
+    };
+
+    void LoadBufferFunctions();
+    void Release();
+    void DrawPart(const Part& part) const;
+
+    BufferFunctions buffers_;
+    std::vector<Part> parts_;
+};

@@ -1,0 +1,265 @@
+#include "ModelLoader.h"
+
+#include <assimp/Importer.hpp>
+#include <assimp/ProgressHandler.hpp>
+#include <assimp/material.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace {
+
+class ProgressForwarder : public Assimp::ProgressHandler {
+public:
+    explicit ProgressForwarder(const TProgress& progress) : progress_(progress) {}
+    bool Update(float percentage) override {
+        if (progress_) progress_(percentage);
+        return true;
+    }
+
+private:
+    const TProgress& progress_;
+};
+
+bool IsFinite(const aiVector3D& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+std::uint8_t ColourByte(float channel) {
+    if (!(channel > 0)) return 0;
+    if (channel >= 1) return 255;
+    return static_cast<std::uint8_t>(std::lround(channel * 255));
+}
+
+std::array<float, 4> MaterialColour(const aiScene& scene, unsigned index) {
+    std::array<float, 4> colour{0.8f, 0.8f, 0.8f, 1.0f};
+    if (index >= scene.mNumMaterials) return colour;
+    aiColor4D found;
+    const aiMaterial* material = scene.mMaterials[index];
+    if (aiGetMaterialColor(material, AI_MATKEY_COLOR_DIFFUSE, &found) == AI_SUCCESS ||
+        aiGetMaterialColor(material, AI_MATKEY_BASE_COLOR, &found) == AI_SUCCESS) {
+        colour = {std::clamp(found.r, 0.0f, 1.0f), std::clamp(found.g, 0.0f, 1.0f), std::clamp(found.b, 0.0f, 1.0f),
+                  1.0f};
+    }
+    return colour;
+}
+
+// The sphere about the centre of the bounding box of every finite vertex, reaching the farthest.
+void FindBoundingSphere(const aiScene& scene, TModel& model) {
+    constexpr double Huge = std::numeric_limits<double>::max();
+    std::array<double, 3> low{Huge, Huge, Huge}, high{-Huge, -Huge, -Huge};
+    bool any = false;
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        const aiMesh& mesh = *scene.mMeshes[m];
+        for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+            const aiVector3D& p = mesh.mVertices[v];
+            if (!IsFinite(p)) continue;
+            any = true;
+            const double xyz[3] = {p.x, p.y, p.z};
+            for (int i = 0; i < 3; ++i) {
+                low[i] = std::min(low[i], xyz[i]);
+                high[i] = std::max(high[i], xyz[i]);
+            }
+        }
+    }
+    if (!any) return;
+    for (int i = 0; i < 3; ++i) model.Centre[i] = low[i] / 2 + high[i] / 2;
+    double farthest = 0;
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        const aiMesh& mesh = *scene.mMeshes[m];
+        for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+            const aiVector3D& p = mesh.mVertices[v];
+            if (!IsFinite(p)) continue;
+            const double dx = p.x - model.Centre[0], dy = p.y - model.Centre[1], dz = p.z - model.Centre[2];
+            farthest = std::max(farthest, dx * dx + dy * dy + dz * dz);
+        }
+    }
+    // A model of one point, or of points all in one place, is framed as a sphere of unit radius.
+    model.Radius = farthest > 0 ? std::sqrt(farthest) : 1;
+    for (int i = 0; i < 3; ++i) {
+        model.BoxLow[i] = static_cast<float>((low[i] - model.Centre[i]) / model.Radius);
+        model.BoxHigh[i] = static_cast<float>((high[i] - model.Centre[i]) / model.Radius);
+    }
+}
+
+TPrimitive PrimitiveOf(const aiMesh& mesh) {
+    if (mesh.mPrimitiveTypes & aiPrimitiveType_TRIANGLE) return TPrimitive::Triangles;
+    if (mesh.mPrimitiveTypes & aiPrimitiveType_LINE) return TPrimitive::Lines;
+    return TPrimitive::Points;
+}
+
+// One mesh as a part: its finite vertices moved into the unit sphere, its faces of the mesh's primitive
+// that use only those.
+TModelPart ConvertMesh(const aiScene& scene, const aiMesh& mesh, TModel& model) {
+    TModelPart part;
+    part.Primitive = PrimitiveOf(mesh);
+    part.Colour = MaterialColour(scene, mesh.mMaterialIndex);
+    const unsigned count = mesh.mNumVertices;
+    std::vector<bool> finite(count);
+    std::size_t finiteCount = 0;
+    for (unsigned v = 0; v < count; ++v) {
+        finite[v] = IsFinite(mesh.mVertices[v]);
+        finiteCount += finite[v];
+    }
+    model.SkippedVertices += count - finiteCount;
+
+    part.Positions.resize(static_cast<std::size_t>(count) * 3);
+    for (unsigned v = 0; v < count; ++v) {
+        if (!finite[v]) continue;  // left at the centre, and used by nothing
+        const aiVector3D& p = mesh.mVertices[v];
+        part.Positions[3 * v] = static_cast<float>((p.x - model.Centre[0]) / model.Radius);
+        part.Positions[3 * v + 1] = static_cast<float>((p.y - model.Centre[1]) / model.Radius);
+        part.Positions[3 * v + 2] = static_cast<float>((p.z - model.Centre[2]) / model.Radius);
+    }
+    if (part.Primitive == TPrimitive::Triangles && mesh.mNormals != nullptr) {
+        part.Normals.resize(static_cast<std::size_t>(count) * 3);
+        for (unsigned v = 0; v < count; ++v) {
+            aiVector3D n = mesh.mNormals[v];
+            const float length = n.Length();
+            n = std::isfinite(length) && length > 0 ? n / length : aiVector3D(0, 0, 1);
+            part.Normals[3 * v] = n.x;
+            part.Normals[3 * v + 1] = n.y;
+            part.Normals[3 * v + 2] = n.z;
+        }
+    }
+    if (mesh.mColors[0] != nullptr) {
+        part.Colours.resize(static_cast<std::size_t>(count) * 4);
+        for (unsigned v = 0; v < count; ++v) {
+            const aiColor4D& c = mesh.mColors[0][v];
+            std::uint8_t* out = &part.Colours[4 * static_cast<std::size_t>(v)];
+            out[0] = ColourByte(c.r);
+            out[1] = ColourByte(c.g);
+            out[2] = ColourByte(c.b);
+            out[3] = 255;
+        }
+    }
+
+    const std::size_t per = part.IndicesPerPrimitive();
+    if (mesh.mNumFaces == 0) {
+        // Vertices without faces: a point cloud.
+        part.Primitive = TPrimitive::Points;
+        part.Normals.clear();
+        for (unsigned v = 0; v < count; ++v)
+            if (finite[v]) part.Indices.push_back(v);
+    } else {
+        part.Indices.reserve(static_cast<std::size_t>(mesh.mNumFaces) * per);
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+            const aiFace& face = mesh.mFaces[f];
+            if (face.mNumIndices != per) continue;  // another primitive than the mesh's, which assimp split off
+            bool usable = true;
+            for (unsigned i = 0; i < per; ++i) {
+                const unsigned index = face.mIndices[i];
+                usable = usable && index < count && finite[index];
+            }
+            if (usable) part.Indices.insert(part.Indices.end(), face.mIndices, face.mIndices + per);
+        }
+    }
+    return part;
+}
+
+// Refuses a scene with a face without vertices, or one that refers to a vertex its mesh does not have.
+void CheckFaces(const aiScene& scene) {
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        const aiMesh& mesh = *scene.mMeshes[m];
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+            const aiFace& face = mesh.mFaces[f];
+            if (face.mNumIndices == 0 || face.mIndices == nullptr) throw TLoadError("is damaged: a face has no vertices");
+            for (unsigned i = 0; i < face.mNumIndices; ++i)
+                if (face.mIndices[i] >= mesh.mNumVertices)
+                    throw TLoadError("a face refers to vertex " + std::to_string(face.mIndices[i] + 1) +
+                                     " of a mesh of " + std::to_string(mesh.mNumVertices) + " vertices");
+        }
+    }
+}
+
+// A mesh of vertices without faces (a point cloud, as PLY and OBJ files hold them) gets a point face
+// for each vertex, as assimp's post-processing steps drop meshes without faces.
+void GivePointCloudsFaces(aiScene& scene) {
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        aiMesh& mesh = *scene.mMeshes[m];
+        if (mesh.mNumFaces != 0 || mesh.mNumVertices == 0) continue;
+        mesh.mFaces = new aiFace[mesh.mNumVertices];
+        mesh.mNumFaces = mesh.mNumVertices;
+        for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+            mesh.mFaces[v].mNumIndices = 1;
+            mesh.mFaces[v].mIndices = new unsigned[1]{v};
+        }
+        mesh.mPrimitiveTypes = aiPrimitiveType_POINT;
+    }
+}
+
+// What assimp says, shortened to its first line, or in plainer words where it ran out of memory.
+std::string ImportFailure(const char* error) {
+    std::string said = error != nullptr ? error : "";
+    if (said.find("bad_alloc") != std::string::npos) return "not enough memory to read it";
+    if (said.find("No suitable reader") != std::string::npos) return "unknown file format";
+    said = said.substr(0, said.find('\n'));
+    return said.empty() ? "cannot be read" : "cannot be read: " + said;
+}
+
+}  // namespace
+
+void CheckModelFile(const std::string& path) {
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) throw TLoadError(std::strerror(errno));
+    if (S_ISDIR(status.st_mode)) throw TLoadError("is a directory");
+    if (!S_ISREG(status.st_mode)) throw TLoadError("is not a regular file");
+    if (std::FILE* file = std::fopen(path.c_str(), "rb"))
+        std::fclose(file);
+    else
+        throw TLoadError(std::strerror(errno));
+    if (status.st_size == 0) throw TLoadError("is empty");
+}
+
+TModel LoadModel(const std::string& path, const TProgress& progress) {
+    CheckModelFile(path);
+    Assimp::Importer importer;
+    importer.SetProgressHandler(new ProgressForwarder(progress));  // the importer owns it
+    // Points and lines are drawn as they are: none of them is dropped.
+    importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, 0);
+    const aiScene* scene = nullptr;
+    try {
+        // The faces are checked before any post-processing step reads them: those steps trust their
+        // indices. (assimp's own validation would also refuse point clouds, whose meshes have no faces.)
+        scene = importer.ReadFile(path, 0);
+        if (scene != nullptr) {
+            CheckFaces(*scene);
+            // The scene is the importer's, and post-processing changes it in place anyway.
+            GivePointCloudsFaces(const_cast<aiScene&>(*scene));
+            scene = importer.ApplyPostProcessing(aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
+                                                 aiProcess_GenSmoothNormals | aiProcess_PreTransformVertices |
+                                                 aiProcess_SortByPType);
+        }
+    } catch (const std::bad_alloc&) {
+        throw TLoadError("not enough memory to read it");
+    }
+    if (scene == nullptr) throw TLoadError(ImportFailure(importer.GetErrorString()));
+    TModel model;
+    try {
+        FindBoundingSphere(*scene, model);
+        for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+            const std::size_t skippedBefore = model.SkippedVertices;
+            TModelPart part = ConvertMesh(*scene, *scene->mMeshes[m], model);
+            if (part.Indices.empty()) continue;
+            const std::size_t primitives = part.Indices.size() / part.IndicesPerPrimitive();
+            (part.Primitive == TPrimitive::Triangles ? model.Triangles
+             : part.Primitive == TPrimitive::Lines   ? model.Lines
+                                                     : model.Points) += primitives;
+            model.Vertices += part.VertexCount() - (model.SkippedVertices - skippedBefore);
+            model.Parts.push_back(std::move(part));
+        }
+    } catch (const std::bad_alloc&) {
+        throw TLoadError("not enough memory to read it");
+    }
+    if (model.Parts.empty())
+        throw TLoadError(model.SkippedVertices > 0 ? "has no vertex with finite coordinates"
+                                                   : "has no geometry to show (no mesh, point or line)");
+    return model;
+}

@@ -1,0 +1,70 @@
+#include "ViewerForm.h"
+
+#include "Caption.h"
+#include "Framing.h"
+#include "OffscreenTarget.h"
+
+#include <GL/gl.h>
+
+namespace {
+
+constexpr TColor Background = 0x382E2A;  // a dark slate: red 42, green 46, blue 56
+constexpr float AmbientLight = 0.25f;
+constexpr float SpinSpeed = 3;  // degrees per 100 ms
+
+}  // namespace
+
+TViewerForm::TViewerForm(forms::TComponent* Owner) : TKadrix(Owner) {
+    ShowAxes = false;
+    SetClientWidth(870);
+    SetClientHeight(500);
+    // A light from above left of the eye that stays there while the model turns: its position is
+    // given in eye coordinates. Both faces are lit, as open surfaces show their inner side.
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const GLfloat direction[4] = {-0.3f, 0.4f, 1.0f, 0.0f};
+    const GLfloat diffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+    glLightfv(GL_LIGHT0, GL_POSITION, direction);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    glEnable(GL_LIGHT0);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+    SetNatezenieSwiatlaOtoczenia(AmbientLight);
+    SetKolorTla(Background);
+}
+
+void TViewerForm::SetModel(TModel& model, const std::string& path) {
+    // The model's vertices are in the unit sphere about the origin.
+    SceneRadius = 1;
+    box_ = {model.BoxLow, model.BoxHigh};
+    renderer_.Upload(model);
+    SetCaption(ModelCaption(path, model));
+    ResetView();
+}
+
+void TViewerForm::ResetView() {
+    CameraR = FramingDistance(box_, ClientWidth(), ClientHeight());
+    CameraPhi = CameraTheta = 0;
+    DragPhi = DragTheta = 0;
+    PanX = PanY = DragPanX = DragPanY = 0;
+    SpeedPhi = SpeedTheta = 0;
+    RenderFrame();
+}
+
+void TViewerForm::Spin() { SetRotationSpeed(SpinSpeed, 0, 0); }
+
+std::vector<std::uint8_t> TViewerForm::RenderPicture(int width, int height) {
+    SetClientWidth(width);
+    SetClientHeight(height);
+    TOffscreenTarget target(width, height);
+    SetupProjection();
+    ResetView();
+    glFinish();
+    return target.ReadPixels();
+}
+
+void TViewerForm::DrawScene() { renderer_.Draw(); }
+
+void TViewerForm::WndProc(forms::TMessage& Message) {
+    if (Message.Msg == winsys::WM_KEYDOWN && Message.WParam == 'R') ResetView();
+    TKadrix::WndProc(Message);
+}

@@ -1,0 +1,37 @@
+// The viewer's form: a view form that shows one model, framed, under a directional light.
+#pragma once
+
+#include "Framing.h"
+#include "MeshRenderer.h"
+#include "Model.h"
+
+#include "kadrix/Kadrix.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TViewerForm : public TKadrix {
+public:
+    explicit TViewerForm(forms::TComponent* Owner);
+
+    // Shows the model read from path: takes its parts into the context (the model keeps its counts),
+    // frames it and names it in the caption.
+    void SetModel(TModel& model, const std::string& path);
+    // The framed view: straight on, from the distance at which the model fills the client area, still.
+    void ResetView();
+    // Keeps the model turning about the vertical axis.
+    void Spin();
+    // The framed view drawn into a width x height picture, off screen: red, green, blue of each pixel,
+    // the bottom row first. Throws std::runtime_error where the context cannot draw off screen.
+    std::vector<std::uint8_t> RenderPicture(int width, int height);
+
+protected:
+    void DrawScene() override;
+    // R brings back the framed view; every message goes on to the view form.
+    void WndProc(forms::TMessage& Message) override;
+
+private:
+    TMeshRenderer renderer_;
+    TBox box_{{-1, -1, -1}, {1, 1, 1}};  // the model's, in the unit sphere
+};

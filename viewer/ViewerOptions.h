@@ -1,0 +1,27 @@
+// The viewer's command line, GNU style (getopt_long).
+#pragma once
+
+#include <optional>
+#include <string>
+
+struct TViewerOptions {
+    std::string File;
+    std::string Output;  // a PNG file to write one frame into, instead of showing a window
+    int Width = 870;     // the client area, or the picture's size
+    int Height = 500;
+    bool Spin = false;
+};
+
+struct TCommandLine {
+    std::optional<TViewerOptions> Options;  // set when the viewer is to start
+    int ExitStatus = 0;                     // else the status to end with at once
+    std::string Out;                        // for stdout: the help or the version
+    std::string Error;                      // for stderr: one line saying what is wrong, or the usage
+};
+
+// Reads argv: --help and --version answer (status 0); a bad option, a missing or extra FILE or a
+// malformed size say so (status 2).
+TCommandLine ParseCommandLine(int argc, char** argv);
+
+// "WxH" with both from 1 to 16384; nothing for anything else.
+std::optional<std::pair<int, int>> ParseSize(const std::string& text);
