@@ -1,0 +1,130 @@
+// kadrix-view on files it cannot show: one line on stderr naming the file and the cause, status 1,
+// no picture and no crash, whatever is wrong with the file.
+#include "ViewerRun.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace kadrix::testing {
+namespace {
+
+std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Write(const std::string& path, const std::string& contents) {
+    std::ofstream(path, std::ios::binary) << contents;
+}
+
+std::string FirstHalf(const std::string& path) {
+    const std::string whole = Contents(Models + "/" + path);
+    return whole.substr(0, whole.size() / 2);
+}
+
+std::string Corrupted(std::string bytes, std::initializer_list<std::pair<std::size_t, char>> changes) {
+    for (const auto& [at, value] : changes) bytes.at(at) = value;
+    return bytes;
+}
+
+// Expects the viewer to refuse the file with one line that names it and the cause, and to write no
+// picture.
+void ExpectRefused(const ScratchDirectory& scratch, const std::string& file, const std::string& cause,
+                   const std::vector<std::string>& wrapper = {}) {
+    SCOPED_TRACE(file);
+    const std::string png = scratch / "picture.png";
+    std::filesystem::remove(png);
+    std::vector<std::string> arguments = wrapper;
+    if (!wrapper.empty()) arguments.push_back(ViewerBinary());
+    arguments.insert(arguments.end(), {"--output", png, file});
+    const ViewerResult result =
+        wrapper.empty() ? RunViewer(arguments) : RunViewer({arguments.begin() + 1, arguments.end()}, wrapper[0]);
+    EXPECT_EQ(result.Status, ExitStatus::Exited(1));
+    const std::string start = "kadrix-view: " + file + ": ";
+    EXPECT_EQ(result.Stderr.rfind(start, 0), 0u) << result.Stderr;
+    EXPECT_NE(result.Stderr.find(cause), std::string::npos) << result.Stderr;
+    EXPECT_EQ(std::count(result.Stderr.begin(), result.Stderr.end(), '\n'), 1) << result.Stderr;
+    EXPECT_FALSE(std::filesystem::exists(png));
+}
+
+TEST(ViewerBadInputTest, EachBadFileIsNamedWithItsCause) {
+    const ScratchDirectory scratch;
+    const auto file = [&](const std::string& name, const std::string& contents) {
+        Write(scratch / name, contents);
+        return scratch / name;
+    };
+    const struct {
+        std::string File, Cause;
+    } cases[] = {
+        {scratch / "missing.obj", "No such file or directory"},
+        {scratch.Path(), "is a directory"},
+        {file("empty.stl", ""), "is empty"},
+        {file("truncated.stl", FirstHalf("STL/Spider_binary.stl")), "cannot be read"},
+        {file("truncated.glb", FirstHalf("glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb")), "cannot be read"},
+        {file("truncated.ply", FirstHalf("PLY/Wuson.ply")), "damaged"},
+        // A binary PLY with two bytes of its header damaged: assimp's reader reads on past its data and
+        // crashes (or, now and then, asks for an impossible amount of memory).
+        {file("corrupt.ply", Corrupted(Contents(Models + "/PLY/cube_binary.ply"), {{115, '\xa4'}, {188, '\t'}})),
+         "cannot be read"},
+        {file("noise.obj", std::string(4000, '\x7f')), "has no geometry"},
+        {file("noise.xyzw", "\x01\x02 not a model \x03"), "unknown file format"},
+        {file("nothing.gltf", R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": []}]})"),
+         "has no geometry"},
+        {file("range.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\n"), "index out of range"},
+        {file("range.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                           "property float z\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n"
+                           "0 0 0\n1 0 0\n0 1 0\n3 0 1 99\n"),
+         "a face refers to vertex 100 of a mesh of 3 vertices"},
+        {Models + "/glTF2/MissingBin/BoxTextured.gltf", "could not open referenced file"},
+        {Models + "/glTF2/BoxWithInfinites-glTF-Binary/BoxWithInfinites.glb", "has no vertex with finite coordinates"},
+    };
+    for (const auto& c : cases) ExpectRefused(scratch, c.File, c.Cause);
+}
+
+TEST(ViewerBadInputTest, AnUnreadableFileIsRefusedForItsReader) {
+    const ScratchDirectory scratch;
+    const std::string file = scratch / "locked.obj";
+    Write(file, Contents(Models + "/OBJ/box.obj"));
+    ASSERT_EQ(chmod(file.c_str(), 0), 0);
+    if (geteuid() != 0) {
+        ExpectRefused(scratch, file, "Permission denied");
+        return;
+    }
+    // Root reads anything: the viewer runs as nobody, who may enter the directory but not read the file.
+    ASSERT_EQ(chmod(scratch.Path().c_str(), 0777), 0);
+    ExpectRefused(scratch, file, "Permission denied",
+                  {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+}
+
+TEST(ViewerBadInputTest, AFileTooLargeForMemoryIsRefused) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's shadow memory cannot live under a memory limit";
+#endif
+    // Two billion vertices claimed: assimp sets out to hold them all. The limit stands for a machine
+    // with a gigabyte to spare.
+    const ScratchDirectory scratch;
+    const std::string file = scratch / "claims.ply";
+    Write(file, "ply\nformat ascii 1.0\nelement vertex 2000000000\nproperty float x\nproperty float y\n"
+                "property float z\nend_header\n0 0 0\n");
+    ExpectRefused(scratch, file, "not enough memory to read it", {"/usr/bin/prlimit", "--data=1000000000"});
+}
+
+TEST(ViewerBadInputTest, CoordinatesThatAreNotFiniteAreLeftOutAndSaid) {
+    const ScratchDirectory scratch;
+    const std::string file = scratch / "inf.obj";
+    Write(file, "v 0 0 0\nv 1 0 0\nv 1e999 1 0\nv 0 1 0\nf 1 2 3\nf 1 2 4\n");
+    const ViewerResult result = RunViewer({"--output", scratch / "picture.png", file});
+    EXPECT_EQ(result.Status, ExitStatus::Exited(0));
+    EXPECT_EQ(result.Stderr,
+              "kadrix-view: " + file + ": left out 1 vertex whose coordinates are not finite, and what used them\n");
+    EXPECT_TRUE(std::filesystem::exists(scratch / "picture.png"));
+}
+
+}  // namespace
+}  // namespace kadrix::testing

@@ -1,0 +1,290 @@
+// The viewer's parts that need no display: its command line, its caption, the framing, the model's
+// hand-over between processes, and the reading of real model files.
+#include "Caption.h"
+#include "Framing.h"
+#include "ModelLoader.h"
+#include "ModelTransfer.h"
+#include "ViewerOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string Models = KADRIX_TEST_MODELS;
+
+TCommandLine Parse(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "kadrix-view");
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    return ParseCommandLine(static_cast<int>(arguments.size()), argv.data());
+}
+
+// A file of the test's own in a fresh directory, removed with it.
+class ScratchFile {
+public:
+    ScratchFile(const std::string& name, const std::string& content) {
+        char pattern[] = "/tmp/kadrix-view-test-XXXXXX";
+        directory_ = mkdtemp(pattern);
+        path_ = directory_ + "/" + name;
+        std::ofstream(path_, std::ios::binary) << content;
+    }
+    ~ScratchFile() {
+        unlink(path_.c_str());
+        rmdir(directory_.c_str());
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string directory_, path_;
+};
+
+}  // namespace
+
+TEST(ViewerOptionsTest, OptionsAndTheirMistakes) {
+    const struct {
+        std::vector<std::string> Arguments;
+        int Status;
+        bool Starts;
+        std::string ErrorStart;
+    } cases[] = {
+        {{"model.obj"}, 0, true, ""},
+        {{"--spin", "-s", "320x200", "--output=a.png", "model.obj"}, 0, true, ""},
+        {{"model.obj", "--spin"}, 0, true, ""},  // options after FILE, as GNU programs take them
+        {{"--help"}, 0, false, ""},
+        {{"--version"}, 0, false, ""},
+        {{}, 2, false, "Usage: kadrix-view [OPTION]... FILE\n"},
+        {{"a.obj", "b.obj"}, 2, false, "kadrix-view: one FILE only, but 'b.obj' follows it"},
+        {{"--frob", "a.obj"}, 2, false, "kadrix-view: unknown option '--frob'"},
+        {{"-x", "a.obj"}, 2, false, "kadrix-view: unknown option '-x'"},
+        {{"a.obj", "--output"}, 2, false, "kadrix-view: option '--output' needs a value"},
+        {{"--size=0x10", "a.obj"}, 2, false, "kadrix-view: the size must be WIDTHxHEIGHT"},
+    };
+    for (const auto& c : cases) {
+        const TCommandLine parsed = Parse(c.Arguments);
+        SCOPED_TRACE(c.Arguments.empty() ? "(none)" : c.Arguments[0]);
+        EXPECT_EQ(parsed.Options.has_value(), c.Starts);
+        EXPECT_EQ(parsed.ExitStatus, c.Status);
+        EXPECT_EQ(parsed.Error.rfind(c.ErrorStart, 0), 0u) << parsed.Error;
+        if (!c.ErrorStart.empty() && c.ErrorStart.back() != '\n') {
+            EXPECT_EQ(std::count(parsed.Error.begin(), parsed.Error.end(), '\n'), 1) << "one line";
+        }
+    }
+    const TViewerOptions options = *Parse({"--spin", "-s", "320x200", "--output=a.png", "model.obj"}).Options;
+    EXPECT_EQ(options.File, "model.obj");
+    EXPECT_EQ(options.Output, "a.png");
+    EXPECT_EQ(options.Width, 320);
+    EXPECT_EQ(options.Height, 200);
+    EXPECT_TRUE(options.Spin);
+    EXPECT_EQ(Parse({"--version"}).Out, "kadrix-view 1.1.0\n");
+    EXPECT_EQ(Parse({"--help"}).Out.rfind("Usage: kadrix-view [OPTION]... FILE\n", 0), 0u);
+}
+
+TEST(ViewerOptionsTest, Sizes) {
+    const struct {
+        const char* Text;
+        std::optional<std::pair<int, int>> Size;
+    } cases[] = {
+        {"870x500", std::pair{870, 500}}, {"1x1", std::pair{1, 1}}, {"16384x16384", std::pair{16384, 16384}},
+        {"16385x10", std::nullopt},       {"0x10", std::nullopt},   {"-5x10", std::nullopt},
+        {"10x", std::nullopt},            {"x10", std::nullopt},    {"10*10", std::nullopt},
+        {"10x10x10", std::nullopt},       {" 10x10", std::nullopt}, {"99999999999x1", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseSize(c.Text), c.Size) << c.Text;
+}
+
+TEST(CaptionTest, NamesTheFileAndCountsWithGroupedDigits) {
+    const struct {
+        std::size_t Count;
+        const char* Text;
+    } counts[] = {{0, "0"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"}, {100000, "100,000"}};
+    for (const auto& c : counts) EXPECT_EQ(GroupedCount(c.Count), c.Text);
+    TModel model;
+    model.Vertices = 11152;
+    model.Triangles = 3732;
+    EXPECT_EQ(ModelCaption("/usr/share/Wuson.ply", model), "Wuson.ply \u2014 11,152 vertices, 3,732 triangles");
+    model = TModel{};
+    model.Vertices = 1;
+    model.Points = 1;
+    model.Lines = 2;
+    EXPECT_EQ(ModelCaption("dot.ply", model), "dot.ply \u2014 1 vertex, 2 lines, 1 point");
+}
+
+TEST(FramingTest, TheBoxFillsTheTighterDirectionWithAMargin) {
+    const struct {
+        TBox Box;
+        int Width, Height;
+    } cases[] = {
+        {{{-1, -1, -1}, {1, 1, 1}}, 870, 500},
+        {{{-1, -0.1f, -0.1f}, {1, 0.1f, 0.1f}}, 870, 500},  // long and flat
+        {{{-0.1f, -1, -0.1f}, {0.1f, 1, 0.1f}}, 500, 870},  // tall in a tall window
+        {{{-0.5f, -0.5f, -1}, {0.5f, 0.5f, 1}}, 870, 500},  // deep
+        {{{-1, -1, 0}, {1, 1, 0}}, 870, 500},               // flat, facing the eye
+        {{{0, 0, 0}, {0, 0, 0}}, 870, 500},                 // a point
+    };
+    for (const auto& c : cases) {
+        const double distance = FramingDistance(c.Box, c.Width, c.Height);
+        ASSERT_TRUE(std::isfinite(distance));
+        EXPECT_GT(distance, c.Box.High[2]) << "the eye is in front of the box";
+        // Where each corner lands, as a share of the half-extents of the view.
+        const double across = 1.0 / 3, up = across * c.Height / c.Width;
+        double largest = 0;
+        for (int corner = 0; corner < 8; ++corner) {
+            const double x = (corner & 1) ? c.Box.High[0] : c.Box.Low[0];
+            const double y = (corner & 2) ? c.Box.High[1] : c.Box.Low[1];
+            const double z = (corner & 4) ? c.Box.High[2] : c.Box.Low[2];
+            largest = std::max({largest, std::abs(x) / ((distance - z) * across), std::abs(y) / ((distance - z) * up)});
+        }
+        if (c.Box.High[0] > 0) {
+            EXPECT_NEAR(largest, 0.9, 1e-5) << "fills nine tenths, no more";
+        }
+    }
+}
+
+TEST(ModelTransferTest, AModelComesBackWholeAndADamagedOneIsRefused) {
+    TModel model;
+    model.Vertices = 4;
+    model.Triangles = 1;
+    model.Points = 1;
+    model.Centre = {1, 2, 3};
+    model.Radius = 4.5;
+    model.BoxLow = {-1, -0.5f, 0};
+    model.BoxHigh = {1, 0.5f, 0.25f};
+    model.SkippedVertices = 2;
+    TModelPart triangles;
+    triangles.Positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    triangles.Normals = {0, 0, 1, 0, 0, 1, 0, 0, 1};
+    triangles.Indices = {0, 1, 2};
+    triangles.Colour = {0.5f, 0.25f, 1, 1};
+    TModelPart points;
+    points.Primitive = TPrimitive::Points;
+    points.Positions = {0.5f, 0.5f, 0.5f};
+    points.Colours = {1, 2, 3, 255};
+    points.Indices = {0};
+    model.Parts = {triangles, points};
+
+    const int fd = memfd_create("transfer-test", 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(WriteModel(fd, model));
+    const off_t size = lseek(fd, 0, SEEK_CUR);
+    lseek(fd, 0, SEEK_SET);
+    const TModel back = ReadModel(fd);
+    EXPECT_EQ(back.Vertices, 4u);
+    EXPECT_EQ(back.Triangles, 1u);
+    EXPECT_EQ(back.Points, 1u);
+    EXPECT_EQ(back.SkippedVertices, 2u);
+    EXPECT_EQ(back.Centre, model.Centre);
+    EXPECT_EQ(back.Radius, 4.5);
+    EXPECT_EQ(back.BoxLow, model.BoxLow);
+    EXPECT_EQ(back.BoxHigh, model.BoxHigh);
+    ASSERT_EQ(back.Parts.size(), 2u);
+    EXPECT_EQ(back.Parts[0].Positions, triangles.Positions);
+    EXPECT_EQ(back.Parts[0].Normals, triangles.Normals);
+    EXPECT_EQ(back.Parts[0].Indices, triangles.Indices);
+    EXPECT_EQ(back.Parts[0].Colour, triangles.Colour);
+    EXPECT_EQ(back.Parts[1].Primitive, TPrimitive::Points);
+    EXPECT_EQ(back.Parts[1].Colours, points.Colours);
+
+    // Cut short, or with an index beyond its part's vertices.
+    ASSERT_EQ(ftruncate(fd, size - 1), 0);
+    lseek(fd, 0, SEEK_SET);
+    EXPECT_THROW(ReadModel(fd), TLoadError);
+    model.Parts[0].Indices = {0, 1, 3};
+    ASSERT_EQ(ftruncate(fd, 0), 0);
+    lseek(fd, 0, SEEK_SET);
+    ASSERT_TRUE(WriteModel(fd, model));
+    lseek(fd, 0, SEEK_SET);
+    EXPECT_THROW(ReadModel(fd), TLoadError);
+    close(fd);
+}
+
+TEST(ModelLoaderTest, RealFilesOfEachFormatWithTheirPrimitives) {
+    const struct {
+        const char* File;
+        std::size_t Vertices, Triangles, Lines, Points;
+    } cases[] = {
+        {"PLY/Wuson.ply", 11152, 3732, 0, 0},          // ASCII PLY with normals
+        {"PLY/cube_binary.ply", 8, 12, 0, 0},          // binary PLY, quads triangulated
+        {"PLY/points.ply", 4, 0, 0, 4},                // a point cloud: vertices without faces
+        {"OBJ/WusonOBJ.obj", 2117, 3732, 0, 0},        // OBJ without normals: smooth ones made
+        {"OBJ/testmixed.obj", 24, 12, 18, 24},         // triangles, lines and points in one file
+        {"STL/Spider_ascii.stl", 3811, 1368, 0, 0},    // ASCII STL
+        {"STL/Spider_binary.stl", 3806, 1368, 0, 0},   // binary STL
+        {"OFF/Wuson.off", 2117, 3732, 0, 0},
+        {"glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb", 84657, 121496, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        const TModel model = LoadModel(Models + "/" + c.File);
+        EXPECT_EQ(model.Vertices, c.Vertices);
+        EXPECT_EQ(model.Triangles, c.Triangles);
+        EXPECT_EQ(model.Lines, c.Lines);
+        EXPECT_EQ(model.Points, c.Points);
+        EXPECT_EQ(model.SkippedVertices, 0u);
+        // Everything inside the unit sphere, something on it.
+        float farthest = 0;
+        for (const TModelPart& part : model.Parts) {
+            for (std::size_t v = 0; v < part.VertexCount(); ++v) {
+                const float* p = &part.Positions[3 * v];
+                farthest = std::max(farthest, std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]));
+            }
+            if (part.Primitive == TPrimitive::Triangles) {
+                ASSERT_EQ(part.Normals.size(), part.Positions.size());
+                EXPECT_NEAR(std::hypot(part.Normals[0], part.Normals[1], part.Normals[2]), 1, 1e-5);
+            }
+        }
+        EXPECT_NEAR(farthest, 1, 1e-5);
+    }
+}
+
+TEST(ModelLoaderTest, ColoursFromVerticesAndMaterials) {
+    const TModel vertexColoured = LoadModel(Models + "/OBJ/cube_with_vertexcolors.obj");
+    ASSERT_EQ(vertexColoured.Parts.size(), 1u);
+    EXPECT_FALSE(vertexColoured.Parts[0].Colours.empty());
+    // The spider's MTL file gives its parts their own diffuse colours.
+    const TModel spider = LoadModel(Models + "/OBJ/spider.obj");
+    std::set<std::array<float, 4>> colours;
+    for (const TModelPart& part : spider.Parts) colours.insert(part.Colour);
+    EXPECT_GT(colours.size(), 1u);
+}
+
+TEST(ModelLoaderTest, CoordinatesThatAreNotFiniteAreLeftOutWithWhatUsesThem) {
+    const ScratchFile file("inf.obj", "v 0 0 0\nv 1 0 0\nv 1e999 1 0\nv 0 nan 1\nv 0 0 1\nf 1 2 3\nf 1 2 5\nf 1 4 5\n");
+    const TModel model = LoadModel(file.Path());
+    EXPECT_EQ(model.SkippedVertices, 2u);
+    EXPECT_EQ(model.Triangles, 1u);
+    EXPECT_EQ(model.Vertices, 3u);
+    EXPECT_TRUE(std::isfinite(model.Radius));
+    // Only such vertices: nothing to show.
+    const ScratchFile none("none.obj", "v 1e999 0 0\nv 0 1e999 0\nv 0 0 1e999\nf 1 2 3\n");
+    EXPECT_THROW(LoadModel(none.Path()), TLoadError);
+}
+
+TEST(ModelLoaderTest, ScalesFarApartStillFrameTheSameShape) {
+    // The same triangle a thousandth of a unit across beside the origin, and a million units across
+    // five million units away from it.
+    const struct {
+        double Size, Offset;
+    } cases[] = {{0.001, 0.002}, {1e6, 5e6}};
+    for (const auto& c : cases) {
+        const auto number = [](double value) { return std::to_string(value); };
+        const std::string obj = "v " + number(c.Offset) + " 0 0\nv " + number(c.Offset + c.Size) + " 0 0\nv " +
+                                number(c.Offset) + " " + number(c.Size) + " 0\nf 1 2 3\n";
+        const ScratchFile file("t.obj", obj);
+        const TModel model = LoadModel(file.Path());
+        SCOPED_TRACE(c.Size);
+        EXPECT_NEAR(model.Radius / c.Size, std::sqrt(0.5), 1e-3);
+        EXPECT_NEAR(model.BoxHigh[0] - model.BoxLow[0], std::sqrt(2.0), 2e-3);
+        EXPECT_NEAR(model.Centre[0], c.Offset + c.Size / 2, c.Size * 1e-3);
+    }
+}

@@ -1,0 +1,113 @@
+// kadrix-view --output on real model files: the picture holds the model, centred, filling a sensible
+// share of the frame without touching its edges, lit and shaded.
+#include "PngFile.h"
+#include "ViewerRun.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cmath>
+
+namespace kadrix::testing {
+namespace {
+
+double Luminance(Rgb c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
+
+TEST(ViewerPictureTest, RealModelsAreFramedLitAndShaded) {
+    const struct {
+        const char* File;
+        bool Shaded;  // whether the straight-on view shows more than one flat face
+    } cases[] = {
+        {"PLY/Wuson.ply", true},
+        {"PLY/cube_binary.ply", false},
+        {"OBJ/spider.obj", true},
+        {"STL/Wuson.stl", true},
+        {"OFF/Wuson.off", true},
+        {"glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb", true},
+        {"glTF2/glTF-Sample-Models/AnimatedMorphCube-glTF/AnimatedMorphCube.gltf", false},
+    };
+    const ScratchDirectory scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        const std::string png = scratch / "picture.png";
+        const ViewerResult result = RunViewer({"--output", png, Models + "/" + c.File});
+        ASSERT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
+        EXPECT_EQ(result.Stderr, "");
+        const Image picture = ReadPng(png);
+        ASSERT_EQ(picture.Width(), 870);
+        ASSERT_EQ(picture.Height(), 500);
+        EXPECT_EQ(picture.Pixel(0, 0), Background);
+        EXPECT_EQ(picture.Pixel(869, 499), Background);
+
+        const auto box = picture.BoundingBox(IsModel);
+        ASSERT_TRUE(box.has_value()) << "no model in the picture";
+        const double share = static_cast<double>(picture.CountPixels(IsModel)) / (870 * 500);
+        EXPECT_GT(share, 0.03);
+        EXPECT_LT(share, 0.9);
+        // Centred, within the frame with a margin, and as large as the margin lets it be one way.
+        EXPECT_NEAR(box->x + box->width / 2.0, 435, 870 * 0.08);
+        EXPECT_NEAR(box->y + box->height / 2.0, 250, 500 * 0.08);
+        EXPECT_GT(box->x, 0);
+        EXPECT_GT(box->y, 0);
+        EXPECT_LT(box->x + box->width, 870);
+        EXPECT_LT(box->y + box->height, 500);
+        EXPECT_GT(std::max(box->width / 870.0, box->height / 500.0), 0.6);
+
+        // Lit: brighter than the ambient light alone would make it; shaded: many levels of brightness.
+        double sum = 0, sumOfSquares = 0, brightest = 0;
+        int count = 0;
+        for (int y = box->y; y < box->y + box->height; ++y)
+            for (int x = box->x; x < box->x + box->width; ++x) {
+                const Rgb pixel = picture.Pixel(x, y);
+                if (!IsModel(pixel)) continue;
+                const double l = Luminance(pixel);
+                sum += l;
+                sumOfSquares += l * l;
+                brightest = std::max(brightest, l);
+                ++count;
+            }
+        const double mean = sum / count;
+        EXPECT_GT(brightest, 120) << "lit by the light, not the ambient light alone";
+        if (c.Shaded) {
+            EXPECT_GT(std::sqrt(sumOfSquares / count - mean * mean), 8) << "not flat";
+        }
+    }
+}
+
+TEST(ViewerPictureTest, PointsAndLinesShowAndTheSizeIsTheAskedOne) {
+    const ScratchDirectory scratch;
+    for (const char* file : {"PLY/points.ply", "glTF2/glTF-Asset-Generator/Mesh_PrimitiveMode/Mesh_PrimitiveMode_07.gltf",
+                             "glTF2/glTF-Asset-Generator/Mesh_PrimitiveMode/Mesh_PrimitiveMode_08.gltf",
+                             "OBJ/testline.obj"}) {
+        SCOPED_TRACE(file);
+        const std::string png = scratch / "picture.png";
+        const ViewerResult result = RunViewer({"--size=320x240", "-o", png, Models + "/" + file});
+        ASSERT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
+        const Image picture = ReadPng(png);
+        EXPECT_EQ(picture.Width(), 320);
+        EXPECT_EQ(picture.Height(), 240);
+        EXPECT_GE(picture.CountPixels(IsModel), 4);
+    }
+}
+
+TEST(ViewerPictureTest, APictureThatCannotBeWrittenIsSaidAndNothingIsLeft) {
+    const ScratchDirectory scratch;
+    const std::string missing = scratch / "no/such/dir/picture.png";
+    const ViewerResult result = RunViewer({"-o", missing, Models + "/PLY/cube.ply"});
+    EXPECT_EQ(result.Status, ExitStatus::Exited(1));
+    EXPECT_EQ(result.Stderr, "kadrix-view: " + missing + ": No such file or directory\n");
+    // An existing picture is replaced whole; the temporary file beside it is gone.
+    const std::string png = scratch / "picture.png";
+    ASSERT_EQ(RunViewer({"-o", png, Models + "/PLY/cube.ply"}).Status, ExitStatus::Exited(0));
+    ASSERT_EQ(RunViewer({"-o", png, "-s", "100x50", Models + "/PLY/cube.ply"}).Status, ExitStatus::Exited(0));
+    EXPECT_EQ(ReadPng(png).Width(), 100);
+    const auto entries = std::filesystem::directory_iterator(scratch.Path());
+    EXPECT_EQ(std::distance(begin(entries), end(entries)), 1) << "no temporary file left beside it";
+    struct stat status;
+    ASSERT_EQ(stat(png.c_str(), &status), 0);
+    EXPECT_NE(status.st_mode & S_IROTH, 0u) << "as readable as any new file";
+}
+
+}  // namespace
+}  // namespace kadrix::testing
