@@ -1,0 +1,81 @@
+// kadrix-view's window, driven from outside: its caption and class, the framed model in it, a drag
+// that turns it, R that brings the framed view back, and Esc that ends the program.
+#include "Capture.h"
+#include "Input.h"
+#include "ViewerRun.h"
+#include "XProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <thread>
+
+namespace kadrix::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The picture once it has stopped changing.
+Image StillPicture(const XProbe& probe, WindowId window) {
+    Image last = CaptureWindow(probe, window);
+    for (int tries = 0; tries < 40; ++tries) {
+        std::this_thread::sleep_for(150ms);
+        Image now = CaptureWindow(probe, window);
+        if (now.CountDifferences(last) == 0) return now;
+        last = std::move(now);
+    }
+    ADD_FAILURE() << "the picture did not settle";
+    return last;
+}
+
+TEST(ViewerWindowTest, ShowsTheFramedModelTurnsItAndComesBack) {
+    XProbe probe;
+    Input input(probe);
+    ChildProcess viewer(ViewerBinary(), {Models + "/PLY/Wuson.ply"});
+    const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
+    EXPECT_EQ(probe.NetWmName(window), "Wuson.ply \u2014 11,152 vertices, 3,732 triangles");
+    EXPECT_EQ(probe.Class(window), (WindowClass{"kadrix-view", "Kadrix-view"}));
+    const Rect client = probe.ClientGeometry(window);
+    EXPECT_EQ(client.width, 870);
+    EXPECT_EQ(client.height, 500);
+
+    const Image framed = StillPicture(probe, window);
+    const auto box = framed.BoundingBox(IsModel);
+    ASSERT_TRUE(box.has_value());
+    EXPECT_NEAR(box->x + box->width / 2.0, 435, 870 * 0.08);
+    EXPECT_NEAR(box->y + box->height / 2.0, 250, 500 * 0.08);
+    // It does not turn by itself.
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(CaptureWindow(probe, window).CountDifferences(framed), 0);
+
+    // A slow left drag (no spin left after it) turns the model a quarter round: its side shows.
+    input.Drag(window, {{300, 250}, {340, 250}, {380, 250}, {420, 250}, {420, 250}}, 1, 100ms);
+    std::this_thread::sleep_for(300ms);
+    const Image turned = StillPicture(probe, window);
+    EXPECT_GT(turned.CountDifferences(framed, 8), 2000);
+
+    input.Focus(window);
+    input.TapKey(XK_r);
+    const Image back = StillPicture(probe, window);
+    EXPECT_LT(back.CountDifferences(framed, 8), 50) << "R brings back the framed view";
+
+    input.TapKey(XK_Escape);
+    EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));
+}
+
+TEST(ViewerWindowTest, SpinKeepsTheModelTurning) {
+    XProbe probe;
+    ChildProcess viewer(ViewerBinary(), {"--spin", "--size=400x300", Models + "/OBJ/spider.obj"});
+    const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
+    EXPECT_EQ(probe.ClientGeometry(window).width, 400);
+    std::this_thread::sleep_for(300ms);
+    const Image first = CaptureWindow(probe, window);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_GT(CaptureWindow(probe, window).CountDifferences(first, 8), 200);
+    Input(probe).SendDeleteWindow(window);
+    EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));
+}
+
+}  // namespace
+}  // namespace kadrix::testing
