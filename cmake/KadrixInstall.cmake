@@ -2,9 +2,16 @@
 #   Runtime      the shared library libkadrix.so.1                                   (libkadrix1)
 #   Development  the headers, the libkadrix.so link, the CMake package, kadrix.pc    (libkadrix-dev)
 #   Demo         kadrix-demo with its manual page, desktop entry and icon            (kadrix-demo)
+#   Viewer       kadrix-view with its manual page, desktop entry, MIME types and icon (kadrix-view)
 include(CMakePackageConfigHelpers)
 
 set(KADRIX_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Kadrix)
+
+# A compressed copy of a file, as Debian ships changelogs and manual pages (gzip -n: no name or time
+# stamp inside, so that the packages are reproducible).
+function(kadrix_gzip source output)
+  add_custom_command(OUTPUT ${output} COMMAND gzip -9nc ${source} > ${output} DEPENDS ${source} VERBATIM)
+endfunction()
 
 # Only the include/ trees are public; src/winsys/x11 holds the layer's X11 internals.
 foreach(layer IN ITEMS winsys forms kadrix)
@@ -49,10 +56,31 @@ string(REGEX REPLACE "/$" "" KADRIX_PC_PREFIX_FROM_PCFILEDIR "${KADRIX_PC_PREFIX
 configure_file(${CMAKE_CURRENT_LIST_DIR}/kadrix.pc.in ${PROJECT_BINARY_DIR}/kadrix.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/kadrix.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT Development)
 
-# The demo finds the library beside its own prefix where that is no system directory, so an
-# installation under any prefix runs as it is; under /usr it needs no search path, and has none.
-if(NOT CMAKE_INSTALL_FULL_LIBDIR IN_LIST CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES)
-  file(RELATIVE_PATH KADRIX_LIBDIR_FROM_BINDIR ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
-  set_target_properties(kadrix-demo PROPERTIES INSTALL_RPATH "$ORIGIN/${KADRIX_LIBDIR_FROM_BINDIR}")
+# The programs find the library beside their own prefix where that is no system directory, so an
+# installation under any prefix runs as it is; under /usr they need no search path, and have none.
+set(KADRIX_PROGRAMS kadrix-demo Demo)
+if(TARGET kadrix-view)
+  list(APPEND KADRIX_PROGRAMS kadrix-view Viewer)
 endif()
-install(TARGETS kadrix-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Demo)
+set(programs ${KADRIX_PROGRAMS})
+while(programs)
+  list(POP_FRONT programs program component)
+  if(NOT CMAKE_INSTALL_FULL_LIBDIR IN_LIST CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES)
+    file(RELATIVE_PATH KADRIX_LIBDIR_FROM_BINDIR ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
+    set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/${KADRIX_LIBDIR_FROM_BINDIR}")
+  endif()
+  install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${component})
+  # Its manual page, desktop entry and icon.
+  kadrix_gzip(${PROJECT_SOURCE_DIR}/packaging/${program}.1 ${PROJECT_BINARY_DIR}/${program}.1.gz)
+  add_custom_target(${program}_manual ALL DEPENDS ${PROJECT_BINARY_DIR}/${program}.1.gz)
+  install(FILES ${PROJECT_BINARY_DIR}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+    COMPONENT ${component})
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/${program}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+    COMPONENT ${component})
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/${program}.svg
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT ${component})
+endwhile()
+if(TARGET kadrix-view)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/kadrix-view.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+    COMPONENT Viewer)
+endif()

@@ -2,29 +2,27 @@
 #   libkadrix1     the shared library                          (component Runtime)
 #   libkadrix-dev  headers, the .so link, CMake package, kadrix.pc (component Development)
 #   kadrix-demo    the demo with its manual page, desktop entry and icon (component Demo)
+#   kadrix-view    the model viewer, with its MIME types too       (component Viewer)
 # Each carries the machine-readable copyright file and the changelog in its documentation folder.
-set(KADRIX_PACKAGES Runtime libkadrix1 Development libkadrix-dev Demo kadrix-demo)
+# (Component and package, in pairs; a program's package is named after it.)
+set(KADRIX_PACKAGES Runtime libkadrix1 Development libkadrix-dev)
+set(CPACK_COMPONENTS_ALL Runtime Development)
+set(programs ${KADRIX_PROGRAMS})
+while(programs)
+  list(POP_FRONT programs program component)
+  list(APPEND KADRIX_PACKAGES ${component} ${program})
+  list(APPEND CPACK_COMPONENTS_ALL ${component})
+endwhile()
 
-# A compressed copy of a file, as Debian ships changelogs and manual pages (gzip -n: no name or time
-# stamp inside, so that the packages are reproducible).
-function(kadrix_gzip source output)
-  add_custom_command(OUTPUT ${output} COMMAND gzip -9nc ${source} > ${output} DEPENDS ${source} VERBATIM)
-endfunction()
 set(packaging ${PROJECT_SOURCE_DIR}/packaging)
 kadrix_gzip(${packaging}/changelog ${PROJECT_BINARY_DIR}/changelog.gz)
-kadrix_gzip(${packaging}/kadrix-demo.1 ${PROJECT_BINARY_DIR}/kadrix-demo.1.gz)
-add_custom_target(kadrix_package_files ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.gz
-  ${PROJECT_BINARY_DIR}/kadrix-demo.1.gz)
+add_custom_target(kadrix_package_files ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.gz)
 
 while(KADRIX_PACKAGES)
   list(POP_FRONT KADRIX_PACKAGES component package)
   install(FILES ${packaging}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
 endwhile()
-install(FILES ${PROJECT_BINARY_DIR}/kadrix-demo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Demo)
-install(FILES ${packaging}/kadrix-demo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT Demo)
-install(FILES ${packaging}/kadrix-demo.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
-  COMPONENT Demo)
 
 set(CPACK_PACKAGE_NAME kadrix)
 set(CPACK_PACKAGE_VENDOR "Kadrix developers")
@@ -32,7 +30,6 @@ set(CPACK_PACKAGE_CONTACT "Kadrix developers <kadrix-devel@lists.kadrix.org>")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL Runtime Development Demo)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -72,4 +69,16 @@ set(CPACK_COMPONENT_DEMO_DESCRIPTION "lit cube on the Kadrix OpenGL view form
 kadrix-demo draws a lit cube on TKadrix, an OpenGL window with an orbit
 camera: the mouse turns, pans and zooms the view, the arrow keys turn and
 move the cube, and Q spins it.")
+
+set(CPACK_DEBIAN_VIEWER_PACKAGE_NAME kadrix-view)
+set(CPACK_DEBIAN_VIEWER_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_VIEWER_PACKAGE_DEPENDS "libkadrix1 (= ${PROJECT_VERSION}), fonts-dejavu-core")
+set(CPACK_COMPONENT_VIEWER_DESCRIPTION "3D model viewer on the Kadrix OpenGL view form
+kadrix-view shows a 3D model file in a window, framed and lit: Wavefront
+OBJ with its MTL colours, PLY, STL, OFF, glTF 2.0 and the other formats
+the assimp library reads. The mouse turns, pans and zooms the view, and R
+brings back the framed view.
+.
+With --output it renders the framed view into a PNG picture without
+showing a window, for scripts and continuous integration under Xvfb.")
 include(CPack)

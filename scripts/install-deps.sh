@@ -1,23 +1,27 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Kadrix needs.
-#   install-deps.sh run    compilers, CMake and the X11/OpenGL/GLU/Xft libraries: enough to build and run the demo
+#   install-deps.sh run    compilers, CMake, the X11/OpenGL/GLU/Xft libraries, and assimp and libpng for
+#                          the model viewer: enough to build and run the demo and the viewer
 #   install-deps.sh package  all that run needs, plus what making and checking Debian packages needs
-#   install-deps.sh test   all of the above, plus GoogleTest, Google Benchmark, Xvfb, openbox, XTest, fonts
-#                          and clang's sanitizer and fuzzer runtimes, for the test suite and the benchmarks
+#   install-deps.sh test   all of the above, plus GoogleTest, Google Benchmark, Xvfb, openbox, XTest, fonts,
+#                          clang's sanitizer and fuzzer runtimes and assimp's test models, for the test suite
+#   install-deps.sh bench  all of the above, plus f3d, the viewer the model-viewer benchmark compares with
 # Only packages that are missing are installed. For the tests it also generates the pl_PL.UTF-8 locale.
 set -euo pipefail
 
 run_packages=(build-essential cmake pkg-config libx11-dev libgl-dev libgl1-mesa-dri libglu1-mesa-dev
-              libxft-dev libfontconfig-dev fonts-dejavu-core)
+              libxft-dev libfontconfig-dev fonts-dejavu-core libassimp-dev libpng-dev)
 package_packages=(file dpkg-dev lintian)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev libxrandr-dev xvfb xauth x11-utils openbox
-               clang libclang-rt-14-dev locales)
+               clang libclang-rt-14-dev locales assimp-testmodels)
+bench_packages=(f3d)
 
 case "${1:-}" in
   run) wanted=("${run_packages[@]}") ;;
   package) wanted=("${run_packages[@]}" "${package_packages[@]}") ;;
   test) wanted=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 run|package|test" >&2; exit 2 ;;
+  bench) wanted=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}") ;;
+  *) echo "usage: $0 run|package|test|bench" >&2; exit 2 ;;
 esac
 
 # The number-format tests read a Polish locale, whose decimal separator is a comma.
@@ -45,7 +49,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-if [ "$1" = test ] && ! locale -a 2>/dev/null | grep -qi '^pl_PL\.utf-\?8$'; then
+if { [ "$1" = test ] || [ "$1" = bench ]; } && ! locale -a 2>/dev/null | grep -qi '^pl_PL\.utf-\?8$'; then
   if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null; then
     echo "$0: as root, generate the pl_PL.UTF-8 locale first (locale-gen)" >&2
     exit 1

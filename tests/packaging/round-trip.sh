@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # The Debian packages from a clean build, the way a user meets them:
 #   round-trip.sh SOURCE_DIR WORK_DIR RUN_WITH_XVFB
-# makes libkadrix1, libkadrix-dev and kadrix-demo (a Release build for /usr), checks them with lintian
+# makes libkadrix1, libkadrix-dev, kadrix-demo and kadrix-view (a Release build for /usr), checks them with lintian
 # (no error, no warning) and checks that their binaries are stripped and hardened; installs them with
-# apt, runs the installed demo under Xvfb, builds the README's example on the installed -dev package
+# apt, runs the installed demo under Xvfb, renders a model with the installed viewer, builds the README's example on the installed -dev package
 # with CMake and with pkg-config and runs it; then purges them and finds nothing of them left.
 # Installing needs root: elsewhere, or where one of the packages is installed already, it skips (77).
 set -euo pipefail
 src=$1
 work=$2
 xvfb=$3
-packages=(libkadrix1 libkadrix-dev kadrix-demo)
+packages=(libkadrix1 libkadrix-dev kadrix-demo kadrix-view)
 
 if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null; then
   echo "skipped: installing packages needs root and apt-get"; exit 77
@@ -41,14 +41,16 @@ unpacked="$work/unpacked"
 for deb in "${debs[@]}"; do dpkg-deb -x "$deb" "$unpacked"; done
 # (Each output is read whole first: grep -q stopping early would break the pipe under pipefail.)
 has() { grep -q -- "$2" <<<"$1"; }
-for binary in "$unpacked"/usr/bin/kadrix-demo "$unpacked"/usr/lib/*/libkadrix.so.1.*; do
+for binary in "$unpacked"/usr/bin/kadrix-demo "$unpacked"/usr/bin/kadrix-view "$unpacked"/usr/lib/*/libkadrix.so.1.*; do
   has "$(file "$binary")" ', stripped' || fail "$binary is not stripped"
   has "$(readelf -d "$binary")" 'BIND_NOW' || fail "$binary is not linked with -z now"
   has "$(readelf -lW "$binary")" 'GNU_RELRO' || fail "$binary has no RELRO segment"
   has "$(readelf -W --dyn-syms "$binary")" '__[a-z]*_chk@' || fail "$binary calls no fortified functions"
 done
-has "$(readelf -h "$unpacked/usr/bin/kadrix-demo")" 'DYN (Position-Independent Executable' ||
-  fail "kadrix-demo is no position-independent executable"
+for program in kadrix-demo kadrix-view; do
+  has "$(readelf -h "$unpacked/usr/bin/$program")" 'DYN (Position-Independent Executable' ||
+    fail "$program is no position-independent executable"
+done
 
 purge() { DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "${packages[@]}" >/dev/null 2>&1 || true; }
 trap purge EXIT
@@ -60,6 +62,16 @@ installed=$(dpkg -L "${packages[@]}")
 status=0
 "$xvfb" -- timeout 2 kadrix-demo || status=$?
 [ "$status" -eq 124 ] || fail "the installed kadrix-demo ended with $status within two seconds"
+
+printf 'v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n' >"$work/tetrahedron.obj"
+"$xvfb" -- kadrix-view --output "$work/tetrahedron.png" "$work/tetrahedron.obj" ||
+  fail "the installed kadrix-view could not render a model"
+has "$(file "$work/tetrahedron.png")" 'PNG image data, 870 x 500' || fail "the installed kadrix-view wrote no picture"
+# The shared MIME database, where the system keeps one, learns the viewer's types from its trigger.
+mime_types() { cat /usr/share/mime/types 2>/dev/null || true; }
+if command -v update-mime-database >/dev/null; then
+  has "$(mime_types)" 'model/x-ply' || fail "the viewer's MIME types are not in the shared MIME database"
+fi
 
 cmake -S "$src/examples/myviewer" -B "$work/example" >/dev/null && cmake --build "$work/example" >/dev/null ||
   fail "the README's example does not build with CMake on libkadrix-dev"
@@ -79,9 +91,10 @@ while IFS= read -r path; do
   if [ -f "$path" ] || [ -L "$path" ]; then left="$left $path"; fi
 done <<<"$installed"
 for dir in /usr/include/kadrix /usr/lib/*/cmake/Kadrix /usr/share/doc/libkadrix1 /usr/share/doc/libkadrix-dev \
-           /usr/share/doc/kadrix-demo; do
+           /usr/share/doc/kadrix-demo /usr/share/doc/kadrix-view; do
   if [ -e "$dir" ]; then left="$left $dir"; fi
 done
 [ -z "$left" ] || fail "left behind after purging:$left"
+if has "$(mime_types)" 'model/x-ply'; then fail "the shared MIME database still has the viewer's types"; fi
 if has "$(ldconfig -p)" libkadrix; then fail "the loader's cache still names libkadrix"; fi
 echo "round trip: built, checked, installed, used and purged ${packages[*]}"
