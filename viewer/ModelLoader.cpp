@@ -179,6 +179,19 @@ void CheckFaces(const aiScene& scene) {
     }
 }
 
+// Whether a mesh has a vertex of its own for every corner of every face, as STL and OBJ files are read:
+// those are joined where they share their position and attributes, which makes them a mesh to count
+// vertices in (and a third of the size). Joining an indexed mesh takes long and changes nothing.
+bool HasUnsharedVertices(const aiScene& scene) {
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        const aiMesh& mesh = *scene.mMeshes[m];
+        std::size_t corners = 0;
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) corners += mesh.mFaces[f].mNumIndices;
+        if (mesh.mNumFaces > 1 && mesh.mNumVertices >= corners) return true;
+    }
+    return false;
+}
+
 // A mesh of vertices without faces (a point cloud, as PLY and OBJ files hold them) gets a point face
 // for each vertex, as assimp's post-processing steps drop meshes without faces.
 void GivePointCloudsFaces(aiScene& scene) {
@@ -233,9 +246,10 @@ TModel LoadModel(const std::string& path, const TProgress& progress) {
             CheckFaces(*scene);
             // The scene is the importer's, and post-processing changes it in place anyway.
             GivePointCloudsFaces(const_cast<aiScene&>(*scene));
-            scene = importer.ApplyPostProcessing(aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
-                                                 aiProcess_GenSmoothNormals | aiProcess_PreTransformVertices |
-                                                 aiProcess_SortByPType);
+            unsigned steps = aiProcess_Triangulate | aiProcess_GenSmoothNormals | aiProcess_PreTransformVertices |
+                             aiProcess_SortByPType;
+            if (HasUnsharedVertices(*scene)) steps |= aiProcess_JoinIdenticalVertices;
+            scene = importer.ApplyPostProcessing(steps);
         }
     } catch (const std::bad_alloc&) {
         throw TLoadError("not enough memory to read it");

@@ -38,15 +38,19 @@ void TViewerForm::SetModel(TModel& model, const std::string& path) {
     box_ = {model.BoxLow, model.BoxHigh};
     renderer_.Upload(model);
     SetCaption(ModelCaption(path, model));
-    ResetView();
+    FrameModel();
 }
 
-void TViewerForm::ResetView() {
+void TViewerForm::FrameModel() {
     CameraR = FramingDistance(box_, ClientWidth(), ClientHeight());
     CameraPhi = CameraTheta = 0;
     DragPhi = DragTheta = 0;
     PanX = PanY = DragPanX = DragPanY = 0;
     SpeedPhi = SpeedTheta = 0;
+}
+
+void TViewerForm::ResetView() {
+    FrameModel();
     RenderFrame();
 }
 
@@ -57,6 +61,7 @@ std::vector<std::uint8_t> TViewerForm::RenderPicture(int width, int height) {
     SetClientHeight(height);
     TOffscreenTarget target(width, height);
     SetupProjection();
+    // One frame: drawing a large model takes long on a software renderer.
     ResetView();
     glFinish();
     return target.ReadPixels();

@@ -16,9 +16,11 @@ public:
     explicit TViewerForm(forms::TComponent* Owner);
 
     // Shows the model read from path: takes its parts into the context (the model keeps its counts),
-    // frames it and names it in the caption.
+    // frames it and names it in the caption. The next frame shows it.
     void SetModel(TModel& model, const std::string& path);
-    // The framed view: straight on, from the distance at which the model fills the client area, still.
+    // The framed view: straight on, from the distance at which the model fills the client area, still;
+    // ResetView draws it too.
+    void FrameModel();
     void ResetView();
     // Keeps the model turning about the vertical axis.
     void Spin();

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -125,9 +126,11 @@ void ChildProcess::Kill(int signal) {
 bool ChildProcess::Reap(int flags) {
     while (!status_) {
         int status = 0;
-        pid_t reaped = waitpid(pid_, &status, flags);
+        rusage usage{};
+        pid_t reaped = wait4(pid_, &status, flags, &usage);
         if (reaped == pid_) {
             status_ = ExitStatus::FromWaitStatus(status);
+            peakKilobytes_ = usage.ru_maxrss;
         } else if (reaped == 0) {
             return false;
         } else if (errno != EINTR) {

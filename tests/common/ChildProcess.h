@@ -38,6 +38,9 @@ public:
     // exit, Stdout() and Stderr() hold everything the child wrote.
     std::optional<ExitStatus> WaitForExit(std::chrono::milliseconds timeout);
     bool Running();
+    // Once it has ended: the largest resident set of the child or of any process it waited for, in
+    // kilobytes (the kernel's own account, wait4's ru_maxrss).
+    long PeakKilobytes() const { return peakKilobytes_; }
     void Kill(int signal = SIGKILL);
 
     std::string Stdout() const { return output_->Stdout(); }
@@ -52,6 +55,7 @@ private:
     std::string program_;
     pid_t pid_ = -1;
     std::optional<ExitStatus> status_;
+    long peakKilobytes_ = 0;
     std::unique_ptr<OutputPump> output_;
 };
 

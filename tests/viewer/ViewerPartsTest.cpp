@@ -213,14 +213,14 @@ TEST(ModelLoaderTest, RealFilesOfEachFormatWithTheirPrimitives) {
         const char* File;
         std::size_t Vertices, Triangles, Lines, Points;
     } cases[] = {
-        {"PLY/Wuson.ply", 11152, 3732, 0, 0},          // ASCII PLY with normals
+        {"PLY/Wuson.ply", 11184, 3732, 0, 0},          // ASCII PLY with normals: the vertices as they are
         {"PLY/cube_binary.ply", 8, 12, 0, 0},          // binary PLY, quads triangulated
         {"PLY/points.ply", 4, 0, 0, 4},                // a point cloud: vertices without faces
         {"OBJ/WusonOBJ.obj", 2117, 3732, 0, 0},        // OBJ without normals: smooth ones made
         {"OBJ/testmixed.obj", 24, 12, 18, 24},         // triangles, lines and points in one file
         {"STL/Spider_ascii.stl", 3811, 1368, 0, 0},    // ASCII STL
         {"STL/Spider_binary.stl", 3806, 1368, 0, 0},   // binary STL
-        {"OFF/Wuson.off", 2117, 3732, 0, 0},
+        {"OFF/Wuson.off", 3205, 3732, 0, 0},
         {"glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb", 84657, 121496, 0, 0},
     };
     for (const auto& c : cases) {

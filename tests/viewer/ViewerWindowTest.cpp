@@ -34,7 +34,7 @@ TEST(ViewerWindowTest, ShowsTheFramedModelTurnsItAndComesBack) {
     Input input(probe);
     ChildProcess viewer(ViewerBinary(), {Models + "/PLY/Wuson.ply"});
     const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
-    EXPECT_EQ(probe.NetWmName(window), "Wuson.ply \u2014 11,152 vertices, 3,732 triangles");
+    EXPECT_EQ(probe.NetWmName(window), "Wuson.ply \u2014 11,184 vertices, 3,732 triangles");
     EXPECT_EQ(probe.Class(window), (WindowClass{"kadrix-view", "Kadrix-view"}));
     const Rect client = probe.ClientGeometry(window);
     EXPECT_EQ(client.width, 870);
