@@ -81,8 +81,9 @@ protected:
 
     // Draws one complete frame and presents it; call it whenever the scene changes.
     void RenderFrame();
-    // The viewport and the perspective for the client size (near plane 0.3, far 100 scene units), and
-    // the lighting; runs on every size change.
+    // The viewport and the perspective for the client size (near plane 0.3, far 100 scene units; the
+    // view 0.2 units wide at the near plane, its height in the client area's proportions), and the
+    // lighting; runs on every size change.
     void SetupProjection();
     // The perspective alone, for the client size and SceneRadius, with the form's context current;
     // leaves the matrix mode GL_MODELVIEW.
