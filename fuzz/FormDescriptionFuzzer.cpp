@@ -22,6 +22,8 @@ const forms::TFormClass FuzzFormClass{
     "TForm1",
     {{"Timer1Timer", [](forms::TForm&, forms::TObject*) {}}},
     {{"FormKeyDown", [](forms::TForm&, forms::TObject*, forms::WORD&, forms::TShiftState) {}}},
+    {},
+    nullptr,
 };
 
 int LineCount(std::string_view text) {
