@@ -101,6 +101,25 @@ TEST_F(WindowTest, SizeMessagesFollowTheClientSize) {
     EXPECT_EQ(sink_.Count(WM_SIZING), 0);
 }
 
+TEST_F(WindowTest, SizesGivenBeforeTheShowAreNotToldAgainWhenTheirEventsArrive) {
+    if (UnderWindowManager()) {
+        // A window manager carries out each request in its own time, and each of its answers is the
+        // window's size at that moment; only answers that are queued together are known to be old.
+        GTEST_SKIP() << "the server's own order of sizes, without a window manager";
+    }
+    HWND window = system_->CreateWindow({50, 50, 320, 240, "Sizes", "TKadrixForm"}, &sink_);
+    system_->SetClientSize(window, 870, 240);
+    system_->SetClientSize(window, 870, 500);
+    Sync();  // both configure events wait in the queue, as they do behind a long load
+    const auto before = sink_.Of(WM_SIZE);
+    ASSERT_EQ(before.size(), 3u) << "an unmapped window is told its sizes at once";
+    system_->ShowWindow(window, SW_SHOW);
+    RunFor(200ms);
+    const auto after = sink_.Of(WM_SIZE);
+    for (auto size = after.begin() + 3; size != after.end(); ++size)
+        EXPECT_EQ(SizeOf(*size), (Size{870, 500})) << "a stale size came back after the show";
+}
+
 TEST_F(WindowTest, ExposureGivesOnePaint) {
     HWND window = CreateShown({50, 50, 320, 240, "Paint", "TKadrixForm"});
     RunFor(100ms);

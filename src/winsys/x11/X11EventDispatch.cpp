@@ -67,7 +67,16 @@ void X11WindowSystem::OnExpose(WindowObject& window, const XExposeEvent& event) 
     }
 }
 
-void X11WindowSystem::OnConfigure(WindowObject& window, const XConfigureEvent& event) {
+void X11WindowSystem::OnConfigure(WindowObject& window, const XConfigureEvent& first) {
+    // Configure events queue up while the program is busy (reading a file, drawing a slow frame), and
+    // those of sizes an unmapped window was given have been told already: only the newest is the
+    // window's size now. Answering the older ones would draw frames for sizes long gone.
+    XConfigureEvent event = first;
+    for (XEvent next; event.window == window.Native &&
+                      XCheckTypedWindowEvent(display_, window.Native, ConfigureNotify, &next) != False;) {
+        if (window.ResizeUnderWay == std::pair{event.width, event.height}) window.ResizeUnderWay.reset();
+        event = next.xconfigure;
+    }
     if (window.ResizeUnderWay == std::pair{event.width, event.height}) {
         window.ResizeUnderWay.reset();
     }
