@@ -1,9 +1,11 @@
 // Rotation inertia: the worked runs tick by tick, the stop rule, the read-out and the non-finite cases.
 #include "ViewTest.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -147,4 +149,26 @@ TEST_F(ViewTest, TheTimerDrivesTheTicks) {
     RunLoopFor(300);
     EXPECT_GT(view.CameraPhi, 5.0f) << "the 10 ms timer ticked in the message loop";
     EXPECT_EQ(view.CameraPhi, static_cast<float>(view.Frames)) << "one degree and one frame per tick";
+}
+
+TEST_F(ViewTest, ByTheClockASpinTurnsAsFarPerSecondWhenFramesAreSlow) {
+    using Clock = std::chrono::steady_clock;
+    ProbeView& view = View();
+    view.InertiaByClock = true;
+    view.Show();
+    RunLoopFor(100);
+    Clock::time_point lastFrame{};
+    view.Scene = [&] {
+        lastFrame = Clock::now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));  // every frame takes 25 ms
+    };
+    const float startPhi = view.CameraPhi;
+    const auto start = Clock::now();
+    view.SetRotationSpeed(100, 0, 0);  // 10 degrees a tick of 10 ms, 1000 degrees a second
+    RunLoopFor(2000);
+    const double seconds = std::chrono::duration<double>(lastFrame - start).count();
+    const double turned = view.CameraPhi - startPhi;
+    EXPECT_NEAR(turned, 1000 * seconds, 0.02 * 1000 * seconds) << "over " << seconds << " s";
+    EXPECT_NEAR(turned, 2000, 0.02 * 2000);
+    EXPECT_LT(view.Frames, 100) << "the ticks were slowed down";
 }

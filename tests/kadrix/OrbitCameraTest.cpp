@@ -150,3 +150,26 @@ TEST(OrbitCameraTest, ReadOutAnglesRoundHalvesUp) {
     } cases[] = {{0.5f, 1}, {-0.5f, 0}, {359.6f, 360}, {-1.2f, -1}, {2.49f, 2}};
     for (const auto& c : cases) EXPECT_EQ(camera::ReadOutAngle(c.In), c.Out) << c.In;
 }
+
+TEST(OrbitCameraTest, ClockStepsCarryTheirFractionsAndStopAtATenthOfASecond) {
+    const struct {
+        double Elapsed, Carried;
+        std::uint32_t Step;
+        double CarriedAfter;
+    } cases[] = {
+        {10, 0, 10, 0}, {25.25, 0, 25, 0.25}, {0.5, 0.75, 1, 0.25}, {100, 0, 100, 0},
+        {5000, 0, 100, 0},  // a stall covers a tenth of a second, no more
+        {-3, 0.5, 0, 0.5},  // a clock that went back covers nothing
+        {0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        double carried = c.Carried;
+        EXPECT_EQ(camera::ClockStep(c.Elapsed, carried), c.Step) << c.Elapsed;
+        EXPECT_DOUBLE_EQ(carried, c.CarriedAfter) << c.Elapsed;
+    }
+    // A thousand ticks of 2.5 ms cover 2.5 s to the millisecond.
+    double carried = 0;
+    std::uint32_t total = 0;
+    for (int i = 0; i < 1000; ++i) total += camera::ClockStep(2.5, carried);
+    EXPECT_EQ(total, 2500u);
+}

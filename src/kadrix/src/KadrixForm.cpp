@@ -78,7 +78,7 @@ void TKadrix::SetRotationSpeed(float speedPhi, float speedTheta, float damping) 
     SpeedPhi = speedPhi;
     SpeedTheta = speedTheta;
     if (damping >= 0) Damping = damping;
-    InertiaTimer->SetEnabled(true);
+    StartInertia();
 }
 
 void TKadrix::SetKolorTla(TColor Value) {

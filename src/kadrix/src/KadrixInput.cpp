@@ -102,7 +102,7 @@ void TKadrix::LeftMouseUp() {
     CameraTheta = camera::CorrectOnce(CameraTheta + DragTheta);
     DragPhi = 0;
     DragTheta = 0;
-    if (InertiaEnabled && (SpeedPhi != 0 || SpeedTheta != 0)) InertiaTimer->SetEnabled(true);
+    if (InertiaEnabled && (SpeedPhi != 0 || SpeedTheta != 0)) StartInertia();
 }
 
 void TKadrix::RightMouseUp() {
@@ -131,12 +131,25 @@ void TKadrix::ShowCameraInfo() {
 // Inertia: each tick turns the camera by the speeds and, with a positive damping, slows them until they
 // stop.
 
+void TKadrix::StartInertia() {
+    lastInertiaTick_ = std::chrono::steady_clock::now();
+    inertiaCarriedMs_ = 0;
+    InertiaTimer->SetEnabled(true);
+}
+
 void TKadrix::InertiaStep(forms::TObject* /*Sender*/) {
-    CameraPhi = camera::AdvanceAngle(CameraPhi, SpeedPhi, InertiaTimer->Interval());
-    CameraTheta = camera::AdvanceAngle(CameraTheta, SpeedTheta, InertiaTimer->Interval());
+    std::uint32_t step = InertiaTimer->Interval();
+    if (InertiaByClock) {
+        const auto now = std::chrono::steady_clock::now();
+        step = camera::ClockStep(std::chrono::duration<double, std::milli>(now - lastInertiaTick_).count(),
+                                 inertiaCarriedMs_);
+        lastInertiaTick_ = now;
+    }
+    CameraPhi = camera::AdvanceAngle(CameraPhi, SpeedPhi, step);
+    CameraTheta = camera::AdvanceAngle(CameraTheta, SpeedTheta, step);
     RenderFrame();
     if (!(Damping > 0.0)) return;
-    if (camera::DampSpeeds(SpeedPhi, SpeedTheta, Damping, InertiaTimer->Interval())) InertiaTimer->SetEnabled(false);
+    if (camera::DampSpeeds(SpeedPhi, SpeedTheta, Damping, step)) InertiaTimer->SetEnabled(false);
     if (InfoInCaption)
         SetCaption("Szybkosc obrotow: Phi=" + forms::FloatToStr(SpeedPhi) + ", Theta=" + forms::FloatToStr(SpeedTheta));
 }

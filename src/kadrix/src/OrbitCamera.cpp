@@ -64,6 +64,13 @@ float ZoomedDistance(float distance, int wheelDelta) {
     return std::isfinite(next) && next > 0 ? next : distance;
 }
 
+std::uint32_t ClockStep(double elapsedMs, double& carriedMs) {
+    const double covered = (elapsedMs > 0 ? std::fmin(elapsedMs, MaxClockStepMs) : 0) + carriedMs;
+    const double whole = std::floor(covered);
+    carriedMs = covered - whole;
+    return static_cast<std::uint32_t>(whole);
+}
+
 double ReadOutAngle(float angle) { return std::floor(angle + 0.5); }
 
 }  // namespace kadrix::camera

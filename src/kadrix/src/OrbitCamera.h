@@ -37,6 +37,15 @@ float DragPan(std::int32_t pixels);
 // positive float (an overflow to infinity, an underflow to zero) is not taken.
 float ZoomedDistance(float distance, int wheelDelta);
 
+// The longest time one inertia tick covers when the spin goes by the clock, so that a stall does
+// not make it jump.
+constexpr double MaxClockStepMs = 100;
+
+// The whole milliseconds an inertia tick covers when the spin goes by the clock, elapsedMs after the
+// one before: at most MaxClockStepMs, nothing for a clock that went back. The fraction of a millisecond
+// left over is kept in carriedMs for the next tick, so that many ticks add up to the time they took.
+std::uint32_t ClockStep(double elapsedMs, double& carriedMs);
+
 // An angle as the camera read-out shows it: rounded to the nearest whole degree, halves upwards.
 double ReadOutAngle(float angle);
 

@@ -28,6 +28,7 @@
 #include "kadrix/forms/ExtCtrls.h"
 #include "kadrix/forms/Forms.h"
 
+#include <chrono>
 #include <cstdint>
 
 // A colour: red in bits 0-7, green in bits 8-15, blue in bits 16-23.
@@ -66,6 +67,11 @@ public:
     float SceneRadius = 0;
     // Whether each frame draws the white and the light blue axis cross of unit length at the origin.
     bool ShowAxes = true;
+    // Opt-in: the spin and its damping advance by the time measured between the inertia timer's ticks
+    // (a tick's worth per timer interval, at most 100 ms per tick so that a stall does not jump), so
+    // that a released spin turns as far per second when frames are slow. false, the default: each tick
+    // advances by one timer interval.
+    bool InertiaByClock = false;
 
     // The view form's class for form descriptions: it publishes KolorTla and NatezenieSwiatlaOtoczenia.
     // A subclass's own forms::TFormClass names it as its Parent, so that its description may set them.
@@ -127,6 +133,8 @@ private:
     // again where another view form's context took its place).
     bool BindRenderingContext();
     void HandleWindowKey(winsys::WPARAM key);
+    // Starts the inertia timer, with the clock of InertiaByClock from now.
+    void StartInertia();
     void TrackMaximizedState(winsys::WPARAM command);
 
     void MouseMove(const forms::TMessage& message);
@@ -136,6 +144,8 @@ private:
     void MouseWheel(const forms::TMessage& message);
 
     bool contextBound_ = false;
+    std::chrono::steady_clock::time_point lastInertiaTick_{};
+    double inertiaCarriedMs_ = 0;
     // DrawScene belongs to the subclass, whose part of the object exists only once this constructor
     // has returned.
     bool sceneReady_ = false;
