@@ -172,3 +172,32 @@ TEST_F(ViewTest, ByTheClockASpinTurnsAsFarPerSecondWhenFramesAreSlow) {
     EXPECT_NEAR(turned, 2000, 0.02 * 2000);
     EXPECT_LT(view.Frames, 100) << "the ticks were slowed down";
 }
+
+TEST_F(ViewTest, AnAnimatedMoveGoesByTheClockAndAPressStopsIt) {
+    ProbeView& view = View();
+    view.Show();
+    RunLoopFor(50);
+    const TKadrixView target{20, 90, 30, 1, -1, 0, 0};
+    view.AnimateTo(target, 300);
+    EXPECT_TRUE(view.Animating());
+    RunLoopFor(150);
+    EXPECT_GT(view.CameraR, 10);
+    EXPECT_LT(view.CameraR, 20) << "on the way";
+    RunLoopFor(300);
+    EXPECT_FALSE(view.Animating());
+    EXPECT_EQ(view.View(), target) << "there exactly at the end";
+
+    view.AnimateTo(TKadrixView{}, 300);
+    RunLoopFor(100);
+    view.Send(winsys::WM_LBUTTONDOWN, winsys::MK_LBUTTON, winsys::MakePointLParam(10, 10));
+    const float stopped = view.CameraR;
+    RunLoopFor(300);
+    EXPECT_EQ(view.CameraR, stopped) << "a press stops the move where it is";
+    EXPECT_FALSE(view.Animating());
+    view.Send(winsys::WM_LBUTTONUP, 0, winsys::MakePointLParam(10, 10));
+
+    view.ReduceMotion = true;
+    view.AnimateTo(target, 300);
+    EXPECT_FALSE(view.Animating());
+    EXPECT_EQ(view.View(), target) << "with reduced motion, at once";
+}

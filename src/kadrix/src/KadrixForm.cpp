@@ -37,6 +37,10 @@ TKadrix::TKadrix(forms::TComponent* Owner, const forms::EmbeddedFormDescription*
     InertiaTimer->SetEnabled(false);
     InertiaTimer->SetInterval(10);
     InertiaTimer->SetOnTimer([this](forms::TObject* sender) { InertiaStep(sender); });
+    animationTimer_ = new forms::TTimer(this);
+    animationTimer_->SetEnabled(false);
+    animationTimer_->SetInterval(10);
+    animationTimer_->SetOnTimer([this](forms::TObject*) { AnimationStep(); });
 
     auto& windowSystem = winsys::CurrentOrConnect();
     DeviceContext = windowSystem.GetDC(Handle());
@@ -98,5 +102,59 @@ void TKadrix::SetNatezenieSwiatlaOtoczenia(float Value) {
         SetCaption("Natezenie oswietlenia otoczenia: " + std::to_string(percent) + "%");
     }
     SetupAmbientLight();
+    RenderFrame();
+}
+
+TKadrixView TKadrix::View() const {
+    return {CameraR, CameraPhi + DragPhi, CameraTheta + DragTheta, PanX + DragPanX, PanY + DragPanY, SpeedPhi, SpeedTheta};
+}
+
+void TKadrix::SetView(const TKadrixView& view) {
+    animationTimer_->SetEnabled(false);
+    CameraR = view.CameraR;
+    CameraPhi = view.CameraPhi;
+    CameraTheta = view.CameraTheta;
+    PanX = view.PanX;
+    PanY = view.PanY;
+    DragPhi = DragTheta = DragPanX = DragPanY = 0;
+    SpeedPhi = view.SpeedPhi;
+    SpeedTheta = view.SpeedTheta;
+    if (InertiaEnabled && (SpeedPhi != 0 || SpeedTheta != 0))
+        StartInertia();
+    else
+        InertiaTimer->SetEnabled(false);
+    RenderFrame();
+}
+
+void TKadrix::AnimateTo(const TKadrixView& view, unsigned milliseconds) {
+    if (ReduceMotion || milliseconds == 0) {
+        SetView(view);
+        return;
+    }
+    InertiaTimer->SetEnabled(false);
+    animationFrom_ = View();
+    animationTo_ = view;
+    animationStart_ = std::chrono::steady_clock::now();
+    animationMs_ = milliseconds;
+    animationTimer_->SetEnabled(true);
+}
+
+bool TKadrix::Animating() const { return animationTimer_->Enabled(); }
+
+void TKadrix::AnimationStep() {
+    const double elapsed =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - animationStart_).count();
+    if (elapsed >= animationMs_) {
+        SetView(animationTo_);
+        return;
+    }
+    const TKadrixView at = ViewBetween(animationFrom_, animationTo_, EaseInOut(elapsed / animationMs_));
+    CameraR = at.CameraR;
+    CameraPhi = at.CameraPhi;
+    CameraTheta = at.CameraTheta;
+    PanX = at.PanX;
+    PanY = at.PanY;
+    DragPhi = DragTheta = DragPanX = DragPanY = 0;
+    SpeedPhi = SpeedTheta = 0;
     RenderFrame();
 }

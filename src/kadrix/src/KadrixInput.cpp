@@ -95,6 +95,7 @@ void TKadrix::MouseDown(const forms::TMessage& message) {
     SpeedPhi = 0;
     SpeedTheta = 0;
     InertiaTimer->SetEnabled(false);
+    animationTimer_->SetEnabled(false);  // a press takes the camera over where the move has brought it
 }
 
 void TKadrix::LeftMouseUp() {

@@ -24,6 +24,7 @@
 
 #include "kadrix/Export.h"
 
+#include "kadrix/KadrixView.h"
 #include "kadrix/forms/Application.h"
 #include "kadrix/forms/ExtCtrls.h"
 #include "kadrix/forms/Forms.h"
@@ -72,6 +73,19 @@ public:
     // that a released spin turns as far per second when frames are slow. false, the default: each tick
     // advances by one timer interval.
     bool InertiaByClock = false;
+
+    // The camera as it is now, a drag under way included (see kadrix/KadrixView.h for its text).
+    TKadrixView View() const;
+    // Puts the camera there at once and draws: a move under way stops, and a spin goes on with the
+    // view's speeds (where InertiaEnabled).
+    void SetView(const TKadrixView& view);
+    // Moves the camera to view along a smooth curve (EaseInOut) over that many milliseconds by the
+    // clock, the spin stopped on the way and the view's own speeds taking over at the end. A mouse press
+    // stops the move where it is. With ReduceMotion, or no time, it is SetView.
+    void AnimateTo(const TKadrixView& view, unsigned milliseconds);
+    bool Animating() const;
+    // Makes every animated move instant.
+    bool ReduceMotion = false;
 
     // The view form's class for form descriptions: it publishes KolorTla and NatezenieSwiatlaOtoczenia.
     // A subclass's own forms::TFormClass names it as its Parent, so that its description may set them.
@@ -135,6 +149,8 @@ private:
     void HandleWindowKey(winsys::WPARAM key);
     // Starts the inertia timer, with the clock of InertiaByClock from now.
     void StartInertia();
+    // One step of AnimateTo's move.
+    void AnimationStep();
     void TrackMaximizedState(winsys::WPARAM command);
 
     void MouseMove(const forms::TMessage& message);
@@ -146,6 +162,11 @@ private:
     bool contextBound_ = false;
     std::chrono::steady_clock::time_point lastInertiaTick_{};
     double inertiaCarriedMs_ = 0;
+    // AnimateTo's move: its ends, its start and length, and the 10 ms timer that steps it.
+    forms::TTimer* animationTimer_ = nullptr;
+    TKadrixView animationFrom_, animationTo_;
+    std::chrono::steady_clock::time_point animationStart_{};
+    double animationMs_ = 0;
     // DrawScene belongs to the subclass, whose part of the object exists only once this constructor
     // has returned.
     bool sceneReady_ = false;
