@@ -6,11 +6,14 @@
 
 #include <GL/gl.h>
 
+#include <cstdio>
+
 namespace {
 
 constexpr TColor Background = 0x382E2A;  // a dark slate: red 42, green 46, blue 56
 constexpr float AmbientLight = 0.25f;
 constexpr float SpinSpeed = 3;  // degrees per 100 ms
+constexpr unsigned ResetMilliseconds = 300;
 
 }  // namespace
 
@@ -56,13 +59,18 @@ void TViewerForm::ResetView() {
 
 void TViewerForm::Spin() { SetRotationSpeed(SpinSpeed, 0, 0); }
 
+void TViewerForm::SetMotion(bool byClock, bool reduced) {
+    InertiaByClock = byClock;
+    ReduceMotion = reduced;
+}
+
 std::vector<std::uint8_t> TViewerForm::RenderPicture(int width, int height) {
     SetClientWidth(width);
     SetClientHeight(height);
     TOffscreenTarget target(width, height);
     SetupProjection();
     // One frame: drawing a large model takes long on a software renderer.
-    ResetView();
+    RenderFrame();
     glFinish();
     return target.ReadPixels();
 }
@@ -70,6 +78,16 @@ std::vector<std::uint8_t> TViewerForm::RenderPicture(int width, int height) {
 void TViewerForm::DrawScene() { renderer_.Draw(); }
 
 void TViewerForm::WndProc(forms::TMessage& Message) {
-    if (Message.Msg == winsys::WM_KEYDOWN && Message.WParam == 'R') ResetView();
+    if (Message.Msg == winsys::WM_KEYDOWN && Message.WParam == 'R') {
+        const TKadrixView now = View();
+        FrameModel();
+        const TKadrixView framed = View();
+        SetView(now);
+        AnimateTo(framed, ResetMilliseconds);
+    }
+    if (Message.Msg == winsys::WM_KEYDOWN && Message.WParam == 'V') {
+        std::printf("%s\n", ViewToText(View()).c_str());
+        std::fflush(stdout);
+    }
     TKadrix::WndProc(Message);
 }

@@ -24,13 +24,17 @@ public:
     void ResetView();
     // Keeps the model turning about the vertical axis.
     void Spin();
-    // The framed view drawn into a width x height picture, off screen: red, green, blue of each pixel,
-    // the bottom row first. Throws std::runtime_error where the context cannot draw off screen.
+    // The moves and the spin as the command line asks: by default the spin goes by the clock and R
+    // moves back smoothly.
+    void SetMotion(bool byClock, bool reduced);
+    // The view as it is (framed, after SetModel) drawn into a width x height picture, off screen: red,
+    // green, blue of each pixel, the bottom row first. Throws std::runtime_error where the context
+    // cannot draw off screen.
     std::vector<std::uint8_t> RenderPicture(int width, int height);
 
 protected:
     void DrawScene() override;
-    // R brings back the framed view; every message goes on to the view form.
+    // R brings back the framed view, V prints the view on stdout; every message goes on to the view form.
     void WndProc(forms::TMessage& Message) override;
 
 private:

@@ -1,5 +1,7 @@
 #include "ViewerOptions.h"
 
+#include "kadrix/KadrixView.h"
+
 #include <getopt.h>
 
 #include <charconv>
@@ -13,16 +15,19 @@ constexpr const char* Usage =
     "  -o, --output=PNG    render one frame of the framed view into PNG and exit; shows no window\n"
     "  -s, --size=WxH      the window's client area, or the picture's size (default 870x500)\n"
     "      --spin          keep the model turning\n"
+    "      --view=VIEW     start from a view that the V key printed\n"
+    "      --tick-inertia  a released spin goes by timer ticks, not by the clock (slower when frames are)\n"
+    "      --reduce-motion no animated moves\n"
     "  -h, --help          show this help and exit\n"
     "  -V, --version       show the version and exit\n"
     "\n"
     "Mouse: a left drag turns the view (released in motion, it keeps turning), a right drag\n"
-    "pans it, the wheel zooms. Keys: R brings back the framed view, Enter maximises the window,\n"
-    "F1 shows the About box, Esc quits.\n";
+    "pans it, the wheel zooms. Keys: R brings back the framed view, V prints the view on stdout,\n"
+    "Enter maximises the window, F1 shows the About box, Esc quits.\n";
 
 constexpr int MaxSide = 16384;
 
-enum LongOnly { SpinOption = 256 };
+enum LongOnly { SpinOption = 256, ViewOption, TickInertiaOption, ReduceMotionOption };
 
 TCommandLine Fail(const std::string& what) {
     TCommandLine result;
@@ -53,6 +58,9 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
     static const option options[] = {{"output", required_argument, nullptr, 'o'},
                                      {"size", required_argument, nullptr, 's'},
                                      {"spin", no_argument, nullptr, SpinOption},
+                                     {"view", required_argument, nullptr, ViewOption},
+                                     {"tick-inertia", no_argument, nullptr, TickInertiaOption},
+                                     {"reduce-motion", no_argument, nullptr, ReduceMotionOption},
                                      {"help", no_argument, nullptr, 'h'},
                                      {"version", no_argument, nullptr, 'V'},
                                      {nullptr, 0, nullptr, 0}};
@@ -71,6 +79,12 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
             break;
         }
         case SpinOption: parsed.Spin = true; break;
+        case ViewOption:
+            if (!ViewFromText(optarg)) return Fail("not a view of the V key: '" + std::string(optarg) + "'");
+            parsed.View = optarg;
+            break;
+        case TickInertiaOption: parsed.TickInertia = true; break;
+        case ReduceMotionOption: parsed.ReduceMotion = true; break;
         case 'h': {
             TCommandLine result;
             result.Out = Usage;

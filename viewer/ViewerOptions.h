@@ -10,6 +10,9 @@ struct TViewerOptions {
     int Width = 870;     // the client area, or the picture's size
     int Height = 500;
     bool Spin = false;
+    std::string View;          // a saved view (the V key's line) to start from, instead of the framed one
+    bool TickInertia = false;  // the spin by timer ticks instead of by the clock
+    bool ReduceMotion = false; // moves (R) instant
 };
 
 struct TCommandLine {

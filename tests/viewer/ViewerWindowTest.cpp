@@ -2,6 +2,7 @@
 // that turns it, R that brings the framed view back, and Esc that ends the program.
 #include "Capture.h"
 #include "Input.h"
+#include "PngFile.h"
 #include "ViewerRun.h"
 #include "XProbe.h"
 
@@ -55,7 +56,17 @@ TEST(ViewerWindowTest, ShowsTheFramedModelTurnsItAndComesBack) {
     const Image turned = StillPicture(probe, window);
     EXPECT_GT(turned.CountDifferences(framed, 8), 2000);
 
+    // V prints the view; the picture of that view comes back with --view.
     input.Focus(window);
+    input.TapKey(XK_v);
+    ASSERT_TRUE(viewer.WaitForStdout("\n", 5s));
+    const std::string view = viewer.Stdout().substr(0, viewer.Stdout().find('\n'));
+    EXPECT_EQ(view.rfind("view r=", 0), 0u) << view;
+    const ScratchDirectory scratch;
+    const ViewerResult again = RunViewer({"--view=" + view, "-o", scratch / "again.png", Models + "/PLY/Wuson.ply"});
+    ASSERT_EQ(again.Status, ExitStatus::Exited(0)) << again.Stderr;
+    EXPECT_LE(ReadPng(scratch / "again.png").CountDifferences(turned, 8), 10) << "the same picture";
+
     input.TapKey(XK_r);
     const Image back = StillPicture(probe, window);
     EXPECT_LT(back.CountDifferences(framed, 8), 50) << "R brings back the framed view";
