@@ -59,9 +59,10 @@ void TViewerForm::ResetView() {
 
 void TViewerForm::Spin() { SetRotationSpeed(SpinSpeed, 0, 0); }
 
-void TViewerForm::SetMotion(bool byClock, bool reduced) {
-    InertiaByClock = byClock;
-    ReduceMotion = reduced;
+void TViewerForm::SetNavigation(bool zoomToCursor, bool spinByClock, bool reducedMotion) {
+    ZoomToCursor = zoomToCursor;
+    InertiaByClock = spinByClock;
+    ReduceMotion = reducedMotion;
 }
 
 std::vector<std::uint8_t> TViewerForm::RenderPicture(int width, int height) {

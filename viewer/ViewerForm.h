@@ -24,9 +24,9 @@ public:
     void ResetView();
     // Keeps the model turning about the vertical axis.
     void Spin();
-    // The moves and the spin as the command line asks: by default the spin goes by the clock and R
-    // moves back smoothly.
-    void SetMotion(bool byClock, bool reduced);
+    // The navigation as the command line asks: by default the wheel zooms about the point under the
+    // cursor, the spin goes by the clock and R moves back smoothly.
+    void SetNavigation(bool zoomToCursor, bool spinByClock, bool reducedMotion);
     // The view as it is (framed, after SetModel) drawn into a width x height picture, off screen: red,
     // green, blue of each pixel, the bottom row first. Throws std::runtime_error where the context
     // cannot draw off screen.

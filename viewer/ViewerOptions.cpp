@@ -16,6 +16,7 @@ constexpr const char* Usage =
     "  -s, --size=WxH      the window's client area, or the picture's size (default 870x500)\n"
     "      --spin          keep the model turning\n"
     "      --view=VIEW     start from a view that the V key printed\n"
+    "      --centre-zoom   the wheel zooms about the centre, not about the point under the cursor\n"
     "      --tick-inertia  a released spin goes by timer ticks, not by the clock (slower when frames are)\n"
     "      --reduce-motion no animated moves\n"
     "  -h, --help          show this help and exit\n"
@@ -27,7 +28,7 @@ constexpr const char* Usage =
 
 constexpr int MaxSide = 16384;
 
-enum LongOnly { SpinOption = 256, ViewOption, TickInertiaOption, ReduceMotionOption };
+enum LongOnly { SpinOption = 256, ViewOption, CentreZoomOption, TickInertiaOption, ReduceMotionOption };
 
 TCommandLine Fail(const std::string& what) {
     TCommandLine result;
@@ -59,6 +60,7 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
                                      {"size", required_argument, nullptr, 's'},
                                      {"spin", no_argument, nullptr, SpinOption},
                                      {"view", required_argument, nullptr, ViewOption},
+                                     {"centre-zoom", no_argument, nullptr, CentreZoomOption},
                                      {"tick-inertia", no_argument, nullptr, TickInertiaOption},
                                      {"reduce-motion", no_argument, nullptr, ReduceMotionOption},
                                      {"help", no_argument, nullptr, 'h'},
@@ -83,6 +85,7 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
             if (!ViewFromText(optarg)) return Fail("not a view of the V key: '" + std::string(optarg) + "'");
             parsed.View = optarg;
             break;
+        case CentreZoomOption: parsed.CentreZoom = true; break;
         case TickInertiaOption: parsed.TickInertia = true; break;
         case ReduceMotionOption: parsed.ReduceMotion = true; break;
         case 'h': {

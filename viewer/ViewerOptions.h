@@ -12,6 +12,7 @@ struct TViewerOptions {
     bool Spin = false;
     std::string View;          // a saved view (the V key's line) to start from, instead of the framed one
     bool TickInertia = false;  // the spin by timer ticks instead of by the clock
+    bool CentreZoom = false;   // the wheel zooms about the centre instead of the point under the cursor
     bool ReduceMotion = false; // moves (R) instant
 };
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -172,4 +173,31 @@ TEST(OrbitCameraTest, ClockStepsCarryTheirFractionsAndStopAtATenthOfASecond) {
     std::uint32_t total = 0;
     for (int i = 0; i < 1000; ++i) total += camera::ClockStep(2.5, carried);
     EXPECT_EQ(total, 2500u);
+}
+
+TEST(OrbitCameraTest, AZoomKeepsThePointWhereItIsOnScreen) {
+    const struct {
+        double X, Y, Z;
+        float Distance, Zoomed;
+    } cases[] = {
+        {1, 0.5, -10, 10, 9},     // zoom in on a point at the origin's depth
+        {2, -1, -8, 10, 11},      // zoom out, the point nearer than the origin
+        {-0.5, 0.25, -3, 1e-3f, 9e-4f},
+        {3e5, 1e5, -1e6, 1e6, 9e5},
+    };
+    for (const auto& c : cases) {
+        float panX = 0.25f, panY = -0.5f;
+        camera::PanKeepingPoint(c.X, c.Y, c.Z, c.Distance, c.Zoomed, panX, panY);
+        const double z2 = c.Z + (c.Distance - c.Zoomed);
+        EXPECT_NEAR((c.X + panX - 0.25) / -z2, c.X / -c.Z, 1e-6) << c.X;
+        EXPECT_NEAR((c.Y + panY + 0.5) / -z2, c.Y / -c.Z, 1e-6) << c.Y;
+    }
+    // A point the eye would reach or pass, one behind it, and an overflow leave the pans alone.
+    for (const auto& c : {std::array<double, 5>{1, 1, -0.5, 10, 9}, std::array<double, 5>{1, 1, 2, 10, 9},
+                          std::array<double, 5>{1e38, 1, -1e-30, 10, 10 - 1e-7}}) {
+        float panX = 0.25f, panY = -0.5f;
+        camera::PanKeepingPoint(c[0], c[1], c[2], static_cast<float>(c[3]), static_cast<float>(c[4]), panX, panY);
+        EXPECT_EQ(panX, 0.25f);
+        EXPECT_EQ(panY, -0.5f);
+    }
 }

@@ -114,7 +114,13 @@ void TKadrix::RightMouseUp() {
 }
 
 void TKadrix::MouseWheel(const forms::TMessage& message) {
-    CameraR = camera::ZoomedDistance(CameraR, static_cast<std::int16_t>(winsys::HighWord(message.WParam)));
+    const float zoomed = camera::ZoomedDistance(CameraR, static_cast<std::int16_t>(winsys::HighWord(message.WParam)));
+    if (ZoomToCursor && zoomed != CameraR) {
+        const auto point = static_cast<std::uint32_t>(message.LParam);
+        if (const auto eye = EyePointAt(winsys::LowWord(point), winsys::HighWord(point)))
+            camera::PanKeepingPoint((*eye)[0], (*eye)[1], (*eye)[2], CameraR, zoomed, PanX, PanY);
+    }
+    CameraR = zoomed;
     if (InfoInCaption) ShowCameraInfo();
     RenderFrame();
 }

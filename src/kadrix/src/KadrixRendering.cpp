@@ -6,6 +6,9 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <array>
+#include <optional>
+
 bool TKadrix::BindRenderingContext() {
     if (!contextBound_) return false;
     auto& windowSystem = winsys::CurrentOrConnect();
@@ -39,6 +42,23 @@ void TKadrix::SetupAmbientLight() {
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
     const GLfloat ambient[4] = {intensity, intensity, intensity, 1.0f};
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+}
+
+std::optional<std::array<double, 3>> TKadrix::EyePointAt(int x, int y) {
+    if (!BindRenderingContext() || x < 0 || y < 0 || x >= ClientWidth() || y >= ClientHeight()) return std::nullopt;
+    // The depth buffer still holds the last frame: the swap exchanges colour buffers only.
+    const int row = ClientHeight() - 1 - y;
+    GLfloat depth = 1;
+    glReadPixels(x, row, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    if (!(depth < 1)) return std::nullopt;  // the background
+    GLdouble projection[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    const GLdouble identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const GLint viewport[4] = {0, 0, ClientWidth(), ClientHeight()};
+    std::array<double, 3> eye{};
+    if (gluUnProject(x + 0.5, row + 0.5, depth, identity, projection, viewport, &eye[0], &eye[1], &eye[2]) != GL_TRUE)
+        return std::nullopt;
+    return eye;
 }
 
 void TKadrix::RenderFrame() {

@@ -64,6 +64,18 @@ float ZoomedDistance(float distance, int wheelDelta) {
     return std::isfinite(next) && next > 0 ? next : distance;
 }
 
+void PanKeepingPoint(double x, double y, double z, float distance, float zoomed, float& panX, float& panY) {
+    const double nearer = z + (static_cast<double>(distance) - zoomed);
+    if (!(z < 0) || !(nearer < 0)) return;
+    // Seen from the eye, a point's place on screen is x / -z; at its new depth it keeps it.
+    const double scale = nearer / z - 1;
+    const auto x2 = static_cast<float>(panX + x * scale);
+    const auto y2 = static_cast<float>(panY + y * scale);
+    if (!std::isfinite(x2) || !std::isfinite(y2)) return;
+    panX = x2;
+    panY = y2;
+}
+
 std::uint32_t ClockStep(double elapsedMs, double& carriedMs) {
     const double covered = (elapsedMs > 0 ? std::fmin(elapsedMs, MaxClockStepMs) : 0) + carriedMs;
     const double whole = std::floor(covered);

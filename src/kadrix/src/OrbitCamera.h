@@ -37,6 +37,12 @@ float DragPan(std::int32_t pixels);
 // positive float (an overflow to infinity, an underflow to zero) is not taken.
 float ZoomedDistance(float distance, int wheelDelta);
 
+// The pan after a zoom from distance to zoomed that keeps a point where it is on screen: the point at
+// eye coordinates (x, y, z), in front of the eye (z < 0), moves by distance - zoomed towards the eye,
+// and the pans move it sideways by as much as its place on screen needs. Where the point would come
+// to lie at or behind the eye, or a pan would not stay finite, the pans stay.
+void PanKeepingPoint(double x, double y, double z, float distance, float zoomed, float& panX, float& panY);
+
 // The longest time one inertia tick covers when the spin goes by the clock, so that a stall does
 // not make it jump.
 constexpr double MaxClockStepMs = 100;

@@ -29,8 +29,10 @@
 #include "kadrix/forms/ExtCtrls.h"
 #include "kadrix/forms/Forms.h"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 // A colour: red in bits 0-7, green in bits 8-15, blue in bits 16-23.
 using TColor = std::int32_t;
@@ -68,6 +70,9 @@ public:
     float SceneRadius = 0;
     // Whether each frame draws the white and the light blue axis cross of unit length at the origin.
     bool ShowAxes = true;
+    // Opt-in: the wheel zooms about the point under the cursor (its depth read back from the last
+    // frame), which stays under the cursor; over the background it zooms about the centre as without.
+    bool ZoomToCursor = false;
     // Opt-in: the spin and its damping advance by the time measured between the inertia timer's ticks
     // (a tick's worth per timer interval, at most 100 ms per tick so that a stall does not jump), so
     // that a released spin turns as far per second when frames are slow. false, the default: each tick
@@ -147,6 +152,9 @@ private:
     // again where another view form's context took its place).
     bool BindRenderingContext();
     void HandleWindowKey(winsys::WPARAM key);
+    // The point drawn at client pixel (x, y) in the last frame, in eye coordinates; none over the
+    // background.
+    std::optional<std::array<double, 3>> EyePointAt(int x, int y);
     // Starts the inertia timer, with the clock of InertiaByClock from now.
     void StartInertia();
     // One step of AnimateTo's move.
