@@ -117,13 +117,21 @@ TEST_F(DemoSession, EnterMaximisesAndEnterAgainRestores) {
 // and the next Enter still toggles.
 TEST_F(DemoSession, EnterPressesEndInTheStateTheirParitySays) {
     const Rect normal{193, 169, 870, 500};
+    // Settled: the same geometry at every look for 750 ms. Looks further apart could each catch the
+    // same state of a window that still toggles through a backlog of presses.
     const auto settled = [&] {
         Rect last = probe_.OuterGeometry(Window());
-        for (int tries = 0; tries < 40; ++tries) {
-            std::this_thread::sleep_for(500ms);
+        auto since = std::chrono::steady_clock::now();
+        const auto deadline = since + 20s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(25ms);
             const Rect now = probe_.OuterGeometry(Window());
-            if (now == last) return now;
-            last = now;
+            if (now != last) {
+                last = now;
+                since = std::chrono::steady_clock::now();
+            } else if (std::chrono::steady_clock::now() - since >= 750ms) {
+                return now;
+            }
         }
         ADD_FAILURE() << "the window did not settle";
         return last;

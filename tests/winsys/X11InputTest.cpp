@@ -2,6 +2,7 @@
 #include "X11TestSupport.h"
 
 #include <X11/extensions/XTest.h>
+#include <X11/Xatom.h>
 #include <X11/keysym.h>
 
 #include <thread>
@@ -134,6 +135,55 @@ TEST_P(KeyTest, KeysBecomeKeyMessages) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyTest, ::testing::ValuesIn(KeyCases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// Keys that come while a maximise waits for its new size are held back and handled after it, in the
+// order they were typed, even where more keys were already read in along with the size.
+TEST_F(InputTest, KeysTypedDuringAMaximiseKeepTheirOrder) {
+    bool toggled = false;
+    bool keysBehindTheSize = false;
+    sink_.OnMessage = [&](Message& message) {
+        if (message.Msg == WM_KEYDOWN && message.WParam == VK_RETURN && !toggled) {
+            toggled = true;
+            // Typed while the window waits: these are held back.
+            FakeKey(XK_a, true);
+            FakeKey(XK_a, false);
+            XSync(outside_, False);
+            system_->ShowWindow(window_, SW_SHOWMAXIMIZED);
+        } else if (message.Msg == WM_SIZE && toggled && !keysBehindTheSize) {
+            keysBehindTheSize = true;
+            // Typed as the new size comes, and read in with it, so they already wait in the queue
+            // when the maximise returns.
+            FakeKey(XK_b, true);
+            FakeKey(XK_b, false);
+            XSync(outside_, False);
+            Sync();
+        }
+    };
+    // All in the queue before the loop looks, so that its batch goes on after the press: the release
+    // and a few property changes of no meaning to the window.
+    FakeKey(XK_Return, true);
+    FakeKey(XK_Return, false);
+    const Atom padding = OutsideAtom("KADRIX_TEST_PADDING");
+    for (unsigned char i = 0; i < 10; ++i) {
+        XChangeProperty(outside_, Native(window_), padding, XA_INTEGER, 8, PropModeReplace, &i, 1);
+    }
+    XSync(outside_, False);
+    Sync();
+    std::vector<std::pair<UINT, WPARAM>> keys;
+    ASSERT_TRUE(RunUntil([&] {
+        keys.clear();
+        for (const Message& message : KeyMessages()) keys.emplace_back(message.Msg, message.WParam);
+        return keys.size() >= 6;
+    }));
+    const std::vector<std::pair<UINT, WPARAM>> typed{{WM_KEYDOWN, VK_RETURN}, {WM_KEYUP, VK_RETURN},
+                                                     {WM_KEYDOWN, 'A'},       {WM_KEYUP, 'A'},
+                                                     {WM_KEYDOWN, 'B'},       {WM_KEYUP, 'B'}};
+    EXPECT_EQ(keys, typed);
+    EXPECT_TRUE(keysBehindTheSize);
+    for (const Message& message : KeyMessages()) {
+        EXPECT_EQ(message.Msg == WM_KEYDOWN ? message.LParam & KF_REPEAT : 0, 0) << "no key down is a repeat";
+    }
+}
 
 LPARAM Point(int x, int y) { return MakePointLParam(x, y); }
 

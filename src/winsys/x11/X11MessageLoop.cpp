@@ -57,23 +57,29 @@ void X11WindowSystem::RunLoop(const std::function<bool()>& finished) {
         if (finished()) {
             return;
         }
-        WaitForInput(schedule_.PollTimeoutMs(Clock::now()));
+        // A timer's handler may have waited and held input back: that is handled now, not after the
+        // next event.
+        WaitForInput(heldInput_.empty() ? schedule_.PollTimeoutMs(Clock::now()) : 0);
     }
 }
 
 bool X11WindowSystem::HandlePendingEvents(const std::function<bool()>& finished) {
-    // Input held back during a wait comes first, in its order, before anything newer.
-    while (!heldInput_.empty()) {
-        XEvent event = heldInput_.front();
-        heldInput_.pop_front();
-        Route(event);
-        if (finished()) {
-            return false;
-        }
-    }
     // One batch: the events there are now. Under a stream that never lets up (a 1000 Hz pointer) the
     // timers then still get their turn between batches.
-    for (int batch = XPending(display_); batch > 0 && XEventsQueued(display_, QueuedAlready) > 0; --batch) {
+    for (int batch = XPending(display_);; --batch) {
+        // Input held back during a wait comes first, in its order, before anything newer: also before
+        // the rest of this batch, for a handler may have waited in the middle of it.
+        while (!heldInput_.empty()) {
+            XEvent event = heldInput_.front();
+            heldInput_.pop_front();
+            Route(event);
+            if (finished()) {
+                return false;
+            }
+        }
+        if (batch <= 0 || XEventsQueued(display_, QueuedAlready) == 0) {
+            return true;
+        }
         XEvent event;
         XNextEvent(display_, &event);
         Route(event);
@@ -81,7 +87,6 @@ bool X11WindowSystem::HandlePendingEvents(const std::function<bool()>& finished)
             return false;
         }
     }
-    return true;
 }
 
 void X11WindowSystem::Route(XEvent& event) {
