@@ -4,17 +4,17 @@ include(GoogleTest)
 
 set(KADRIX_RUN_WITH_XVFB ${PROJECT_SOURCE_DIR}/tests/common/run-with-xvfb.sh)
 
-# kadrix_add_gtest(name SOURCES ... LIBS ... [XVFB] [WM name] [NO_GLX] [DEPTH bits])
+# kadrix_add_gtest(name SOURCES ... LIBS ... [XVFB] [WM name] [NO_GLX] [DEPTH bits] [DPI dots])
 # Builds a GoogleTest program and registers its cases with CTest. XVFB runs each case against a private
 # Xvfb server of its own (with a window manager under WM, without the GLX extension under NO_GLX, with a
-# screen of that many bits per pixel under DEPTH).
+# screen of that many bits per pixel under DEPTH, of a physical size for that many dots per inch under DPI).
 function(kadrix_add_gtest name)
-  cmake_parse_arguments(T "XVFB;NO_GLX" "WM;DEPTH" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "XVFB;NO_GLX" "WM;DEPTH;DPI" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   kadrix_keep_libraries_loaded(${name})
   set(launcher "")
-  if(T_XVFB OR T_WM OR T_NO_GLX OR T_DEPTH)
+  if(T_XVFB OR T_WM OR T_NO_GLX OR T_DEPTH OR T_DPI)
     set(launcher ${KADRIX_RUN_WITH_XVFB})
     if(T_WM)
       list(APPEND launcher --wm ${T_WM})
@@ -24,6 +24,9 @@ function(kadrix_add_gtest name)
     endif()
     if(T_NO_GLX)
       list(APPEND launcher --no-glx)
+    endif()
+    if(T_DPI)
+      list(APPEND launcher --size 2560x1600 --dpi ${T_DPI})
     endif()
     list(APPEND launcher --)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")

@@ -42,8 +42,10 @@ int Run(const TViewerOptions& options) {
         std::cerr << error.Message << '\n';
         return 1;
     }
-    form->SetClientWidth(options.Width);
-    form->SetClientHeight(options.Height);
+    if (options.SizeGiven) {
+        form->SetClientWidth(options.Width);
+        form->SetClientHeight(options.Height);
+    }
     TModel model;
     try {
         model = reader->Wait();

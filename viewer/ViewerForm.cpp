@@ -4,6 +4,8 @@
 #include "Framing.h"
 #include "OffscreenTarget.h"
 
+#include "kadrix/forms/Application.h"
+
 #include <GL/gl.h>
 
 #include <cstdio>
@@ -19,8 +21,12 @@ constexpr unsigned ResetMilliseconds = 300;
 
 TViewerForm::TViewerForm(forms::TComponent* Owner) : TKadrix(Owner) {
     ShowAxes = false;
-    SetClientWidth(870);
-    SetClientHeight(500);
+    // Drags are lengths of the hand's movement, and the window is as large on a screen of any
+    // resolution: 870x500 pixels at 96 dots per inch.
+    PhysicalDragDistances = true;
+    const int dpi = forms::Screen->PixelsPerInch();
+    SetClientWidth(forms::MulDiv(870, dpi, 96));
+    SetClientHeight(forms::MulDiv(500, dpi, 96));
     // A light from above left of the eye that stays there while the model turns: its position is
     // given in eye coordinates. Both faces are lit, as open surfaces show their inner side.
     glMatrixMode(GL_MODELVIEW);

@@ -78,6 +78,7 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
             if (!size) return Fail("the size must be WIDTHxHEIGHT, each from 1 to 16384, not '" + std::string(optarg) + "'");
             parsed.Width = size->first;
             parsed.Height = size->second;
+            parsed.SizeGiven = true;
             break;
         }
         case SpinOption: parsed.Spin = true; break;

@@ -9,6 +9,7 @@ struct TViewerOptions {
     std::string Output;  // a PNG file to write one frame into, instead of showing a window
     int Width = 870;     // the client area, or the picture's size
     int Height = 500;
+    bool SizeGiven = false;  // by --size; else a window is 870x500 at 96 dpi, scaled to the screen's
     bool Spin = false;
     std::string View;          // a saved view (the V key's line) to start from, instead of the framed one
     bool TickInertia = false;  // the spin by timer ticks instead of by the clock

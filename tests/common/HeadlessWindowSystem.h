@@ -14,6 +14,7 @@ class HeadlessWindowSystem : public winsys::WindowSystem {
 public:
     std::set<winsys::TimerId> LiveTimers;
     int Swaps = 0;
+    int PixelsPerInch = 96;  // what the screen reports
 
     winsys::TimerId SetTimer(winsys::UINT, std::function<void()>) override {
         LiveTimers.insert(++lastTimer_);
@@ -36,6 +37,7 @@ public:
     // The size of the tests' Xvfb screens.
     int ScreenWidth() override { return 1280; }
     int ScreenHeight() override { return 1024; }
+    int ScreenPixelsPerInch() override { return PixelsPerInch; }
     winsys::HDC GetDC(winsys::HWND window) override { return window ? NewHandle<winsys::HDC>() : nullptr; }
     int ReleaseDC(winsys::HWND, winsys::HDC dc) override { return dc ? 1 : 0; }
     int ChoosePixelFormat(winsys::HDC dc, const winsys::PIXELFORMATDESCRIPTOR* d) override { return dc && d ? 1 : 0; }

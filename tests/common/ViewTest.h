@@ -52,6 +52,7 @@ protected:
         return *view_;
     }
     void DestroyView() { view_.reset(); }
+    void SetScreenPixelsPerInch(int dpi) { headless_.PixelsPerInch = dpi; }
 
 private:
     HeadlessWindowSystem headless_;

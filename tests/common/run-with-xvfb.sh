@@ -1,23 +1,26 @@
 #!/usr/bin/env bash
 # Runs a command against a private Xvfb server of its own, and optionally a window manager on it.
-#   run-with-xvfb.sh [--wm openbox] [--no-glx] [--size WxH] [--depth N] [--] command args...
+#   run-with-xvfb.sh [--wm openbox] [--no-glx] [--size WxH] [--depth N] [--dpi N] [--] command args...
+# (--dpi: the screen's physical size for that many dots per inch; Xvfb's own is 100.)
 # The server picks a free display itself (-displayfd), so any number of these can run at once.
 set -u
 wm=""
 glx="+extension GLX"
 size="1280x1024"
 depth=24
+dpi=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --wm) wm="$2"; shift 2 ;;
     --no-glx) glx="-extension GLX"; shift ;;
     --size) size="$2"; shift 2 ;;
     --depth) depth="$2"; shift 2 ;;
+    --dpi) dpi="-dpi $2"; shift 2 ;;
     --) shift; break ;;
     *) break ;;
   esac
 done
-[ $# -gt 0 ] || { echo "usage: $0 [--wm NAME] [--no-glx] [--size WxH] [--depth N] [--] command..." >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: $0 [--wm NAME] [--no-glx] [--size WxH] [--depth N] [--dpi N] [--] command..." >&2; exit 2; }
 command -v Xvfb >/dev/null || { echo "$0: Xvfb is not installed (Debian package xvfb)" >&2; exit 2; }
 
 if [ -n "$wm" ] && ! command -v "$wm" >/dev/null; then
@@ -36,7 +39,7 @@ cleanup() {
 trap cleanup EXIT
 mkfifo "$fifo_dir/displayfd"
 # shellcheck disable=SC2086
-Xvfb -displayfd 3 -screen 0 "${size}x${depth}" -nolisten tcp -noreset $glx 3>"$fifo_dir/displayfd" >"$fifo_dir/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${size}x${depth}" $dpi -nolisten tcp -noreset $glx 3>"$fifo_dir/displayfd" >"$fifo_dir/xvfb.log" 2>&1 &
 xvfb_pid=$!
 display=""
 if ! read -r -t 20 display <"$fifo_dir/displayfd" || [ -z "$display" ]; then

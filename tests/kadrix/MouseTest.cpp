@@ -218,3 +218,29 @@ TEST_F(HeadlessViewTest, ReadOutShowsThetaUncorrectedAndPhiCorrectedTwice) {
     view.ShowCameraInfo();
     EXPECT_EQ(view.Caption(), "Kamera: R=10, Phi=360, Theta=370, X=0, Y=0");
 }
+
+// With physical distances a drag turns and pans by the length the hand moved: half as far for the same
+// pixels on a screen of twice the resolution. Off, or at 96 dpi, the pixel rates stay exactly as they are.
+TEST_F(HeadlessViewTest, PhysicalDragDistancesScaleWithTheScreensResolution) {
+    struct Case {
+        bool Physical;
+        int Dpi;
+        float Phi, PanX;  // after 40 pixels of left drag, and of right drag
+    };
+    const Case cases[] = {{false, 96, 8.0f, 40 / 75.0f},
+                          {false, 192, 8.0f, 40 / 75.0f},
+                          {true, 96, 8.0f, 40 / 75.0f},
+                          {true, 192, 4.0f, 40 / 150.0f},
+                          {true, 144, static_cast<float>(40 / 7.5), static_cast<float>(40 / 112.5)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "physical " << c.Physical << " at " << c.Dpi << " dpi");
+        SetScreenPixelsPerInch(c.Dpi);
+        DestroyView();
+        ProbeView& view = View();
+        view.PhysicalDragDistances = c.Physical;
+        Play(view, {LeftDown(100, 100), Move(MK_LBUTTON, 140, 100)});
+        EXPECT_EQ(view.DragPhi, c.Phi);
+        Play(view, {LeftUp(140, 100), RightDown(100, 100), Move(MK_RBUTTON, 140, 100)});
+        EXPECT_EQ(view.DragPanX, c.PanX);
+    }
+}

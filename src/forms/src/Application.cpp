@@ -2,6 +2,7 @@
 
 #include "kadrix/winsys/WindowSystem.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 
@@ -76,6 +77,15 @@ TScreen* const Screen = &theScreen;
 
 int TScreen::Width() const { return winsys::CurrentOrConnect().ScreenWidth(); }
 int TScreen::Height() const { return winsys::CurrentOrConnect().ScreenHeight(); }
+int TScreen::PixelsPerInch() const { return winsys::CurrentOrConnect().ScreenPixelsPerInch(); }
+
+int MulDiv(int number, int numerator, int denominator) {
+    if (denominator == 0) return 0;
+    const long long product = static_cast<long long>(number) * numerator;
+    const long long divisor = std::llabs(static_cast<long long>(denominator));
+    const long long quotient = (std::llabs(product) + divisor / 2) / divisor;
+    return static_cast<int>((product < 0) != (denominator < 0) ? -quotient : quotient);
+}
 
 void ShowMessage(const std::string& Msg) {
     winsys::CurrentOrConnect().MessageBoxA(nullptr, Msg.c_str(), Application->Title().c_str(), winsys::MB_OK);

@@ -1,5 +1,6 @@
 // Applies a parsed form description to a form: its window settings, its components and the bindings
 // of its events to the handlers that the form's class publishes.
+#include "kadrix/forms/Application.h"
 #include "kadrix/forms/ExtCtrls.h"
 #include "kadrix/forms/Forms.h"
 
@@ -22,6 +23,8 @@ public:
             Fail(object.Line, "the description is of class " + object.ClassName + ", but the form is a " + expected);
         form_.SetName(object.Name);
         int left = form_.Left(), top = form_.Top(), width = form_.Width(), height = form_.Height();
+        int designedAt = 0;  // PixelsPerInch: the screen the form was laid out on
+        bool scaled = true;
         // A table, one property a line.
         // clang-format off
         for (const FormProperty& p : object.Properties) {
@@ -31,23 +34,32 @@ public:
             else if (p.Name == "Height") height = Integer(p);
             else if (p.Name == "Caption") form_.caption_ = String(p);
             else if (p.Name == "KeyPreview") Boolean(p);  // keys reach OnKeyDown first anyway
+            else if (p.Name == "PixelsPerInch") designedAt = Integer(p, 1);
+            else if (p.Name == "Scaled") scaled = Boolean(p);
             else if (p.Name == "OnKeyDown") form_.OnKeyDown = KeyHandler(p);
             else if (const TPublishedProperty* published = FindProperty(p.Name))
                 form_.pendingProperties_.emplace_back(published->Write, PublishedValue(*published, p));
             else if (!IsInert(p.Name)) Fail(p.Line, object.ClassName + " has no property " + p.Name);
         }
         // clang-format on
+        // Laid out for another resolution than the screen's, the form is scaled to it as the form
+        // library of the original platform does: its size, not its place.
+        const int screen = Screen->PixelsPerInch();
+        if (scaled && designedAt > 0 && designedAt != screen) {
+            width = MulDiv(width, screen, designedAt);
+            height = MulDiv(height, screen, designedAt);
+        }
         form_.SetBounds(left, top, width, height);
         for (const FormObject& child : object.Children) ReadComponent(child);
     }
 
 private:
     // Settings that a form stores for its designer but that change nothing on this window system:
-    // the font and colour of a form covered by drawing, and the design-time scaling reference.
+    // the font and colour of a form covered by drawing.
     static bool IsInert(const std::string& name) {
         static const std::set<std::string> inert = {"Color",          "Font.Charset",  "Font.Color",
                                                     "Font.Height",    "Font.Name",     "Font.Style",
-                                                    "OldCreateOrder", "PixelsPerInch", "TextHeight"};
+                                                    "OldCreateOrder", "TextHeight"};
         return inert.count(name) != 0;
     }
 

@@ -69,16 +69,18 @@ void TKadrix::MouseMove(const forms::TMessage& message) {
     const auto point = static_cast<std::uint32_t>(message.LParam);
     const std::int32_t x = camera::MoveCoordinate(winsys::LowWord(point), forms::Screen->Width());
     const std::int32_t y = camera::MoveCoordinate(winsys::HighWord(point), forms::Screen->Height());
+    // With physical distances, a drag turns as far for the same length of the hand's movement.
+    const int dpi = PhysicalDragDistances ? forms::Screen->PixelsPerInch() : 96;
     if (message.WParam == winsys::MK_LBUTTON) {
-        DragPhi = camera::DragAngle(x - MouseDownX);
-        DragTheta = camera::DragAngle(y - MouseDownY);
+        DragPhi = camera::DragAngle(x - MouseDownX, dpi);
+        DragTheta = camera::DragAngle(y - MouseDownY, dpi);
         SpeedPhi = static_cast<float>(x - LastMouseX);
         SpeedTheta = static_cast<float>(y - LastMouseY);
         LastMouseX = x;
         LastMouseY = y;
     } else if (message.WParam == winsys::MK_RBUTTON) {
-        DragPanX = camera::DragPan(x - MouseDownX);
-        DragPanY = camera::DragPan(MouseDownY - y);
+        DragPanX = camera::DragPan(x - MouseDownX, dpi);
+        DragPanY = camera::DragPan(MouseDownY - y, dpi);
     } else {
         return;
     }

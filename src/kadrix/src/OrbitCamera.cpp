@@ -54,9 +54,16 @@ float CorrectOnce(float angle) {
 
 std::int32_t MoveCoordinate(std::uint16_t word, int screenExtent) { return word > screenExtent ? word - 65536 : word; }
 
-float DragAngle(std::int32_t pixels) { return static_cast<float>(pixels / PixelsPerDegree); }
+// At 96 dpi the scaled distance is the unscaled one exactly (5 * 96 / 96 is 5 in doubles).
+float DragAngle(std::int32_t pixels, int dpi) {
+    const double perDegree = dpi > 0 ? PixelsPerDegree * dpi / 96 : PixelsPerDegree;
+    return static_cast<float>(pixels / perDegree);
+}
 
-float DragPan(std::int32_t pixels) { return static_cast<float>(pixels / PixelsPerUnit); }
+float DragPan(std::int32_t pixels, int dpi) {
+    const double perUnit = dpi > 0 ? PixelsPerUnit * dpi / 96 : PixelsPerUnit;
+    return static_cast<float>(pixels / perUnit);
+}
 
 float ZoomedDistance(float distance, int wheelDelta) {
     const int s = wheelDelta == 0 ? 0 : wheelDelta / std::abs(wheelDelta);

@@ -28,9 +28,11 @@ float CorrectOnce(float angle);
 // around: a word beyond the screen's extent (pixels) stands for a position left of or above the window.
 std::int32_t MoveCoordinate(std::uint16_t word, int screenExtent);
 
-// The uncommitted rotation (degrees) and pan (scene units) of a drag over pixels.
-float DragAngle(std::int32_t pixels);
-float DragPan(std::int32_t pixels);
+// The uncommitted rotation (degrees) and pan (scene units) of a drag over pixels of a screen of dpi
+// dots per inch: the distances of 96 dpi scaled, so that they are physical lengths. At 96 (and for a
+// dpi that is not positive) they are exactly 5 pixels per degree and 75 per unit.
+float DragAngle(std::int32_t pixels, int dpi = 96);
+float DragPan(std::int32_t pixels, int dpi = 96);
 
 // The camera distance after one wheel message of delta (its sign counts: away from the user zooms out
 // by a tenth, towards in). There is no bound: only a step whose result would not be a finite,

@@ -23,6 +23,8 @@ public:
     // The font of the message boxes, looked up on first use (so that start-up pays nothing for it) and
     // kept until the connection closes; null, said once on stderr, where fontconfig finds none.
     virtual _XftFont* MessageBoxFont() = 0;
+    // The screen's dots per inch, which message boxes are laid out for.
+    virtual int ScreenPixelsPerInch() = 0;
     // Runs the loop (X events and timers, without busy-waiting) until done() is true. Every event of
     // modalWindow goes to modalHandler; key, button, motion and crossing events of any other window of
     // this program are dropped (the owner gets no input); everything else (Expose, ConfigureNotify,

@@ -302,7 +302,8 @@ public:
           font_(pump.MessageBoxFont()),
           lines_(SplitLines(text)),
           icon_(IconOfStyle(type)),
-          layout_(LayOutMessageBox(MeasureText(display_, font_, lines_), icon_ != BoxIcon::Absent)),
+          layout_(LayOutMessageBox(MeasureText(display_, font_, lines_), icon_ != BoxIcon::Absent,
+                                   pump.ScreenPixelsPerInch())),
           window_(CreateBoxWindow(pump, owner_, layout_.Width, layout_.Height, caption)),
           painter_(std::in_place, display_, pump.NativeScreen(), window_, font_) {}
 
@@ -472,11 +473,14 @@ std::string WhatFontconfigSearched() {
 
 }  // namespace
 
-XftFont* OpenMessageBoxFont(Display* display, int screen) {
+XftFont* OpenMessageBoxFont(Display* display, int screen, int dpi) {
     if (LoadFontLibrary() == nullptr) return nullptr;
-    XftFont* font = Xft().XftFontOpenName(display, screen, FontName);
+    // At the reference resolution Xft's own choice of resolution stays; at another, the font is of that
+    // resolution, so that it grows with the box.
+    const std::string name = dpi == 96 ? FontName : std::string(FontName) + ":dpi=" + std::to_string(dpi);
+    XftFont* font = Xft().XftFontOpenName(display, screen, name.c_str());
     if (font == nullptr) {
-        Report(std::string("message texts are left out: fontconfig found no font for \"") + FontName + "\" (" +
+        Report(std::string("message texts are left out: fontconfig found no font for \"") + name + "\" (" +
                WhatFontconfigSearched() + "); install a font package such as fonts-dejavu-core, or check that " +
                "configuration");
     }

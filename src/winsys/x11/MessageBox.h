@@ -14,6 +14,6 @@ namespace winsys::x11 {
 int ShowMessageBox(EventPump& pump, HWND owner, const std::string& text, const std::string& caption, UINT type);
 
 // The font of the boxes, through fontconfig; null, said on stderr, where it finds none.
-XftFont* OpenMessageBoxFont(Display* display, int screen);
+XftFont* OpenMessageBoxFont(Display* display, int screen, int dpi);
 
 }  // namespace winsys::x11

@@ -6,16 +6,24 @@ namespace winsys::x11 {
 
 namespace {
 
-constexpr int Margin = 16;
-constexpr int IconSize = 32;
-constexpr int IconGap = 12;
-constexpr int ButtonGap = 16;
-constexpr int ButtonMinWidth = 80;
-constexpr int ButtonMinHeight = 26;
-constexpr int ButtonPaddingX = 16;
-constexpr int ButtonPaddingY = 6;
-// Even an empty box should read as a window and not as a stray button.
-constexpr int MinWidth = 200;
+// The sizes at 96 dots per inch; at another resolution they grow or shrink with it.
+struct Metrics {
+    explicit Metrics(int dpi) : dpi_(dpi > 0 ? dpi : 96) {}
+    int Px(int at96) const { return (at96 * dpi_ + 48) / 96; }
+    int Margin() const { return Px(16); }
+    int IconSize() const { return Px(32); }
+    int IconGap() const { return Px(12); }
+    int ButtonGap() const { return Px(16); }
+    int ButtonMinWidth() const { return Px(80); }
+    int ButtonMinHeight() const { return Px(26); }
+    int ButtonPaddingX() const { return Px(16); }
+    int ButtonPaddingY() const { return Px(6); }
+    // Even an empty box should read as a window and not as a stray button.
+    int MinWidth() const { return Px(200); }
+
+private:
+    int dpi_;
+};
 
 int WidestLine(const BoxTextMetrics& text) {
     return text.LineWidths.empty() ? 0 : *std::max_element(text.LineWidths.begin(), text.LineWidths.end());
@@ -23,9 +31,9 @@ int WidestLine(const BoxTextMetrics& text) {
 
 int TextHeight(const BoxTextMetrics& text) { return static_cast<int>(text.LineWidths.size()) * text.LineHeight; }
 
-BoxRect ButtonSize(const BoxTextMetrics& text) {
-    return BoxRect{0, 0, std::max(ButtonMinWidth, text.ButtonLabelWidth + 2 * ButtonPaddingX),
-                   std::max(ButtonMinHeight, text.LineHeight + 2 * ButtonPaddingY)};
+BoxRect ButtonSize(const BoxTextMetrics& text, const Metrics& m) {
+    return BoxRect{0, 0, std::max(m.ButtonMinWidth(), text.ButtonLabelWidth + 2 * m.ButtonPaddingX()),
+                   std::max(m.ButtonMinHeight(), text.LineHeight + 2 * m.ButtonPaddingY())};
 }
 
 }  // namespace
@@ -47,25 +55,27 @@ std::vector<std::string> SplitLines(const std::string& text) {
     }
 }
 
-BoxLayout LayOutMessageBox(const BoxTextMetrics& text, bool withIcon) {
+BoxLayout LayOutMessageBox(const BoxTextMetrics& text, bool withIcon, int dpi) {
+    const Metrics m(dpi);
+    const int margin = m.Margin();
     BoxLayout layout;
     layout.LineHeight = text.LineHeight;
     const int textHeight = TextHeight(text);
-    const int iconSize = withIcon ? IconSize : 0;
+    const int iconSize = withIcon ? m.IconSize() : 0;
     const int contentHeight = std::max(iconSize, textHeight);
     if (withIcon) {
-        layout.Icon = BoxRect{Margin, Margin, IconSize, IconSize};
+        layout.Icon = BoxRect{margin, margin, iconSize, iconSize};
     }
-    layout.TextLeft = Margin + (withIcon ? IconSize + IconGap : 0);
+    layout.TextLeft = margin + (withIcon ? iconSize + m.IconGap() : 0);
     // A text shorter than the icon is centred against it; a taller one starts level with it.
-    layout.TextTop = Margin + (contentHeight - textHeight) / 2;
-    const int contentWidth = layout.TextLeft - Margin + WidestLine(text);
+    layout.TextTop = margin + (contentHeight - textHeight) / 2;
+    const int contentWidth = layout.TextLeft - margin + WidestLine(text);
 
-    layout.Button = ButtonSize(text);
-    layout.Width = std::max({MinWidth, contentWidth + 2 * Margin, layout.Button.Width + 2 * Margin});
+    layout.Button = ButtonSize(text, m);
+    layout.Width = std::max({m.MinWidth(), contentWidth + 2 * margin, layout.Button.Width + 2 * margin});
     layout.Button.X = (layout.Width - layout.Button.Width) / 2;
-    layout.Button.Y = Margin + contentHeight + (contentHeight > 0 ? ButtonGap : 0);
-    layout.Height = layout.Button.Y + layout.Button.Height + Margin;
+    layout.Button.Y = margin + contentHeight + (contentHeight > 0 ? m.ButtonGap() : 0);
+    layout.Height = layout.Button.Y + layout.Button.Height + margin;
     return layout;
 }
 

@@ -37,6 +37,8 @@ struct BoxLayout {
 // The text's lines, split at "\n" (a "\r" before it belongs to the break).
 std::vector<std::string> SplitLines(const std::string& text);
 
-BoxLayout LayOutMessageBox(const BoxTextMetrics& text, bool withIcon);
+// Laid out for a screen of dpi dots per inch: the margins, gaps and smallest sizes are those of 96,
+// scaled (the text's own metrics come from a font of that resolution already).
+BoxLayout LayOutMessageBox(const BoxTextMetrics& text, bool withIcon, int dpi = 96);
 
 }  // namespace winsys::x11

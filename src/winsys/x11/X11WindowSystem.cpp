@@ -1,6 +1,8 @@
 // The connection's lifetime and the windows themselves: creation, replacement, titles and geometry.
 #include "X11WindowSystem.h"
 
+#include "ScreenResolution.h"
+
 #include "FontLibrary.h"
 #include "MessageBox.h"
 
@@ -25,6 +27,8 @@ X11WindowSystem::X11WindowSystem(Display* display)
       screen_(DefaultScreen(display)),
       screenWidth_(DisplayWidth(display, screen_)),
       screenHeight_(DisplayHeight(display, screen_)),
+      pixelsPerInch_(DotsPerInch(XResourceManagerString(display), DisplayWidth(display, screen_),
+                                 DisplayWidthMM(display, screen_))),
       atoms_(InternAtoms(display)),
       windowManager_(display, atoms_),
       formats_(display, screen_) {
@@ -228,7 +232,7 @@ const Atoms& X11WindowSystem::InternedAtoms() { return atoms_; }
 
 _XftFont* X11WindowSystem::MessageBoxFont() {
     if (!boxFont_) {
-        boxFont_ = OpenMessageBoxFont(display_, screen_);
+        boxFont_ = OpenMessageBoxFont(display_, screen_, pixelsPerInch_);
     }
     return *boxFont_;
 }

@@ -40,6 +40,7 @@ public:
     void SetClientSize(HWND window, int width, int height) override;
     int ScreenWidth() override;
     int ScreenHeight() override;
+    int ScreenPixelsPerInch() override { return pixelsPerInch_; }
 
     HDC GetDC(HWND window) override;
     int ReleaseDC(HWND window, HDC dc) override;
@@ -132,6 +133,7 @@ private:
     int screen_;
     int screenWidth_;
     int screenHeight_;
+    int pixelsPerInch_;
     Atoms atoms_;
     WindowManager windowManager_;
     PixelFormats formats_;

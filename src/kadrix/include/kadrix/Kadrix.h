@@ -73,6 +73,9 @@ public:
     // Opt-in: the wheel zooms about the point under the cursor (its depth read back from the last
     // frame), which stays under the cursor; over the background it zooms about the centre as without.
     bool ZoomToCursor = false;
+    // Opt-in: drag distances are physical lengths: 5 pixels per degree and 75 per scene unit at 96 dots
+    // per inch, as many more as the screen has (forms::Screen->PixelsPerInch()).
+    bool PhysicalDragDistances = false;
     // Opt-in: the spin and its damping advance by the time measured between the inertia timer's ticks
     // (a tick's worth per timer interval, at most 100 ms per tick so that a stall does not jump), so
     // that a released spin turns as far per second when frames are slow. false, the default: each tick

@@ -53,7 +53,14 @@ public:
     // Its size in pixels, as it is now (it follows a RandR change).
     int Width() const;
     int Height() const;
+    // The dots per inch it is drawn at (Xft.dpi, else its size); forms laid out at another
+    // PixelsPerInch are scaled to it.
+    int PixelsPerInch() const;
 };
+
+// number * numerator / denominator, rounded half away from zero (0 for a zero denominator): how sizes
+// are scaled from one resolution to another.
+KADRIX_API int MulDiv(int number, int numerator, int denominator);
 
 KADRIX_API extern TScreen* const Screen;
 

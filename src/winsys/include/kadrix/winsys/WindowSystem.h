@@ -152,6 +152,8 @@ public:
     virtual void SetClientSize(HWND window, int width, int height) = 0;
     virtual int ScreenWidth() = 0;
     virtual int ScreenHeight() = 0;
+    // The dots per inch the desktop draws at (Xft.dpi, else the screen's size), read at the connection.
+    virtual int ScreenPixelsPerInch() = 0;
 
     // Drawing surfaces and OpenGL contexts.
     virtual HDC GetDC(HWND window) = 0;
@@ -214,6 +216,7 @@ public:
     void SetClientSize(HWND w, int cw, int ch) override { inner_.SetClientSize(w, cw, ch); }
     int ScreenWidth() override { return inner_.ScreenWidth(); }
     int ScreenHeight() override { return inner_.ScreenHeight(); }
+    int ScreenPixelsPerInch() override { return inner_.ScreenPixelsPerInch(); }
     HDC GetDC(HWND w) override { return inner_.GetDC(w); }
     int ReleaseDC(HWND w, HDC dc) override { return inner_.ReleaseDC(w, dc); }
     int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* d) override { return inner_.ChoosePixelFormat(dc, d); }
