@@ -40,6 +40,8 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libkadrix1)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
 # Loaded when the first message box shows, so dpkg-shlibdeps cannot see them.
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "libxft2, libfontconfig1")
+# Loaded when a window asks for smooth scrolling; without it the wheel goes by notches.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS "libxi6")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/LdconfigTrigger.cmake)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Kadrix needs.
-#   install-deps.sh run    compilers, CMake, the X11/OpenGL/GLU/Xft libraries, and assimp and libpng for
+#   install-deps.sh run    compilers, CMake, the X11/OpenGL/GLU/Xft/XInput libraries, and assimp and libpng for
 #                          the model viewer: enough to build and run the demo and the viewer
 #   install-deps.sh package  all that run needs, plus what making and checking Debian packages needs
 #   install-deps.sh test   all of the above, plus GoogleTest, Google Benchmark, Xvfb, openbox, XTest, fonts,
@@ -10,7 +10,7 @@
 set -euo pipefail
 
 run_packages=(build-essential cmake pkg-config libx11-dev libgl-dev libgl1-mesa-dri libglu1-mesa-dev
-              libxft-dev libfontconfig-dev fonts-dejavu-core libassimp-dev libpng-dev)
+              libxft-dev libfontconfig-dev libxi-dev fonts-dejavu-core libassimp-dev libpng-dev)
 package_packages=(file dpkg-dev lintian)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev libxrandr-dev xvfb xauth x11-utils openbox
                clang libclang-rt-14-dev locales assimp-testmodels)

@@ -57,7 +57,7 @@ int Run(const TViewerOptions& options) {
                   << (model.SkippedVertices == 1 ? " vertex" : " vertices")
                   << " whose coordinates are not finite, and what used them\n";
     form->SetModel(model, options.File);
-    form->SetNavigation(!options.CentreZoom, !options.TickInertia, options.ReduceMotion);
+    form->SetNavigation(!options.CentreZoom, !options.TickInertia, options.ReduceMotion, !options.NotchScroll);
     if (!options.View.empty()) form->SetView(*ViewFromText(options.View));
     if (options.Output.empty()) {
         if (options.Spin) form->Spin();

@@ -65,8 +65,9 @@ void TViewerForm::ResetView() {
 
 void TViewerForm::Spin() { SetRotationSpeed(SpinSpeed, 0, 0); }
 
-void TViewerForm::SetNavigation(bool zoomToCursor, bool spinByClock, bool reducedMotion) {
+void TViewerForm::SetNavigation(bool zoomToCursor, bool spinByClock, bool reducedMotion, bool smoothScrolling) {
     ZoomToCursor = zoomToCursor;
+    SmoothScrolling = smoothScrolling;
     InertiaByClock = spinByClock;
     ReduceMotion = reducedMotion;
 }

@@ -26,7 +26,7 @@ public:
     void Spin();
     // The navigation as the command line asks: by default the wheel zooms about the point under the
     // cursor, the spin goes by the clock and R moves back smoothly.
-    void SetNavigation(bool zoomToCursor, bool spinByClock, bool reducedMotion);
+    void SetNavigation(bool zoomToCursor, bool spinByClock, bool reducedMotion, bool smoothScrolling);
     // The view as it is (framed, after SetModel) drawn into a width x height picture, off screen: red,
     // green, blue of each pixel, the bottom row first. Throws std::runtime_error where the context
     // cannot draw off screen.

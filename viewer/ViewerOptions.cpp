@@ -19,16 +19,18 @@ constexpr const char* Usage =
     "      --centre-zoom   the wheel zooms about the centre, not about the point under the cursor\n"
     "      --tick-inertia  a released spin goes by timer ticks, not by the clock (slower when frames are)\n"
     "      --reduce-motion no animated moves\n"
+    "      --notch-scroll  the wheel and the touchpad zoom by whole notches; no pinch, no sideways pan\n"
     "  -h, --help          show this help and exit\n"
     "  -V, --version       show the version and exit\n"
     "\n"
     "Mouse: a left drag turns the view (released in motion, it keeps turning), a right drag\n"
-    "pans it, the wheel zooms. Keys: R brings back the framed view, V prints the view on stdout,\n"
+    "pans it, the wheel zooms; on a touchpad, scrolling sideways pans and a pinch zooms. Keys: R brings back the framed view, V prints the view on stdout,\n"
     "Enter maximises the window, F1 shows the About box, Esc quits.\n";
 
 constexpr int MaxSide = 16384;
 
-enum LongOnly { SpinOption = 256, ViewOption, CentreZoomOption, TickInertiaOption, ReduceMotionOption };
+enum LongOnly { SpinOption = 256, ViewOption, CentreZoomOption, TickInertiaOption, ReduceMotionOption,
+                NotchScrollOption };
 
 TCommandLine Fail(const std::string& what) {
     TCommandLine result;
@@ -63,6 +65,7 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
                                      {"centre-zoom", no_argument, nullptr, CentreZoomOption},
                                      {"tick-inertia", no_argument, nullptr, TickInertiaOption},
                                      {"reduce-motion", no_argument, nullptr, ReduceMotionOption},
+                                     {"notch-scroll", no_argument, nullptr, NotchScrollOption},
                                      {"help", no_argument, nullptr, 'h'},
                                      {"version", no_argument, nullptr, 'V'},
                                      {nullptr, 0, nullptr, 0}};
@@ -89,6 +92,7 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
         case CentreZoomOption: parsed.CentreZoom = true; break;
         case TickInertiaOption: parsed.TickInertia = true; break;
         case ReduceMotionOption: parsed.ReduceMotion = true; break;
+        case NotchScrollOption: parsed.NotchScroll = true; break;
         case 'h': {
             TCommandLine result;
             result.Out = Usage;

@@ -15,6 +15,7 @@ struct TViewerOptions {
     bool TickInertia = false;  // the spin by timer ticks instead of by the clock
     bool CentreZoom = false;   // the wheel zooms about the centre instead of the point under the cursor
     bool ReduceMotion = false; // moves (R) instant
+    bool NotchScroll = false;  // the classic wheel steps instead of smooth scrolling and pinch
 };
 
 struct TCommandLine {

@@ -15,6 +15,7 @@ public:
     std::set<winsys::TimerId> LiveTimers;
     int Swaps = 0;
     int PixelsPerInch = 96;  // what the screen reports
+    bool SmoothScrolling = false;  // what a window last asked for
 
     winsys::TimerId SetTimer(winsys::UINT, std::function<void()>) override {
         LiveTimers.insert(++lastTimer_);
@@ -38,6 +39,7 @@ public:
     int ScreenWidth() override { return 1280; }
     int ScreenHeight() override { return 1024; }
     int ScreenPixelsPerInch() override { return PixelsPerInch; }
+    void SetSmoothScrolling(winsys::HWND, bool on) override { SmoothScrolling = on; }
     winsys::HDC GetDC(winsys::HWND window) override { return window ? NewHandle<winsys::HDC>() : nullptr; }
     int ReleaseDC(winsys::HWND, winsys::HDC dc) override { return dc ? 1 : 0; }
     int ChoosePixelFormat(winsys::HDC dc, const winsys::PIXELFORMATDESCRIPTOR* d) override { return dc && d ? 1 : 0; }

@@ -53,6 +53,7 @@ protected:
     }
     void DestroyView() { view_.reset(); }
     void SetScreenPixelsPerInch(int dpi) { headless_.PixelsPerInch = dpi; }
+    bool SmoothScrollingAsked() const { return headless_.SmoothScrolling; }
 
 private:
     HeadlessWindowSystem headless_;

@@ -244,3 +244,46 @@ TEST_F(HeadlessViewTest, PhysicalDragDistancesScaleWithTheScreensResolution) {
         EXPECT_EQ(view.DragPanX, c.PanX);
     }
 }
+
+// Smooth scrolling: exact deltas (MK_SMOOTHSCROLL) zoom by 1.1 to the power of their notches, so that
+// parts add up to the notch, a horizontal scroll pans, a pinch zooms by the spread; the plain wheel's
+// notches keep 1.1 and 0.9, and without the property nothing of it happens.
+TEST_F(HeadlessViewTest, SmoothScrollingZoomsByPartsOfANotchAndPansSideways) {
+    const auto wheel = [](int delta, winsys::WPARAM flags) {
+        return Msg{winsys::WM_MOUSEWHEEL, (static_cast<winsys::WPARAM>(delta & 0xFFFF) << 16) | flags, 0, 0};
+    };
+    const auto sideways = [](int delta) {
+        return Msg{winsys::WM_MOUSEHWHEEL, (static_cast<winsys::WPARAM>(delta & 0xFFFF) << 16) | winsys::MK_SMOOTHSCROLL,
+                   0, 0};
+    };
+    constexpr winsys::WPARAM smooth = winsys::MK_SMOOTHSCROLL;
+    const struct {
+        const char* What;
+        bool On;
+        std::vector<Msg> Messages;
+        float R, PanX;
+    } cases[] = {
+        {"four quarters out are a notch", true, {wheel(30, smooth), wheel(30, smooth), wheel(30, smooth), wheel(30, smooth)},
+         11, 0},
+        {"four quarters in are the notch back", true,
+         {wheel(-30, smooth), wheel(-30, smooth), wheel(-30, smooth), wheel(-30, smooth)}, static_cast<float>(10 / 1.1), 0},
+        {"plain notches keep their steps", true, {Wheel(120), Wheel(-120)}, 10 * 1.1f * 0.9f, 0},
+        {"a pinch apart by 1.21 comes 1.21 nearer", true, {wheel(-240, smooth | winsys::MK_CONTROL)},
+         static_cast<float>(10 / 1.21), 0},
+        {"scrolling right moves the scene left", true, {sideways(120), sideways(60)}, 10, -0.3f},
+        {"off: each message is a step", false, {wheel(30, smooth), wheel(-30, smooth)}, 10 * 1.1f * 0.9f, 0},
+        {"off: no sideways pan", false, {sideways(120)}, 10, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        DestroyView();
+        ProbeView& view = View();
+        view.SmoothScrolling = c.On;
+        Play(view, c.Messages);
+        EXPECT_NEAR(view.CameraR, c.R, 1e-6 * c.R);
+        EXPECT_FLOAT_EQ(view.PanX, c.PanX);
+        if (c.On) {
+            EXPECT_TRUE(SmoothScrollingAsked()) << "the window system was asked for it";
+        }
+    }
+}

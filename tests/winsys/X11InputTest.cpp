@@ -1,6 +1,7 @@
 // Real keyboard and pointer input, made with XTest, as the window's messages.
 #include "X11TestSupport.h"
 
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
@@ -26,6 +27,18 @@ protected:
     }
 
     void PointerAt(int x, int y) { FakePointer(clientX_ + x, clientY_ + y); }
+
+    // Whether the window system selected XInput 2 motions on the window (for this connection).
+    bool SelectsXInputMotion() {
+        Display* display = dynamic_cast<x11::EventPump&>(*system_).NativeDisplay();
+        int count = 0;
+        XIEventMask* masks = XIGetSelectedEvents(display, Native(window_), &count);
+        bool motion = false;
+        for (int i = 0; i < count; ++i)
+            motion = motion || (masks[i].mask_len > XI_Motion / 8 && XIMaskIsSet(masks[i].mask, XI_Motion));
+        XFree(masks);
+        return motion;
+    }
 
     std::vector<Message> KeyMessages() const {
         std::vector<Message> keys;
@@ -187,7 +200,23 @@ TEST_F(InputTest, KeysTypedDuringAMaximiseKeepTheirOrder) {
 
 LPARAM Point(int x, int y) { return MakePointLParam(x, y); }
 
-TEST_F(InputTest, DragBeyondTheWindowKeepsReportingItsPosition) {
+// The pointer as it is, and with smooth scrolling asked for: then the window's pointer events come
+// through XInput 2, and the same hand gives the same messages (Xvfb's pointers have no scroll axes,
+// so the wheel stays whole notches).
+class PointerTest : public InputTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        if (!GetParam()) return;
+        system_->SetSmoothScrolling(window_, true);
+        ASSERT_TRUE(SelectsXInputMotion()) << "XInput 2 pointer events are selected";
+        RunFor(50ms);
+        sink_.Messages.clear();
+    }
+
+};
+
+TEST_P(PointerTest, DragBeyondTheWindowKeepsReportingItsPosition) {
     PointerAt(50, 60);
     FakeButton(1, true);
     // A burst of moves that arrives at once: only the latest position matters.
@@ -220,7 +249,7 @@ TEST_F(InputTest, DragBeyondTheWindowKeepsReportingItsPosition) {
     EXPECT_EQ(up.WParam, 0u);
 }
 
-TEST_F(InputTest, WheelTurnsBothWays) {
+TEST_P(PointerTest, WheelTurnsBothWays) {
     PointerAt(100, 100);
     FakeButton(4, true);
     FakeButton(4, false);
@@ -233,7 +262,7 @@ TEST_F(InputTest, WheelTurnsBothWays) {
     EXPECT_EQ(sink_.Count(WM_LBUTTONDOWN) + sink_.Count(WM_MBUTTONDOWN) + sink_.Count(WM_RBUTTONDOWN), 0);
 }
 
-TEST_F(InputTest, SecondQuickClickIsADoubleClick) {
+TEST_P(PointerTest, SecondQuickClickIsADoubleClick) {
     // Clicks as a hand makes them, tens of milliseconds apart: a window manager's click-to-focus grab
     // freezes the pointer on a press until it replays it, and back-to-back fake clicks race with that.
     const auto click = [&](int x, int y) {
@@ -249,6 +278,18 @@ TEST_F(InputTest, SecondQuickClickIsADoubleClick) {
     EXPECT_EQ(sink_.Count(WM_LBUTTONDOWN), 1);
     EXPECT_EQ(sink_.Count(WM_LBUTTONDBLCLK), 1);
 }
+
+TEST_F(InputTest, SmoothScrollingCanBeTurnedOffAgain) {
+    system_->SetSmoothScrolling(window_, true);
+    ASSERT_TRUE(SelectsXInputMotion());
+    system_->SetSmoothScrolling(window_, false);
+    EXPECT_FALSE(SelectsXInputMotion());
+    PointerAt(120, 90);
+    ASSERT_TRUE(RunUntil([&] { return sink_.Count(WM_MOUSEMOVE) > 0; })) << "core motions come again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Smooth, PointerTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "XInput2" : "Core"; });
 
 }  // namespace
 }  // namespace winsys::test

@@ -16,6 +16,10 @@ namespace camera = kadrix::camera;
 
 void TKadrix::WndProc(forms::TMessage& Message) {
     TForm::WndProc(Message);
+    if (SmoothScrolling != smoothScrollingAsked_ && HandleAllocated() && Message.Msg != winsys::WM_DESTROY) {
+        smoothScrollingAsked_ = SmoothScrolling;
+        winsys::CurrentOrConnect().SetSmoothScrolling(Handle(), SmoothScrolling);
+    }
     switch (Message.Msg) {
     case winsys::WM_SIZE:
     case winsys::WM_SIZING:
@@ -31,6 +35,7 @@ void TKadrix::WndProc(forms::TMessage& Message) {
     case winsys::WM_LBUTTONUP: LeftMouseUp(); break;
     case winsys::WM_RBUTTONUP: RightMouseUp(); break;
     case winsys::WM_MOUSEWHEEL: MouseWheel(Message); break;
+    case winsys::WM_MOUSEHWHEEL: HorizontalScroll(Message); break;
     default: break;
     }
 }
@@ -116,13 +121,23 @@ void TKadrix::RightMouseUp() {
 }
 
 void TKadrix::MouseWheel(const forms::TMessage& message) {
-    const float zoomed = camera::ZoomedDistance(CameraR, static_cast<std::int16_t>(winsys::HighWord(message.WParam)));
+    const auto delta = static_cast<std::int16_t>(winsys::HighWord(message.WParam));
+    const bool smooth = SmoothScrolling && (message.WParam & winsys::MK_SMOOTHSCROLL) != 0;
+    const float zoomed =
+        smooth ? camera::SmoothZoomedDistance(CameraR, delta) : camera::ZoomedDistance(CameraR, delta);
     if (ZoomToCursor && zoomed != CameraR) {
         const auto point = static_cast<std::uint32_t>(message.LParam);
         if (const auto eye = EyePointAt(winsys::LowWord(point), winsys::HighWord(point)))
             camera::PanKeepingPoint((*eye)[0], (*eye)[1], (*eye)[2], CameraR, zoomed, PanX, PanY);
     }
     CameraR = zoomed;
+    if (InfoInCaption) ShowCameraInfo();
+    RenderFrame();
+}
+
+void TKadrix::HorizontalScroll(const forms::TMessage& message) {
+    if (!SmoothScrolling) return;
+    PanX += camera::ScrollPan(static_cast<std::int16_t>(winsys::HighWord(message.WParam)));
     if (InfoInCaption) ShowCameraInfo();
     RenderFrame();
 }

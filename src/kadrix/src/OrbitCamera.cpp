@@ -71,6 +71,17 @@ float ZoomedDistance(float distance, int wheelDelta) {
     return std::isfinite(next) && next > 0 ? next : distance;
 }
 
+float SmoothZoomedDistance(float distance, int wheelDelta) {
+    const double notches = static_cast<double>(wheelDelta) / winsys::WHEEL_DELTA;
+    const auto next = static_cast<float>(std::pow(1.1, notches) * distance);
+    return std::isfinite(next) && next > 0 ? next : distance;
+}
+
+float ScrollPan(int wheelDelta) {
+    constexpr double PixelsPerNotch = 15;
+    return static_cast<float>(-wheelDelta * PixelsPerNotch / winsys::WHEEL_DELTA / PixelsPerUnit);
+}
+
 void PanKeepingPoint(double x, double y, double z, float distance, float zoomed, float& panX, float& panY) {
     const double nearer = z + (static_cast<double>(distance) - zoomed);
     if (!(z < 0) || !(nearer < 0)) return;

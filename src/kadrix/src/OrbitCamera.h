@@ -38,6 +38,12 @@ float DragPan(std::int32_t pixels, int dpi = 96);
 // by a tenth, towards in). There is no bound: only a step whose result would not be a finite,
 // positive float (an overflow to infinity, an underflow to zero) is not taken.
 float ZoomedDistance(float distance, int wheelDelta);
+// The camera distance after an exact wheel delta of a smooth scroll axis or a pinch: 1.1 to the power
+// of its notches (delta / WHEEL_DELTA), so that parts of a notch add up to the notch; the same bounds.
+float SmoothZoomedDistance(float distance, int wheelDelta);
+// The pan of a horizontal scroll of that delta: a notch moves the scene as a 15-pixel drag to the left
+// (scrolling right shows what is right of it).
+float ScrollPan(int wheelDelta);
 
 // The pan after a zoom from distance to zoomed that keeps a point where it is on screen: the point at
 // eye coordinates (x, y, z), in front of the eye (z < 0), moves by distance - zoomed towards the eye,

@@ -1,21 +1,13 @@
 #include "FontLibrary.h"
 
 #include "Diagnostics.h"
-
-#include <dlfcn.h>
+#include "LibrarySymbols.h"
 
 #include <optional>
 
 namespace winsys::x11 {
 
 namespace {
-
-// Resolves one function into its slot; false where the library lacks it.
-template <class Function>
-bool Resolve(void* library, const char* name, Function& slot) {
-    slot = reinterpret_cast<Function>(dlsym(library, name));
-    return slot != nullptr;
-}
 
 std::optional<FontLibrary> Load() {
     // The sonames of Debian's libxft2 and libfontconfig1; Xft brings fontconfig in itself.

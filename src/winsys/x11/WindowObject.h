@@ -2,6 +2,7 @@
 #pragma once
 
 #include "PointerTranslation.h"
+#include "XInputScrolling.h"
 #include "Properties.h"
 #include "kadrix/winsys/WindowSystem.h"
 
@@ -57,6 +58,11 @@ struct WindowObject {
     GLXFBConfig Config = nullptr;
     std::unique_ptr<DeviceContextObject> Dc;
     x11::DoubleClickDetector Clicks;
+
+    // Smooth scrolling asked for (selected again on a replacement window), and what the wheel messages
+    // of its axes and pinches could not carry yet.
+    bool SmoothScrolling = false;
+    x11::ScrollDeltas Scrolls;
 };
 
 }  // namespace winsys

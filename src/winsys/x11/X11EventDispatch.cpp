@@ -11,6 +11,11 @@
 namespace winsys::x11 {
 
 void X11WindowSystem::Dispatch(XEvent& event) {
+    if (event.type == GenericEvent) {
+        // An extension's event has no window of the core kind; XInput's are the only ones selected.
+        if (xinput_.Owns(event)) OnXInput(event.xcookie);
+        return;
+    }
     WindowObject* window = Find(event.xany.window);
     if (event.type == MappingNotify) {
         // Xlib caches the keyboard mapping; it has to be told when the server's changes.
@@ -40,6 +45,7 @@ void X11WindowSystem::Dispatch(XEvent& event) {
     case ButtonPress:
     case ButtonRelease: OnButton(*window, event.xbutton); break;
     case MotionNotify: OnMotion(*window, event.xmotion); break;
+    case EnterNotify: xinput_.Entered(); break;
     case ClientMessage: OnClientMessage(*window, event.xclient); break;
     case PropertyNotify: OnProperty(*window, event.xproperty); break;
     default: break;
@@ -175,8 +181,9 @@ void X11WindowSystem::MergeQueuedMotion(XMotionEvent& event) {
     // A fast pointer delivers motions faster than a repaint per move can follow; only the latest position
     // of a run of motions (same window, same buttons and keys) matters, the rest would be a backlog. The
     // pointer crossing the window's edge puts a LeaveNotify or EnterNotify into the run, which the
-    // window does nothing with; the run goes on across it while the buttons stay as they were.
-    while (XEventsQueued(display_, QueuedAfterReading) > 0) {
+    // window does nothing with; the run goes on across it while the buttons stay as they were. Input
+    // held back during a wait is older than the queue's: then the queue is not looked into.
+    while (heldInput_.empty() && XEventsQueued(display_, QueuedAfterReading) > 0) {
         XEvent next;
         XPeekEvent(display_, &next);
         const bool motion =
@@ -191,6 +198,58 @@ void X11WindowSystem::MergeQueuedMotion(XMotionEvent& event) {
             event = next.xmotion;
         }
     }
+}
+
+void X11WindowSystem::OnXInput(XGenericEventCookie& cookie) {
+    WindowObject* window = Find(XInputScrolling::EventWindow(cookie));
+    XInputOutcome outcome = xinput_.Translate(display_, cookie);
+    if (XInputScrolling::IsMotion(cookie)) MergeQueuedXInputMotion(window, outcome);
+    Deliver(window, outcome);
+}
+
+void X11WindowSystem::Deliver(WindowObject* window, XInputOutcome& outcome) {
+    if (window == nullptr || window->Gone) return;
+    // Selected for XI 2, the window gets its motions and buttons only this way.
+    if (outcome.Core && outcome.Core->type == MotionNotify) OnMotion(*window, outcome.Core->xmotion);
+    if (outcome.Core && outcome.Core->type != MotionNotify) OnButton(*window, outcome.Core->xbutton);
+    SendScroll(*window, outcome);
+}
+
+void X11WindowSystem::MergeQueuedXInputMotion(WindowObject*& window, XInputOutcome& outcome) {
+    // As MergeQueuedMotion does for core motions: a run of motions of one window with the same buttons
+    // and keys is its last position, and the scrolls of the run add up. The run goes on across the
+    // window's crossings; a motion that cannot join it ends the run, which is delivered, and starts
+    // the next. Held-back input is older than the queue's, as there.
+    while (heldInput_.empty() && XEventsQueued(display_, QueuedAfterReading) > 0) {
+        XEvent next;
+        XPeekEvent(display_, &next);
+        if (next.type == EnterNotify || next.type == LeaveNotify) {
+            if (window == nullptr || next.xcrossing.window != window->Native || next.xcrossing.state != outcome.State)
+                return;
+            XNextEvent(display_, &next);
+            if (next.type == EnterNotify) xinput_.Entered();
+            continue;
+        }
+        if (!xinput_.Owns(next) || !XInputScrolling::IsMotion(next.xcookie)) return;
+        XNextEvent(display_, &next);
+        XGetEventData(display_, &next.xcookie);
+        WindowObject* nextWindow = Find(XInputScrolling::EventWindow(next.xcookie));
+        XInputOutcome more = xinput_.Translate(display_, next.xcookie);
+        XFreeEventData(display_, &next.xcookie);
+        if (nextWindow == window && more.State == outcome.State) {
+            more.Scrolled.Vertical += outcome.Scrolled.Vertical;
+            more.Scrolled.Horizontal += outcome.Scrolled.Horizontal;
+        } else {
+            Deliver(window, outcome);
+            window = nextWindow;
+        }
+        outcome = std::move(more);
+    }
+}
+
+void X11WindowSystem::SendScroll(WindowObject& window, const XInputOutcome& outcome) {
+    for (const Message& message : ScrollMessages(outcome, window.Scrolls))
+        Send(window, message.Msg, message.WParam, message.LParam);
 }
 
 bool X11WindowSystem::IsCloseRequest(const XClientMessageEvent& event) const {

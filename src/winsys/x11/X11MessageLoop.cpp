@@ -90,6 +90,9 @@ bool X11WindowSystem::HandlePendingEvents(const std::function<bool()>& finished)
 }
 
 void X11WindowSystem::Route(XEvent& event) {
+    // An extension's event keeps its data only until the next event is read, unless it is claimed:
+    // claimed here, the data goes with the event, held back or not, and is freed once it was handled.
+    if (event.type == GenericEvent && event.xcookie.data == nullptr) XGetEventData(display_, &event.xcookie);
     if (holdInput_ && IsInput(event)) {
         heldInput_.push_back(event);
         return;
@@ -97,10 +100,12 @@ void X11WindowSystem::Route(XEvent& event) {
     // Copied: the handler may swap the route (a modal box opened from inside it).
     EventRoute route = route_;
     route(event);
+    if (event.type == GenericEvent) XFreeEventData(display_, &event.xcookie);
 }
 
-bool X11WindowSystem::IsInput(const XEvent& event) {
+bool X11WindowSystem::IsInput(const XEvent& event) const {
     switch (event.type) {
+    case GenericEvent: return xinput_.Owns(event);
     case KeyPress:
     case KeyRelease:
     case ButtonPress:

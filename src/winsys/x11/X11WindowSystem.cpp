@@ -96,6 +96,7 @@ HWND X11WindowSystem::CreateWindow(const WindowParams& params, MessageSink* sink
                       InputOutput, visual, CWBackPixel | CWBorderPixel | CWColormap | CWEventMask, &attributes);
     SetTopLevelProperties(display_, atoms_, native, window.Title, window.ClassName, window.Requested,
                           window.ClientWidth, window.ClientHeight);
+    if (window.SmoothScrolling) xinput_.Select(display_, native, true);
     return native;
 }
 
@@ -187,6 +188,12 @@ Rect X11WindowSystem::OuterRect(const WindowObject& window) {
     FrameExtents frame = window.Frame.value_or(FrameExtents{});
     return Rect{x - frame.Left, y - frame.Top, window.ClientWidth + frame.Left + frame.Right,
                 window.ClientHeight + frame.Top + frame.Bottom};
+}
+
+void X11WindowSystem::SetSmoothScrolling(HWND window, bool on) {
+    if (!Alive(window) || window->SmoothScrolling == on) return;
+    window->SmoothScrolling = on;
+    xinput_.Select(display_, window->Native, on);
 }
 
 int X11WindowSystem::ScreenWidth() { return screenWidth_; }

@@ -7,6 +7,7 @@
 #include "Properties.h"
 #include "TimerSchedule.h"
 #include "WindowObject.h"
+#include "XInputScrolling.h"
 #include "kadrix/winsys/WindowSystem.h"
 
 #include <X11/Xlib.h>
@@ -41,6 +42,7 @@ public:
     int ScreenWidth() override;
     int ScreenHeight() override;
     int ScreenPixelsPerInch() override { return pixelsPerInch_; }
+    void SetSmoothScrolling(HWND window, bool on) override;
 
     HDC GetDC(HWND window) override;
     int ReleaseDC(HWND window, HDC dc) override;
@@ -105,6 +107,10 @@ private:
     void OnKey(WindowObject& window, XKeyEvent& event);
     void OnButton(WindowObject& window, const XButtonEvent& event);
     void OnMotion(WindowObject& window, XMotionEvent& event);
+    void OnXInput(XGenericEventCookie& cookie);
+    void Deliver(WindowObject* window, XInputOutcome& outcome);
+    void MergeQueuedXInputMotion(WindowObject*& window, XInputOutcome& outcome);
+    void SendScroll(WindowObject& window, const XInputOutcome& outcome);
     void OnClientMessage(WindowObject& window, const XClientMessageEvent& event);
     bool IsCloseRequest(const XClientMessageEvent& event) const;
     void AnswerPing(const XClientMessageEvent& event);
@@ -119,7 +125,7 @@ private:
     bool HandlePendingEvents(const std::function<bool()>& finished);
     // Hands an event to the route, or holds it back where it is input and input waits.
     void Route(XEvent& event);
-    static bool IsInput(const XEvent& event);
+    bool IsInput(const XEvent& event) const;
     void RunDueTimers();
     void WaitForInput(int timeoutMs);
     // Handles events and timers until satisfied() or the time is up, holding input back for the loop;
@@ -144,6 +150,7 @@ private:
     std::unordered_map<HGLRC, std::unique_ptr<RenderingContextObject>> contexts_;
     HGLRC currentContext_ = nullptr;
     std::bitset<256> keysDown_;
+    XInputScrolling xinput_;
     // The modifier bits of NumLock and of AltGr in the keymap, once read.
     struct {
         bool Known = false;

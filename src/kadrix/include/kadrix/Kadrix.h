@@ -73,6 +73,11 @@ public:
     // Opt-in: the wheel zooms about the point under the cursor (its depth read back from the last
     // frame), which stays under the cursor; over the background it zooms about the centre as without.
     bool ZoomToCursor = false;
+    // Opt-in: smooth scrolling and pinch (XInput 2 where the server has it): a touchpad's or a smooth
+    // wheel's scroll zooms by 1.1 to the power of its notches, parts of a notch included; a horizontal
+    // scroll pans (a notch as a 15-pixel drag); a pinch zooms by the fingers' spread. A plain wheel's
+    // notches keep their steps of 1.1 and 0.9. Taken up by the window on the next message it handles.
+    bool SmoothScrolling = false;
     // Opt-in: drag distances are physical lengths: 5 pixels per degree and 75 per scene unit at 96 dots
     // per inch, as many more as the screen has (forms::Screen->PixelsPerInch()).
     bool PhysicalDragDistances = false;
@@ -169,8 +174,10 @@ private:
     void LeftMouseUp();
     void RightMouseUp();
     void MouseWheel(const forms::TMessage& message);
+    void HorizontalScroll(const forms::TMessage& message);
 
     bool contextBound_ = false;
+    bool smoothScrollingAsked_ = false;  // what the window system was last told for SmoothScrolling
     std::chrono::steady_clock::time_point lastInertiaTick_{};
     double inertiaCarriedMs_ = 0;
     // AnimateTo's move: its ends, its start and length, and the 10 ms timer that steps it.

@@ -46,6 +46,7 @@ constexpr UINT WM_MBUTTONDOWN = 0x0207;
 constexpr UINT WM_MBUTTONUP = 0x0208;
 constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 constexpr UINT WM_MOUSEWHEEL = 0x020A;
+constexpr UINT WM_MOUSEHWHEEL = 0x020E;
 constexpr UINT WM_SIZING = 0x0214;
 
 // WM_SIZE kinds (WParam).
@@ -63,6 +64,11 @@ constexpr WPARAM MK_RBUTTON = 0x0002;
 constexpr WPARAM MK_SHIFT = 0x0004;
 constexpr WPARAM MK_CONTROL = 0x0008;
 constexpr WPARAM MK_MBUTTON = 0x0010;
+// This window system's own flag of WM_MOUSEWHEEL and WM_MOUSEHWHEEL: the delta is exact, from a smooth
+// scroll axis or (with MK_CONTROL) a pinch, and may be any part of WHEEL_DELTA; a window gets these only
+// after WindowSystem::SetSmoothScrolling. A pinch's delta is WHEEL_DELTA for each factor of 1.1 by which
+// the fingers came together (negative as they spread).
+constexpr WPARAM MK_SMOOTHSCROLL = 0x0800;
 
 constexpr int WHEEL_DELTA = 120;
 

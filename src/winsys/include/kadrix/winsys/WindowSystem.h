@@ -154,6 +154,9 @@ public:
     virtual int ScreenHeight() = 0;
     // The dots per inch the desktop draws at (Xft.dpi, else the screen's size), read at the connection.
     virtual int ScreenPixelsPerInch() = 0;
+    // Asks for the exact wheel messages of smooth scroll axes and pinches (MK_SMOOTHSCROLL) on the
+    // window, instead of a notch message per emulated wheel click; a window system without them ignores it.
+    virtual void SetSmoothScrolling(HWND /*window*/, bool /*on*/) {}
 
     // Drawing surfaces and OpenGL contexts.
     virtual HDC GetDC(HWND window) = 0;
@@ -217,6 +220,7 @@ public:
     int ScreenWidth() override { return inner_.ScreenWidth(); }
     int ScreenHeight() override { return inner_.ScreenHeight(); }
     int ScreenPixelsPerInch() override { return inner_.ScreenPixelsPerInch(); }
+    void SetSmoothScrolling(HWND w, bool on) override { inner_.SetSmoothScrolling(w, on); }
     HDC GetDC(HWND w) override { return inner_.GetDC(w); }
     int ReleaseDC(HWND w, HDC dc) override { return inner_.ReleaseDC(w, dc); }
     int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* d) override { return inner_.ChoosePixelFormat(dc, d); }
