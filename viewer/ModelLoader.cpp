@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 
 namespace {
@@ -231,9 +232,18 @@ void CheckModelFile(const std::string& path) {
     if (status.st_size == 0) throw TLoadError("is empty");
 }
 
-TModel LoadModel(const std::string& path, const TProgress& progress) {
+TModel LoadModel(const std::string& path, const TProgress& progress, bool leaveSceneToExit) {
     CheckModelFile(path);
-    Assimp::Importer importer;
+    auto owned = std::make_unique<Assimp::Importer>();
+    Assimp::Importer& importer = *owned;
+    // Released on the way out, by a return or an exception alike.
+    struct Leaver {
+        std::unique_ptr<Assimp::Importer>& Importer;
+        bool Leave;
+        ~Leaver() {
+            if (Leave) static_cast<void>(Importer.release());
+        }
+    } leaver{owned, leaveSceneToExit};
     importer.SetProgressHandler(new ProgressForwarder(progress));  // the importer owns it
     // Points and lines are drawn as they are: none of them is dropped.
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, 0);

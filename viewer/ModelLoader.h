@@ -25,4 +25,6 @@ void CheckModelFile(const std::string& path);
 // normals where the file has none, points and lines as they are, then the whole moved into the unit
 // sphere. Vertices with a coordinate that is not finite are left out with what uses them (counted in
 // SkippedVertices). Throws TLoadError for a file it cannot read or that holds nothing to draw.
-TModel LoadModel(const std::string& path, const TProgress& progress = {});
+// With leaveSceneToExit, assimp's scene is left for the process's end to take: a reader process that
+// exits right after saves freeing its millions of small pieces one by one.
+TModel LoadModel(const std::string& path, const TProgress& progress = {}, bool leaveSceneToExit = false);

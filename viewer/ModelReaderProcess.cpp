@@ -58,7 +58,7 @@ void LimitMemory() {
     std::string failure;
     try {
         TLoadProgress progress(path, showProgress);
-        TModel model = LoadModel(path, [&](float done) { progress.Update(done); });
+        TModel model = LoadModel(path, [&](float done) { progress.Update(done); }, true);
         progress.Finish();
         status = WriteModel(transfer, model) ? Read : Refused;
         if (status != Read) failure = std::string("cannot hand the model over: ") + std::strerror(errno);
