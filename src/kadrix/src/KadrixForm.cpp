@@ -109,14 +109,18 @@ TKadrixView TKadrix::View() const {
     return {CameraR, CameraPhi + DragPhi, CameraTheta + DragTheta, PanX + DragPanX, PanY + DragPanY, SpeedPhi, SpeedTheta};
 }
 
-void TKadrix::SetView(const TKadrixView& view) {
-    animationTimer_->SetEnabled(false);
+void TKadrix::PlaceCamera(const TKadrixView& view) {
     CameraR = view.CameraR;
     CameraPhi = view.CameraPhi;
     CameraTheta = view.CameraTheta;
     PanX = view.PanX;
     PanY = view.PanY;
     DragPhi = DragTheta = DragPanX = DragPanY = 0;
+}
+
+void TKadrix::SetView(const TKadrixView& view) {
+    animationTimer_->SetEnabled(false);
+    PlaceCamera(view);
     SpeedPhi = view.SpeedPhi;
     SpeedTheta = view.SpeedTheta;
     if (InertiaEnabled && (SpeedPhi != 0 || SpeedTheta != 0))
@@ -148,13 +152,7 @@ void TKadrix::AnimationStep() {
         SetView(animationTo_);
         return;
     }
-    const TKadrixView at = ViewBetween(animationFrom_, animationTo_, EaseInOut(elapsed / animationMs_));
-    CameraR = at.CameraR;
-    CameraPhi = at.CameraPhi;
-    CameraTheta = at.CameraTheta;
-    PanX = at.PanX;
-    PanY = at.PanY;
-    DragPhi = DragTheta = DragPanX = DragPanY = 0;
+    PlaceCamera(ViewBetween(animationFrom_, animationTo_, EaseInOut(elapsed / animationMs_)));
     SpeedPhi = SpeedTheta = 0;
     RenderFrame();
 }

@@ -167,6 +167,8 @@ private:
     void StartInertia();
     // One step of AnimateTo's move.
     void AnimationStep();
+    // The view's distance, angles and pans, with no drag under way; the speeds are left as they are.
+    void PlaceCamera(const TKadrixView& view);
     void TrackMaximizedState(winsys::WPARAM command);
 
     void MouseMove(const forms::TMessage& message);
