@@ -132,6 +132,33 @@ TEST_F(GlxTest, ImmediateModeDrawsIntoTheWindow) {
     EXPECT_EQ(PixelAt(150, 75), 0xFF0000u);
 }
 
+// The frames of a window not yet shown are not sent to the server; a size it was given meanwhile is
+// still the one of its first shown frame (the software GLX reads sizes at binds and swaps only).
+TEST_F(GlxTest, AFrameShownAfterAResizeBeforeTheShowHasTheNewSize) {
+    window_ = system_->CreateWindow({40, 30, 200, 150, "GL", "TKadrixForm"}, &sink_);
+    dc_ = system_->GetDC(window_);
+    PIXELFORMATDESCRIPTOR descriptor = ClassicPixelFormat();
+    format_ = system_->ChoosePixelFormat(dc_, &descriptor);
+    ASSERT_EQ(system_->SetPixelFormat(dc_, format_, &descriptor), TRUE);
+    context_ = system_->wglCreateContext(dc_);
+    ASSERT_EQ(system_->wglMakeCurrent(dc_, context_), TRUE);
+    const auto frame = [&](int width, int height, float green) {
+        glViewport(0, 0, width, height);
+        glClearColor(0, green, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ASSERT_EQ(system_->SwapBuffers(dc_), TRUE);
+        glFinish();
+    };
+    frame(200, 150, 0.5f);
+    system_->SetClientSize(window_, 300, 220);
+    frame(300, 220, 0.5f);
+    system_->ShowWindow(window_, SW_SHOW);
+    ASSERT_TRUE(RunUntil([&] { return sink_.Count(WM_PAINT) > 0; }));
+    frame(300, 220, 1);
+    EXPECT_EQ(PixelAt(10, 10), 0x00FF00u);
+    EXPECT_EQ(PixelAt(290, 210), 0x00FF00u) << "the whole new size is drawn";
+}
+
 TEST_F(GlxTest, ContextsComeAndGo) {
     OpenGlWindow();
     EXPECT_EQ(system_->wglGetCurrentContext(), context_);

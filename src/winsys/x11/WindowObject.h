@@ -42,6 +42,9 @@ struct WindowObject {
     bool EverShown = false;
     bool Visible = false;  // what ShowWindow last asked for
     bool Mapped = false;   // what the server last reported
+    // Frames drawn while unmapped are not swapped; the GL reads the size only at a bind and a swap.
+    bool SwapsSkipped = false;
+    std::pair<int, int> SizeSeenByGl;
     std::optional<x11::FrameExtents> Frame;
     // From the first show until the window is mapped with its frame known: the client still has to be
     // fitted into the frame the window manager adds, so that the two together are the requested size.

@@ -6,6 +6,8 @@
 
 #include <X11/Xutil.h>
 
+#include <utility>
+
 namespace winsys::x11 {
 
 HDC X11WindowSystem::GetDC(HWND window) {
@@ -103,6 +105,7 @@ BOOL X11WindowSystem::wglMakeCurrent(HDC dc, HGLRC context) {
         }
         glXMakeCurrent(display_, None, nullptr);
         currentContext_ = nullptr;
+        currentWindow_ = nullptr;
         return TRUE;
     }
     WindowObject* window = DrawableWindow(dc);
@@ -116,7 +119,21 @@ BOOL X11WindowSystem::wglMakeCurrent(HDC dc, HGLRC context) {
         return FALSE;
     }
     currentContext_ = context;
+    currentWindow_ = window;
+    window->SizeSeenByGl = {window->ClientWidth, window->ClientHeight};
     return TRUE;
+}
+
+void X11WindowSystem::CatchUpSkippedSwaps(WindowObject& window) {
+    const bool sizeChanged = window.SizeSeenByGl != std::pair{window.ClientWidth, window.ClientHeight};
+    const bool swapsSkipped = std::exchange(window.SwapsSkipped, false);
+    // Mesa's software GLX reads a window's size when a context is bound to it and at each swap, not
+    // otherwise (binding it again does not do): with its swaps skipped, a window resized since would
+    // show its first frame at the old size. One swap while it is still unmapped makes it read it.
+    if (swapsSkipped && sizeChanged && currentContext_ != nullptr && currentWindow_ == &window) {
+        glXSwapBuffers(display_, window.Native);
+        window.SizeSeenByGl = {window.ClientWidth, window.ClientHeight};
+    }
 }
 
 BOOL X11WindowSystem::wglDeleteContext(HGLRC context) {
@@ -144,7 +161,15 @@ BOOL X11WindowSystem::SwapBuffers(HDC dc) {
     if (window == nullptr || window->Config == nullptr) {
         return FALSE;
     }
+    // Nobody sees the frames of a window that is not on the screen (those of its first sizes, drawn
+    // while it is set up): sending them to the server, a whole image each, would only hold up the
+    // first frame that shows.
+    if (!window->Mapped) {
+        window->SwapsSkipped = true;
+        return TRUE;
+    }
     glXSwapBuffers(display_, window->Native);
+    window->SizeSeenByGl = {window->ClientWidth, window->ClientHeight};
     return TRUE;
 }
 

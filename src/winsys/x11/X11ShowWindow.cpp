@@ -53,6 +53,7 @@ void X11WindowSystem::Show(WindowObject& window) {
     }
     window.Visible = true;
     bool frameComing = window.FitClientToFrame && windowManager_.Supports({atoms_.NetFrameExtents});
+    CatchUpSkippedSwaps(window);
     XMapWindow(display_, window.Native);
     // The caller paints next; waiting for the map means the first Expose is on its way by then. A frame
     // that became known only on mapping still resizes the client, which the caller must have seen too.

@@ -134,6 +134,8 @@ private:
 
     // OpenGL.
     WindowObject* DrawableWindow(HDC dc) const;
+    // Before a map: the swap that tells the GL a size it missed while the window's swaps were skipped.
+    void CatchUpSkippedSwaps(WindowObject& window);
 
     Display* display_;
     int screen_;
@@ -149,6 +151,7 @@ private:
     std::unordered_map<HWND, std::unique_ptr<WindowObject>> windows_;
     std::unordered_map<HGLRC, std::unique_ptr<RenderingContextObject>> contexts_;
     HGLRC currentContext_ = nullptr;
+    WindowObject* currentWindow_ = nullptr;  // the window currentContext_ is bound to
     std::bitset<256> keysDown_;
     XInputScrolling xinput_;
     // The modifier bits of NumLock and of AltGr in the keymap, once read.
