@@ -9,16 +9,19 @@
 // - show, hide, maximise and restore: through _NET_WM_STATE under an EWMH window manager, by moving
 //   and resizing without one; a maximise by the user becomes WM_SYSCOMMAND;
 // - the messages WM_SIZE, WM_PAINT, WM_CLOSE, WM_DESTROY, key-down and key-up (system ones with Alt),
-//   mouse buttons with double clicks, mouse moves (a queued run merged into its last), the wheel;
+//   mouse buttons with double clicks, mouse moves (a queued run merged into its last), the wheel, and
+//   for a window that asks (SetSmoothScrolling) the exact deltas of XInput 2 scroll axes and pinches;
+// - the screen's resolution (Xft.dpi, else its size);
 // - GLX framebuffer configurations as numbered pixel formats, compatibility contexts (direct where the
-//   server allows it), buffer swaps;
+//   server allows it), buffer swaps (none for a window that is not mapped);
 // - timers on the loop's own clock (a late one ticks once), a loop that sleeps in poll() until input
 //   or the next deadline, and modal message boxes (one OK button) that keep timers and painting going;
 // - one line on stderr, "kadrix: ...", for each failure a user can act on, and the end of the process
 //   when the X server goes away.
 // What it leaves out: child windows and controls, minimising, menus, the clipboard, drag and drop,
 // input methods (keys are named by their keysyms, text is not composed), cursors, multiple screens,
-// XInput 2, and threads (every call belongs on the GUI thread).
+// XInput 2 beyond scrolling and pinch (raw motion, touch, tablets), and threads (every call belongs on
+// the GUI thread).
 //
 // The route of one message, an Enter key that maximises a view form:
 //  1. RunMessageLoop polls the connection; the KeyPress is read and goes to the window's handler
