@@ -7,6 +7,7 @@
 #include "ChildProcess.h"
 #include "DemoBinary.h"
 #include "Input.h"
+#include "Median.h"
 #include "XProbe.h"
 
 #include <algorithm>
@@ -48,11 +49,6 @@ double TimeToCube(const XProbe& probe, const std::string& program) {
     Input(probe).SendDeleteWindow(*window);
     child.WaitForExit(5s);
     return ms;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 }  // namespace

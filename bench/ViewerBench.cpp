@@ -7,6 +7,7 @@
 #include "Capture.h"
 #include "ChildProcess.h"
 #include "Input.h"
+#include "Median.h"
 #include "XProbe.h"
 
 #include <unistd.h>
@@ -224,11 +225,6 @@ Run Launch(const XProbe& probe, const Viewer& viewer, const std::string& file, i
     child.WaitForExit(10s);
     run.PeakMb = static_cast<double>(std::max(peak, child.PeakKilobytes())) / 1024;
     return run;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 }  // namespace

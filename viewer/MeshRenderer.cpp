@@ -2,7 +2,6 @@
 
 #include "GLCapabilities.h"
 
-#include <string>
 #include <utility>
 
 namespace {
@@ -34,14 +33,12 @@ void TMeshRenderer::LoadBufferFunctions() {
     const char* suffix = HasGLVersion(1, 5) ? "" : HasGLExtension("GL_ARB_vertex_buffer_object") ? "ARB" : nullptr;
     buffers_ = {};
     if (suffix == nullptr) return;
-    const auto find = [&](const char* name) { return GLFunctionAddress((std::string(name) + suffix).c_str()); };
     BufferFunctions found;
-    found.GenBuffers = reinterpret_cast<decltype(found.GenBuffers)>(find("glGenBuffers"));
-    found.DeleteBuffers = reinterpret_cast<decltype(found.DeleteBuffers)>(find("glDeleteBuffers"));
-    found.BindBuffer = reinterpret_cast<decltype(found.BindBuffer)>(find("glBindBuffer"));
-    found.BufferData = reinterpret_cast<decltype(found.BufferData)>(find("glBufferData"));
-    found.BufferSubData = reinterpret_cast<decltype(found.BufferSubData)>(find("glBufferSubData"));
-    if (found.GenBuffers && found.DeleteBuffers && found.BindBuffer && found.BufferData && found.BufferSubData)
+    if (FindGLFunction(found.GenBuffers, "glGenBuffers", suffix) &&
+        FindGLFunction(found.DeleteBuffers, "glDeleteBuffers", suffix) &&
+        FindGLFunction(found.BindBuffer, "glBindBuffer", suffix) &&
+        FindGLFunction(found.BufferData, "glBufferData", suffix) &&
+        FindGLFunction(found.BufferSubData, "glBufferSubData", suffix))
         buffers_ = found;
 }
 

@@ -24,21 +24,16 @@ TOffscreenTarget::TOffscreenTarget(int width, int height) : width_(width), heigh
                          : HasGLExtension("GL_EXT_framebuffer_object")                     ? "EXT"
                                                                                            : nullptr;
     if (suffix == nullptr) throw std::runtime_error("the OpenGL context has no framebuffer objects to draw off screen");
-    const auto find = [&](const char* name) { return GLFunctionAddress((std::string(name) + suffix).c_str()); };
-    gl_.GenFramebuffers = reinterpret_cast<decltype(gl_.GenFramebuffers)>(find("glGenFramebuffers"));
-    gl_.DeleteFramebuffers = reinterpret_cast<decltype(gl_.DeleteFramebuffers)>(find("glDeleteFramebuffers"));
-    gl_.BindFramebuffer = reinterpret_cast<decltype(gl_.BindFramebuffer)>(find("glBindFramebuffer"));
-    gl_.GenRenderbuffers = reinterpret_cast<decltype(gl_.GenRenderbuffers)>(find("glGenRenderbuffers"));
-    gl_.DeleteRenderbuffers = reinterpret_cast<decltype(gl_.DeleteRenderbuffers)>(find("glDeleteRenderbuffers"));
-    gl_.BindRenderbuffer = reinterpret_cast<decltype(gl_.BindRenderbuffer)>(find("glBindRenderbuffer"));
-    gl_.RenderbufferStorage = reinterpret_cast<decltype(gl_.RenderbufferStorage)>(find("glRenderbufferStorage"));
-    gl_.FramebufferRenderbuffer =
-        reinterpret_cast<decltype(gl_.FramebufferRenderbuffer)>(find("glFramebufferRenderbuffer"));
-    gl_.CheckFramebufferStatus =
-        reinterpret_cast<decltype(gl_.CheckFramebufferStatus)>(find("glCheckFramebufferStatus"));
-    if (!gl_.GenFramebuffers || !gl_.DeleteFramebuffers || !gl_.BindFramebuffer || !gl_.GenRenderbuffers ||
-        !gl_.DeleteRenderbuffers || !gl_.BindRenderbuffer || !gl_.RenderbufferStorage ||
-        !gl_.FramebufferRenderbuffer || !gl_.CheckFramebufferStatus)
+    const bool complete = FindGLFunction(gl_.GenFramebuffers, "glGenFramebuffers", suffix) &&
+                          FindGLFunction(gl_.DeleteFramebuffers, "glDeleteFramebuffers", suffix) &&
+                          FindGLFunction(gl_.BindFramebuffer, "glBindFramebuffer", suffix) &&
+                          FindGLFunction(gl_.GenRenderbuffers, "glGenRenderbuffers", suffix) &&
+                          FindGLFunction(gl_.DeleteRenderbuffers, "glDeleteRenderbuffers", suffix) &&
+                          FindGLFunction(gl_.BindRenderbuffer, "glBindRenderbuffer", suffix) &&
+                          FindGLFunction(gl_.RenderbufferStorage, "glRenderbufferStorage", suffix) &&
+                          FindGLFunction(gl_.FramebufferRenderbuffer, "glFramebufferRenderbuffer", suffix) &&
+                          FindGLFunction(gl_.CheckFramebufferStatus, "glCheckFramebufferStatus", suffix);
+    if (!complete)
         throw std::runtime_error("the OpenGL library lacks the framebuffer object functions");
     GLint limit = 0;
     glGetIntegerv(MaxRenderbufferSize, &limit);
