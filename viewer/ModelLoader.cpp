@@ -31,7 +31,7 @@ private:
     const TProgress& progress_;
 };
 
-bool IsFinite(const aiVector3D& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFinite(const std::array<double, 3>& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
 std::uint8_t ColourByte(float channel) {
     if (!(channel > 0)) return 0;
@@ -52,38 +52,90 @@ std::array<float, 4> MaterialColour(const aiScene& scene, unsigned index) {
     return colour;
 }
 
+// A mesh where a node of the scene puts it: the node's transform and those of the nodes above it.
+struct TInstance {
+    const aiMesh* Mesh;
+    double Transform[3][4];  // a point's coordinates in the scene: Transform x (x, y, z, 1)
+    double Normals[3][3];    // a normal's direction in the scene: the inverse transpose, up to a scale
+};
+
+TInstance InstanceOf(const aiMesh& mesh, const aiMatrix4x4& m) {
+    TInstance instance{&mesh, {}, {}};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 4; ++column) instance.Transform[row][column] = m[row][column];
+    // The cofactors of the linear part are its inverse transpose times its determinant; a mirroring
+    // transform's negative determinant would turn the normals inside out.
+    const auto& t = instance.Transform;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+            const int r1 = (row + 1) % 3, r2 = (row + 2) % 3, c1 = (column + 1) % 3, c2 = (column + 2) % 3;
+            instance.Normals[row][column] = t[r1][c1] * t[r2][c2] - t[r1][c2] * t[r2][c1];
+        }
+    const double determinant = t[0][0] * instance.Normals[0][0] + t[0][1] * instance.Normals[0][1] +
+                               t[0][2] * instance.Normals[0][2];
+    if (determinant < 0)
+        for (auto& row : instance.Normals)
+            for (double& value : row) value = -value;
+    return instance;
+}
+
+std::array<double, 3> Place(const TInstance& instance, const aiVector3D& p) {
+    const auto& t = instance.Transform;
+    return {t[0][0] * p.x + t[0][1] * p.y + t[0][2] * p.z + t[0][3],
+            t[1][0] * p.x + t[1][1] * p.y + t[1][2] * p.z + t[1][3],
+            t[2][0] * p.x + t[2][1] * p.y + t[2][2] * p.z + t[2][3]};
+}
+
+// Every mesh as often as nodes put it into the scene, under their transforms.
+std::vector<TInstance> CollectInstances(const aiScene& scene) {
+    std::vector<TInstance> instances;
+    if (scene.mRootNode == nullptr) return instances;
+    // Walked without recursion: a damaged file's tree can be deep enough to end the stack.
+    std::vector<std::pair<const aiNode*, aiMatrix4x4>> pending{{scene.mRootNode, scene.mRootNode->mTransformation}};
+    std::size_t visited = 0;
+    while (!pending.empty()) {
+        const auto [node, transform] = pending.back();
+        pending.pop_back();
+        if (++visited > (std::size_t{1} << 24)) throw TLoadError("is damaged: its tree of nodes does not end");
+        for (unsigned i = 0; i < node->mNumMeshes; ++i)
+            if (node->mMeshes[i] < scene.mNumMeshes) instances.push_back(InstanceOf(*scene.mMeshes[node->mMeshes[i]], transform));
+        for (unsigned i = 0; i < node->mNumChildren; ++i)
+            if (const aiNode* child = node->mChildren[i]) pending.emplace_back(child, transform * child->mTransformation);
+    }
+    return instances;
+}
+
 // The sphere about the centre of the bounding box of every finite vertex, reaching the farthest.
-void FindBoundingSphere(const aiScene& scene, TModel& model) {
+void FindBoundingSphere(const std::vector<TInstance>& instances, TModel& model) {
     constexpr double Huge = std::numeric_limits<double>::max();
     std::array<double, 3> low{Huge, Huge, Huge}, high{-Huge, -Huge, -Huge};
     bool any = false;
-    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
-        const aiMesh& mesh = *scene.mMeshes[m];
+    for (const TInstance& instance : instances) {
+        const aiMesh& mesh = *instance.Mesh;
         for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
-            const aiVector3D& p = mesh.mVertices[v];
+            const std::array<double, 3> p = Place(instance, mesh.mVertices[v]);
             if (!IsFinite(p)) continue;
             any = true;
-            const double xyz[3] = {p.x, p.y, p.z};
             for (int i = 0; i < 3; ++i) {
-                low[i] = std::min(low[i], xyz[i]);
-                high[i] = std::max(high[i], xyz[i]);
+                low[i] = std::min(low[i], p[i]);
+                high[i] = std::max(high[i], p[i]);
             }
         }
     }
     if (!any) return;
     for (int i = 0; i < 3; ++i) model.Centre[i] = low[i] / 2 + high[i] / 2;
     double farthest = 0;
-    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
-        const aiMesh& mesh = *scene.mMeshes[m];
+    for (const TInstance& instance : instances) {
+        const aiMesh& mesh = *instance.Mesh;
         for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
-            const aiVector3D& p = mesh.mVertices[v];
+            const std::array<double, 3> p = Place(instance, mesh.mVertices[v]);
             if (!IsFinite(p)) continue;
-            const double dx = p.x - model.Centre[0], dy = p.y - model.Centre[1], dz = p.z - model.Centre[2];
+            const double dx = p[0] - model.Centre[0], dy = p[1] - model.Centre[1], dz = p[2] - model.Centre[2];
             farthest = std::max(farthest, dx * dx + dy * dy + dz * dz);
         }
     }
     // A model of one point, or of points all in one place, is framed as a sphere of unit radius.
-    model.Radius = farthest > 0 ? std::sqrt(farthest) : 1;
+    model.Radius = farthest > 0 && std::isfinite(farthest) ? std::sqrt(farthest) : 1;
     for (int i = 0; i < 3; ++i) {
         model.BoxLow[i] = static_cast<float>((low[i] - model.Centre[i]) / model.Radius);
         model.BoxHigh[i] = static_cast<float>((high[i] - model.Centre[i]) / model.Radius);
@@ -96,38 +148,36 @@ TPrimitive PrimitiveOf(const aiMesh& mesh) {
     return TPrimitive::Points;
 }
 
-// One mesh as a part: its finite vertices moved into the unit sphere, its faces of the mesh's primitive
-// that use only those.
-TModelPart ConvertMesh(const aiScene& scene, const aiMesh& mesh, TModel& model) {
+// One mesh where a node puts it, as a part: its finite vertices placed and moved into the unit
+// sphere, its faces of the mesh's primitive that use only those.
+TModelPart ConvertMesh(const aiScene& scene, const TInstance& instance, TModel& model) {
+    const aiMesh& mesh = *instance.Mesh;
     TModelPart part;
     part.Primitive = PrimitiveOf(mesh);
     part.Colour = MaterialColour(scene, mesh.mMaterialIndex);
     const unsigned count = mesh.mNumVertices;
     std::vector<bool> finite(count);
-    std::size_t finiteCount = 0;
-    for (unsigned v = 0; v < count; ++v) {
-        finite[v] = IsFinite(mesh.mVertices[v]);
-        finiteCount += finite[v];
-    }
-    model.SkippedVertices += count - finiteCount;
-
     part.Positions.resize(static_cast<std::size_t>(count) * 3);
     for (unsigned v = 0; v < count; ++v) {
-        if (!finite[v]) continue;  // left at the centre, and used by nothing
-        const aiVector3D& p = mesh.mVertices[v];
-        part.Positions[3 * v] = static_cast<float>((p.x - model.Centre[0]) / model.Radius);
-        part.Positions[3 * v + 1] = static_cast<float>((p.y - model.Centre[1]) / model.Radius);
-        part.Positions[3 * v + 2] = static_cast<float>((p.z - model.Centre[2]) / model.Radius);
+        const std::array<double, 3> p = Place(instance, mesh.mVertices[v]);
+        finite[v] = IsFinite(p);
+        if (!finite[v]) {  // left at the centre, and used by nothing
+            ++model.SkippedVertices;
+            continue;
+        }
+        for (int i = 0; i < 3; ++i) part.Positions[3 * v + i] = static_cast<float>((p[i] - model.Centre[i]) / model.Radius);
     }
     if (part.Primitive == TPrimitive::Triangles && mesh.mNormals != nullptr) {
         part.Normals.resize(static_cast<std::size_t>(count) * 3);
+        const auto& m = instance.Normals;
         for (unsigned v = 0; v < count; ++v) {
-            aiVector3D n = mesh.mNormals[v];
-            const float length = n.Length();
-            n = std::isfinite(length) && length > 0 ? n / length : aiVector3D(0, 0, 1);
-            part.Normals[3 * v] = n.x;
-            part.Normals[3 * v + 1] = n.y;
-            part.Normals[3 * v + 2] = n.z;
+            const aiVector3D& n = mesh.mNormals[v];
+            double turned[3];
+            for (int i = 0; i < 3; ++i) turned[i] = m[i][0] * n.x + m[i][1] * n.y + m[i][2] * n.z;
+            const double length = std::hypot(turned[0], turned[1], turned[2]);
+            const bool usable = std::isfinite(length) && length > 0;
+            for (int i = 0; i < 3; ++i)
+                part.Normals[3 * v + i] = usable ? static_cast<float>(turned[i] / length) : i == 2 ? 1.0f : 0.0f;
         }
     }
     if (mesh.mColors[0] != nullptr) {
@@ -256,8 +306,9 @@ TModel LoadModel(const std::string& path, const TProgress& progress, bool leaveS
             CheckFaces(*scene);
             // The scene is the importer's, and post-processing changes it in place anyway.
             GivePointCloudsFaces(const_cast<aiScene&>(*scene));
-            unsigned steps = aiProcess_Triangulate | aiProcess_GenSmoothNormals | aiProcess_PreTransformVertices |
-                             aiProcess_SortByPType;
+            // The nodes' transforms are applied while the meshes are taken over: assimp's step for it
+            // copies every mesh.
+            unsigned steps = aiProcess_Triangulate | aiProcess_GenSmoothNormals | aiProcess_SortByPType;
             if (HasUnsharedVertices(*scene)) steps |= aiProcess_JoinIdenticalVertices;
             scene = importer.ApplyPostProcessing(steps);
         }
@@ -267,10 +318,11 @@ TModel LoadModel(const std::string& path, const TProgress& progress, bool leaveS
     if (scene == nullptr) throw TLoadError(ImportFailure(importer.GetErrorString()));
     TModel model;
     try {
-        FindBoundingSphere(*scene, model);
-        for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        const std::vector<TInstance> instances = CollectInstances(*scene);
+        FindBoundingSphere(instances, model);
+        for (const TInstance& instance : instances) {
             const std::size_t skippedBefore = model.SkippedVertices;
-            TModelPart part = ConvertMesh(*scene, *scene->mMeshes[m], model);
+            TModelPart part = ConvertMesh(*scene, instance, model);
             if (part.Indices.empty()) continue;
             const std::size_t primitives = part.Indices.size() / part.IndicesPerPrimitive();
             (part.Primitive == TPrimitive::Triangles ? model.Triangles

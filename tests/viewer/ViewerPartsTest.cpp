@@ -49,6 +49,19 @@ private:
     std::string directory_, path_;
 };
 
+// The bytes as base64, for a glTF file's embedded buffer.
+std::string Base64(const std::vector<float>& values) {
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const auto* bytes = reinterpret_cast<const unsigned char*>(values.data());
+    const std::size_t size = values.size() * sizeof(float);
+    std::string text;
+    for (std::size_t i = 0; i < size; i += 3) {
+        const unsigned chunk = bytes[i] << 16 | (i + 1 < size ? bytes[i + 1] << 8 : 0) | (i + 2 < size ? bytes[i + 2] : 0);
+        for (int k = 0; k < 4; ++k) text += i + k <= size ? digits[chunk >> (18 - 6 * k) & 63] : '=';
+    }
+    return text;
+}
+
 }  // namespace
 
 TEST(ViewerOptionsTest, OptionsAndTheirMistakes) {
@@ -288,5 +301,40 @@ TEST(ModelLoaderTest, ScalesFarApartStillFrameTheSameShape) {
         EXPECT_NEAR(model.Radius / c.Size, std::sqrt(0.5), 1e-3);
         EXPECT_NEAR(model.BoxHigh[0] - model.BoxLow[0], std::sqrt(2.0), 2e-3);
         EXPECT_NEAR(model.Centre[0], c.Offset + c.Size / 2, c.Size * 1e-3);
+    }
+}
+
+TEST(ModelLoaderTest, EachNodePutsItsMeshWhereItsTransformSays) {
+    // One triangle facing +z, put twice: moved left, and moved right and turned a quarter about x.
+    const std::vector<float> buffer = {0, 0, 0, 1, 0, 0, 0, 1, 0,  // positions
+                                       0, 0, 1, 0, 0, 1, 0, 0, 1};  // normals
+    const std::string gltf = R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0, 1]}],
+        "nodes": [{"mesh": 0, "translation": [-3, 0, 0]},
+                  {"mesh": 0, "translation": [3, 0, 0], "rotation": [0.70710678, 0, 0, 0.70710678]}],
+        "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "NORMAL": 1}}]}],
+        "buffers": [{"byteLength": 72, "uri": "data:application/octet-stream;base64,)" +
+                             Base64(buffer) + R"("}],
+        "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 36}],
+        "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 0]},
+                      {"bufferView": 1, "componentType": 5126, "count": 3, "type": "VEC3"}]})";
+    const ScratchFile file("two.gltf", gltf);
+    const TModel model = LoadModel(file.Path());
+    ASSERT_EQ(model.Parts.size(), 2u);
+    EXPECT_EQ(model.Triangles, 2u);
+    // Together from x = -3 to 4, y = 0 to 1 and z = 0 to 1 (the turned one stands up).
+    EXPECT_NEAR(model.Centre[0], 0.5, 1e-6);
+    EXPECT_NEAR(model.Centre[1], 0.5, 1e-6);
+    EXPECT_NEAR(model.Centre[2], 0.5, 1e-6);
+    for (const TModelPart& part : model.Parts) {
+        const bool turned = part.Positions[0] * model.Radius + model.Centre[0] > 0;
+        SCOPED_TRACE(turned ? "turned" : "moved");
+        const float expected[2][3] = {{0, 0, 1}, {0, -1, 0}};
+        for (std::size_t v = 0; v < 3; ++v)
+            for (int i = 0; i < 3; ++i) EXPECT_NEAR(part.Normals[3 * v + i], expected[turned][i], 1e-6);
+        // The turned triangle's corner (0, 1, 0) goes to (3, 0, 1).
+        const float* corner = &part.Positions[6];
+        const double x = corner[0] * model.Radius + model.Centre[0], z = corner[2] * model.Radius + model.Centre[2];
+        EXPECT_NEAR(x, turned ? 3 : -3, 1e-5);
+        EXPECT_NEAR(z, turned ? 1 : 0, 1e-5);
     }
 }
