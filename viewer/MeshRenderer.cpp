@@ -2,6 +2,8 @@
 
 #include "GLCapabilities.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -116,7 +118,13 @@ void TMeshRenderer::DrawPart(const Part& part) const {
     }
     const bool lit = part.Primitive == TPrimitive::Triangles;
     if (!lit) glDisable(GL_LIGHTING);  // points and lines have no normals to light them by
-    glDrawElements(ModeOf(part.Primitive), part.IndexCount, GL_UNSIGNED_INT, at(0, part.Arrays.Indices.data()));
+    const GLsizei batch = static_cast<GLsizei>(BatchPrimitives * IndicesPerPrimitive(part.Primitive));
+    for (GLsizei first = 0; first < part.IndexCount; first += batch) {
+        if (first > 0) glFlush();
+        const void* indices = buffered ? reinterpret_cast<const void*>(first * sizeof(std::uint32_t))
+                                       : part.Arrays.Indices.data() + first;
+        glDrawElements(ModeOf(part.Primitive), std::min(batch, part.IndexCount - first), GL_UNSIGNED_INT, indices);
+    }
     if (!lit) glEnable(GL_LIGHTING);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);

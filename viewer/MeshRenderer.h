@@ -1,5 +1,6 @@
 // Draws a model with the current OpenGL context: from buffer objects where the context has them
-// (OpenGL 1.5, or the ARB extension), else from vertex arrays; one draw call per part.
+// (OpenGL 1.5, or the ARB extension), else from vertex arrays; one draw call per part, or per batch of
+// a large part.
 #pragma once
 
 #include "Model.h"
@@ -22,6 +23,12 @@ public:
     // Draws every part: triangles lit, points and lines in their colours unlit. Leaves the lighting,
     // the arrays and the buffer bindings as it found them (lighting on).
     void Draw() const;
+
+    // A part is drawn in draws of at most this many primitives, each handed on (glFlush) before the
+    // next: a software renderer keeps the triangles it was handed in memory, binned to the window's
+    // tiles, until it rasterises them (Mesa's llvmpipe, drawing a million triangles at once, holds
+    // 46 MB more than in batches).
+    static constexpr std::size_t BatchPrimitives = 65536;
     bool UsesBufferObjects() const { return buffers_.GenBuffers != nullptr; }
 
 private:

@@ -9,6 +9,10 @@
 
 enum class TPrimitive { Points, Lines, Triangles };
 
+inline std::size_t IndicesPerPrimitive(TPrimitive primitive) {
+    return primitive == TPrimitive::Triangles ? 3 : primitive == TPrimitive::Lines ? 2 : 1;
+}
+
 struct TModelPart {
     TPrimitive Primitive = TPrimitive::Triangles;
     std::vector<float> Positions;        // x, y, z of each vertex, in the unit sphere
@@ -18,9 +22,7 @@ struct TModelPart {
     std::array<float, 4> Colour{0.8f, 0.8f, 0.8f, 1.0f};  // the material's, where there are no vertex colours
 
     std::size_t VertexCount() const { return Positions.size() / 3; }
-    std::size_t IndicesPerPrimitive() const {
-        return Primitive == TPrimitive::Triangles ? 3 : Primitive == TPrimitive::Lines ? 2 : 1;
-    }
+    std::size_t IndicesPerPrimitive() const { return ::IndicesPerPrimitive(Primitive); }
 };
 
 struct TModel {

@@ -8,11 +8,38 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdint>
+#include <fstream>
 
 namespace kadrix::testing {
 namespace {
 
 double Luminance(Rgb c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
+
+// A flat grid of across x up squares facing +z, two triangles each, 2 units wide and 1 high, as a
+// binary PLY file; its triangles go row by row from the bottom.
+void WriteGrid(const std::string& path, int across, int up) {
+    std::ofstream out(path, std::ios::binary);
+    out << "ply\nformat binary_little_endian 1.0\nelement vertex " << (across + 1) * (up + 1)
+        << "\nproperty float x\nproperty float y\nproperty float z\nelement face " << 2 * across * up
+        << "\nproperty list uchar int vertex_indices\nend_header\n";
+    for (int j = 0; j <= up; ++j)
+        for (int i = 0; i <= across; ++i) {
+            const float vertex[3] = {-1 + 2.0f * i / across, -0.5f + 1.0f * j / up, 0};
+            out.write(reinterpret_cast<const char*>(vertex), sizeof vertex);
+        }
+    const auto at = [&](int i, int j) { return static_cast<std::int32_t>(j * (across + 1) + i); };
+    for (int j = 0; j < up; ++j)
+        for (int i = 0; i < across; ++i) {
+            const std::int32_t faces[2][3] = {{at(i, j), at(i + 1, j), at(i + 1, j + 1)},
+                                              {at(i, j), at(i + 1, j + 1), at(i, j + 1)}};
+            for (const auto& face : faces) {
+                const unsigned char three = 3;
+                out.write(reinterpret_cast<const char*>(&three), 1);
+                out.write(reinterpret_cast<const char*>(face), sizeof face);
+            }
+        }
+}
 
 TEST(ViewerPictureTest, RealModelsAreFramedLitAndShaded) {
     const struct {
@@ -89,6 +116,25 @@ TEST(ViewerPictureTest, PointsAndLinesShowAndTheSizeIsTheAskedOne) {
         EXPECT_EQ(picture.Height(), 240);
         EXPECT_GE(picture.CountPixels(IsModel), 4);
     }
+}
+
+TEST(ViewerPictureTest, AMeshLargerThanADrawsBatchIsDrawnWhole) {
+    // 160,000 triangles: two full batches and a part of one, the last at the top of the grid.
+    const ScratchDirectory scratch;
+    WriteGrid(scratch / "grid.ply", 400, 200);
+    const std::string png = scratch / "picture.png";
+    const ViewerResult result = RunViewer({"--size=400x300", "-o", png, scratch / "grid.ply"});
+    ASSERT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
+    const Image picture = ReadPng(png);
+    const auto box = picture.BoundingBox(IsModel);
+    ASSERT_TRUE(box.has_value());
+    // The grid fills nine tenths of the width, twice as wide as high, and every pixel of it shows.
+    EXPECT_NEAR(box->width, 360, 4);
+    EXPECT_NEAR(box->height, 180, 4);
+    int holes = 0;
+    for (int y = box->y + 1; y < box->y + box->height - 1; ++y)
+        for (int x = box->x + 1; x < box->x + box->width - 1; ++x) holes += !IsModel(picture.Pixel(x, y));
+    EXPECT_EQ(holes, 0);
 }
 
 TEST(ViewerPictureTest, APictureThatCannotBeWrittenIsSaidAndNothingIsLeft) {
