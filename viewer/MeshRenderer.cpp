@@ -3,6 +3,7 @@
 #include "GLCapabilities.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <utility>
 
@@ -59,6 +60,7 @@ void TMeshRenderer::Upload(TModel& model) {
     for (TModelPart& source : model.Parts) {
         Part part{};
         part.Primitive = source.Primitive;
+        part.Surface = source.Surface;
         part.IndexCount = static_cast<GLsizei>(source.Indices.size());
         for (int i = 0; i < 4; ++i) part.Colour[i] = source.Colour[i];
         part.HasNormals = !source.Normals.empty();
@@ -94,7 +96,7 @@ void TMeshRenderer::Upload(TModel& model) {
     model.Parts.clear();
 }
 
-void TMeshRenderer::DrawPart(const Part& part) const {
+void TMeshRenderer::DrawPart(const Part& part, TCull cull) const {
     const bool buffered = UsesBufferObjects();
     // Offsets into the bound buffer, or the arrays' own addresses.
     const auto at = [&](std::size_t offset, const void* data) {
@@ -118,12 +120,20 @@ void TMeshRenderer::DrawPart(const Part& part) const {
     }
     const bool lit = part.Primitive == TPrimitive::Triangles;
     if (!lit) glDisable(GL_LIGHTING);  // points and lines have no normals to light them by
+    if (cull != TCull::None) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(cull == TCull::Back ? GL_BACK : GL_FRONT);
+    }
     const GLsizei batch = static_cast<GLsizei>(BatchPrimitives * IndicesPerPrimitive(part.Primitive));
     for (GLsizei first = 0; first < part.IndexCount; first += batch) {
         if (first > 0) glFlush();
         const void* indices = buffered ? reinterpret_cast<const void*>(first * sizeof(std::uint32_t))
                                        : part.Arrays.Indices.data() + first;
         glDrawElements(ModeOf(part.Primitive), std::min(batch, part.IndexCount - first), GL_UNSIGNED_INT, indices);
+    }
+    if (cull != TCull::None) {
+        glCullFace(GL_BACK);
+        glDisable(GL_CULL_FACE);
     }
     if (!lit) glEnable(GL_LIGHTING);
     glDisableClientState(GL_COLOR_ARRAY);
@@ -136,7 +146,10 @@ void TMeshRenderer::DrawPart(const Part& part) const {
 }
 
 void TMeshRenderer::Draw() const {
+    std::array<double, 16> modelview, projection;
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview.data());
+    glGetDoublev(GL_PROJECTION_MATRIX, projection.data());
     glPointSize(2);
-    for (const Part& part : parts_) DrawPart(part);
+    for (const Part& part : parts_) DrawPart(part, FacesToCull(part.Surface, modelview, projection));
     glPointSize(1);
 }

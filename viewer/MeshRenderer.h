@@ -1,8 +1,10 @@
 // Draws a model with the current OpenGL context: from buffer objects where the context has them
 // (OpenGL 1.5, or the ARB extension), else from vertex arrays; one draw call per part, or per batch of
-// a large part.
+// a large part. The faces of a closed surface that the view turns away are left out where they are
+// all hidden.
 #pragma once
 
+#include "FaceCulling.h"
 #include "Model.h"
 
 #include <GL/gl.h>
@@ -21,7 +23,7 @@ public:
     // them alone.
     void Upload(TModel& model);
     // Draws every part: triangles lit, points and lines in their colours unlit. Leaves the lighting,
-    // the arrays and the buffer bindings as it found them (lighting on).
+    // the arrays, the buffer bindings and face culling as it found them (lighting on, culling off).
     void Draw() const;
 
     // A part is drawn in draws of at most this many primitives, each handed on (glFlush) before the
@@ -34,6 +36,7 @@ public:
 private:
     struct Part {
         TPrimitive Primitive;
+        TSurface Surface;
         GLsizei IndexCount;
         GLfloat Colour[4];
         bool HasNormals, HasColours;
@@ -52,7 +55,7 @@ private:
 
     void LoadBufferFunctions();
     void Release();
-    void DrawPart(const Part& part) const;
+    void DrawPart(const Part& part, TCull cull) const;
 
     BufferFunctions buffers_;
     std::vector<Part> parts_;

@@ -13,6 +13,10 @@ inline std::size_t IndicesPerPrimitive(TPrimitive primitive) {
     return primitive == TPrimitive::Triangles ? 3 : primitive == TPrimitive::Lines ? 2 : 1;
 }
 
+// Whether a part's triangles close a surface, and which side of it their front faces (counter-clockwise
+// corners) are on.
+enum class TSurface { Open, ClosedOutward, ClosedInward };
+
 struct TModelPart {
     TPrimitive Primitive = TPrimitive::Triangles;
     std::vector<float> Positions;        // x, y, z of each vertex, in the unit sphere
@@ -20,6 +24,7 @@ struct TModelPart {
     std::vector<std::uint8_t> Colours;   // red, green, blue, alpha of each vertex, or empty
     std::vector<std::uint32_t> Indices;  // 1, 2 or 3 per primitive, into the vertices
     std::array<float, 4> Colour{0.8f, 0.8f, 0.8f, 1.0f};  // the material's, where there are no vertex colours
+    TSurface Surface = TSurface::Open;
 
     std::size_t VertexCount() const { return Positions.size() / 3; }
     std::size_t IndicesPerPrimitive() const { return ::IndicesPerPrimitive(Primitive); }

@@ -1,5 +1,7 @@
 #include "ModelLoader.h"
 
+#include "ClosedSurface.h"
+
 #include <assimp/Importer.hpp>
 #include <assimp/ProgressHandler.hpp>
 #include <assimp/material.h>
@@ -324,6 +326,7 @@ TModel LoadModel(const std::string& path, const TProgress& progress, bool leaveS
             const std::size_t skippedBefore = model.SkippedVertices;
             TModelPart part = ConvertMesh(*scene, instance, model);
             if (part.Indices.empty()) continue;
+            if (part.Primitive == TPrimitive::Triangles) part.Surface = FindClosedSurface(part.Positions, part.Indices);
             const std::size_t primitives = part.Indices.size() / part.IndicesPerPrimitive();
             (part.Primitive == TPrimitive::Triangles ? model.Triangles
              : part.Primitive == TPrimitive::Lines   ? model.Lines

@@ -64,8 +64,9 @@ bool WriteModel(int fd, const TModel& model) {
         !WriteAll(fd, model.BoxLow.data(), sizeof model.BoxLow) || !WriteAll(fd, model.BoxHigh.data(), sizeof model.BoxHigh))
         return false;
     for (const TModelPart& part : model.Parts) {
-        const std::uint32_t primitive = static_cast<std::uint32_t>(part.Primitive);
-        if (!WriteAll(fd, &primitive, sizeof primitive) || !WriteAll(fd, part.Colour.data(), sizeof part.Colour) ||
+        const std::uint32_t kinds[2] = {static_cast<std::uint32_t>(part.Primitive),
+                                        static_cast<std::uint32_t>(part.Surface)};
+        if (!WriteAll(fd, kinds, sizeof kinds) || !WriteAll(fd, part.Colour.data(), sizeof part.Colour) ||
             !WriteArray(fd, part.Positions) || !WriteArray(fd, part.Normals) || !WriteArray(fd, part.Colours) ||
             !WriteArray(fd, part.Indices))
             return false;
@@ -93,10 +94,13 @@ TModel ReadModel(int fd) {
     if (counts.Parts > (1u << 24)) throw damaged();
     model.Parts.resize(counts.Parts);
     for (TModelPart& part : model.Parts) {
-        std::uint32_t primitive = 0;
-        ReadAll(fd, &primitive, sizeof primitive);
-        if (primitive > static_cast<std::uint32_t>(TPrimitive::Triangles)) throw damaged();
-        part.Primitive = static_cast<TPrimitive>(primitive);
+        std::uint32_t kinds[2] = {};
+        ReadAll(fd, kinds, sizeof kinds);
+        if (kinds[0] > static_cast<std::uint32_t>(TPrimitive::Triangles) ||
+            kinds[1] > static_cast<std::uint32_t>(TSurface::ClosedInward))
+            throw damaged();
+        part.Primitive = static_cast<TPrimitive>(kinds[0]);
+        part.Surface = static_cast<TSurface>(kinds[1]);
         ReadAll(fd, part.Colour.data(), sizeof part.Colour);
         ReadArray(fd, part.Positions);
         ReadArray(fd, part.Normals);

@@ -1,6 +1,8 @@
 // The viewer's parts that need no display: its command line, its caption, the framing, the model's
-// hand-over between processes, and the reading of real model files.
+// hand-over between processes, the reading of real model files, and which faces a view can leave out.
 #include "Caption.h"
+#include "ClosedSurface.h"
+#include "FaceCulling.h"
 #include "Framing.h"
 #include "ModelLoader.h"
 #include "ModelTransfer.h"
@@ -12,7 +14,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <fstream>
 #include <string>
@@ -181,6 +185,7 @@ TEST(ModelTransferTest, AModelComesBackWholeAndADamagedOneIsRefused) {
     triangles.Normals = {0, 0, 1, 0, 0, 1, 0, 0, 1};
     triangles.Indices = {0, 1, 2};
     triangles.Colour = {0.5f, 0.25f, 1, 1};
+    triangles.Surface = TSurface::ClosedInward;
     TModelPart points;
     points.Primitive = TPrimitive::Points;
     points.Positions = {0.5f, 0.5f, 0.5f};
@@ -207,6 +212,7 @@ TEST(ModelTransferTest, AModelComesBackWholeAndADamagedOneIsRefused) {
     EXPECT_EQ(back.Parts[0].Normals, triangles.Normals);
     EXPECT_EQ(back.Parts[0].Indices, triangles.Indices);
     EXPECT_EQ(back.Parts[0].Colour, triangles.Colour);
+    EXPECT_EQ(back.Parts[0].Surface, TSurface::ClosedInward);
     EXPECT_EQ(back.Parts[1].Primitive, TPrimitive::Points);
     EXPECT_EQ(back.Parts[1].Colours, points.Colours);
 
@@ -337,4 +343,74 @@ TEST(ModelLoaderTest, EachNodePutsItsMeshWhereItsTransformSays) {
         EXPECT_NEAR(x, turned ? 3 : -3, 1e-5);
         EXPECT_NEAR(z, turned ? 1 : 0, 1e-5);
     }
+}
+
+TEST(ClosedSurfaceTest, ClosedWhereEveryEdgeRunsBothWaysFacingTheWayItsPiecesAgree) {
+    // A tetrahedron whose corners run counter-clockwise seen from outside, and a second one beside it.
+    const std::vector<float> positions = {0, 0, 0, 0.5f, 0, 0, 0, 0.5f, 0, 0, 0, 0.5f,
+                                          -0.5f, 0, 0, -0.1f, 0, 0, -0.5f, 0.4f, 0, -0.5f, 0, 0.4f};
+    const std::vector<std::uint32_t> outward = {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3};
+    const auto turned = [](std::vector<std::uint32_t> triangles) {
+        for (std::size_t t = 0; t < triangles.size(); t += 3) std::swap(triangles[t + 1], triangles[t + 2]);
+        return triangles;
+    };
+    const auto moved = [](std::vector<std::uint32_t> triangles) {
+        for (std::uint32_t& index : triangles) index += 4;
+        return triangles;
+    };
+    const auto joined = [](std::vector<std::uint32_t> a, const std::vector<std::uint32_t>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::vector<std::uint32_t> open(outward.begin(), outward.end() - 3);
+    const std::vector<std::uint32_t> oneTurned = joined(open, {1, 3, 2});
+    const struct {
+        const char* What;
+        std::vector<std::uint32_t> Triangles;
+        TSurface Expected;
+    } cases[] = {
+        {"closed, facing out", outward, TSurface::ClosedOutward},
+        {"closed, facing in", turned(outward), TSurface::ClosedInward},
+        {"a face missing", open, TSurface::Open},
+        {"one face turned", oneTurned, TSurface::Open},
+        {"a face given twice", joined(outward, {1, 2, 3}), TSurface::Open},
+        {"two pieces facing out", joined(outward, moved(outward)), TSurface::ClosedOutward},
+        {"two pieces facing in", joined(turned(outward), moved(turned(outward))), TSurface::ClosedInward},
+        {"two pieces facing apart", joined(outward, moved(turned(outward))), TSurface::Open},
+        {"a sheet with both sides as faces", {0, 1, 2, 0, 2, 1}, TSurface::ClosedOutward},
+        {"nothing", {}, TSurface::Open},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FindClosedSurface(positions, c.Triangles), c.Expected) << c.What;
+}
+
+TEST(FaceCullingTest, FacesTurnedAwayAreLeftOutOnlyWhereTheyAreAllHidden) {
+    // The eye distance away from the unit sphere's centre, looking at it; the near plane at 0.1.
+    const auto lookingFrom = [](double distance, double scale = 1, double mirror = 1) {
+        return std::array<double, 16>{mirror * scale, 0, 0, 0, 0, scale, 0, 0, 0, 0, scale, 0, 0, 0, -distance, 1};
+    };
+    const double n = 0.1, f = 100;
+    const std::array<double, 16> perspective = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -(f + n) / (f - n), -1, 0, 0, -2 * f * n / (f - n), 0};
+    const std::array<double, 16> orthographic = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -2 / (f - n), 0, 0, 0, -(f + n) / (f - n), 1};
+    const double nan = std::nan("");
+    const struct {
+        const char* What;
+        TSurface Surface;
+        std::array<double, 16> Modelview, Projection;
+        TCull Expected;
+    } cases[] = {
+        {"outside, facing out", TSurface::ClosedOutward, lookingFrom(5), perspective, TCull::Back},
+        {"outside, facing in", TSurface::ClosedInward, lookingFrom(5), perspective, TCull::Front},
+        {"an open surface", TSurface::Open, lookingFrom(5), perspective, TCull::None},
+        {"inside", TSurface::ClosedOutward, lookingFrom(0.5), perspective, TCull::None},
+        {"the near plane cuts the sphere", TSurface::ClosedOutward, lookingFrom(1.05), perspective, TCull::None},
+        {"just beyond the near plane", TSurface::ClosedOutward, lookingFrom(1.15), perspective, TCull::Back},
+        {"a mirroring view", TSurface::ClosedOutward, lookingFrom(5, 1, -1), perspective, TCull::Front},
+        {"scaled up, inside", TSurface::ClosedOutward, lookingFrom(2.5, 3), perspective, TCull::None},
+        {"scaled up, outside", TSurface::ClosedOutward, lookingFrom(5, 3), perspective, TCull::Back},
+        {"orthographic", TSurface::ClosedOutward, lookingFrom(5), orthographic, TCull::Back},
+        {"orthographic, cut", TSurface::ClosedOutward, lookingFrom(1.05), orthographic, TCull::None},
+        {"a view that is not a number", TSurface::ClosedOutward, lookingFrom(nan), perspective, TCull::None},
+        {"a flattening view", TSurface::ClosedOutward, lookingFrom(5, 0), perspective, TCull::None},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FacesToCull(c.Surface, c.Modelview, c.Projection), c.Expected) << c.What;
 }

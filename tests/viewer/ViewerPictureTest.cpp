@@ -137,6 +137,18 @@ TEST(ViewerPictureTest, AMeshLargerThanADrawsBatchIsDrawnWhole) {
     EXPECT_EQ(holes, 0);
 }
 
+TEST(ViewerPictureTest, AClosedModelSeenFromInsideShowsItsInnerFaces) {
+    // From outside, the faces a closed cube turns away are left out; from its centre every face is
+    // turned away, and all are drawn.
+    const ScratchDirectory scratch;
+    const std::string png = scratch / "picture.png";
+    const ViewerResult result = RunViewer({"--size=200x150", "--view=view r=0.05 phi=20 theta=30 pan=0,0 speed=0,0",
+                                           "-o", png, Models + "/PLY/cube_binary.ply"});
+    ASSERT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
+    const Image picture = ReadPng(png);
+    EXPECT_EQ(picture.CountPixels(IsModel), 200 * 150);
+}
+
 TEST(ViewerPictureTest, APictureThatCannotBeWrittenIsSaidAndNothingIsLeft) {
     const ScratchDirectory scratch;
     const std::string missing = scratch / "no/such/dir/picture.png";
