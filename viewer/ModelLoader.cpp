@@ -18,6 +18,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <thread>
 
 namespace {
 
@@ -217,6 +218,25 @@ TModelPart ConvertMesh(const aiScene& scene, const TInstance& instance, TModel& 
     return part;
 }
 
+// Whether the triangles of an instance close a surface, found from assimp's mesh while ConvertMesh
+// takes it over. A vertex whose place is not finite leaves it open, as do faces of another kind.
+TSurface SurfaceOf(const TInstance& instance, const std::array<double, 3>& centre, double radius) {
+    const aiMesh& mesh = *instance.Mesh;
+    if (PrimitiveOf(mesh) != TPrimitive::Triangles) return TSurface::Open;
+    for (unsigned f = 0; f < mesh.mNumFaces; ++f)
+        if (mesh.mFaces[f].mNumIndices != 3) return TSurface::Open;
+    // In the unit sphere, as the part's vertices will be.
+    const auto position = [&](std::uint32_t v) {
+        std::array<double, 3> p = Place(instance, mesh.mVertices[v]);
+        for (int i = 0; i < 3; ++i) p[i] = (p[i] - centre[i]) / radius;
+        return p;
+    };
+    for (unsigned v = 0; v < mesh.mNumVertices; ++v)
+        if (!IsFinite(position(v))) return TSurface::Open;
+    return FindClosedSurface(
+        mesh.mNumVertices, mesh.mNumFaces, [&](std::size_t t, int k) { return mesh.mFaces[t].mIndices[k]; }, position);
+}
+
 // Refuses a scene with a face without vertices, or one that refers to a vertex its mesh does not have.
 void CheckFaces(const aiScene& scene) {
     for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
@@ -322,11 +342,21 @@ TModel LoadModel(const std::string& path, const TProgress& progress, bool leaveS
     try {
         const std::vector<TInstance> instances = CollectInstances(*scene);
         FindBoundingSphere(instances, model);
-        for (const TInstance& instance : instances) {
+        // Which surfaces are closed is found beside the conversion, on a thread of its own.
+        std::vector<TSurface> surfaces(instances.size(), TSurface::Open);
+        std::jthread finder([&instances, &surfaces, centre = model.Centre, radius = model.Radius] {
+            try {
+                for (std::size_t i = 0; i < instances.size(); ++i) surfaces[i] = SurfaceOf(instances[i], centre, radius);
+            } catch (const std::bad_alloc&) {
+                // the rest stay open: all their faces are drawn
+            }
+        });
+        std::vector<std::size_t> partInstances;
+        for (std::size_t i = 0; i < instances.size(); ++i) {
             const std::size_t skippedBefore = model.SkippedVertices;
-            TModelPart part = ConvertMesh(*scene, instance, model);
+            TModelPart part = ConvertMesh(*scene, instances[i], model);
             if (part.Indices.empty()) continue;
-            if (part.Primitive == TPrimitive::Triangles) part.Surface = FindClosedSurface(part.Positions, part.Indices);
+            partInstances.push_back(i);
             const std::size_t primitives = part.Indices.size() / part.IndicesPerPrimitive();
             (part.Primitive == TPrimitive::Triangles ? model.Triangles
              : part.Primitive == TPrimitive::Lines   ? model.Lines
@@ -334,6 +364,8 @@ TModel LoadModel(const std::string& path, const TProgress& progress, bool leaveS
             model.Vertices += part.VertexCount() - (model.SkippedVertices - skippedBefore);
             model.Parts.push_back(std::move(part));
         }
+        finder.join();
+        for (std::size_t p = 0; p < model.Parts.size(); ++p) model.Parts[p].Surface = surfaces[partInstances[p]];
     } catch (const std::bad_alloc&) {
         throw TLoadError("not enough memory to read it");
     }

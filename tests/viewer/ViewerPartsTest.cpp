@@ -233,16 +233,17 @@ TEST(ModelLoaderTest, RealFilesOfEachFormatWithTheirPrimitives) {
     const struct {
         const char* File;
         std::size_t Vertices, Triangles, Lines, Points;
+        std::size_t ClosedParts;  // whose triangles close a surface, with their fronts outside
     } cases[] = {
-        {"PLY/Wuson.ply", 11184, 3732, 0, 0},          // ASCII PLY with normals: the vertices as they are
-        {"PLY/cube_binary.ply", 8, 12, 0, 0},          // binary PLY, quads triangulated
-        {"PLY/points.ply", 4, 0, 0, 4},                // a point cloud: vertices without faces
-        {"OBJ/WusonOBJ.obj", 2117, 3732, 0, 0},        // OBJ without normals: smooth ones made
-        {"OBJ/testmixed.obj", 24, 12, 18, 24},         // triangles, lines and points in one file
-        {"STL/Spider_ascii.stl", 3811, 1368, 0, 0},    // ASCII STL
-        {"STL/Spider_binary.stl", 3806, 1368, 0, 0},   // binary STL
-        {"OFF/Wuson.off", 3205, 3732, 0, 0},
-        {"glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb", 84657, 121496, 0, 0},
+        {"PLY/Wuson.ply", 11184, 3732, 0, 0, 0},          // ASCII PLY with normals: the vertices as they are
+        {"PLY/cube_binary.ply", 8, 12, 0, 0, 1},          // binary PLY, quads triangulated
+        {"PLY/points.ply", 4, 0, 0, 4, 0},                // a point cloud: vertices without faces
+        {"OBJ/WusonOBJ.obj", 2117, 3732, 0, 0, 0},        // OBJ without normals: smooth ones made
+        {"OBJ/testmixed.obj", 24, 12, 18, 24, 1},         // triangles, lines and points in one file
+        {"STL/Spider_ascii.stl", 3811, 1368, 0, 0, 0},    // ASCII STL
+        {"STL/Spider_binary.stl", 3806, 1368, 0, 0, 0},   // binary STL
+        {"OFF/Wuson.off", 3205, 3732, 0, 0, 0},
+        {"glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb", 84657, 121496, 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.File);
@@ -252,6 +253,9 @@ TEST(ModelLoaderTest, RealFilesOfEachFormatWithTheirPrimitives) {
         EXPECT_EQ(model.Lines, c.Lines);
         EXPECT_EQ(model.Points, c.Points);
         EXPECT_EQ(model.SkippedVertices, 0u);
+        EXPECT_EQ(std::count_if(model.Parts.begin(), model.Parts.end(),
+                                [](const TModelPart& part) { return part.Surface == TSurface::ClosedOutward; }),
+                  static_cast<std::ptrdiff_t>(c.ClosedParts));
         // Everything inside the unit sphere, something on it.
         float farthest = 0;
         for (const TModelPart& part : model.Parts) {
