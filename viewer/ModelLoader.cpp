@@ -1,6 +1,7 @@
 #include "ModelLoader.h"
 
 #include "ClosedSurface.h"
+#include "ModelTransfer.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/ProgressHandler.hpp>
@@ -8,7 +9,9 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +20,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <iterator>
 #include <new>
 #include <thread>
 
@@ -151,71 +155,95 @@ TPrimitive PrimitiveOf(const aiMesh& mesh) {
     return TPrimitive::Points;
 }
 
-// One mesh where a node puts it, as a part: its finite vertices placed and moved into the unit
-// sphere, its faces of the mesh's primitive that use only those.
-TModelPart ConvertMesh(const aiScene& scene, const TInstance& instance, TModel& model) {
+// An array of count items of per values each, written in pieces: make(i, values) fills item i's.
+template <class T, class Make>
+void WriteArrayOf(TModelWriter& out, std::size_t count, int per, const Make& make) {
+    constexpr std::size_t Piece = 2048;
+    T piece[Piece * 4];
+    out.BeginArray();
+    for (std::size_t first = 0; first < count; first += Piece) {
+        const std::size_t items = std::min(Piece, count - first);
+        for (std::size_t i = 0; i < items; ++i) make(first + i, &piece[per * i]);
+        out.Append(piece, items * per);
+    }
+    out.EndArray();
+}
+
+// One mesh where a node puts it, as a part written out: its finite vertices placed and moved into
+// the unit sphere, its faces of the mesh's primitive that use only those. A part left without any
+// is taken back; false then.
+bool ConvertMesh(const aiScene& scene, const TInstance& instance, TModel& model, TModelWriter& out) {
     const aiMesh& mesh = *instance.Mesh;
-    TModelPart part;
-    part.Primitive = PrimitiveOf(mesh);
-    part.Colour = MaterialColour(scene, mesh.mMaterialIndex);
+    // Vertices without faces are a point cloud.
+    const TPrimitive primitive = mesh.mNumFaces == 0 ? TPrimitive::Points : PrimitiveOf(mesh);
     const unsigned count = mesh.mNumVertices;
     std::vector<bool> finite(count);
-    part.Positions.resize(static_cast<std::size_t>(count) * 3);
-    for (unsigned v = 0; v < count; ++v) {
+    std::size_t skipped = 0;
+    out.BeginPart(primitive, MaterialColour(scene, mesh.mMaterialIndex));
+    WriteArrayOf<float>(out, count, 3, [&](std::size_t v, float* position) {
         const std::array<double, 3> p = Place(instance, mesh.mVertices[v]);
         finite[v] = IsFinite(p);
-        if (!finite[v]) {  // left at the centre, and used by nothing
-            ++model.SkippedVertices;
-            continue;
-        }
-        for (int i = 0; i < 3; ++i) part.Positions[3 * v + i] = static_cast<float>((p[i] - model.Centre[i]) / model.Radius);
-    }
-    if (part.Primitive == TPrimitive::Triangles && mesh.mNormals != nullptr) {
-        part.Normals.resize(static_cast<std::size_t>(count) * 3);
+        skipped += !finite[v];
+        // One that is not finite is left at the centre, and used by nothing.
+        for (int i = 0; i < 3; ++i)
+            position[i] = finite[v] ? static_cast<float>((p[i] - model.Centre[i]) / model.Radius) : 0.0f;
+    });
+    const bool normals = primitive == TPrimitive::Triangles && mesh.mNormals != nullptr;
+    WriteArrayOf<float>(out, normals ? count : 0, 3, [&](std::size_t v, float* normal) {
         const auto& m = instance.Normals;
-        for (unsigned v = 0; v < count; ++v) {
-            const aiVector3D& n = mesh.mNormals[v];
-            double turned[3];
-            for (int i = 0; i < 3; ++i) turned[i] = m[i][0] * n.x + m[i][1] * n.y + m[i][2] * n.z;
-            const double length = std::hypot(turned[0], turned[1], turned[2]);
-            const bool usable = std::isfinite(length) && length > 0;
-            for (int i = 0; i < 3; ++i)
-                part.Normals[3 * v + i] = usable ? static_cast<float>(turned[i] / length) : i == 2 ? 1.0f : 0.0f;
-        }
-    }
-    if (mesh.mColors[0] != nullptr) {
-        part.Colours.resize(static_cast<std::size_t>(count) * 4);
-        for (unsigned v = 0; v < count; ++v) {
-            const aiColor4D& c = mesh.mColors[0][v];
-            std::uint8_t* out = &part.Colours[4 * static_cast<std::size_t>(v)];
-            out[0] = ColourByte(c.r);
-            out[1] = ColourByte(c.g);
-            out[2] = ColourByte(c.b);
-            out[3] = 255;
-        }
-    }
+        const aiVector3D& n = mesh.mNormals[v];
+        double turned[3];
+        for (int i = 0; i < 3; ++i) turned[i] = m[i][0] * n.x + m[i][1] * n.y + m[i][2] * n.z;
+        const double length = std::hypot(turned[0], turned[1], turned[2]);
+        const bool usable = std::isfinite(length) && length > 0;
+        for (int i = 0; i < 3; ++i) normal[i] = usable ? static_cast<float>(turned[i] / length) : i == 2 ? 1.0f : 0.0f;
+    });
+    WriteArrayOf<std::uint8_t>(out, mesh.mColors[0] != nullptr ? count : 0, 4, [&](std::size_t v, std::uint8_t* colour) {
+        const aiColor4D& c = mesh.mColors[0][v];
+        colour[0] = ColourByte(c.r);
+        colour[1] = ColourByte(c.g);
+        colour[2] = ColourByte(c.b);
+        colour[3] = 255;
+    });
 
-    const std::size_t per = part.IndicesPerPrimitive();
+    const std::size_t per = IndicesPerPrimitive(primitive);
+    std::uint32_t piece[3 * 2048];
+    std::size_t inPiece = 0, indices = 0;
+    const auto add = [&](const unsigned* corners) {
+        for (std::size_t i = 0; i < per; ++i) piece[inPiece++] = corners[i];
+        if (inPiece + per > std::size(piece)) {
+            out.Append(piece, inPiece);
+            indices += inPiece;
+            inPiece = 0;
+        }
+    };
+    out.BeginArray();
     if (mesh.mNumFaces == 0) {
-        // Vertices without faces: a point cloud.
-        part.Primitive = TPrimitive::Points;
-        part.Normals.clear();
         for (unsigned v = 0; v < count; ++v)
-            if (finite[v]) part.Indices.push_back(v);
+            if (finite[v]) add(&v);
     } else {
-        part.Indices.reserve(static_cast<std::size_t>(mesh.mNumFaces) * per);
         for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
             const aiFace& face = mesh.mFaces[f];
             if (face.mNumIndices != per) continue;  // another primitive than the mesh's, which assimp split off
             bool usable = true;
-            for (unsigned i = 0; i < per; ++i) {
-                const unsigned index = face.mIndices[i];
-                usable = usable && index < count && finite[index];
-            }
-            if (usable) part.Indices.insert(part.Indices.end(), face.mIndices, face.mIndices + per);
+            for (unsigned i = 0; i < per; ++i) usable = usable && face.mIndices[i] < count && finite[face.mIndices[i]];
+            if (usable) add(face.mIndices);
         }
     }
-    return part;
+    out.Append(piece, inPiece);
+    indices += inPiece;
+    out.EndArray();
+
+    model.SkippedVertices += skipped;
+    if (indices == 0) {
+        out.DropPart();
+        return false;
+    }
+    (primitive == TPrimitive::Triangles ? model.Triangles
+     : primitive == TPrimitive::Lines   ? model.Lines
+                                        : model.Points) += indices / per;
+    model.Vertices += count - skipped;
+    return true;
 }
 
 // Whether the triangles of an instance close a surface, found from assimp's mesh while ConvertMesh
@@ -304,7 +332,7 @@ void CheckModelFile(const std::string& path) {
     if (status.st_size == 0) throw TLoadError("is empty");
 }
 
-TModel LoadModel(const std::string& path, const TProgress& progress, bool leaveSceneToExit) {
+bool StreamModel(const std::string& path, int fd, const TProgress& progress, bool leaveSceneToExit) {
     CheckModelFile(path);
     auto owned = std::make_unique<Assimp::Importer>();
     Assimp::Importer& importer = *owned;
@@ -338,7 +366,8 @@ TModel LoadModel(const std::string& path, const TProgress& progress, bool leaveS
         throw TLoadError("not enough memory to read it");
     }
     if (scene == nullptr) throw TLoadError(ImportFailure(importer.GetErrorString()));
-    TModel model;
+    TModel model;  // the counts and bounds; the parts go straight out
+    TModelWriter out(fd);
     try {
         const std::vector<TInstance> instances = CollectInstances(*scene);
         FindBoundingSphere(instances, model);
@@ -352,25 +381,28 @@ TModel LoadModel(const std::string& path, const TProgress& progress, bool leaveS
             }
         });
         std::vector<std::size_t> partInstances;
-        for (std::size_t i = 0; i < instances.size(); ++i) {
-            const std::size_t skippedBefore = model.SkippedVertices;
-            TModelPart part = ConvertMesh(*scene, instances[i], model);
-            if (part.Indices.empty()) continue;
-            partInstances.push_back(i);
-            const std::size_t primitives = part.Indices.size() / part.IndicesPerPrimitive();
-            (part.Primitive == TPrimitive::Triangles ? model.Triangles
-             : part.Primitive == TPrimitive::Lines   ? model.Lines
-                                                     : model.Points) += primitives;
-            model.Vertices += part.VertexCount() - (model.SkippedVertices - skippedBefore);
-            model.Parts.push_back(std::move(part));
-        }
+        for (std::size_t i = 0; i < instances.size(); ++i)
+            if (ConvertMesh(*scene, instances[i], model, out)) partInstances.push_back(i);
         finder.join();
-        for (std::size_t p = 0; p < model.Parts.size(); ++p) model.Parts[p].Surface = surfaces[partInstances[p]];
+        for (std::size_t p = 0; p < partInstances.size(); ++p) out.SetSurface(p, surfaces[partInstances[p]]);
     } catch (const std::bad_alloc&) {
         throw TLoadError("not enough memory to read it");
     }
-    if (model.Parts.empty())
+    if (out.Parts() == 0)
         throw TLoadError(model.SkippedVertices > 0 ? "has no vertex with finite coordinates"
                                                    : "has no geometry to show (no mesh, point or line)");
-    return model;
+    return out.Finish(model);
+}
+
+TModel LoadModel(const std::string& path, const TProgress& progress) {
+    const int fd = memfd_create("kadrix-view-model", MFD_CLOEXEC);
+    if (fd < 0) throw TLoadError(std::string("cannot read it: ") + std::strerror(errno));
+    struct Closer {
+        int Fd;
+        ~Closer() { close(Fd); }
+    } closer{fd};
+    if (!StreamModel(path, fd, progress, false))
+        throw TLoadError(std::string("cannot hold the model: ") + std::strerror(errno));
+    lseek(fd, 0, SEEK_SET);
+    return ReadModel(fd);
 }

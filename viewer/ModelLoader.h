@@ -1,17 +1,11 @@
 // Reading a model file through assimp into the viewer's model.
 #pragma once
 
+#include "LoadError.h"
 #include "Model.h"
 
 #include <functional>
-#include <stdexcept>
 #include <string>
-
-// Why a file could not be read, in words that follow the file's name ("is empty").
-class TLoadError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Called while a file is read with the share of it done so far, 0 to 1 (or -1 while that is not
 // known).
@@ -25,6 +19,9 @@ void CheckModelFile(const std::string& path);
 // normals where the file has none, points and lines as they are, then the whole moved into the unit
 // sphere. Vertices with a coordinate that is not finite are left out with what uses them (counted in
 // SkippedVertices). Throws TLoadError for a file it cannot read or that holds nothing to draw.
-// With leaveSceneToExit, assimp's scene is left for the process's end to take: a reader process that
-// exits right after saves freeing its millions of small pieces one by one.
-TModel LoadModel(const std::string& path, const TProgress& progress = {}, bool leaveSceneToExit = false);
+TModel LoadModel(const std::string& path, const TProgress& progress = {});
+// The same written into fd (at its position, as ReadModel reads it) while it is converted, without
+// the model's arrays ever being whole in memory; false where the writing fails, with errno saying
+// why. With leaveSceneToExit, assimp's scene is left for the process's end to take: a reader process
+// that exits right after saves freeing its millions of small pieces one by one.
+bool StreamModel(const std::string& path, int fd, const TProgress& progress, bool leaveSceneToExit);

@@ -58,10 +58,10 @@ void LimitMemory() {
     std::string failure;
     try {
         TLoadProgress progress(path, showProgress);
-        TModel model = LoadModel(path, [&](float done) { progress.Update(done); }, true);
+        const bool written = StreamModel(path, transfer, [&](float done) { progress.Update(done); }, true);
+        if (!written) failure = std::string("cannot hand the model over: ") + std::strerror(errno);
         progress.Finish();
-        status = WriteModel(transfer, model) ? Read : Refused;
-        if (status != Read) failure = std::string("cannot hand the model over: ") + std::strerror(errno);
+        status = written ? Read : Refused;
     } catch (const TLoadError& error) {
         failure = error.what();
     } catch (const std::bad_alloc&) {

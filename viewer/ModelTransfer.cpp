@@ -1,6 +1,6 @@
 #include "ModelTransfer.h"
 
-#include "ModelLoader.h"
+#include "LoadError.h"
 
 #include <unistd.h>
 
@@ -11,18 +11,6 @@ namespace {
 
 constexpr char Magic[8] = {'K', 'X', 'M', 'O', 'D', 'E', 'L', '1'};
 
-bool WriteAll(int fd, const void* data, std::size_t size) {
-    const char* at = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t written = ::write(fd, at, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        at += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 void ReadAll(int fd, void* data, std::size_t size) {
     char* at = static_cast<char*>(data);
     while (size > 0) {
@@ -32,12 +20,6 @@ void ReadAll(int fd, void* data, std::size_t size) {
         at += got;
         size -= static_cast<std::size_t>(got);
     }
-}
-
-template <class T>
-bool WriteArray(int fd, const std::vector<T>& values) {
-    const std::uint64_t count = values.size();
-    return WriteAll(fd, &count, sizeof count) && WriteAll(fd, values.data(), values.size() * sizeof(T));
 }
 
 template <class T>
@@ -54,24 +36,119 @@ struct Counts {
     std::uint64_t Parts, Vertices, Triangles, Lines, Points, Skipped;
 };
 
+// The bytes before the first part: the magic, the counts, the sphere and the box.
+constexpr std::size_t HeaderSize =
+    sizeof Magic + sizeof(Counts) + sizeof(TModel::Centre) + sizeof(TModel::Radius) + 2 * sizeof(TModel::BoxLow);
+
 }  // namespace
 
-bool WriteModel(int fd, const TModel& model) {
-    const Counts counts{model.Parts.size(), model.Vertices, model.Triangles, model.Lines, model.Points,
-                        model.SkippedVertices};
-    if (!WriteAll(fd, Magic, sizeof Magic) || !WriteAll(fd, &counts, sizeof counts) ||
-        !WriteAll(fd, model.Centre.data(), sizeof model.Centre) || !WriteAll(fd, &model.Radius, sizeof model.Radius) ||
-        !WriteAll(fd, model.BoxLow.data(), sizeof model.BoxLow) || !WriteAll(fd, model.BoxHigh.data(), sizeof model.BoxHigh))
-        return false;
-    for (const TModelPart& part : model.Parts) {
-        const std::uint32_t kinds[2] = {static_cast<std::uint32_t>(part.Primitive),
-                                        static_cast<std::uint32_t>(part.Surface)};
-        if (!WriteAll(fd, kinds, sizeof kinds) || !WriteAll(fd, part.Colour.data(), sizeof part.Colour) ||
-            !WriteArray(fd, part.Positions) || !WriteArray(fd, part.Normals) || !WriteArray(fd, part.Colours) ||
-            !WriteArray(fd, part.Indices))
-            return false;
+TModelWriter::TModelWriter(int fd) : fd_(fd), start_(lseek(fd, 0, SEEK_CUR)), end_(start_ + HeaderSize) {
+    if (start_ < 0) error_ = errno;
+    buffer_.reserve(1 << 16);
+}
+
+void TModelWriter::WriteAt(off_t at, const void* data, std::size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0 && error_ == 0) {
+        const ssize_t written = pwrite(fd_, bytes, size, at);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            error_ = written < 0 ? errno : EIO;
+            return;
+        }
+        bytes += written;
+        at += written;
+        size -= static_cast<std::size_t>(written);
     }
-    return true;
+}
+
+void TModelWriter::Flush() {
+    WriteAt(end_, buffer_.data(), buffer_.size());
+    end_ += static_cast<off_t>(buffer_.size());
+    buffer_.clear();
+}
+
+void TModelWriter::Put(const void* data, std::size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        if (buffer_.size() == buffer_.capacity()) Flush();
+        const std::size_t now = std::min(size, buffer_.capacity() - buffer_.size());
+        buffer_.insert(buffer_.end(), bytes, bytes + now);
+        bytes += now;
+        size -= now;
+    }
+}
+
+void TModelWriter::BeginPart(TPrimitive primitive, const std::array<float, 4>& colour) {
+    partAt_ = end_ + static_cast<off_t>(buffer_.size());
+    surfaceAt_.push_back(partAt_ + static_cast<off_t>(sizeof(std::uint32_t)));
+    const std::uint32_t kinds[2] = {static_cast<std::uint32_t>(primitive), static_cast<std::uint32_t>(TSurface::Open)};
+    Put(kinds, sizeof kinds);
+    Put(colour.data(), sizeof colour);
+}
+
+void TModelWriter::BeginArray() {
+    arrayAt_ = end_ + static_cast<off_t>(buffer_.size());
+    arrayLength_ = 0;
+    const std::uint64_t unknown = 0;
+    Put(&unknown, sizeof unknown);
+}
+
+void TModelWriter::EndArray() {
+    Flush();
+    const std::uint64_t length = arrayLength_;
+    WriteAt(arrayAt_, &length, sizeof length);
+}
+
+void TModelWriter::DropPart() {
+    buffer_.clear();
+    end_ = partAt_;
+    surfaceAt_.pop_back();
+    if (ftruncate(fd_, end_) != 0 && error_ == 0) error_ = errno;
+}
+
+void TModelWriter::SetSurface(std::size_t part, TSurface surface) {
+    Flush();  // the part's beginning may still be in the buffer
+    const std::uint32_t value = static_cast<std::uint32_t>(surface);
+    WriteAt(surfaceAt_.at(part), &value, sizeof value);
+}
+
+bool TModelWriter::Finish(const TModel& model) {
+    Flush();
+    const Counts counts{surfaceAt_.size(), model.Vertices, model.Triangles, model.Lines, model.Points,
+                        model.SkippedVertices};
+    std::vector<char> header;
+    const auto add = [&](const void* data, std::size_t size) {
+        header.insert(header.end(), static_cast<const char*>(data), static_cast<const char*>(data) + size);
+    };
+    add(Magic, sizeof Magic);
+    add(&counts, sizeof counts);
+    add(model.Centre.data(), sizeof model.Centre);
+    add(&model.Radius, sizeof model.Radius);
+    add(model.BoxLow.data(), sizeof model.BoxLow);
+    add(model.BoxHigh.data(), sizeof model.BoxHigh);
+    WriteAt(start_, header.data(), header.size());
+    if (error_ == 0 && lseek(fd_, end_, SEEK_SET) < 0) error_ = errno;
+    errno = error_;
+    return error_ == 0;
+}
+
+bool WriteModel(int fd, const TModel& model) {
+    TModelWriter writer(fd);
+    for (const TModelPart& part : model.Parts) {
+        writer.BeginPart(part.Primitive, part.Colour);
+        writer.SetSurface(writer.Parts() - 1, part.Surface);
+        const auto array = [&](const auto& values) {
+            writer.BeginArray();
+            writer.Append(values.data(), values.size());
+            writer.EndArray();
+        };
+        array(part.Positions);
+        array(part.Normals);
+        array(part.Colours);
+        array(part.Indices);
+    }
+    return writer.Finish(model);
 }
 
 TModel ReadModel(int fd) {

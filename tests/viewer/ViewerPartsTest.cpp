@@ -229,6 +229,44 @@ TEST(ModelTransferTest, AModelComesBackWholeAndADamagedOneIsRefused) {
     close(fd);
 }
 
+TEST(ModelTransferTest, APartTakenBackLeavesNoTrace) {
+    // Written as the loader writes: a part begun, half written and taken back, then one kept.
+    const int fd = memfd_create("transfer-test", 0);
+    ASSERT_GE(fd, 0);
+    TModelWriter writer(fd);
+    const std::vector<float> many(30000, 0.5f);
+    writer.BeginPart(TPrimitive::Triangles, {1, 0, 0, 1});
+    writer.BeginArray();
+    writer.Append(many.data(), many.size());
+    writer.EndArray();
+    writer.DropPart();
+    writer.BeginPart(TPrimitive::Points, {0, 1, 0, 1});
+    const float position[3] = {0.25f, 0, 0};
+    const std::uint32_t index = 0;
+    writer.BeginArray();
+    writer.Append(position, 3);
+    writer.EndArray();
+    for (int empty = 0; empty < 2; ++empty) {  // no normals, no colours
+        writer.BeginArray();
+        writer.EndArray();
+    }
+    writer.BeginArray();
+    writer.Append(&index, 1);
+    writer.EndArray();
+    writer.SetSurface(0, TSurface::Open);
+    TModel counts;
+    counts.Vertices = counts.Points = 1;
+    ASSERT_TRUE(writer.Finish(counts));
+    lseek(fd, 0, SEEK_SET);
+    const TModel back = ReadModel(fd);
+    ASSERT_EQ(back.Parts.size(), 1u);
+    EXPECT_EQ(back.Parts[0].Primitive, TPrimitive::Points);
+    EXPECT_EQ(back.Parts[0].Positions, std::vector<float>(position, position + 3));
+    EXPECT_EQ(back.Parts[0].Indices, std::vector<std::uint32_t>{0});
+    EXPECT_EQ(back.Points, 1u);
+    close(fd);
+}
+
 TEST(ModelLoaderTest, RealFilesOfEachFormatWithTheirPrimitives) {
     const struct {
         const char* File;
