@@ -1,6 +1,7 @@
 // The demo's scene in a plain Xlib/GLX program, the yardstick of the start-up benchmark: the same
-// window (870x500 at 193,169, titled), the same pixel format, projection, lighting and lit cube, and the
-// same steady turn, drawn on every Expose and on a 10 ms clock until the window manager closes it.
+// window (870x500 at 193,169, titled), the same pixel format, projection, lighting, lit cube and two axis
+// crosses, and the same steady turn, drawn on every Expose and on a 10 ms clock until the window
+// manager closes it.
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <GL/glx.h>
@@ -28,14 +29,31 @@ void DrawCube(float a) {
     glEnd();
 }
 
+// Three lines from the origin along the axes, as the view form draws them.
+void DrawAxes() {
+    glBegin(GL_LINES);
+    for (int axis = 0; axis < 3; ++axis) {
+        glVertex3f(0, 0, 0);
+        glVertex3f(axis == 0, axis == 1, axis == 2);
+    }
+    glEnd();
+}
+
+// The view form's frame: a white axis cross fixed to the view, the turned cube, and a light blue axis
+// cross turned with it.
 void Frame(float phi, float theta) {
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     gluLookAt(0, 0, 10, 0, 0, 0, 0, 1, 0);
+    glColor3ub(255, 255, 255);
+    DrawAxes();
     glRotatef(phi, 0, 1, 0);
     glRotatef(theta, 1, 0, 0);
     DrawCube(1);
+    glColor3ub(100, 100, 255);
+    DrawAxes();
+    glFlush();
 }
 
 }  // namespace
