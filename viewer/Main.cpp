@@ -42,7 +42,9 @@ int Run(const TViewerOptions& options) {
         std::cerr << error.Message << '\n';
         return 1;
     }
-    if (options.SizeGiven) {
+    // A picture's size is set while the model is still being read: set later, each side would draw
+    // the whole model once more, into a window nobody sees.
+    if (options.SizeGiven || !options.Output.empty()) {
         form->SetClientWidth(options.Width);
         form->SetClientHeight(options.Height);
     }

@@ -50,17 +50,19 @@ void TViewerForm::SetModel(TModel& model, const std::string& path) {
     FrameModel();
 }
 
+TKadrixView TViewerForm::FramedView() const {
+    TKadrixView framed;
+    framed.CameraR = FramingDistance(box_, ClientWidth(), ClientHeight());
+    return framed;
+}
+
 void TViewerForm::FrameModel() {
-    CameraR = FramingDistance(box_, ClientWidth(), ClientHeight());
+    const TKadrixView framed = FramedView();
+    CameraR = framed.CameraR;
     CameraPhi = CameraTheta = 0;
     DragPhi = DragTheta = 0;
     PanX = PanY = DragPanX = DragPanY = 0;
     SpeedPhi = SpeedTheta = 0;
-}
-
-void TViewerForm::ResetView() {
-    FrameModel();
-    RenderFrame();
 }
 
 void TViewerForm::Spin() { SetRotationSpeed(SpinSpeed, 0, 0); }
@@ -86,13 +88,7 @@ std::vector<std::uint8_t> TViewerForm::RenderPicture(int width, int height) {
 void TViewerForm::DrawScene() { renderer_.Draw(); }
 
 void TViewerForm::WndProc(forms::TMessage& Message) {
-    if (Message.Msg == winsys::WM_KEYDOWN && Message.WParam == 'R') {
-        const TKadrixView now = View();
-        FrameModel();
-        const TKadrixView framed = View();
-        SetView(now);
-        AnimateTo(framed, ResetMilliseconds);
-    }
+    if (Message.Msg == winsys::WM_KEYDOWN && Message.WParam == 'R') AnimateTo(FramedView(), ResetMilliseconds);
     if (Message.Msg == winsys::WM_KEYDOWN && Message.WParam == 'V') {
         std::printf("%s\n", ViewToText(View()).c_str());
         std::fflush(stdout);

@@ -18,10 +18,10 @@ public:
     // Shows the model read from path: takes its parts into the context (the model keeps its counts),
     // frames it and names it in the caption. The next frame shows it.
     void SetModel(TModel& model, const std::string& path);
-    // The framed view: straight on, from the distance at which the model fills the client area, still;
-    // ResetView draws it too.
+    // The framed view: straight on, from the distance at which the model fills the client area, still.
+    TKadrixView FramedView() const;
+    // Puts the camera at the framed view, without drawing.
     void FrameModel();
-    void ResetView();
     // Keeps the model turning about the vertical axis.
     void Spin();
     // The navigation as the command line asks: by default the wheel zooms about the point under the
