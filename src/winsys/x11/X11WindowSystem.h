@@ -3,9 +3,9 @@
 
 #include "Atoms.h"
 #include "EventPump.h"
-#include "PixelFormats.h"
+#include "GlxPixelFormats.h"
 #include "Properties.h"
-#include "TimerSchedule.h"
+#include "LoopTimers.h"
 #include "WindowObject.h"
 #include "XInputScrolling.h"
 #include "kadrix/winsys/WindowSystem.h"
@@ -16,7 +16,6 @@
 #include <chrono>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -71,7 +70,7 @@ public:
                   const std::function<bool()>& done) override;
 
 private:
-    using Clock = TimerSchedule::Clock;
+    using Clock = core::LoopTimers::Clock;
     // Where the running loop sends each event; a modal box swaps in its own.
     using EventRoute = std::function<void(XEvent&)>;
 
@@ -144,7 +143,7 @@ private:
     int pixelsPerInch_;
     Atoms atoms_;
     WindowManager windowManager_;
-    PixelFormats formats_;
+    glx::GlxPixelFormats formats_;
     // Looked up on the first message box; null once the lookup found nothing.
     std::optional<_XftFont*> boxFont_;
     std::unordered_map<::Window, WindowObject*> byNative_;
@@ -165,11 +164,8 @@ private:
     bool holdInput_ = false;
     std::deque<XEvent> heldInput_;
 
-    TimerSchedule schedule_;
-    std::map<TimerId, std::function<void()>> timers_;
-    TimerId nextTimer_ = 1;
-    bool quitRequested_ = false;
-    int exitCode_ = 0;
+    core::LoopTimers timers_;
+    core::QuitRequest quit_;
 };
 
 }  // namespace winsys::x11

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-namespace winsys::x11 {
+namespace winsys::core {
 
 namespace {
 
@@ -59,4 +59,4 @@ std::vector<TimerId> TimerSchedule::TakeDue(TimePoint now) {
     return ids;
 }
 
-}  // namespace winsys::x11
+}  // namespace winsys::core

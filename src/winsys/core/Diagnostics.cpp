@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace winsys::x11 {
+namespace winsys::core {
 
 void Report(const std::string& what) {
     // One write, so that lines of two processes sharing a terminal do not interleave.
@@ -11,4 +11,4 @@ void Report(const std::string& what) {
     std::fflush(stderr);
 }
 
-}  // namespace winsys::x11
+}  // namespace winsys::core

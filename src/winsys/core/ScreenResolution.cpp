@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-namespace winsys::x11 {
+namespace winsys::core {
 
 namespace {
 
@@ -26,7 +26,8 @@ int ResourceDpi(const char* resources) {
         char* end = nullptr;
         const std::string value = line.substr(colon + 1);
         const double dpi = std::strtod(value.c_str(), &end);
-        if (end != value.c_str() && std::isfinite(dpi) && dpi >= 24 && dpi <= 2400) return static_cast<int>(std::lround(dpi));
+        if (end != value.c_str() && std::isfinite(dpi) && dpi >= 24 && dpi <= 2400)
+            return static_cast<int>(std::lround(dpi));
     }
     return 0;
 }
@@ -41,4 +42,4 @@ int DotsPerInch(const char* resources, int widthPixels, int widthMillimetres) {
     return steps < 2 ? 2 * Step : static_cast<int>(steps * Step);
 }
 
-}  // namespace winsys::x11
+}  // namespace winsys::core

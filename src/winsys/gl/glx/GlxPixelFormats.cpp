@@ -1,26 +1,18 @@
-#include "PixelFormats.h"
+#include "GlxPixelFormats.h"
 
 #include "Diagnostics.h"
+#include "PixelFormatRanking.h"
 
 #include <X11/Xutil.h>
 
 #include <algorithm>
-#include <array>
 #include <string>
 
-namespace winsys::x11 {
+namespace winsys::glx {
 
-namespace {
+GlxPixelFormats::GlxPixelFormats(Display* display, int screen) : display_(display), screen_(screen) {}
 
-// What a descriptor asks for each of red, green and blue: cColorBits counts the three colours together
-// (32 and 24 both mean 8 bits each, the alpha bits are asked for on their own).
-int BitsPerColour(const PIXELFORMATDESCRIPTOR& descriptor) { return std::min(8, descriptor.cColorBits / 3); }
-
-}  // namespace
-
-PixelFormats::PixelFormats(Display* display, int screen) : display_(display), screen_(screen) {}
-
-void PixelFormats::Load() {
+void GlxPixelFormats::Load() {
     if (loaded_) {
         return;
     }
@@ -50,13 +42,13 @@ void PixelFormats::Load() {
     if (infos != nullptr) XFree(infos);
 }
 
-int PixelFormats::Attribute(GLXFBConfig config, int attribute) const {
+int GlxPixelFormats::Attribute(GLXFBConfig config, int attribute) const {
     int value = 0;
     glXGetFBConfigAttrib(display_, config, attribute, &value);
     return value;
 }
 
-GLXFBConfig PixelFormats::Config(int format) {
+GLXFBConfig GlxPixelFormats::Config(int format) {
     Load();
     if (format < 1 || format > static_cast<int>(configs_.size())) {
         return nullptr;
@@ -67,13 +59,13 @@ GLXFBConfig PixelFormats::Config(int format) {
     return forWindows ? config : nullptr;
 }
 
-std::vector<int> PixelFormats::Candidates(const PIXELFORMATDESCRIPTOR& descriptor) const {
+std::vector<int> GlxPixelFormats::Candidates(const PIXELFORMATDESCRIPTOR& descriptor) const {
     // GLX's own matching finds the configurations with at least the asked-for bits in one pass; asking
     // each configuration for its attributes instead costs a search of the display's whole list per
     // question in Mesa, which made choosing a format take longer than loading the driver. The
     // descriptor's bits are minimums (cColorBits counts the three colours together); double buffering
     // is required where it asks for it; anything else goes.
-    const int colour = BitsPerColour(descriptor);
+    const int colour = core::RequestOf(descriptor).BitsPerColour;
     // clang-format off
     int wanted[] = {
         GLX_X_RENDERABLE, True,
@@ -110,73 +102,47 @@ std::vector<int> PixelFormats::Candidates(const PIXELFORMATDESCRIPTOR& descripto
     return formats;
 }
 
-int PixelFormats::Choose(const PIXELFORMATDESCRIPTOR& descriptor) {
-    constexpr DWORD required = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
-    if ((descriptor.dwFlags & required) != required || descriptor.iPixelType != PFD_TYPE_RGBA) {
+int GlxPixelFormats::Choose(const PIXELFORMATDESCRIPTOR& descriptor) {
+    if (!core::AsksForWindowFormat(descriptor)) {
         return 0;
     }
     Load();
     if (!haveGlx_) {
-        Report(std::string("GLX: X display \"") + DisplayString(display_) +
-               "\" has no GLX extension, so OpenGL cannot draw there (an Xvfb server needs +extension GLX)");
+        core::Report(std::string("GLX: X display \"") + DisplayString(display_) +
+                     "\" has no GLX extension, so OpenGL cannot draw there (an Xvfb server needs +extension GLX)");
         return 0;
     }
-    // Among the fitting formats the one closest to what was asked: a fast one, on a visual of the screen's
-    // own depth (a 32-bit visual would make the window translucent under a compositor), and with as few
-    // buffers and bits beyond the request as possible.
-    const int colour = BitsPerColour(descriptor);
-    const int wantDouble = (descriptor.dwFlags & PFD_DOUBLEBUFFER) != 0 ? 1 : 0;
-    // The terms of a format's cost, most important first; a smaller cost is a better format.
-    constexpr int Terms = 8;
-    const auto term = [&](GLXFBConfig config, int index) {
-        switch (index) {
-        case 0: return Attribute(config, GLX_CONFIG_CAVEAT) == GLX_NONE ? 0 : 1;
-        case 1: {
+    const core::FormatRequest request = core::RequestOf(descriptor);
+    // GLX's matching has checked what Config() would, and the bits; every question to GLX searches its
+    // list, which the ranking asks only as far as it needs.
+    const auto ask = [this](int format, core::FormatTrait trait) {
+        GLXFBConfig config = configs_[format - 1];
+        switch (trait) {
+        case core::FormatTrait::Slow: return Attribute(config, GLX_CONFIG_CAVEAT) == GLX_NONE ? 0 : 1;
+        case core::FormatTrait::ForeignDepth: {
             auto visual = depthOfVisual_.find(static_cast<VisualID>(Attribute(config, GLX_VISUAL_ID)));
             return visual != depthOfVisual_.end() && visual->second == DefaultDepth(display_, screen_) ? 0 : 1;
         }
-        case 2: return Attribute(config, GLX_DOUBLEBUFFER) == wantDouble ? 0 : 1;
-        case 3: return Attribute(config, GLX_SAMPLES);
-        case 4:
+        case core::FormatTrait::DoubleBuffer: return Attribute(config, GLX_DOUBLEBUFFER) != 0 ? 1 : 0;
+        case core::FormatTrait::Samples: return Attribute(config, GLX_SAMPLES);
+        case core::FormatTrait::ColourBits:
             return Attribute(config, GLX_RED_SIZE) + Attribute(config, GLX_GREEN_SIZE) +
-                   Attribute(config, GLX_BLUE_SIZE) - 3 * colour;
-        case 5: return Attribute(config, GLX_ALPHA_SIZE) - descriptor.cAlphaBits;
-        case 6:
-            return Attribute(config, GLX_DEPTH_SIZE) - descriptor.cDepthBits + Attribute(config, GLX_STENCIL_SIZE) -
-                   descriptor.cStencilBits;
-        default: return Attribute(config, GLX_ACCUM_RED_SIZE) + Attribute(config, GLX_AUX_BUFFERS);
+                   Attribute(config, GLX_BLUE_SIZE);
+        case core::FormatTrait::AlphaBits: return Attribute(config, GLX_ALPHA_SIZE);
+        case core::FormatTrait::DepthBits: return Attribute(config, GLX_DEPTH_SIZE);
+        case core::FormatTrait::StencilBits: return Attribute(config, GLX_STENCIL_SIZE);
+        case core::FormatTrait::ExtraBuffers:
+            return Attribute(config, GLX_ACCUM_RED_SIZE) + Attribute(config, GLX_AUX_BUFFERS);
         }
+        return 0;
     };
-    int best = 0;
-    std::array<int, Terms> bestCost{};
-    // GLX's matching has checked what Config() would, and the bits. The costs are compared term by term,
-    // each asked for only while the terms before it are equal: every question to GLX searches its list.
-    for (int format : Candidates(descriptor)) {
-        GLXFBConfig config = configs_[format - 1];
-        if (best == 0) {
-            best = format;
-            for (int i = 0; i < Terms; ++i) bestCost[i] = term(config, i);
-        } else {
-            for (int i = 0; i < Terms; ++i) {
-                const int value = term(config, i);
-                if (value > bestCost[i]) break;
-                if (value < bestCost[i]) {
-                    best = format;
-                    bestCost[i] = value;
-                    for (int j = i + 1; j < Terms; ++j) bestCost[j] = term(config, j);
-                    break;
-                }
-            }
-        }
-        // Every term is at least 0, so a format that costs nothing cannot be beaten by a later one.
-        if (std::all_of(bestCost.begin(), bestCost.end(), [](int value) { return value == 0; })) break;
-    }
+    const int best = core::BestFormat(Candidates(descriptor), request, ask);
     if (best == 0) {
-        Report("GLX: no framebuffer configuration of the display has " + std::to_string(colour) + " bits per colour, " +
-               std::to_string(descriptor.cDepthBits) + " depth bits" + (wantDouble ? " and double buffering" : "") +
-               " (is Mesa's libgl1-mesa-dri installed?)");
+        core::Report("GLX: no framebuffer configuration of the display has " + std::to_string(request.BitsPerColour) +
+                     " bits per colour, " + std::to_string(descriptor.cDepthBits) + " depth bits" +
+                     (request.DoubleBuffer ? " and double buffering" : "") + " (is Mesa's libgl1-mesa-dri installed?)");
     }
     return best;
 }
 
-}  // namespace winsys::x11
+}  // namespace winsys::glx

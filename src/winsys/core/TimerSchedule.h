@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace winsys::x11 {
+namespace winsys::core {
 
 class TimerSchedule {
 public:
@@ -38,4 +38,4 @@ private:
     std::vector<Entry> entries_;
 };
 
-}  // namespace winsys::x11
+}  // namespace winsys::core

@@ -10,11 +10,11 @@
 #include <unordered_map>
 #include <vector>
 
-namespace winsys::x11 {
+namespace winsys::glx {
 
-class PixelFormats {
+class GlxPixelFormats {
 public:
-    PixelFormats(Display* display, int screen);
+    GlxPixelFormats(Display* display, int screen);
 
     // A 1-based index into the display's configurations, or 0 when none fits (said on stderr).
     int Choose(const PIXELFORMATDESCRIPTOR& descriptor);
@@ -35,4 +35,4 @@ private:
     std::unordered_map<VisualID, int> depthOfVisual_;
 };
 
-}  // namespace winsys::x11
+}  // namespace winsys::glx

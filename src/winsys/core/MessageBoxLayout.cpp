@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace winsys::x11 {
+namespace winsys::core {
 
 namespace {
 
@@ -79,4 +79,4 @@ BoxLayout LayOutMessageBox(const BoxTextMetrics& text, bool withIcon, int dpi) {
     return layout;
 }
 
-}  // namespace winsys::x11
+}  // namespace winsys::core

@@ -1,7 +1,7 @@
 // The screen's resolution as the desktop gives it, free of any server: what the forms scale by.
 #pragma once
 
-namespace winsys::x11 {
+namespace winsys::core {
 
 // The dots per inch to draw at: Xft.dpi from the resource database's text (XResourceManagerString, may
 // be null) where it is set, rounded to a whole number; else the screen's physical size, rounded to the
@@ -9,4 +9,4 @@ namespace winsys::x11 {
 // neither tells anything.
 int DotsPerInch(const char* resources, int widthPixels, int widthMillimetres);
 
-}  // namespace winsys::x11
+}  // namespace winsys::core

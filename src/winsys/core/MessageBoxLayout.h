@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace winsys::x11 {
+namespace winsys::core {
 
 struct BoxRect {
     int X = 0;
@@ -41,4 +41,4 @@ std::vector<std::string> SplitLines(const std::string& text);
 // scaled (the text's own metrics come from a font of that resolution already).
 BoxLayout LayOutMessageBox(const BoxTextMetrics& text, bool withIcon, int dpi = 96);
 
-}  // namespace winsys::x11
+}  // namespace winsys::core

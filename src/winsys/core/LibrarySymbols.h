@@ -3,7 +3,7 @@
 
 #include <dlfcn.h>
 
-namespace winsys::x11 {
+namespace winsys::core {
 
 // Resolves one function into its slot; false where the library lacks it.
 template <class Function>
@@ -12,4 +12,4 @@ bool Resolve(void* library, const char* name, Function& slot) {
     return slot != nullptr;
 }
 
-}  // namespace winsys::x11
+}  // namespace winsys::core

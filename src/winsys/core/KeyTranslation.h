@@ -1,9 +1,10 @@
-// Pure translation of X key events into virtual-key codes and key-message data.
+// Pure translation of keys, named by their keysyms and keycodes (the X numbering, which xkbcommon
+// shares), into virtual-key codes and key-message data.
 #pragma once
 
 #include "kadrix/winsys/Messages.h"
 
-namespace winsys::x11 {
+namespace winsys::core {
 
 // The virtual-key code of a physical key, chosen from the keysyms on the key's first (unshifted) level:
 // activeGroupKeysym in the keyboard group (layout) in use, firstGroupKeysym in the first group. The key
@@ -27,11 +28,18 @@ struct KeyMessage {
     LPARAM LParam = 0;  // key data, see Messages.h
 };
 
-// The message for one key event. xState is the X event's modifier state (the state before the event);
-// the key itself counts as held on its own key-down (a key-down of Shift carries Shift). altGr says
+// The modifiers held before a key event.
+struct HeldModifiers {
+    bool Shift = false;
+    bool Ctrl = false;
+    bool Alt = false;
+};
+
+// The message for one key event. held is the modifier state before the event; the key itself counts
+// as held on its own key-down (a key-down of Shift carries Shift). altGr says
 // that AltGr (ISO_Level3_Shift) is held, or that this is its own key-down: Ctrl and Alt are then held.
 // Alt without Ctrl makes the message a system key message.
-KeyMessage TranslateKey(WPARAM virtualKey, unsigned hardwareKeycode, unsigned xState, bool press, bool autoRepeat,
+KeyMessage TranslateKey(WPARAM virtualKey, unsigned hardwareKeycode, HeldModifiers held, bool press, bool autoRepeat,
                         bool altGr = false);
 
-}  // namespace winsys::x11
+}  // namespace winsys::core
