@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Debian packages libkadrix1, libkadrix-dev and kadrix-demo into build/package (a Release
+# Builds the Debian packages libkadrix2, libkadrix-dev and kadrix-demo into build/package (a Release
 # build for /usr), after installing what is missing for building them.
 #   scripts/package.sh [build dir]
 source "$(dirname "$0")/common.sh"

@@ -22,7 +22,7 @@ TEST(CommandLineTest, AnswersOrRefusesWithoutOpeningAWindow) {
     } cases[] = {
         {{"--help"}, 0, "Usage: kadrix-demo [OPTION]\n", ""},
         {{"-h"}, 0, "Usage: kadrix-demo [OPTION]\n", ""},
-        {{"--version"}, 0, "kadrix-demo 1.1.0\n", ""},
+        {{"--version"}, 0, "kadrix-demo 2.0.0\n", ""},
         {{"--frob"}, 2, "", "kadrix-demo: unknown option '--frob' (see kadrix-demo --help)\n"},
         {{"-x"}, 2, "", "kadrix-demo: unknown option '-x' (see kadrix-demo --help)\n"},
         {{"file.obj"}, 2, "", "kadrix-demo: unexpected argument 'file.obj' (see kadrix-demo --help)\n"},

@@ -105,7 +105,7 @@ TEST(ViewerOptionsTest, OptionsAndTheirMistakes) {
     EXPECT_EQ(options.Width, 320);
     EXPECT_EQ(options.Height, 200);
     EXPECT_TRUE(options.Spin);
-    EXPECT_EQ(Parse({"--version"}).Out, "kadrix-view 1.1.0\n");
+    EXPECT_EQ(Parse({"--version"}).Out, "kadrix-view 2.0.0\n");
     EXPECT_EQ(Parse({"--help"}).Out.rfind("Usage: kadrix-view [OPTION]... FILE\n", 0), 0u);
 }
 

@@ -1,4 +1,20 @@
-// The window system over Xlib and GLX on one display connection.
+// The window system over Xlib and GLX on one display connection, with Xft for its message boxes:
+// - top-level windows with a UTF-8 title (_NET_WM_NAME and WM_NAME), WM_CLASS, WM_CLIENT_MACHINE,
+//   _NET_WM_PID, WM_DELETE_WINDOW (as WM_CLOSE) and _NET_WM_PING; the requested outer rectangle kept
+//   under a reparenting window manager (_NET_FRAME_EXTENTS, asked for before mapping);
+// - show, hide, maximise and restore: through _NET_WM_STATE under an EWMH window manager, by moving
+//   and resizing without one;
+// - mouse moves (a queued run merged into its last), and for a window that asks (SetSmoothScrolling)
+//   the exact deltas of XInput 2 scroll axes and pinches;
+// - the screen's resolution from Xft.dpi, else its size;
+// - GLX framebuffer configurations as numbered pixel formats, compatibility contexts (direct where the
+//   server allows it), buffer swaps (none for a window that is not mapped);
+// - the end of the process when the X server goes away.
+// The Enter of WindowSystem.h's example: the KeyPress is read in RunMessageLoop and goes to the
+// window's handler (X11EventDispatch.cpp: Dispatch, OnKey); ShowWindow asks the window manager for
+// _NET_WM_STATE_MAXIMIZED_VERT/HORZ (or, without one, moves and resizes the window to the work area
+// itself) and pumps events until the ConfigureNotify has come (X11ShowWindow.cpp); the Expose after it
+// is the paint.
 #pragma once
 
 #include "Atoms.h"
