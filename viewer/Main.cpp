@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 
@@ -81,6 +82,11 @@ int main(int argc, char** argv) {
     std::fputs(commandLine.Out.c_str(), stdout);
     std::fputs(commandLine.Error.c_str(), stderr);
     if (!commandLine.Options) return commandLine.ExitStatus;
+    if (const std::string refusal = ChooseBackend(*commandLine.Options, std::getenv("KADRIX_BACKEND"));
+        !refusal.empty()) {
+        std::fputs(refusal.c_str(), stderr);
+        return 2;
+    }
     const int status = Run(*commandLine.Options);
     forms::Application->Finalize();
     return status;

@@ -1,6 +1,7 @@
 #include "ViewerOptions.h"
 
 #include "kadrix/KadrixView.h"
+#include "kadrix/winsys/WindowSystem.h"
 
 #include <getopt.h>
 
@@ -20,17 +21,29 @@ constexpr const char* Usage =
     "      --tick-inertia  a released spin goes by timer ticks, not by the clock (slower when frames are)\n"
     "      --reduce-motion no animated moves\n"
     "      --notch-scroll  the wheel and the touchpad zoom by whole notches; no pinch, no sideways pan\n"
+    "      --backend=NAME  the window system: wayland, x11, offscreen (pictures only), or auto (the\n"
+    "                      default: Wayland where a compositor answers, else X11, and for --output\n"
+    "                      no display server at all where neither does); without the option, the\n"
+    "                      environment variable KADRIX_BACKEND names it\n"
     "  -h, --help          show this help and exit\n"
     "  -V, --version       show the version and exit\n"
     "\n"
     "Mouse: a left drag turns the view (released in motion, it keeps turning), a right drag\n"
-    "pans it, the wheel zooms; on a touchpad, scrolling sideways pans and a pinch zooms. Keys: R brings back the framed view, V prints the view on stdout,\n"
+    "pans it, the wheel zooms; on a touchpad, scrolling sideways pans and a pinch zooms. Keys: R brings back the "
+    "framed view, V prints the view on stdout,\n"
     "Enter maximises the window, F1 shows the About box, Esc quits.\n";
 
 constexpr int MaxSide = 16384;
 
-enum LongOnly { SpinOption = 256, ViewOption, CentreZoomOption, TickInertiaOption, ReduceMotionOption,
-                NotchScrollOption };
+enum LongOnly {
+    SpinOption = 256,
+    ViewOption,
+    CentreZoomOption,
+    TickInertiaOption,
+    ReduceMotionOption,
+    NotchScrollOption,
+    BackendOption
+};
 
 TCommandLine Fail(const std::string& what) {
     TCommandLine result;
@@ -66,6 +79,7 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
                                      {"tick-inertia", no_argument, nullptr, TickInertiaOption},
                                      {"reduce-motion", no_argument, nullptr, ReduceMotionOption},
                                      {"notch-scroll", no_argument, nullptr, NotchScrollOption},
+                                     {"backend", required_argument, nullptr, BackendOption},
                                      {"help", no_argument, nullptr, 'h'},
                                      {"version", no_argument, nullptr, 'V'},
                                      {nullptr, 0, nullptr, 0}};
@@ -78,7 +92,8 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
         case 'o': parsed.Output = optarg; break;
         case 's': {
             const auto size = ParseSize(optarg);
-            if (!size) return Fail("the size must be WIDTHxHEIGHT, each from 1 to 16384, not '" + std::string(optarg) + "'");
+            if (!size)
+                return Fail("the size must be WIDTHxHEIGHT, each from 1 to 16384, not '" + std::string(optarg) + "'");
             parsed.Width = size->first;
             parsed.Height = size->second;
             parsed.SizeGiven = true;
@@ -93,6 +108,11 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
         case TickInertiaOption: parsed.TickInertia = true; break;
         case ReduceMotionOption: parsed.ReduceMotion = true; break;
         case NotchScrollOption: parsed.NotchScroll = true; break;
+        case BackendOption:
+            if (!winsys::BackendNamed(optarg))
+                return Fail("unknown backend '" + std::string(optarg) + "' (wayland, x11, offscreen or auto)");
+            parsed.Backend = optarg;
+            break;
         case 'h': {
             TCommandLine result;
             result.Out = Usage;
@@ -122,4 +142,18 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
     TCommandLine result;
     result.Options = parsed;
     return result;
+}
+
+std::string ChooseBackend(const TViewerOptions& options, const char* environment) {
+    const bool fromOption = !options.Backend.empty();
+    const std::string name = fromOption ? options.Backend : environment != nullptr ? environment : "";
+    const std::string source = fromOption ? "" : " in KADRIX_BACKEND";
+    const std::optional<winsys::Backend> backend = winsys::BackendNamed(name);
+    if (!backend)
+        return "kadrix-view: unknown backend '" + name + "'" + source + " (wayland, x11, offscreen or auto)\n";
+    const bool picture = !options.Output.empty();
+    if (*backend == winsys::Backend::Offscreen && !picture)
+        return "kadrix-view: the offscreen backend" + source + " draws pictures only (with --output)\n";
+    winsys::ChooseBackend(*backend, picture);
+    return "";
 }

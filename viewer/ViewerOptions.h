@@ -11,11 +11,12 @@ struct TViewerOptions {
     int Height = 500;
     bool SizeGiven = false;  // by --size; else a window is 870x500 at 96 dpi, scaled to the screen's
     bool Spin = false;
-    std::string View;          // a saved view (the V key's line) to start from, instead of the framed one
-    bool TickInertia = false;  // the spin by timer ticks instead of by the clock
-    bool CentreZoom = false;   // the wheel zooms about the centre instead of the point under the cursor
-    bool ReduceMotion = false; // moves (R) instant
-    bool NotchScroll = false;  // the classic wheel steps instead of smooth scrolling and pinch
+    std::string View;           // a saved view (the V key's line) to start from, instead of the framed one
+    bool TickInertia = false;   // the spin by timer ticks instead of by the clock
+    bool CentreZoom = false;    // the wheel zooms about the centre instead of the point under the cursor
+    bool ReduceMotion = false;  // moves (R) instant
+    bool NotchScroll = false;   // the classic wheel steps instead of smooth scrolling and pinch
+    std::string Backend;        // the window system --backend named; "" where it named none
 };
 
 struct TCommandLine {
@@ -28,6 +29,12 @@ struct TCommandLine {
 // Reads argv: --help and --version answer (status 0); a bad option, a missing or extra FILE or a
 // malformed size say so (status 2).
 TCommandLine ParseCommandLine(int argc, char** argv);
+
+// Chooses the window system: the one --backend named, else the one the environment variable
+// KADRIX_BACKEND names (environment, which may be null), else Wayland where a compositor answers, else
+// X11. A picture (--output) is drawn without any display server where neither answers. Returns "" when
+// done, else the line saying what is wrong (an unknown name, or the offscreen one for a window).
+std::string ChooseBackend(const TViewerOptions& options, const char* environment);
 
 // "WxH" with both from 1 to 16384; nothing for anything else.
 std::optional<std::pair<int, int>> ParseSize(const std::string& text);
