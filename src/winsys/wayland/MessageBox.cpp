@@ -3,13 +3,12 @@
 // Wayland leaves modality to the client: the owner's input is dropped and its frame's buttons are taken
 // away while the box is up. Where the box appears is the compositor's choice.
 #include "BoxPainter.h"
+#include "PixelBuffer.h"
 #include "Keysyms.h"
 #include "MessageBoxLayout.h"
 #include "WaylandWindowSystem.h"
 
 #include <libdecor.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -33,43 +32,6 @@ bool IsActivationKey(unsigned long keysym) {
     namespace k = core::keysym;
     return keysym == k::Key_Return || keysym == k::Key_KP_Enter || keysym == k::Key_space || keysym == k::Key_Escape;
 }
-
-// A buffer of pixels in shared memory; freed once the compositor has let go of it.
-struct PixelBuffer {
-    wl_buffer* Buffer = nullptr;
-    std::uint32_t* Pixels = nullptr;
-    std::size_t Bytes = 0;
-    bool Busy = false;
-
-    static void Released(void* data, wl_buffer*) { static_cast<PixelBuffer*>(data)->Busy = false; }
-    static constexpr wl_buffer_listener Listener{Released};
-
-    bool Make(wl_shm* shm, int width, int height) {
-        const int stride = width * 4;
-        Bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
-        const int fd = memfd_create("kadrix-message-box", MFD_CLOEXEC);
-        if (fd < 0 || ftruncate(fd, static_cast<off_t>(Bytes)) != 0) {
-            if (fd >= 0) close(fd);
-            return false;
-        }
-        void* memory = mmap(nullptr, Bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-        if (memory == MAP_FAILED) {
-            close(fd);
-            return false;
-        }
-        Pixels = static_cast<std::uint32_t*>(memory);
-        wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(Bytes));
-        Buffer = wl_shm_pool_create_buffer(pool, 0, width, height, stride, WL_SHM_FORMAT_XRGB8888);
-        wl_shm_pool_destroy(pool);
-        close(fd);
-        wl_buffer_add_listener(Buffer, &Listener, this);
-        return true;
-    }
-    ~PixelBuffer() {
-        if (Buffer != nullptr) wl_buffer_destroy(Buffer);
-        if (Pixels != nullptr) munmap(Pixels, Bytes);
-    }
-};
 
 class ModalBox final : public InputTarget {
 public:

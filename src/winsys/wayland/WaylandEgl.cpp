@@ -60,7 +60,29 @@ BOOL WaylandWindowSystem::SetPixelFormat(HDC dc, int format, const PIXELFORMATDE
     }
     window->PixelFormat = format;
     window->Config = config;
+    window->SurfaceMadeAt = {window->ClientWidth, window->ClientHeight};
     return TRUE;
+}
+
+void WaylandWindowSystem::RenewSurfaceForNewSize(Window& window) {
+    if (window.EglSurface == EGL_NO_SURFACE || window.Swapped ||
+        window.SurfaceMadeAt == std::pair{window.ClientWidth, window.ClientHeight})
+        return;
+    // Mesa's software rasteriser takes a new size only for a buffer it has yet to draw into; the frames
+    // drawn before the first configure (their swaps skipped, as no buffer may be committed then) hold
+    // one of the old size, and the first frame shown would be of that size. A new surface has none.
+    const bool current = currentWindow_ == &window;
+    if (current) eglMakeCurrent(egl_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroySurface(egl_, window.EglSurface);
+    window.EglSurface =
+        eglCreateWindowSurface(egl_, window.Config, reinterpret_cast<EGLNativeWindowType>(window.EglWindow), nullptr);
+    window.SurfaceMadeAt = {window.ClientWidth, window.ClientHeight};
+    if (window.EglSurface == EGL_NO_SURFACE) {
+        core::Report("EGL: cannot make a drawing surface for the window: " + egl::LastError());
+        if (current) currentWindow_ = nullptr, currentContext_ = nullptr;
+        return;
+    }
+    if (current) egl::MakeCurrent(egl_, window.EglSurface, contexts_[currentContext_]);
 }
 
 HGLRC WaylandWindowSystem::wglCreateContext(HDC dc) {
@@ -119,6 +141,7 @@ BOOL WaylandWindowSystem::SwapBuffers(HDC dc) {
         currentWindow_ = window;
     }
     eglSwapBuffers(egl_, window->EglSurface);
+    window->Swapped = true;
     return TRUE;
 }
 

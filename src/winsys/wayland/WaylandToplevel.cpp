@@ -146,6 +146,7 @@ void WaylandWindowSystem::OnConfigure(Window& window, libdecor_configuration* co
     // There is no expose: the first configure maps the window with the frame painted now, and later
     // ones need a frame where the compositor redrew the decoration around it.
     if (first || stateChanged) Send(window, WM_PAINT, 0, 0);
+    ShowBackground(window);
 }
 
 void WaylandWindowSystem::OnClose(Window& window) {

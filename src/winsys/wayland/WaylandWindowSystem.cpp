@@ -311,6 +311,7 @@ void WaylandWindowSystem::Resize(Window& window, int contentWidth, int contentHe
         libdecor_state_free(state);
     }
     ApplySize(window);
+    ShowBackground(window);
 }
 
 void WaylandWindowSystem::ApplySize(Window& window) {
@@ -325,7 +326,24 @@ void WaylandWindowSystem::ApplySize(Window& window) {
     if (width == window.ClientWidth && height == window.ClientHeight) return;
     window.ClientWidth = width;
     window.ClientHeight = height;
+    if (window.Configured) RenewSurfaceForNewSize(window);
     SendSize(window);
+}
+
+void WaylandWindowSystem::ShowBackground(Window& window) {
+    if (window.EglSurface != EGL_NO_SURFACE || !window.Configured) return;
+    const int width = std::max(1, static_cast<int>(std::lround(window.ContentWidth * window.Scale)));
+    const int height = std::max(1, static_cast<int>(std::lround(window.ContentHeight * window.Scale)));
+    if (!window.Background || window.Background->Width != width || window.Background->Height != height ||
+        window.Background->Busy) {
+        auto buffer = std::make_unique<PixelBuffer>();
+        if (!buffer->Make(shm_, width, height)) return;
+        window.Background = std::move(buffer);
+    }
+    window.Background->Busy = true;
+    wl_surface_attach(window.Surface, window.Background->Buffer, 0, 0);
+    wl_surface_damage_buffer(window.Surface, 0, 0, width, height);
+    wl_surface_commit(window.Surface);
 }
 
 double WaylandWindowSystem::ScaleFor(HWND owner) const {

@@ -10,6 +10,7 @@
 
 #include "EglPixelFormats.h"
 #include "LoopTimers.h"
+#include "PixelBuffer.h"
 #include "MouseMessages.h"
 #include "Seat.h"
 #include "Surfaces.h"
@@ -85,6 +86,8 @@ struct Window final : InputTarget {
     EGLSurface EglSurface = EGL_NO_SURFACE;
     int PixelFormat = 0;
     EGLConfig Config = nullptr;
+    bool Swapped = false;               // a frame has been presented
+    std::pair<int, int> SurfaceMadeAt;  // the pixel size the EGL surface was made at
 
     // The content in surface units, as last committed, and in buffer pixels, as last told (WM_SIZE).
     int ContentWidth = 0, ContentHeight = 0;
@@ -105,6 +108,8 @@ struct Window final : InputTarget {
     // compositor's state, and the old buffer must not go out with the new geometry.
     bool Deactivated = false;  // the window's frame buttons taken away while a box of it is up
 
+    // What shows until the program draws with OpenGL: the background, black as an X window's.
+    std::unique_ptr<PixelBuffer> Background;
     std::unique_ptr<DrawingSurface> Dc;
     core::DoubleClickDetector Clicks;
     bool SmoothScrolling = false;
@@ -203,6 +208,10 @@ private:
     // Resizes the buffer to the content and the scale; tells the window where its pixels changed.
     void ApplySize(Window& window);
     void UpdateScale(Window& window);
+    // Before the first frame is presented: a surface of the window's new size in place of the old one.
+    void RenewSurfaceForNewSize(Window& window);
+    // Where the window has no OpenGL surface to show: a black buffer of its size, committed.
+    void ShowBackground(Window& window);
     void SetCapabilities(Window& window, bool full);
     const Output* OutputOf(const Window* window) const;
 
