@@ -46,6 +46,12 @@ function(kadrix_add_gtest name)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
     add_dependencies(${name} kadrix_weston_input kadrix_wayland)
   endif()
-  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  # A weston and its client each render with llvmpipe's threads: counted as two, so that a parallel run
+  # does not starve the suite's timed tests.
+  set(processors 1)
+  if(T_WESTON OR T_SCALE)
+    set(processors 2)
+  endif()
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 PROCESSORS ${processors})
 endfunction()
 
