@@ -52,6 +52,11 @@ for program in kadrix-demo kadrix-view; do
     fail "$program is no position-independent executable"
 done
 
+# The shared MIME database as the system had it before: other programs (meshlab, say) may define some
+# of the viewer's types too, and those stay after the purge.
+mime_types() { sort /usr/share/mime/types 2>/dev/null || true; }
+mime_before=$(mime_types)
+
 purge() { DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "${packages[@]}" >/dev/null 2>&1 || true; }
 trap purge EXIT
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${debs[@]}" >/dev/null ||
@@ -68,7 +73,6 @@ printf 'v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n
   fail "the installed kadrix-view could not render a model"
 has "$(file "$work/tetrahedron.png")" 'PNG image data, 870 x 500' || fail "the installed kadrix-view wrote no picture"
 # The shared MIME database, where the system keeps one, learns the viewer's types from its trigger.
-mime_types() { cat /usr/share/mime/types 2>/dev/null || true; }
 if command -v update-mime-database >/dev/null; then
   has "$(mime_types)" 'model/x-ply' || fail "the viewer's MIME types are not in the shared MIME database"
 fi
@@ -95,6 +99,7 @@ for dir in /usr/include/kadrix /usr/lib/*/cmake/Kadrix /usr/share/doc/libkadrix1
   if [ -e "$dir" ]; then left="$left $dir"; fi
 done
 [ -z "$left" ] || fail "left behind after purging:$left"
-if has "$(mime_types)" 'model/x-ply'; then fail "the shared MIME database still has the viewer's types"; fi
+[ "$(mime_types)" = "$mime_before" ] ||
+  fail "the shared MIME database differs from before the install:$(diff <(echo "$mime_before") <(mime_types) | sed -n 's/^[<>]/ &/p' | tr '\n' ' ')"
 if has "$(ldconfig -p)" libkadrix; then fail "the loader's cache still names libkadrix"; fi
 echo "round trip: built, checked, installed, used and purged ${packages[*]}"
