@@ -23,9 +23,10 @@ constexpr const char* Usage =
     "  -h, --help          show this help and exit\n"
     "  -V, --version       show the version and exit\n"
     "\n"
-    "Mouse: a left drag turns the view (released in motion, it keeps turning), a right drag\n"
-    "pans it, the wheel zooms; on a touchpad, scrolling sideways pans and a pinch zooms. Keys: R brings back the framed view, V prints the view on stdout,\n"
-    "Enter maximises the window, F1 shows the About box, Esc quits.\n";
+    "Mouse: a left drag turns the view (released in motion, it keeps turning), a right drag pans it,\n"
+    "the wheel zooms; on a touchpad, scrolling sideways pans and a pinch zooms.\n"
+    "Keys: R brings back the framed view, V prints the view on stdout, Enter maximises the window,\n"
+    "F1 shows the About box, Esc quits.\n";
 
 constexpr int MaxSide = 16384;
 

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <set>
+#include <sstream>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -106,7 +107,11 @@ TEST(ViewerOptionsTest, OptionsAndTheirMistakes) {
     EXPECT_EQ(options.Height, 200);
     EXPECT_TRUE(options.Spin);
     EXPECT_EQ(Parse({"--version"}).Out, "kadrix-view 1.1.0\n");
-    EXPECT_EQ(Parse({"--help"}).Out.rfind("Usage: kadrix-view [OPTION]... FILE\n", 0), 0u);
+    const std::string help = Parse({"--help"}).Out;
+    EXPECT_EQ(help.rfind("Usage: kadrix-view [OPTION]... FILE\n", 0), 0u);
+    // Wrapped to one width, as a terminal of 100 columns shows it.
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 100u) << line;
 }
 
 TEST(ViewerOptionsTest, Sizes) {

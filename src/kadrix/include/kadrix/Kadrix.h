@@ -13,6 +13,10 @@
 // - The window and its context exist once the TKadrix constructor has returned, so the subclass's
 //   constructor may set up OpenGL state (its lights) and the properties; those redraw, reaching its
 //   DrawScene already, so initialise what DrawScene reads first.
+// - Size: a form made without a form description has a client area of 320x240 pixels. Give it the
+//   size it needs in the constructor with SetClientWidth and SetClientHeight (forms::TForm); to keep
+//   it as large on a screen of any resolution, scale the pixels by forms::Screen->PixelsPerInch() / 96
+//   (forms::MulDiv).
 // - A subclass may call RenderFrame whenever its own state changes, SetRotationSpeed to spin the camera,
 //   and set InfoInCaption, SetKolorTla and SetNatezenieSwiatlaOtoczenia. ShowAbout may be overridden to
 //   replace the About box, WndProc to see messages (pass each on to TKadrix::WndProc).
@@ -179,6 +183,7 @@ private:
     void HorizontalScroll(const forms::TMessage& message);
 
     bool contextBound_ = false;
+    int frameWidth_ = 0, frameHeight_ = 0;  // the client area's size when the last frame was drawn
     bool smoothScrollingAsked_ = false;  // what the window system was last told for SmoothScrolling
     std::chrono::steady_clock::time_point lastInertiaTick_{};
     double inertiaCarriedMs_ = 0;
