@@ -46,9 +46,18 @@ void TKadrix::SetupAmbientLight() {
 
 std::optional<std::array<double, 3>> TKadrix::EyePointAt(int x, int y) {
     if (!BindRenderingContext() || x < 0 || y < 0 || x >= ClientWidth() || y >= ClientHeight()) return std::nullopt;
-    // The depth buffer still holds the last frame: the swap exchanges colour buffers only.
+    // The depth buffer holds the last frame (the swap exchanges colour buffers only), if that frame
+    // was drawn at the client area's present size.
+    if (frameWidth_ != ClientWidth() || frameHeight_ != ClientHeight()) return std::nullopt;
     const int row = ClientHeight() - 1 - y;
     GLfloat depth = 1;
+    // Mesa's software drivers learn a window's new size only when a read or a draw after a swap
+    // validates the framebuffer, and glReadPixels clips its rectangle to the size from before that
+    // validation: where the window manager has shrunk the window since the last frame, the read would
+    // reach beyond the new, smaller buffers. A read of the corner every size has validates them
+    // first, so that the second one is clipped to the window as it is.
+    glReadPixels(0, 0, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    depth = 1;
     glReadPixels(x, row, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
     if (!(depth < 1)) return std::nullopt;  // the background
     GLdouble projection[16];
@@ -68,6 +77,8 @@ void TKadrix::RenderFrame() {
     };
     glClearColor(channel(0), channel(8), channel(16), 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    frameWidth_ = ClientWidth();
+    frameHeight_ = ClientHeight();
     // The planes that follow the scene's size follow the camera's distance too.
     if (SceneRadius > 0) LoadPerspective();
     glLoadIdentity();
