@@ -12,7 +12,8 @@ constexpr const char* Usage =
     "Usage: kadrix-view [OPTION]... FILE\n"
     "Shows the 3D model in FILE (OBJ, PLY, STL, OFF, glTF 2.0 and the other formats assimp reads).\n"
     "\n"
-    "  -o, --output=PNG    render one frame of the framed view into PNG and exit; shows no window\n"
+    "  -o, --output=PNG    render one frame of the framed view into PNG (- for standard output) and\n"
+    "                      exit; shows no window\n"
     "  -s, --size=WxH      the window's client area, or the picture's size (default 870x500)\n"
     "      --spin          keep the model turning\n"
     "      --view=VIEW     start from a view that the V key printed\n"
@@ -76,7 +77,10 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
     optind = 0;
     for (int choice; (choice = getopt_long(argc, argv, ":o:s:hV", options, nullptr)) != -1;) {
         switch (choice) {
-        case 'o': parsed.Output = optarg; break;
+        case 'o':
+            if (*optarg == '\0') return Fail("the picture's file name is empty (use - for standard output)");
+            parsed.Output = optarg;
+            break;
         case 's': {
             const auto size = ParseSize(optarg);
             if (!size) return Fail("the size must be WIDTHxHEIGHT, each from 1 to 16384, not '" + std::string(optarg) + "'");
