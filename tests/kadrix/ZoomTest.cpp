@@ -66,13 +66,44 @@ TEST_F(ViewTest, TheWheelZoomsAboutThePointUnderTheCursor) {
     EXPECT_FLOAT_EQ(view.CameraR, 10 * 0.9f * 0.9f * 1.1f * 0.9f) << "the steps of the wheel stay";
     EXPECT_NE(view.PanX, 0) << "the pan followed";
 
-    // Over the background, about the centre.
+    // Over the background, about the point under the cursor on the plane through the orbit centre
+    // that faces the eye, where the wall was: it stays under the cursor as the wall's point did.
     view.Scene = nullptr;
     view.RenderFrame();
-    const float panX = view.PanX, panY = view.PanY;
-    view.Send(winsys::WM_MOUSEWHEEL, Notch(-120), winsys::MakePointLParam(x, y));
-    EXPECT_EQ(view.PanX, panX);
-    EXPECT_EQ(view.PanY, panY);
+    const std::array<double, 3> onPlane = [&] {
+        glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        const GLint now[4] = {0, 0, view.ClientWidth(), view.ClientHeight()};
+        std::array<double, 3> n{}, f{};
+        const double row = view.ClientHeight() - 1 - y + 0.5;
+        gluUnProject(x + 0.5, row, 0, modelview, projection, now, &n[0], &n[1], &n[2]);
+        gluUnProject(x + 0.5, row, 1, modelview, projection, now, &f[0], &f[1], &f[2]);
+        const double t = n[2] / (n[2] - f[2]);
+        return std::array<double, 3>{n[0] + (f[0] - n[0]) * t, n[1] + (f[1] - n[1]) * t, 0};
+    }();
+    for (int delta : {-120, 120, 120}) {
+        view.Send(winsys::WM_MOUSEWHEEL, Notch(delta), winsys::MakePointLParam(x, y));
+        const auto at = OnScreen(view, onPlane);
+        EXPECT_LT(std::hypot(at[0] - x, at[1] - y), 0.01 * view.ClientWidth()) << "over the background, " << delta;
+    }
+}
+
+TEST_F(ViewTest, TheWheelTurnedAwayZoomsInWhereAskedAndAPinchStaysAsItIs) {
+    ProbeView& view = View();
+    view.Show();
+    RunLoopFor(100);
+    view.Send(winsys::WM_MOUSEWHEEL, Notch(120), winsys::MakePointLParam(10, 10));
+    EXPECT_FLOAT_EQ(view.CameraR, 11) << "away zooms out by default";
+    view.WheelAwayZoomsIn = true;
+    view.Send(winsys::WM_MOUSEWHEEL, Notch(120), winsys::MakePointLParam(10, 10));
+    EXPECT_FLOAT_EQ(view.CameraR, 11 * 0.9f);
+    view.SmoothScrolling = true;
+    view.Send(winsys::WM_MOUSEWHEEL, Notch(120) | winsys::MK_SMOOTHSCROLL, winsys::MakePointLParam(10, 10));
+    EXPECT_FLOAT_EQ(view.CameraR, 11 * 0.9f / 1.1f) << "a smooth scroll turns round too";
+    const float before = view.CameraR;
+    view.Send(winsys::WM_MOUSEWHEEL, Notch(120) | winsys::MK_SMOOTHSCROLL | winsys::MK_CONTROL,
+              winsys::MakePointLParam(10, 10));
+    EXPECT_FLOAT_EQ(view.CameraR, before * 1.1f) << "fingers coming together zoom out";
 }
 
 TEST_F(ViewTest, WithoutZoomToTheCursorTheWheelLeavesThePan) {
@@ -87,7 +118,7 @@ TEST_F(ViewTest, WithoutZoomToTheCursorTheWheelLeavesThePan) {
 
 // A window manager may resize the window between a frame and the next message, and the form learns
 // of it only from the configure event still on its way: a wheel notch at a point the window no longer
-// has reads no depth there and zooms about the centre; one where it grew still zooms.
+// has reads no depth there (it crashed Mesa's software driver), and one where it grew still zooms.
 TEST_F(ViewTest, AWheelAfterTheWindowWasResizedBehindItsBackReadsOnlyInsideIt) {
     ProbeView& view = View();
     view.ZoomToCursor = true;
@@ -102,19 +133,15 @@ TEST_F(ViewTest, AWheelAfterTheWindowWasResizedBehindItsBackReadsOnlyInsideIt) {
     const auto window = probe.WaitForWindow({.pid = getpid(), .title = "resized view"});
     const struct {
         int Width, Height;
-        bool Shrunk;
-    } sizes[] = {{4, 4, true}, {1000, 800, false}, {600, 500, true}, {1200, 900, false}};
+    } sizes[] = {{4, 4}, {1000, 800}, {600, 500}, {1200, 900}};
     for (const auto& size : sizes) {
         XResizeWindow(probe.Connection(), window, size.Width, size.Height);
         XSync(probe.Connection(), False);
-        const float distance = view.CameraR, panX = view.PanX, panY = view.PanY;
+        const float distance = view.CameraR;
         // No event is handled in between: the form still takes itself to be as large as it drew.
         view.Send(winsys::WM_MOUSEWHEEL, Notch(-120), winsys::MakePointLParam(view.ClientWidth() - 1, 0));
         EXPECT_FLOAT_EQ(view.CameraR, distance * 0.9f) << size.Width << "x" << size.Height;
-        if (size.Shrunk) {
-            EXPECT_EQ(view.PanX, panX) << size.Width << "x" << size.Height;
-            EXPECT_EQ(view.PanY, panY) << size.Width << "x" << size.Height;
-        }
+        EXPECT_TRUE(std::isfinite(view.PanX) && std::isfinite(view.PanY)) << size.Width << "x" << size.Height;
         RunLoopFor(50);
         view.RenderFrame();
     }

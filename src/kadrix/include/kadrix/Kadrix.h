@@ -75,8 +75,12 @@ public:
     // Whether each frame draws the white and the light blue axis cross of unit length at the origin.
     bool ShowAxes = true;
     // Opt-in: the wheel zooms about the point under the cursor (its depth read back from the last
-    // frame), which stays under the cursor; over the background it zooms about the centre as without.
+    // frame), which stays under the cursor; over the background about the point under the cursor on
+    // the plane through the orbit centre that faces the viewer.
     bool ZoomToCursor = false;
+    // Opt-in: the wheel turned away from the user zooms in, as most model viewers have it; false, the
+    // default, zooms out (smooth scrolling alike; a pinch is not turned round).
+    bool WheelAwayZoomsIn = false;
     // Opt-in: smooth scrolling and pinch (XInput 2 where the server has it): a touchpad's or a smooth
     // wheel's scroll zooms by 1.1 to the power of its notches, parts of a notch included; a horizontal
     // scroll pans (a notch as a 15-pixel drag); a pinch zooms by the fingers' spread. A plain wheel's
@@ -164,9 +168,10 @@ private:
     // again where another view form's context took its place).
     bool BindRenderingContext();
     void HandleWindowKey(winsys::WPARAM key);
-    // The point drawn at client pixel (x, y) in the last frame, in eye coordinates; none over the
-    // background.
-    std::optional<std::array<double, 3>> EyePointAt(int x, int y);
+    // What the wheel zooms toward at client pixel (x, y), in eye coordinates: the point the last frame
+    // drew there, else where the cursor's ray meets the plane through the orbit centre facing the eye;
+    // none (the zoom is about the centre) outside the client area or before a frame at its present size.
+    std::optional<std::array<double, 3>> ZoomPointAt(int x, int y);
     // Starts the inertia timer, with the clock of InertiaByClock from now.
     void StartInertia();
     // One step of AnimateTo's move.
