@@ -30,6 +30,12 @@ int Refuse(const std::string& file, const std::string& cause) {
     return 1;
 }
 
+// How the model is to look, as the options say.
+void Present(TViewerForm& form, const TViewerOptions& options) {
+    form.SetUpAxis(options.Up);
+    if (options.Background) form.SetKolorTla(*options.Background);
+}
+
 // Shows the model in a window until it is closed.
 int ShowWindow(const TViewerOptions& options, TModelReaderProcess& reader) {
     TViewerForm* form = nullptr;
@@ -57,8 +63,10 @@ int ShowWindow(const TViewerOptions& options, TModelReaderProcess& reader) {
                   << (model.SkippedVertices == 1 ? " vertex" : " vertices")
                   << " whose coordinates are not finite, and what used them\n";
     SetFatalSignalActivity("showing it");
+    Present(*form, options);
     form->SetModel(model, options.File);
-    form->SetNavigation(!options.CentreZoom, !options.TickInertia, options.ReduceMotion, !options.NotchScroll);
+    form->SetNavigation(!options.CentreZoom, !options.InvertWheel, !options.TickInertia, options.ReduceMotion,
+                        !options.NotchScroll);
     if (!options.View.empty()) form->SetView(*ViewFromText(options.View));
     if (options.Spin) form->Spin();
     forms::Application->Run();
@@ -102,12 +110,14 @@ int WritePicture(const TViewerOptions& options, TModelReaderProcess& reader) {
         std::cerr << "kadrix-view: " << PrintableText(options.File) << ": left out " << model.SkippedVertices
                   << (model.SkippedVertices == 1 ? " vertex" : " vertices")
                   << " whose coordinates are not finite, and what used them\n";
+    Present(*form, options);
     form->SetModel(model, options.File);
     if (!options.View.empty()) form->SetView(*ViewFromText(options.View));
     try {
         SetFatalSignalActivity("drawing the picture");
         const std::vector<std::uint8_t> png =
-            EncodePng(options.Width, options.Height, 3, form->RenderPicture(options.Width, options.Height));
+            EncodePng(options.Width, options.Height, options.Transparent ? 4 : 3,
+                      form->RenderPicture(options.Width, options.Height, options.Transparent, options.Antialiasing));
         SetFatalSignalActivity("writing the picture");
         WriteOutputFile(options.Output, png);
     } catch (const std::bad_alloc&) {

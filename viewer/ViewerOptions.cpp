@@ -21,6 +21,11 @@ constexpr const char* Usage =
     "      --tick-inertia  a released spin goes by timer ticks, not by the clock (slower when frames are)\n"
     "      --reduce-motion no animated moves\n"
     "      --notch-scroll  the wheel and the touchpad zoom by whole notches; no pinch, no sideways pan\n"
+    "      --invert-wheel  the wheel turned away from you zooms out (by default it zooms in)\n"
+    "      --up=AXIS       the side of the model that is up: +X, -X, +Y (the default), -Y, +Z or -Z\n"
+    "      --bg-color=C    the background: R,G,B from 0 to 1 (as 0.1,0.1,0.2) or #rrggbb\n"
+    "      --no-background a picture (--output) whose background is transparent\n"
+    "      --no-antialiasing  a picture's edges as they fall on the pixels, not smoothed\n"
     "  -h, --help          show this help and exit\n"
     "  -V, --version       show the version and exit\n"
     "\n"
@@ -32,7 +37,8 @@ constexpr const char* Usage =
 constexpr int MaxSide = 16384;
 
 enum LongOnly { SpinOption = 256, ViewOption, CentreZoomOption, TickInertiaOption, ReduceMotionOption,
-                NotchScrollOption };
+                NotchScrollOption, InvertWheelOption, UpOption, BackgroundOption, NoBackgroundOption,
+                NoAntialiasingOption };
 
 TCommandLine Fail(const std::string& what) {
     TCommandLine result;
@@ -59,6 +65,29 @@ std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
     return std::pair{*width, *height};
 }
 
+std::optional<std::int32_t> ParseColour(const std::string& text) {
+    int channels[3] = {};
+    if (text.size() == 7 && text[0] == '#') {
+        for (int i = 0; i < 3; ++i) {
+            const char* first = text.data() + 1 + 2 * i;
+            const auto [end, error] = std::from_chars(first, first + 2, channels[i], 16);
+            if (error != std::errc() || end != first + 2) return std::nullopt;
+        }
+    } else {
+        std::size_t at = 0;
+        for (int i = 0; i < 3; ++i) {
+            const std::size_t comma = i < 2 ? text.find(',', at) : text.size();
+            if (comma == std::string::npos) return std::nullopt;
+            double value = 0;
+            const auto [end, error] = std::from_chars(text.data() + at, text.data() + comma, value);
+            if (error != std::errc() || end != text.data() + comma || !(value >= 0 && value <= 1)) return std::nullopt;
+            channels[i] = static_cast<int>(value * 255 + 0.5);
+            at = comma + 1;
+        }
+    }
+    return channels[0] | channels[1] << 8 | channels[2] << 16;
+}
+
 TCommandLine ParseCommandLine(int argc, char** argv) {
     static const option options[] = {{"output", required_argument, nullptr, 'o'},
                                      {"size", required_argument, nullptr, 's'},
@@ -68,6 +97,11 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
                                      {"tick-inertia", no_argument, nullptr, TickInertiaOption},
                                      {"reduce-motion", no_argument, nullptr, ReduceMotionOption},
                                      {"notch-scroll", no_argument, nullptr, NotchScrollOption},
+                                     {"invert-wheel", no_argument, nullptr, InvertWheelOption},
+                                     {"up", required_argument, nullptr, UpOption},
+                                     {"bg-color", required_argument, nullptr, BackgroundOption},
+                                     {"no-background", no_argument, nullptr, NoBackgroundOption},
+                                     {"no-antialiasing", no_argument, nullptr, NoAntialiasingOption},
                                      {"help", no_argument, nullptr, 'h'},
                                      {"version", no_argument, nullptr, 'V'},
                                      {nullptr, 0, nullptr, 0}};
@@ -98,6 +132,20 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
         case TickInertiaOption: parsed.TickInertia = true; break;
         case ReduceMotionOption: parsed.ReduceMotion = true; break;
         case NotchScrollOption: parsed.NotchScroll = true; break;
+        case InvertWheelOption: parsed.InvertWheel = true; break;
+        case UpOption: {
+            const auto up = ParseUpAxis(optarg);
+            if (!up) return Fail("the up axis is one of +X, -X, +Y, -Y, +Z, -Z, not '" + std::string(optarg) + "'");
+            parsed.Up = *up;
+            break;
+        }
+        case BackgroundOption:
+            parsed.Background = ParseColour(optarg);
+            if (!parsed.Background)
+                return Fail("the background is R,G,B from 0 to 1 or #rrggbb, not '" + std::string(optarg) + "'");
+            break;
+        case NoBackgroundOption: parsed.Transparent = true; break;
+        case NoAntialiasingOption: parsed.Antialiasing = false; break;
         case 'h': {
             TCommandLine result;
             result.Out = Usage;

@@ -1,6 +1,10 @@
 // The viewer's command line, GNU style (getopt_long).
 #pragma once
 
+#include "Framing.h"
+
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -16,6 +20,11 @@ struct TViewerOptions {
     bool CentreZoom = false;   // the wheel zooms about the centre instead of the point under the cursor
     bool ReduceMotion = false; // moves (R) instant
     bool NotchScroll = false;  // the classic wheel steps instead of smooth scrolling and pinch
+    bool InvertWheel = false;  // the wheel turned away zooms out, as the view form has it, instead of in
+    TUpAxis Up;                // the side of the model that is up on the screen
+    std::optional<std::int32_t> Background;  // the colour behind the model (red in the low byte)
+    bool Transparent = false;  // a picture whose background is transparent
+    bool Antialiasing = true;  // a picture's edges smoothed by multisampling
 };
 
 struct TCommandLine {
@@ -31,3 +40,6 @@ TCommandLine ParseCommandLine(int argc, char** argv);
 
 // "WxH" with both from 1 to 16384; nothing for anything else.
 std::optional<std::pair<int, int>> ParseSize(const std::string& text);
+// A colour as "R,G,B" (each 0 to 1) or "#rrggbb", as red in the low byte, green, blue; nothing for
+// anything else.
+std::optional<std::int32_t> ParseColour(const std::string& text);

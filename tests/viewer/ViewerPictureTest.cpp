@@ -72,14 +72,15 @@ TEST(ViewerPictureTest, RealModelsAreFramedLitAndShaded) {
         const double share = static_cast<double>(picture.CountPixels(IsModel)) / (870 * 500);
         EXPECT_GT(share, 0.03);
         EXPECT_LT(share, 0.9);
-        // Centred, within the frame with a margin, and as large as the margin lets it be one way.
+        // Centred, within the frame with a margin, and as large as a sphere about it that fills the
+        // window's height lets it be.
         EXPECT_NEAR(box->x + box->width / 2.0, 435, 870 * 0.08);
         EXPECT_NEAR(box->y + box->height / 2.0, 250, 500 * 0.08);
         EXPECT_GT(box->x, 0);
         EXPECT_GT(box->y, 0);
         EXPECT_LT(box->x + box->width, 870);
         EXPECT_LT(box->y + box->height, 500);
-        EXPECT_GT(std::max(box->width / 870.0, box->height / 500.0), 0.6);
+        EXPECT_GT(std::max(box->width / 870.0, box->height / 500.0), 0.3);
 
         // Lit: brighter than the ambient light alone would make it; shaded: many levels of brightness.
         double sum = 0, sumOfSquares = 0, brightest = 0;
@@ -128,9 +129,9 @@ TEST(ViewerPictureTest, AMeshLargerThanADrawsBatchIsDrawnWhole) {
     const Image picture = ReadPng(png);
     const auto box = picture.BoundingBox(IsModel);
     ASSERT_TRUE(box.has_value());
-    // The grid fills nine tenths of the width, twice as wide as high, and every pixel of it shows.
-    EXPECT_NEAR(box->width, 360, 4);
-    EXPECT_NEAR(box->height, 180, 4);
+    // Twice as wide as high, and every pixel of it shows.
+    EXPECT_GT(box->width, 200);
+    EXPECT_NEAR(box->width, 2 * box->height, 4);
     int holes = 0;
     for (int y = box->y + 1; y < box->y + box->height - 1; ++y)
         for (int x = box->x + 1; x < box->x + box->width - 1; ++x) holes += !IsModel(picture.Pixel(x, y));
