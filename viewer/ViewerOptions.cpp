@@ -26,6 +26,7 @@ constexpr const char* Usage =
     "      --bg-color=C    the background: R,G,B from 0 to 1 (as 0.1,0.1,0.2) or #rrggbb\n"
     "      --no-background a picture (--output) whose background is transparent\n"
     "      --no-antialiasing  a picture's edges as they fall on the pixels, not smoothed\n"
+    "      --thumbnail=SIZE   with --output, a thumbnail: SIZE pixels a side, transparent, made fast\n"
     "  -h, --help          show this help and exit\n"
     "  -V, --version       show the version and exit\n"
     "\n"
@@ -38,7 +39,7 @@ constexpr int MaxSide = 16384;
 
 enum LongOnly { SpinOption = 256, ViewOption, CentreZoomOption, TickInertiaOption, ReduceMotionOption,
                 NotchScrollOption, InvertWheelOption, UpOption, BackgroundOption, NoBackgroundOption,
-                NoAntialiasingOption };
+                NoAntialiasingOption, ThumbnailOption };
 
 TCommandLine Fail(const std::string& what) {
     TCommandLine result;
@@ -102,10 +103,12 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
                                      {"bg-color", required_argument, nullptr, BackgroundOption},
                                      {"no-background", no_argument, nullptr, NoBackgroundOption},
                                      {"no-antialiasing", no_argument, nullptr, NoAntialiasingOption},
+                                     {"thumbnail", required_argument, nullptr, ThumbnailOption},
                                      {"help", no_argument, nullptr, 'h'},
                                      {"version", no_argument, nullptr, 'V'},
                                      {nullptr, 0, nullptr, 0}};
     TViewerOptions parsed;
+    bool thumbnail = false;
     // The messages are the program's own, one line each; a 0 makes getopt start afresh.
     opterr = 0;
     optind = 0;
@@ -146,6 +149,19 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
             break;
         case NoBackgroundOption: parsed.Transparent = true; break;
         case NoAntialiasingOption: parsed.Antialiasing = false; break;
+        case ThumbnailOption: {
+            // As a file manager's thumbnailer asks for it: square, on no background, and without the
+            // multisampled drawing, whose shaders take a software renderer longer to make than the
+            // small picture takes to draw.
+            const auto side = Side(optarg);
+            if (!side) return Fail("a thumbnail's size is from 1 to 16384 pixels, not '" + std::string(optarg) + "'");
+            parsed.Width = parsed.Height = *side;
+            parsed.SizeGiven = true;
+            parsed.Transparent = true;
+            parsed.Antialiasing = false;
+            thumbnail = true;
+            break;
+        }
         case 'h': {
             TCommandLine result;
             result.Out = Usage;
@@ -171,6 +187,7 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
         return result;
     }
     if (argc - optind > 1) return Fail("one FILE only, but '" + std::string(argv[optind + 1]) + "' follows it");
+    if (thumbnail && parsed.Output.empty()) return Fail("a --thumbnail is a picture: give it an --output");
     parsed.File = argv[optind];
     TCommandLine result;
     result.Options = parsed;
