@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -154,6 +155,10 @@ int main(int argc, char** argv) {
     std::fputs(commandLine.Error.c_str(), stderr);
     if (!commandLine.Options) return commandLine.ExitStatus;
     const TViewerOptions& options = *commandLine.Options;
+    if (const std::string refusal = ChooseBackend(options, std::getenv("KADRIX_BACKEND")); !refusal.empty()) {
+        std::fputs(refusal.c_str(), stderr);
+        return 2;
+    }
     int status;
     try {
         status = Run(options);

@@ -1,6 +1,7 @@
 #include "ViewerOptions.h"
 
 #include "kadrix/KadrixView.h"
+#include "kadrix/winsys/WindowSystem.h"
 
 #include <getopt.h>
 
@@ -27,6 +28,10 @@ constexpr const char* Usage =
     "      --no-background a picture (--output) whose background is transparent\n"
     "      --no-antialiasing  a picture's edges as they fall on the pixels, not smoothed\n"
     "      --thumbnail=SIZE   with --output, a thumbnail: SIZE pixels a side, transparent, made fast\n"
+    "      --backend=NAME  the window system: wayland, x11, offscreen (pictures only), or auto (the\n"
+    "                      default: Wayland where a compositor answers, else X11, and for --output\n"
+    "                      no display server at all where neither does); without the option, the\n"
+    "                      environment variable KADRIX_BACKEND names it\n"
     "  -h, --help          show this help and exit\n"
     "  -V, --version       show the version and exit\n"
     "\n"
@@ -39,7 +44,7 @@ constexpr int MaxSide = 16384;
 
 enum LongOnly { SpinOption = 256, ViewOption, CentreZoomOption, TickInertiaOption, ReduceMotionOption,
                 NotchScrollOption, InvertWheelOption, UpOption, BackgroundOption, NoBackgroundOption,
-                NoAntialiasingOption, ThumbnailOption };
+                NoAntialiasingOption, ThumbnailOption, BackendOption };
 
 TCommandLine Fail(const std::string& what) {
     TCommandLine result;
@@ -104,6 +109,7 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
                                      {"no-background", no_argument, nullptr, NoBackgroundOption},
                                      {"no-antialiasing", no_argument, nullptr, NoAntialiasingOption},
                                      {"thumbnail", required_argument, nullptr, ThumbnailOption},
+                                     {"backend", required_argument, nullptr, BackendOption},
                                      {"help", no_argument, nullptr, 'h'},
                                      {"version", no_argument, nullptr, 'V'},
                                      {nullptr, 0, nullptr, 0}};
@@ -120,7 +126,8 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
             break;
         case 's': {
             const auto size = ParseSize(optarg);
-            if (!size) return Fail("the size must be WIDTHxHEIGHT, each from 1 to 16384, not '" + std::string(optarg) + "'");
+            if (!size)
+                return Fail("the size must be WIDTHxHEIGHT, each from 1 to 16384, not '" + std::string(optarg) + "'");
             parsed.Width = size->first;
             parsed.Height = size->second;
             parsed.SizeGiven = true;
@@ -162,6 +169,11 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
             thumbnail = true;
             break;
         }
+        case BackendOption:
+            if (!winsys::BackendNamed(optarg))
+                return Fail("unknown backend '" + std::string(optarg) + "' (wayland, x11, offscreen or auto)");
+            parsed.Backend = optarg;
+            break;
         case 'h': {
             TCommandLine result;
             result.Out = Usage;
@@ -192,4 +204,18 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
     TCommandLine result;
     result.Options = parsed;
     return result;
+}
+
+std::string ChooseBackend(const TViewerOptions& options, const char* environment) {
+    const bool fromOption = !options.Backend.empty();
+    const std::string name = fromOption ? options.Backend : environment != nullptr ? environment : "";
+    const std::string source = fromOption ? "" : " in KADRIX_BACKEND";
+    const std::optional<winsys::Backend> backend = winsys::BackendNamed(name);
+    if (!backend)
+        return "kadrix-view: unknown backend '" + name + "'" + source + " (wayland, x11, offscreen or auto)\n";
+    const bool picture = !options.Output.empty();
+    if (*backend == winsys::Backend::Offscreen && !picture)
+        return "kadrix-view: the offscreen backend" + source + " draws pictures only (with --output)\n";
+    winsys::ChooseBackend(*backend, picture);
+    return "";
 }

@@ -25,6 +25,7 @@ struct TViewerOptions {
     std::optional<std::int32_t> Background;  // the colour behind the model (red in the low byte)
     bool Transparent = false;  // a picture whose background is transparent
     bool Antialiasing = true;  // a picture's edges smoothed by multisampling
+    std::string Backend;       // the window system --backend named; "" where it named none
 };
 
 struct TCommandLine {
@@ -37,6 +38,12 @@ struct TCommandLine {
 // Reads argv: --help and --version answer (status 0); a bad option, a missing or extra FILE or a
 // malformed size say so (status 2).
 TCommandLine ParseCommandLine(int argc, char** argv);
+
+// Chooses the window system: the one --backend named, else the one the environment variable
+// KADRIX_BACKEND names (environment, which may be null), else Wayland where a compositor answers, else
+// X11. A picture (--output) is drawn without any display server where neither answers. Returns "" when
+// done, else the line saying what is wrong (an unknown name, or the offscreen one for a window).
+std::string ChooseBackend(const TViewerOptions& options, const char* environment);
 
 // "WxH" with both from 1 to 16384; nothing for anything else.
 std::optional<std::pair<int, int>> ParseSize(const std::string& text);

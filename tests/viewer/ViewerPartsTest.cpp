@@ -8,6 +8,7 @@
 #include "ModelTransfer.h"
 #include "PrintableText.h"
 #include "ViewerOptions.h"
+#include "kadrix/winsys/WindowSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,8 @@ std::string Base64(const std::vector<float>& values) {
     const std::size_t size = values.size() * sizeof(float);
     std::string text;
     for (std::size_t i = 0; i < size; i += 3) {
-        const unsigned chunk = bytes[i] << 16 | (i + 1 < size ? bytes[i + 1] << 8 : 0) | (i + 2 < size ? bytes[i + 2] : 0);
+        const unsigned chunk =
+            bytes[i] << 16 | (i + 1 < size ? bytes[i + 1] << 8 : 0) | (i + 2 < size ? bytes[i + 2] : 0);
         for (int k = 0; k < 4; ++k) text += i + k <= size ? digits[chunk >> (18 - 6 * k) & 63] : '=';
     }
     return text;
@@ -88,8 +90,14 @@ TEST(ViewerOptionsTest, OptionsAndTheirMistakes) {
         {{"-x", "a.obj"}, 2, false, "kadrix-view: unknown option '-x'"},
         {{"a.obj", "--output"}, 2, false, "kadrix-view: option '--output' needs a value"},
         {{"--size=0x10", "a.obj"}, 2, false, "kadrix-view: the size must be WIDTHxHEIGHT"},
-        {{"--view=view r=2 phi=0 theta=0 pan=0,0 speed=0,0", "--tick-inertia", "--reduce-motion", "--centre-zoom", "--notch-scroll", "a.obj"}, 0, true, ""},
+        {{"--view=view r=2 phi=0 theta=0 pan=0,0 speed=0,0", "--tick-inertia", "--reduce-motion", "--centre-zoom",
+          "--notch-scroll", "a.obj"},
+         0,
+         true,
+         ""},
         {{"--view=r=2", "a.obj"}, 2, false, "kadrix-view: not a view of the V key: 'r=2'"},
+        {{"--backend=x11", "a.obj"}, 0, true, ""},
+        {{"--backend=mir", "a.obj"}, 2, false, "kadrix-view: unknown backend 'mir' (wayland, x11, offscreen or auto)"},
     };
     for (const auto& c : cases) {
         const TCommandLine parsed = Parse(c.Arguments);
@@ -107,7 +115,7 @@ TEST(ViewerOptionsTest, OptionsAndTheirMistakes) {
     EXPECT_EQ(options.Width, 320);
     EXPECT_EQ(options.Height, 200);
     EXPECT_TRUE(options.Spin);
-    EXPECT_EQ(Parse({"--version"}).Out, "kadrix-view 1.1.0\n");
+    EXPECT_EQ(Parse({"--version"}).Out, "kadrix-view 2.0.0\n");
     const std::string help = Parse({"--help"}).Out;
     EXPECT_EQ(help.rfind("Usage: kadrix-view [OPTION]... FILE\n", 0), 0u);
     // Wrapped to one width, as a terminal of 100 columns shows it.
@@ -115,15 +123,52 @@ TEST(ViewerOptionsTest, OptionsAndTheirMistakes) {
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 100u) << line;
 }
 
+TEST(ViewerOptionsTest, TheBackendComesFromTheOptionElseTheEnvironment) {
+    const struct {
+        std::vector<std::string> Arguments;
+        const char* Environment;
+        std::string Refusal;
+    } cases[] = {
+        {{"a.obj"}, nullptr, ""},
+        {{"a.obj"}, "", ""},
+        {{"a.obj"}, "wayland", ""},
+        {{"--backend=x11", "a.obj"}, "bogus", ""},  // the option wins
+        {{"a.obj"},
+         "bogus",
+         "kadrix-view: unknown backend 'bogus' in KADRIX_BACKEND (wayland, x11, offscreen or auto)\n"},
+        {{"--output=a.png", "a.obj"}, "offscreen", ""},
+        {{"--backend=offscreen", "a.obj"},
+         nullptr,
+         "kadrix-view: the offscreen backend draws pictures only (with --output)\n"},
+        {{"a.obj"},
+         "offscreen",
+         "kadrix-view: the offscreen backend in KADRIX_BACKEND draws pictures only (with --output)\n"},
+    };
+    for (const auto& c : cases) {
+        const TCommandLine parsed = Parse(c.Arguments);
+        ASSERT_TRUE(parsed.Options) << c.Arguments[0];
+        EXPECT_EQ(ChooseBackend(*parsed.Options, c.Environment), c.Refusal) << c.Arguments[0];
+    }
+    winsys::ChooseBackend(winsys::Backend::Automatic);
+}
+
 TEST(ViewerOptionsTest, Sizes) {
     const struct {
         const char* Text;
         std::optional<std::pair<int, int>> Size;
     } cases[] = {
-        {"870x500", std::pair{870, 500}}, {"1x1", std::pair{1, 1}}, {"16384x16384", std::pair{16384, 16384}},
-        {"16385x10", std::nullopt},       {"0x10", std::nullopt},   {"-5x10", std::nullopt},
-        {"10x", std::nullopt},            {"x10", std::nullopt},    {"10*10", std::nullopt},
-        {"10x10x10", std::nullopt},       {" 10x10", std::nullopt}, {"99999999999x1", std::nullopt},
+        {"870x500", std::pair{870, 500}},
+        {"1x1", std::pair{1, 1}},
+        {"16384x16384", std::pair{16384, 16384}},
+        {"16385x10", std::nullopt},
+        {"0x10", std::nullopt},
+        {"-5x10", std::nullopt},
+        {"10x", std::nullopt},
+        {"x10", std::nullopt},
+        {"10*10", std::nullopt},
+        {"10x10x10", std::nullopt},
+        {" 10x10", std::nullopt},
+        {"99999999999x1", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseSize(c.Text), c.Size) << c.Text;
 }
@@ -332,13 +377,13 @@ TEST(ModelLoaderTest, RealFilesOfEachFormatWithTheirPrimitives) {
         std::size_t Vertices, Triangles, Lines, Points;
         std::size_t ClosedParts;  // whose triangles close a surface, with their fronts outside
     } cases[] = {
-        {"PLY/Wuson.ply", 11184, 3732, 0, 0, 0},          // ASCII PLY with normals: the vertices as they are
-        {"PLY/cube_binary.ply", 8, 12, 0, 0, 1},          // binary PLY, quads triangulated
-        {"PLY/points.ply", 4, 0, 0, 4, 0},                // a point cloud: vertices without faces
-        {"OBJ/WusonOBJ.obj", 2117, 3732, 0, 0, 0},        // OBJ without normals: smooth ones made
-        {"OBJ/testmixed.obj", 24, 12, 18, 24, 1},         // triangles, lines and points in one file
-        {"STL/Spider_ascii.stl", 3811, 1368, 0, 0, 0},    // ASCII STL
-        {"STL/Spider_binary.stl", 3806, 1368, 0, 0, 0},   // binary STL
+        {"PLY/Wuson.ply", 11184, 3732, 0, 0, 0},         // ASCII PLY with normals: the vertices as they are
+        {"PLY/cube_binary.ply", 8, 12, 0, 0, 1},         // binary PLY, quads triangulated
+        {"PLY/points.ply", 4, 0, 0, 4, 0},               // a point cloud: vertices without faces
+        {"OBJ/WusonOBJ.obj", 2117, 3732, 0, 0, 0},       // OBJ without normals: smooth ones made
+        {"OBJ/testmixed.obj", 24, 12, 18, 24, 1},        // triangles, lines and points in one file
+        {"STL/Spider_ascii.stl", 3811, 1368, 0, 0, 0},   // ASCII STL
+        {"STL/Spider_binary.stl", 3806, 1368, 0, 0, 0},  // binary STL
         {"OFF/Wuson.off", 3205, 3732, 0, 0, 0},
         {"glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb", 84657, 121496, 0, 0, 0},
     };
@@ -395,9 +440,7 @@ TEST(ModelLoaderTest, CoordinatesThatAreNotFiniteAreLeftOutWithWhatUsesThem) {
 TEST(ModelLoaderTest, ScalesFarApartStillFrameTheSameShape) {
     // The same triangle a thousandth of a unit across beside the origin, and a million units across
     // five million units away from it.
-    const struct {
-        double Size, Offset;
-    } cases[] = {{0.001, 0.002}, {1e6, 5e6}};
+    const struct { double Size, Offset; } cases[] = {{0.001, 0.002}, {1e6, 5e6}};
     for (const auto& c : cases) {
         const auto number = [](double value) { return std::to_string(value); };
         const std::string obj = "v " + number(c.Offset) + " 0 0\nv " + number(c.Offset + c.Size) + " 0 0\nv " +
@@ -413,7 +456,7 @@ TEST(ModelLoaderTest, ScalesFarApartStillFrameTheSameShape) {
 
 TEST(ModelLoaderTest, EachNodePutsItsMeshWhereItsTransformSays) {
     // One triangle facing +z, put twice: moved left, and moved right and turned a quarter about x.
-    const std::vector<float> buffer = {0, 0, 0, 1, 0, 0, 0, 1, 0,  // positions
+    const std::vector<float> buffer = {0, 0, 0, 1, 0, 0, 0, 1, 0,   // positions
                                        0, 0, 1, 0, 0, 1, 0, 0, 1};  // normals
     const std::string gltf = R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0, 1]}],
         "nodes": [{"mesh": 0, "translation": [-3, 0, 0]},
@@ -448,7 +491,7 @@ TEST(ModelLoaderTest, EachNodePutsItsMeshWhereItsTransformSays) {
 
 TEST(ClosedSurfaceTest, ClosedWhereEveryEdgeRunsBothWaysFacingTheWayItsPiecesAgree) {
     // A tetrahedron whose corners run counter-clockwise seen from outside, and a second one beside it.
-    const std::vector<float> positions = {0, 0, 0, 0.5f, 0, 0, 0, 0.5f, 0, 0, 0, 0.5f,
+    const std::vector<float> positions = {0,     0, 0, 0.5f,  0, 0, 0,     0.5f, 0, 0,     0, 0.5f,
                                           -0.5f, 0, 0, -0.1f, 0, 0, -0.5f, 0.4f, 0, -0.5f, 0, 0.4f};
     const std::vector<std::uint32_t> outward = {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3};
     const auto turned = [](std::vector<std::uint32_t> triangles) {
@@ -490,8 +533,10 @@ TEST(FaceCullingTest, FacesTurnedAwayAreLeftOutOnlyWhereTheyAreAllHidden) {
         return std::array<double, 16>{mirror * scale, 0, 0, 0, 0, scale, 0, 0, 0, 0, scale, 0, 0, 0, -distance, 1};
     };
     const double n = 0.1, f = 100;
-    const std::array<double, 16> perspective = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -(f + n) / (f - n), -1, 0, 0, -2 * f * n / (f - n), 0};
-    const std::array<double, 16> orthographic = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -2 / (f - n), 0, 0, 0, -(f + n) / (f - n), 1};
+    const std::array<double, 16> perspective = {
+        1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -(f + n) / (f - n), -1, 0, 0, -2 * f * n / (f - n), 0};
+    const std::array<double, 16> orthographic = {
+        1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -2 / (f - n), 0, 0, 0, -(f + n) / (f - n), 1};
     const double nan = std::nan("");
     const struct {
         const char* What;

@@ -81,7 +81,7 @@ public:
     // Opt-in: the wheel turned away from the user zooms in, as most model viewers have it; false, the
     // default, zooms out (smooth scrolling alike; a pinch is not turned round).
     bool WheelAwayZoomsIn = false;
-    // Opt-in: smooth scrolling and pinch (XInput 2 where the server has it): a touchpad's or a smooth
+    // Opt-in: smooth scrolling and pinch (where the display server tells it): a touchpad's or a smooth
     // wheel's scroll zooms by 1.1 to the power of its notches, parts of a notch included; a horizontal
     // scroll pans (a notch as a 15-pixel drag); a pinch zooms by the fingers' spread. A plain wheel's
     // notches keep their steps of 1.1 and 0.9. Taken up by the window on the next message it handles.
@@ -161,7 +161,7 @@ protected:
     forms::TTimer* InertiaTimer = nullptr;        // 10 ms, owned by the form
     float Damping = 0.3f;                         // how fast the inertia slows down
     float FNatezenieSwiatlaOtoczenia = 0.3f;      // ambient light, 0 to 1
-    bool Maximized = false;                       // what the last Enter (or the window manager) made it
+    bool Maximized = false;                       // what the last Enter (or the desktop) made it
 
 private:
     // Whether drawing reaches this form's window: its context exists and is current (made current
