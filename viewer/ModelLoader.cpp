@@ -2,9 +2,12 @@
 
 #include "AssimpReader.h"
 #include "ClosedSurface.h"
+#include "HeaderClaims.h"
 #include "LightMesh.h"
+#include "MappedFile.h"
 #include "ModelTransfer.h"
 #include "ParallelFor.h"
+#include "PlyReader.h"
 #include "SoupWelding.h"
 #include "VertexNormals.h"
 
@@ -204,7 +207,14 @@ bool FinishAndWrite(TReadScene& scene, int fd) {
     return out.Finish(model);
 }
 
+// Through a reader of our own where there is one for the file's format, else through assimp.
 TReadScene ReadScene(const std::string& path, const TProgress& progress, bool leaveSceneToExit) {
+    try {
+        const TMappedFile file(path);
+        if (IsPly(file)) return ReadPly(file, progress);
+        CheckHeaderClaims(file);
+    } catch (const TLeaveToAssimp&) {
+    }
     return ReadWithAssimp(path, progress, leaveSceneToExit);
 }
 
