@@ -9,6 +9,7 @@
 #include "ParallelFor.h"
 #include "PlyReader.h"
 #include "SoupWelding.h"
+#include "StlReader.h"
 #include "VertexNormals.h"
 
 #include <sys/mman.h>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -207,11 +209,20 @@ bool FinishAndWrite(TReadScene& scene, int fd) {
     return out.Finish(model);
 }
 
+bool HasExtension(const std::string& path, std::string_view extension) {
+    if (path.size() < extension.size()) return false;
+    for (std::size_t i = 0; i < extension.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(path[path.size() - extension.size() + i])) != extension[i])
+            return false;
+    return true;
+}
+
 // Through a reader of our own where there is one for the file's format, else through assimp.
 TReadScene ReadScene(const std::string& path, const TProgress& progress, bool leaveSceneToExit) {
     try {
         const TMappedFile file(path);
         if (IsPly(file)) return ReadPly(file, progress);
+        if (HasExtension(path, ".stl") && IsStl(file)) return ReadStl(file, progress);
         CheckHeaderClaims(file);
     } catch (const TLeaveToAssimp&) {
     }

@@ -3,6 +3,7 @@
 #include "LoadError.h"
 #include "MappedFile.h"
 #include "PlyReader.h"
+#include "StlReader.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,46 @@ TEST(PlyReaderTest, DamagedFilesAreSaidWhatIsWrongWithThem) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(PlyFailure(c.Contents).rfind(c.Said, 0), 0u) << c.What << ": " << PlyFailure(c.Contents);
+}
+
+TReadScene Stl(const std::string& contents) {
+    const Fixture fixture("model.stl", contents);
+    const TMappedFile file(fixture.Path());
+    if (!IsStl(file)) throw TLoadError("(not STL)");
+    return ReadStl(file, {});
+}
+
+TEST(StlReaderTest, BinaryAndTextAsSoups) {
+    // Binary: a header that begins with "solid" as some writers' do, two triangles, zero normals.
+    std::string binary = "solid but binary" + std::string(64, ' ') + Bytes(std::uint32_t{2});
+    for (int t = 0; t < 2; ++t) {
+        binary += std::string(12, '\0');
+        for (int i = 0; i < 9; ++i) binary += Bytes(static_cast<float>(10 * t + i));
+        binary += std::string(2, '\0');
+    }
+    const TReadScene fromBinary = Stl(binary);
+    ASSERT_EQ(fromBinary.Meshes.size(), 1u);
+    EXPECT_TRUE(fromBinary.Meshes[0].Soup);
+    EXPECT_EQ(fromBinary.Meshes[0].Positions[17], 18.0f);
+    EXPECT_EQ(fromBinary.Meshes[0].Indices, (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5}));
+    EXPECT_TRUE(fromBinary.Meshes[0].Normals.empty());
+
+    // Text: two solids, the second with a loop of four corners (a fan of two).
+    const TReadScene fromText =
+        Stl("solid one\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\n"
+            "endsolid one\nsolid two\n  facet normal 0 0 0\n    outer loop\n      vertex 0 0 1\n      vertex 1 0 1\n"
+            "      vertex 1 1 1\n      vertex 0 1 1\n    endloop\n  endfacet\nendsolid two\n");
+    ASSERT_EQ(fromText.Meshes.size(), 1u);
+    EXPECT_EQ(fromText.Meshes[0].Indices, (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5, 3, 5, 6}));
+    EXPECT_EQ(fromText.Meshes[0].Positions[20], 1.0f);
+
+    std::string said;
+    try {
+        Stl("solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0\nvertex 0 1 0\nendloop\n");
+    } catch (const TLoadError& error) {
+        said = error.what();
+    }
+    EXPECT_EQ(said, "is damaged: line 5: a vertex needs three numbers");
 }
 
 }  // namespace

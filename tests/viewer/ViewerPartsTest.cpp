@@ -275,8 +275,8 @@ TEST(ModelLoaderTest, RealFilesOfEachFormatWithTheirPrimitives) {
         {"PLY/points.ply", 4, 0, 0, 4, 0},                // a point cloud: vertices without faces
         {"OBJ/WusonOBJ.obj", 2117, 3732, 0, 0, 0},        // OBJ without normals: smooth ones made
         {"OBJ/testmixed.obj", 84, 12, 18, 24, 1},         // triangles, lines and points in one file
-        {"STL/Spider_ascii.stl", 3954, 1368, 0, 0, 0},    // ASCII STL, welded, split at creases
-        {"STL/Spider_binary.stl", 3956, 1368, 0, 0, 0},   // binary STL
+        {"STL/Spider_ascii.stl", 1423, 1368, 0, 0, 0},    // ASCII STL, welded, split at creases
+        {"STL/Spider_binary.stl", 1423, 1368, 0, 0, 0},   // binary STL
         {"OFF/Wuson.off", 3691, 3732, 0, 0, 0},
         {"glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb", 84657, 121496, 0, 0, 0},
     };
