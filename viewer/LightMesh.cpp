@@ -1,5 +1,7 @@
 #include "LightMesh.h"
 
+#include "ParallelFor.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +11,11 @@ namespace {
 // A hash table of 64-bit keys to 32-bit values, for the cells and the kept triangles.
 class CellTable {
 public:
+    static std::uint64_t Mix(std::uint64_t z) {
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
     explicit CellTable(std::size_t expected) {
         std::size_t size = 1024;
         while (size < 2 * expected) size *= 2;
@@ -33,11 +40,6 @@ public:
 
 private:
     static constexpr std::uint64_t Empty = ~std::uint64_t{0};
-    static std::uint64_t Mix(std::uint64_t z) {
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
     void Grow() {
         std::vector<std::uint64_t> keys(2 * keys_.size(), Empty);
         std::vector<std::uint32_t> values(2 * keys_.size());
@@ -87,7 +89,7 @@ int LightGrid(const std::vector<TPartView>& parts, std::size_t target) {
     std::size_t vertices = 0;
     for (const TPartView& part : parts)
         if (part.Primitive == TPrimitive::Triangles) vertices += part.Vertices;
-    const std::size_t step = std::max<std::size_t>(1, vertices / 1000000);
+    const std::size_t step = std::max<std::size_t>(1, vertices / 200000);
     CellTable cells(Coarse * Coarse * 8);
     for (const TPartView& part : parts) {
         if (part.Primitive != TPrimitive::Triangles) continue;
@@ -100,58 +102,105 @@ int LightGrid(const std::vector<TPartView>& parts, std::size_t target) {
 
 std::optional<TModelPart> MakeLightPart(const TPartView& part, int grid) {
     if (part.Primitive != TPrimitive::Triangles || part.Indices == nullptr || grid <= 0) return std::nullopt;
-    // Each vertex's cell, numbered as first met; the sums of the cells' vertices.
-    CellTable cells(std::min<std::size_t>(part.Vertices, 1 << 20));
-    std::vector<std::uint32_t> cellOf(part.Vertices);
-    std::vector<double> sums;  // x, y, z, nx, ny, nz, r, g, b, a and the count of each cell
-    constexpr int Fields = 11;
-    for (std::size_t v = 0; v < part.Vertices; ++v) {
-        const float* p = &part.Positions[3 * v];
-        const auto [cell, known] = cells.Insert(CellOf(p, grid), static_cast<std::uint32_t>(cells.Size()));
-        cellOf[v] = cell;
-        if (!known) sums.resize(sums.size() + Fields, 0.0);
-        double* sum = &sums[Fields * std::size_t{cell}];
-        for (int i = 0; i < 3; ++i) sum[i] += p[i];
-        if (part.Normals)
-            for (int i = 0; i < 3; ++i) sum[3 + i] += part.Normals[3 * v + i];
-        if (part.Colours)
-            for (int i = 0; i < 4; ++i) sum[6 + i] += part.Colours[4 * v + i];
-        sum[10] += 1;
-    }
-    if (cells.Size() >= (1u << 21)) return std::nullopt;  // too many to number a triangle's corners by
+    // The cells are shared out among pieces of the work by their hash, each numbering its own in the
+    // order their first vertices come and summing their vertices in order; the pieces' numbers follow
+    // one another. The same in every run, however the pieces are scheduled.
+    const std::size_t vertices = part.Vertices, triangles = part.IndexCount / 3;
+    const std::size_t pieces = std::min<std::size_t>(PieceCount(vertices, 1 << 15), 254);
+    const auto pieceOfKey = [&](std::uint64_t key) {
+        return static_cast<std::size_t>((CellTable::Mix(key) >> 40) % pieces);
+    };
+    std::vector<std::vector<std::uint32_t>> local(pieces);  // each piece's vertices' cells, within it
+    constexpr int Fields = 11;  // x, y, z, nx, ny, nz, r, g, b, a and the count of a cell's vertices
+    std::vector<std::vector<double>> sums(pieces);
+    std::vector<std::uint8_t> pieceOf(vertices);
+    ParallelFor(vertices, [&](std::size_t, std::size_t first, std::size_t end) {
+        for (std::size_t v = first; v < end; ++v)
+            pieceOf[v] = static_cast<std::uint8_t>(pieceOfKey(CellOf(&part.Positions[3 * v], grid)));
+    });
+    ParallelFor(pieces, pieces, [&](std::size_t, std::size_t piece, std::size_t) {
+        CellTable cells(std::min<std::size_t>(vertices / pieces + 1, 1 << 18));
+        std::vector<double>& sum = sums[piece];
+        for (std::size_t v = 0; v < vertices; ++v) {
+            if (pieceOf[v] != piece) continue;
+            const float* p = &part.Positions[3 * v];
+            const auto [cell, known] = cells.Insert(CellOf(p, grid), static_cast<std::uint32_t>(cells.Size()));
+            local[piece].push_back(cell);
+            if (!known) sum.resize(sum.size() + Fields, 0.0);
+            double* s = &sum[Fields * std::size_t{cell}];
+            for (int i = 0; i < 3; ++i) s[i] += p[i];
+            if (part.Normals)
+                for (int i = 0; i < 3; ++i) s[3 + i] += part.Normals[3 * v + i];
+            if (part.Colours)
+                for (int i = 0; i < 4; ++i) s[6 + i] += part.Colours[4 * v + i];
+            s[10] += 1;
+        }
+    });
+    std::vector<std::size_t> offset(pieces + 1, 0);
+    for (std::size_t piece = 0; piece < pieces; ++piece)
+        offset[piece + 1] = offset[piece] + sums[piece].size() / Fields;
+    const std::size_t count = offset[pieces];
+    if (count >= (1u << 21)) return std::nullopt;  // too many to number a triangle's corners by
+    std::vector<std::uint32_t> cellOf(vertices);
+    GatherByPiece(pieceOf, local, [&](std::size_t v, std::uint32_t cell) {
+        cellOf[v] = static_cast<std::uint32_t>(offset[pieceOf[v]] + cell);
+    });
+    pieceOf = {};
+    local = {};
+
     TModelPart light;
     light.Primitive = TPrimitive::Triangles;
     light.Material.Colour = part.Colour;
-    const std::size_t triangles = part.IndexCount / 3;
-    CellTable kept(std::min<std::size_t>(triangles, 1 << 20));
-    for (std::size_t t = 0; t < triangles; ++t) {
-        const std::uint32_t a = cellOf[part.Indices[3 * t]], b = cellOf[part.Indices[3 * t + 1]],
-                            c = cellOf[part.Indices[3 * t + 2]];
-        if (a == b || b == c || a == c) continue;
-        std::uint32_t sorted[3] = {a, b, c};
-        std::sort(sorted, sorted + 3);
-        const std::uint64_t key = std::uint64_t{sorted[0]} << 42 | std::uint64_t{sorted[1]} << 21 | sorted[2];
-        if (kept.Insert(key, 0).second) continue;
-        light.Indices.insert(light.Indices.end(), {a, b, c});
-    }
-    if (light.Indices.size() >= part.IndexCount / 2) return std::nullopt;
-    const std::size_t count = cells.Size();
     light.Positions.resize(3 * count);
     if (part.Normals) light.Normals.resize(3 * count);
     if (part.Colours) light.Colours.resize(4 * count);
-    for (std::size_t cell = 0; cell < count; ++cell) {
-        const double* sum = &sums[Fields * cell];
-        for (int i = 0; i < 3; ++i) light.Positions[3 * cell + i] = static_cast<float>(sum[i] / sum[10]);
-        if (part.Normals) {
-            const double length = std::hypot(sum[3], sum[4], sum[5]);
-            for (int i = 0; i < 3; ++i)
-                light.Normals[3 * cell + i] = length > 0 ? static_cast<float>(sum[3 + i] / length)
-                                              : i == 2   ? 1.0f
-                                                         : 0.0f;
+    ParallelFor(pieces, pieces, [&](std::size_t, std::size_t piece, std::size_t) {
+        for (std::size_t i = 0; i < sums[piece].size() / Fields; ++i) {
+            const double* sum = &sums[piece][Fields * i];
+            const std::size_t cell = offset[piece] + i;
+            for (int k = 0; k < 3; ++k) light.Positions[3 * cell + k] = static_cast<float>(sum[k] / sum[10]);
+            if (part.Normals) {
+                const double length = std::hypot(sum[3], sum[4], sum[5]);
+                for (int k = 0; k < 3; ++k)
+                    light.Normals[3 * cell + k] = length > 0 ? static_cast<float>(sum[3 + k] / length)
+                                                  : k == 2   ? 1.0f
+                                                             : 0.0f;
+            }
+            if (part.Colours)
+                for (int k = 0; k < 4; ++k)
+                    light.Colours[4 * cell + k] = static_cast<std::uint8_t>(std::lround(sum[6 + k] / sum[10]));
         }
-        if (part.Colours)
-            for (int i = 0; i < 4; ++i)
-                light.Colours[4 * cell + i] = static_cast<std::uint8_t>(std::lround(sum[6 + i] / sum[10]));
-    }
+    });
+    sums = {};
+
+    // A triangle is kept where its corners are in three cells, the first of those alike: the three
+    // are shared out among the pieces as the cells were.
+    const auto keyOf = [&](std::size_t t, std::uint32_t* corners) {
+        for (int k = 0; k < 3; ++k) corners[k] = cellOf[part.Indices[3 * t + k]];
+        if (corners[0] == corners[1] || corners[1] == corners[2] || corners[0] == corners[2]) return ~std::uint64_t{0};
+        std::uint32_t sorted[3] = {corners[0], corners[1], corners[2]};
+        std::sort(sorted, sorted + 3);
+        return std::uint64_t{sorted[0]} << 42 | std::uint64_t{sorted[1]} << 21 | sorted[2];
+    };
+    std::vector<std::uint8_t> pieceOfTriangle(triangles);
+    ParallelFor(triangles, [&](std::size_t, std::size_t first, std::size_t end) {
+        std::uint32_t corners[3];
+        for (std::size_t t = first; t < end; ++t) {
+            const std::uint64_t key = keyOf(t, corners);
+            pieceOfTriangle[t] = key == ~std::uint64_t{0} ? 255 : static_cast<std::uint8_t>(pieceOfKey(key));
+        }
+    });
+    std::vector<std::vector<std::uint32_t>> kept(pieces);
+    ParallelFor(pieces, pieces, [&](std::size_t, std::size_t piece, std::size_t) {
+        CellTable seen(std::min<std::size_t>(triangles / pieces / 4 + 1, 1 << 18));
+        std::uint32_t corners[3];
+        for (std::size_t t = 0; t < triangles; ++t) {
+            if (pieceOfTriangle[t] != piece) continue;
+            if (seen.Insert(keyOf(t, corners), 0).second) continue;
+            kept[piece].insert(kept[piece].end(), corners, corners + 3);
+        }
+    });
+    for (const auto& piece : kept) light.Indices.insert(light.Indices.end(), piece.begin(), piece.end());
+    if (light.Indices.size() >= part.IndexCount / 2) return std::nullopt;
     return light;
 }

@@ -26,6 +26,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -110,11 +111,6 @@ void MoveIntoUnitSphere(TReadMesh& mesh, const TModel& model) {
     });
 }
 
-TSurface SurfaceOf(const TReadMesh& mesh) {
-    if (mesh.Primitive != TPrimitive::Triangles) return TSurface::Open;
-    return FindClosedSurface(mesh.Positions, mesh.Indices);
-}
-
 TPartView ViewOf(const TReadMesh& mesh) {
     TPartView view;
     view.Primitive = mesh.Primitive;
@@ -153,14 +149,16 @@ bool FinishAndWrite(TReadScene& scene, int fd) {
     }
     FindBoundingSphere(scene, model);
     for (TReadMesh& mesh : scene.Meshes) MoveIntoUnitSphere(mesh, model);
-    // Closed surfaces are found on the shared vertices, before any is split at a crease.
-    std::vector<TSurface> surfaces;
-    for (const TReadMesh& mesh : scene.Meshes) surfaces.push_back(SurfaceOf(mesh));
-    for (TReadMesh& mesh : scene.Meshes) {
-        const std::size_t before = mesh.VertexCount();
-        GiveNormals(mesh);
+    // Closed surfaces are found on the shared vertices: those split at a crease count as the one they
+    // were split from.
+    std::vector<std::vector<std::uint32_t>> splitFrom(scene.Meshes.size());
+    std::vector<std::size_t> unsplit;
+    for (std::size_t m = 0; m < scene.Meshes.size(); ++m) {
+        TReadMesh& mesh = scene.Meshes[m];
+        unsplit.push_back(mesh.VertexCount());
+        GiveNormals(mesh, &splitFrom[m]);
         // Where a vertex was split at a crease, it counts once for each side.
-        model.Vertices += mesh.VertexCount() - before;
+        model.Vertices += mesh.VertexCount() - unsplit[m];
     }
     for (const TReadMesh& mesh : scene.Meshes) {
         const std::size_t primitives = PrimitivesOf(mesh);
@@ -169,16 +167,45 @@ bool FinishAndWrite(TReadScene& scene, int fd) {
                                                  : model.Points) += primitives;
     }
 
+    // The light copies are made beside the search for closed surfaces.
     std::vector<TPartView> views;
     for (const TReadMesh& mesh : scene.Meshes) views.push_back(ViewOf(mesh));
     std::vector<std::optional<TModelPart>> light(views.size());
-    try {
-        const int grid = LightGrid(views);
-        if (grid > 0)
-            for (std::size_t p = 0; p < views.size(); ++p)
-                if (views[p].IndexCount / 3 >= LightMeshFrom / 8) light[p] = MakeLightPart(views[p], grid);
-    } catch (const std::bad_alloc&) {
-        // then the model is drawn whole while it moves too
+    std::thread lighter([&] {
+        try {
+            const int grid = LightGrid(views);
+            if (grid > 0)
+                for (std::size_t p = 0; p < views.size(); ++p)
+                    if (views[p].IndexCount / 3 >= LightMeshFrom / 8) light[p] = MakeLightPart(views[p], grid);
+        } catch (const std::bad_alloc&) {
+            // then the model is drawn whole while it moves too
+        }
+    });
+    struct Joiner {
+        std::thread& Thread;
+        ~Joiner() {
+            if (Thread.joinable()) Thread.join();
+        }
+    } joiner{lighter};
+    std::vector<TSurface> surfaces;
+    for (std::size_t m = 0; m < scene.Meshes.size(); ++m) {
+        const TReadMesh& mesh = scene.Meshes[m];
+        if (mesh.Primitive != TPrimitive::Triangles) {
+            surfaces.push_back(TSurface::Open);
+            continue;
+        }
+        const std::size_t shared = unsplit[m];
+        const std::vector<std::uint32_t>& from = splitFrom[m];
+        surfaces.push_back(FindClosedSurface(
+            shared, mesh.Indices.size() / 3,
+            [&](std::size_t t, int k) {
+                const std::uint32_t v = mesh.Indices[3 * t + k];
+                return v < shared ? v : from[v - shared];
+            },
+            [&](std::uint32_t v) {
+                const float* p = &mesh.Positions[3 * std::size_t{v}];
+                return std::array<double, 3>{p[0], p[1], p[2]};
+            }));
     }
 
     TModelWriter out(fd);
@@ -186,16 +213,14 @@ bool FinishAndWrite(TReadScene& scene, int fd) {
         TReadMesh& mesh = scene.Meshes[p];
         out.BeginPart(mesh.Primitive, surfaces[p], mesh.Material);
         out.Array(mesh.Positions);
-        mesh.Positions = {};
         out.Array(mesh.Normals);
-        mesh.Normals = {};
         out.Array(mesh.Colours);
-        mesh.Colours = {};
         out.Array(mesh.TexCoords);
-        mesh.TexCoords = {};
         out.Array(mesh.Indices);
-        mesh.Indices = {};
     }
+    // The light copies are made from the arrays: they are freed once those are.
+    lighter.join();
+    for (TReadMesh& mesh : scene.Meshes) mesh = {};
     for (std::size_t p = 0; p < light.size(); ++p) {
         if (!light[p]) continue;
         const TModelPart& part = *light[p];

@@ -78,7 +78,8 @@ std::vector<float> SmoothNormals(const TReadMesh& mesh) {
 }
 
 // Appends a copy of vertex v's attributes (not its normal) and returns its index.
-std::uint32_t CopyVertex(TReadMesh& mesh, std::uint32_t v) {
+std::uint32_t CopyVertex(TReadMesh& mesh, std::uint32_t v, std::vector<std::uint32_t>* splitFrom) {
+    if (splitFrom) splitFrom->push_back(v);
     const std::size_t copy = mesh.VertexCount();
     for (int i = 0; i < 3; ++i) mesh.Positions.push_back(mesh.Positions[3 * std::size_t{v} + i]);
     if (!mesh.Colours.empty())
@@ -89,7 +90,7 @@ std::uint32_t CopyVertex(TReadMesh& mesh, std::uint32_t v) {
 }
 
 // Made normals, each vertex where faces meet at a crease split into one per side.
-void MakeNormals(TReadMesh& mesh) {
+void MakeNormals(TReadMesh& mesh, std::vector<std::uint32_t>* splitFrom) {
     const std::size_t vertices = mesh.VertexCount(), triangles = mesh.Indices.size() / 3;
     std::vector<float> normals = SmoothNormals(mesh);
     // A vertex is at a crease where a face about it turns away from its smooth normal by more than
@@ -148,8 +149,9 @@ void MakeNormals(TReadMesh& mesh) {
                     break;
                 }
             if (group == nullptr) {
-                const std::uint32_t vertex =
-                    groups.empty() ? static_cast<std::uint32_t>(v) : CopyVertex(mesh, static_cast<std::uint32_t>(v));
+                const std::uint32_t vertex = groups.empty()
+                                                 ? static_cast<std::uint32_t>(v)
+                                                 : CopyVertex(mesh, static_cast<std::uint32_t>(v), splitFrom);
                 groups.push_back({n, {}, vertex});
                 group = &groups.back();
             }
@@ -164,13 +166,13 @@ void MakeNormals(TReadMesh& mesh) {
 
 }  // namespace
 
-void GiveNormals(TReadMesh& mesh) {
+void GiveNormals(TReadMesh& mesh, std::vector<std::uint32_t>* splitFrom) {
     if (mesh.Primitive != TPrimitive::Triangles) {
         mesh.Normals.clear();
         return;
     }
     if (mesh.Normals.size() != mesh.Positions.size()) {
-        MakeNormals(mesh);
+        MakeNormals(mesh, splitFrom);
         return;
     }
     // How many faces the stored normals put on the side their winding says, and how many not.
@@ -199,7 +201,7 @@ void GiveNormals(TReadMesh& mesh) {
     });
     if (against > along) {
         mesh.Normals.clear();
-        MakeNormals(mesh);
+        MakeNormals(mesh, splitFrom);
         return;
     }
     if (unusable == 0) {

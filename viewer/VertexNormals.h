@@ -13,5 +13,6 @@ constexpr double CreaseDegrees = 45;
 // stored normal that is zero or not finite is replaced by the made one; where the stored normals point
 // against the winding for most faces (the faces' corners run counter-clockwise seen from outside),
 // all are made anew. Splitting a vertex at a crease adds vertices (copies of its attributes) after the
-// others and points the corners beyond the crease at them.
-void GiveNormals(TReadMesh& mesh);
+// others and points the corners beyond the crease at them; splitFrom, where given, gets the vertex
+// each added one is a copy of.
+void GiveNormals(TReadMesh& mesh, std::vector<std::uint32_t>* splitFrom = nullptr);
