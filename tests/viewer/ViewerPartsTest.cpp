@@ -288,7 +288,9 @@ TEST(ModelTransferTest, AModelComesBackWholeAndADamagedOneIsRefused) {
     triangles.Positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
     triangles.Normals = {0, 0, 1, 0, 0, 1, 0, 0, 1};
     triangles.Indices = {0, 1, 2};
-    triangles.Colour = {0.5f, 0.25f, 1, 1};
+    triangles.Material.Colour = {0.5f, 0.25f, 1, 1};
+    triangles.Material.TexturePath = "textures/wood.png";
+    triangles.TexCoords = {0, 0, 1, 0, 0, 1};
     triangles.Surface = TSurface::ClosedInward;
     TModelPart points;
     points.Primitive = TPrimitive::Points;
@@ -315,7 +317,9 @@ TEST(ModelTransferTest, AModelComesBackWholeAndADamagedOneIsRefused) {
     EXPECT_EQ(back.Parts[0].Positions, triangles.Positions);
     EXPECT_EQ(back.Parts[0].Normals, triangles.Normals);
     EXPECT_EQ(back.Parts[0].Indices, triangles.Indices);
-    EXPECT_EQ(back.Parts[0].Colour, triangles.Colour);
+    EXPECT_EQ(back.Parts[0].Material.Colour, triangles.Material.Colour);
+    EXPECT_EQ(back.Parts[0].Material.TexturePath, "textures/wood.png");
+    EXPECT_EQ(back.Parts[0].TexCoords, triangles.TexCoords);
     EXPECT_EQ(back.Parts[0].Surface, TSurface::ClosedInward);
     EXPECT_EQ(back.Parts[1].Primitive, TPrimitive::Points);
     EXPECT_EQ(back.Parts[1].Colours, points.Colours);
@@ -333,41 +337,34 @@ TEST(ModelTransferTest, AModelComesBackWholeAndADamagedOneIsRefused) {
     close(fd);
 }
 
-TEST(ModelTransferTest, APartTakenBackLeavesNoTrace) {
-    // Written as the loader writes: a part begun, half written and taken back, then one kept.
+TEST(ModelTransferTest, PointsInTurnAnEmbeddedImageAndALightPartComeBack) {
+    TModel model;
+    TModelPart points;
+    points.Primitive = TPrimitive::Points;
+    points.Positions = {0.25f, 0, 0, 0, 0.5f, 0};  // no indices: the vertices in turn
+    points.Material.EmbeddedTexture = {0x89, 'P', 'N', 'G', 1, 2, 3};
+    TModelPart light;
+    light.Positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    light.Indices = {0, 1, 2};
+    light.LightFor = 0;
+    model.Parts = {points, light};
     const int fd = memfd_create("transfer-test", 0);
     ASSERT_GE(fd, 0);
-    TModelWriter writer(fd);
-    const std::vector<float> many(30000, 0.5f);
-    writer.BeginPart(TPrimitive::Triangles, {1, 0, 0, 1});
-    writer.BeginArray();
-    writer.Append(many.data(), many.size());
-    writer.EndArray();
-    writer.DropPart();
-    writer.BeginPart(TPrimitive::Points, {0, 1, 0, 1});
-    const float position[3] = {0.25f, 0, 0};
-    const std::uint32_t index = 0;
-    writer.BeginArray();
-    writer.Append(position, 3);
-    writer.EndArray();
-    for (int empty = 0; empty < 2; ++empty) {  // no normals, no colours
-        writer.BeginArray();
-        writer.EndArray();
-    }
-    writer.BeginArray();
-    writer.Append(&index, 1);
-    writer.EndArray();
-    writer.SetSurface(0, TSurface::Open);
-    TModel counts;
-    counts.Vertices = counts.Points = 1;
-    ASSERT_TRUE(writer.Finish(counts));
-    lseek(fd, 0, SEEK_SET);
+    ASSERT_TRUE(WriteModel(fd, model));
     const TModel back = ReadModel(fd);
-    ASSERT_EQ(back.Parts.size(), 1u);
-    EXPECT_EQ(back.Parts[0].Primitive, TPrimitive::Points);
-    EXPECT_EQ(back.Parts[0].Positions, std::vector<float>(position, position + 3));
-    EXPECT_EQ(back.Parts[0].Indices, std::vector<std::uint32_t>{0});
-    EXPECT_EQ(back.Points, 1u);
+    ASSERT_EQ(back.Parts.size(), 2u);
+    EXPECT_EQ(back.Parts[0].Positions, points.Positions);
+    EXPECT_TRUE(back.Parts[0].Indices.empty());
+    EXPECT_EQ(back.Parts[0].PrimitiveCount(), 2u);
+    EXPECT_EQ(back.Parts[0].Material.EmbeddedTexture, points.Material.EmbeddedTexture);
+    EXPECT_EQ(back.Parts[1].LightFor, 0);
+    // A light part must stand in for a part before it.
+    model.Parts = {light, points};
+    model.Parts[0].LightFor = 1;
+    ASSERT_EQ(ftruncate(fd, 0), 0);
+    lseek(fd, 0, SEEK_SET);
+    ASSERT_TRUE(WriteModel(fd, model));
+    EXPECT_THROW(ReadModel(fd), TLoadError);
     close(fd);
 }
 
@@ -377,14 +374,14 @@ TEST(ModelLoaderTest, RealFilesOfEachFormatWithTheirPrimitives) {
         std::size_t Vertices, Triangles, Lines, Points;
         std::size_t ClosedParts;  // whose triangles close a surface, with their fronts outside
     } cases[] = {
-        {"PLY/Wuson.ply", 11184, 3732, 0, 0, 0},         // ASCII PLY with normals: the vertices as they are
-        {"PLY/cube_binary.ply", 8, 12, 0, 0, 1},         // binary PLY, quads triangulated
-        {"PLY/points.ply", 4, 0, 0, 4, 0},               // a point cloud: vertices without faces
-        {"OBJ/WusonOBJ.obj", 2117, 3732, 0, 0, 0},       // OBJ without normals: smooth ones made
-        {"OBJ/testmixed.obj", 24, 12, 18, 24, 1},        // triangles, lines and points in one file
-        {"STL/Spider_ascii.stl", 3811, 1368, 0, 0, 0},   // ASCII STL
-        {"STL/Spider_binary.stl", 3806, 1368, 0, 0, 0},  // binary STL
-        {"OFF/Wuson.off", 3205, 3732, 0, 0, 0},
+        {"PLY/Wuson.ply", 11184, 3732, 0, 0, 0},          // ASCII PLY with normals: the vertices as they are
+        {"PLY/cube_binary.ply", 24, 12, 0, 0, 1},         // binary PLY, quads triangulated, split at the edges
+        {"PLY/points.ply", 4, 0, 0, 4, 0},                // a point cloud: vertices without faces
+        {"OBJ/WusonOBJ.obj", 2117, 3732, 0, 0, 0},        // OBJ without normals: smooth ones made
+        {"OBJ/testmixed.obj", 84, 12, 18, 24, 1},         // triangles, lines and points in one file
+        {"STL/Spider_ascii.stl", 1423, 1368, 0, 0, 0},    // ASCII STL, welded, split at creases
+        {"STL/Spider_binary.stl", 1423, 1368, 0, 0, 0},   // binary STL
+        {"OFF/Wuson.off", 3691, 3732, 0, 0, 0},
         {"glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb", 84657, 121496, 0, 0, 0},
     };
     for (const auto& c : cases) {
@@ -421,7 +418,7 @@ TEST(ModelLoaderTest, ColoursFromVerticesAndMaterials) {
     // The spider's MTL file gives its parts their own diffuse colours.
     const TModel spider = LoadModel(Models + "/OBJ/spider.obj");
     std::set<std::array<float, 4>> colours;
-    for (const TModelPart& part : spider.Parts) colours.insert(part.Colour);
+    for (const TModelPart& part : spider.Parts) colours.insert(part.Material.Colour);
     EXPECT_GT(colours.size(), 1u);
 }
 
