@@ -1,13 +1,17 @@
 // kadrix-view beside f3d on the same model files, in turn, in one Xvfb and at the same window size
-// (870x500): the time from the launch until the window shows the model, the peak resident memory,
-// and the CPU time per frame while a left drag turns the view.
-//   kadrix_viewer_bench [runs]   (default 7)
-// The models: PLY/Wuson.ply of assimp's test models, and two torus meshes it writes itself as binary
-// PLY files with normals, of 75,000 and of 1,000,000 triangles, the larger also as a binary glTF file.
+// (870x500): the time from the launch until the window shows the model, the peak resident memory of
+// all the viewer's processes, the CPU time per frame while a left drag turns the view, and the frames
+// per second of kadrix-view --spin on the large meshes.
+//   kadrix_viewer_bench [runs] [--only TEXT] [--no-spin]   (default 5 runs; the models whose label holds TEXT)
+//   kadrix_viewer_bench --models DIR                        (writes the models into DIR and stops)
+// The models: PLY/Wuson.ply of assimp's test models, and a bumpy torus it writes itself: 1, 5 and 10
+// million triangles as binary PLY, a million as a binary STL soup with zero normals, as OBJ and as
+// binary glTF, and 2.5 million points as a PLY point cloud.
 #include "Capture.h"
 #include "ChildProcess.h"
 #include "Input.h"
 #include "Median.h"
+#include "TorusModels.h"
 #include "XProbe.h"
 
 #include <unistd.h>
@@ -31,92 +35,6 @@ namespace {
 using namespace kadrix::testing;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-// A bumpy torus of 2 * around * across triangles, with its normals.
-void WriteTorus(const std::string& path, int around, int across) {
-    std::ofstream out(path, std::ios::binary);
-    out << "ply\nformat binary_little_endian 1.0\nelement vertex " << around * across
-        << "\nproperty float x\nproperty float y\nproperty float z\nproperty float nx\nproperty float ny\n"
-           "property float nz\nelement face "
-        << 2 * around * across << "\nproperty list uchar int vertex_indices\nend_header\n";
-    const double tau = 2 * std::numbers::pi;
-    for (int i = 0; i < around; ++i)
-        for (int j = 0; j < across; ++j) {
-            const double u = tau * i / around, v = tau * j / across;
-            const double r = 0.4 + 0.03 * std::sin(12 * u) * std::sin(8 * v);
-            const float vertex[6] = {static_cast<float>((1 + r * std::cos(v)) * std::cos(u)),
-                                     static_cast<float>((1 + r * std::cos(v)) * std::sin(u)),
-                                     static_cast<float>(r * std::sin(v)),
-                                     static_cast<float>(std::cos(v) * std::cos(u)),
-                                     static_cast<float>(std::cos(v) * std::sin(u)),
-                                     static_cast<float>(std::sin(v))};
-            out.write(reinterpret_cast<const char*>(vertex), sizeof vertex);
-        }
-    const auto index = [&](int i, int j) { return static_cast<std::int32_t>((i % around) * across + j % across); };
-    for (int i = 0; i < around; ++i)
-        for (int j = 0; j < across; ++j) {
-            const std::int32_t faces[2][3] = {{index(i, j), index(i + 1, j), index(i + 1, j + 1)},
-                                              {index(i, j), index(i + 1, j + 1), index(i, j + 1)}};
-            for (const auto& face : faces) {
-                const unsigned char three = 3;
-                out.write(reinterpret_cast<const char*>(&three), 1);
-                out.write(reinterpret_cast<const char*>(face), sizeof face);
-            }
-        }
-}
-
-// The same torus as a binary glTF 2.0 file: positions, normals and 32-bit indices in its one buffer.
-void WriteTorusGlb(const std::string& path, int around, int across) {
-    std::vector<float> positions, normals;
-    std::vector<std::uint32_t> indices;
-    const double tau = 2 * std::numbers::pi;
-    float low[3] = {1e9f, 1e9f, 1e9f}, high[3] = {-1e9f, -1e9f, -1e9f};
-    for (int i = 0; i < around; ++i)
-        for (int j = 0; j < across; ++j) {
-            const double u = tau * i / around, v = tau * j / across;
-            const double r = 0.4 + 0.03 * std::sin(12 * u) * std::sin(8 * v);
-            const float p[3] = {static_cast<float>((1 + r * std::cos(v)) * std::cos(u)),
-                                static_cast<float>((1 + r * std::cos(v)) * std::sin(u)), static_cast<float>(r * std::sin(v))};
-            for (int k = 0; k < 3; ++k) {
-                positions.push_back(p[k]);
-                low[k] = std::min(low[k], p[k]);
-                high[k] = std::max(high[k], p[k]);
-            }
-            normals.insert(normals.end(), {static_cast<float>(std::cos(v) * std::cos(u)),
-                                           static_cast<float>(std::cos(v) * std::sin(u)), static_cast<float>(std::sin(v))});
-        }
-    const auto index = [&](int i, int j) { return static_cast<std::uint32_t>((i % around) * across + j % across); };
-    for (int i = 0; i < around; ++i)
-        for (int j = 0; j < across; ++j)
-            indices.insert(indices.end(), {index(i, j), index(i + 1, j), index(i + 1, j + 1), index(i, j),
-                                           index(i + 1, j + 1), index(i, j + 1)});
-    const std::size_t vertexBytes = positions.size() * 4, indexBytes = indices.size() * 4;
-    std::ostringstream json;
-    json << R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}],)"
-         << R"("meshes":[{"primitives":[{"attributes":{"POSITION":0,"NORMAL":1},"indices":2}]}],)"
-         << R"("buffers":[{"byteLength":)" << 2 * vertexBytes + indexBytes << "}],"
-         << R"("bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":)" << vertexBytes << "},"
-         << R"({"buffer":0,"byteOffset":)" << vertexBytes << R"(,"byteLength":)" << vertexBytes << "},"
-         << R"({"buffer":0,"byteOffset":)" << 2 * vertexBytes << R"(,"byteLength":)" << indexBytes << "}],"
-         << R"("accessors":[{"bufferView":0,"componentType":5126,"count":)" << positions.size() / 3
-         << R"(,"type":"VEC3","min":[)" << low[0] << "," << low[1] << "," << low[2] << "],\"max\":[" << high[0] << ","
-         << high[1] << "," << high[2] << "]},"
-         << R"({"bufferView":1,"componentType":5126,"count":)" << normals.size() / 3 << R"(,"type":"VEC3"},)"
-         << R"({"bufferView":2,"componentType":5125,"count":)" << indices.size() << R"(,"type":"SCALAR"}]})";
-    std::string text = json.str();
-    text.append((4 - text.size() % 4) % 4, ' ');
-    const std::uint32_t binary = static_cast<std::uint32_t>(2 * vertexBytes + indexBytes);
-    const std::uint32_t header[5] = {0x46546C67, 2, static_cast<std::uint32_t>(12 + 8 + text.size() + 8 + binary),
-                                     static_cast<std::uint32_t>(text.size()), 0x4E4F534A};
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(header), sizeof header);
-    out << text;
-    const std::uint32_t chunk[2] = {binary, 0x004E4942};
-    out.write(reinterpret_cast<const char*>(chunk), sizeof chunk);
-    out.write(reinterpret_cast<const char*>(positions.data()), static_cast<std::streamsize>(vertexBytes));
-    out.write(reinterpret_cast<const char*>(normals.data()), static_cast<std::streamsize>(vertexBytes));
-    out.write(reinterpret_cast<const char*>(indices.data()), static_cast<std::streamsize>(indexBytes));
-}
 
 struct Viewer {
     std::string Name;
@@ -227,29 +145,74 @@ Run Launch(const XProbe& probe, const Viewer& viewer, const std::string& file, i
     return run;
 }
 
+// Frames per second of kadrix-view --spin on the model: Mesa's heads-up display counts the frames
+// presented and writes their rate into a file each half second.
+double SpinFramesPerSecond(const XProbe& probe, const std::string& file, const std::string& scratch) {
+    const std::string dump = scratch + "/hud";
+    std::filesystem::remove_all(dump);
+    std::filesystem::create_directories(dump);
+    ChildProcess child(KADRIX_VIEW_PATH, {"--size=870x500", "--spin", file},
+                       {{"GALLIUM_HUD", "fps"}, {"GALLIUM_HUD_DUMP_DIR", dump}, {"GALLIUM_HUD_PERIOD", "0.5"}});
+    probe.WaitForWindow({.pid = child.Pid(), .title = std::nullopt});
+    std::this_thread::sleep_for(8s);  // the load, the light mesh, then steady turning
+    child.Kill(SIGTERM);
+    child.WaitForExit(10s);
+    std::vector<double> rates;
+    std::ifstream in(dump + "/fps");
+    for (double rate; in >> rate;) rates.push_back(rate);
+    // The last few seconds' values: the steady turning.
+    if (rates.size() > 8) rates.erase(rates.begin(), rates.end() - 8);
+    return rates.empty() ? 0 : Median(rates);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::atoi(argv[1]) : 7;
+    int runs = 5;
+    std::string only, modelsTo;
+    bool spin = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--models" && i + 1 < argc)
+            modelsTo = argv[++i];
+        else if (argument == "--only" && i + 1 < argc)
+            only = argv[++i];
+        else if (argument == "--no-spin")
+            spin = false;
+        else
+            runs = std::atoi(argv[i]);
+    }
     char pattern[] = "/tmp/kadrix-viewer-bench-XXXXXX";
-    const std::string scratch = mkdtemp(pattern);
-    const struct {
+    const std::string scratch = modelsTo.empty() ? mkdtemp(pattern) : modelsTo;
+    struct Model {
         std::string Label, File;
-    } models[] = {
-        {"Wuson.ply, 3,732 triangles", "/usr/share/assimp/models/PLY/Wuson.ply"},
-        {"torus, 75,000 triangles", scratch + "/torus-75k.ply"},
-        {"torus, 1,000,000 triangles", scratch + "/torus-1m.ply"},
-        {"the same as glTF (.glb)", scratch + "/torus-1m.glb"},
+        void (*Write)(const std::string&, int, int);
+        int Around, Across;
+        bool Spin;  // whether --spin's frame rate is measured on it
     };
-    WriteTorus(models[1].File, 250, 150);
-    WriteTorus(models[2].File, 1000, 500);
-    WriteTorusGlb(models[3].File, 1000, 500);
+    const Model models[] = {
+        {"Wuson.ply, 3,732 triangles", "/usr/share/assimp/models/PLY/Wuson.ply", nullptr, 0, 0, false},
+        {"torus 1M, binary PLY", scratch + "/torus-1m.ply", bench::WriteTorusPly, 1000, 500, true},
+        {"torus 5M, binary PLY", scratch + "/torus-5m.ply", bench::WriteTorusPly, 2500, 1000, true},
+        {"torus 10M, binary PLY", scratch + "/torus-10m.ply", bench::WriteTorusPly, 2500, 2000, true},
+        {"torus 1M, STL soup", scratch + "/torus-1m.stl", bench::WriteTorusStl, 1000, 500, false},
+        {"torus 1M, OBJ", scratch + "/torus-1m.obj", bench::WriteTorusObj, 1000, 500, false},
+        {"torus 1M, glTF (.glb)", scratch + "/torus-1m.glb", bench::WriteTorusGlb, 1000, 500, false},
+        {"cloud 2.5M points, PLY", scratch + "/cloud-2.5m.ply", bench::WriteTorusCloud, 2500, 1000, false},
+    };
+    for (const Model& model : models)
+        if (model.Write != nullptr && (only.empty() || model.Label.find(only) != std::string::npos) &&
+            !std::filesystem::exists(model.File))
+            model.Write(model.File, model.Around, model.Across);
+    if (!modelsTo.empty()) return 0;
     const Viewer ours{"kadrix-view", {"--size=870x500"}, KADRIX_VIEW_PATH, false, ""};
     const Viewer f3d{"f3d", {"--resolution=870,500"}, "/usr/bin/f3d", true, "F3D - A fast and minimalist 3D viewer"};
     XProbe probe;
     std::printf("kadrix-view beside f3d, %d launches each in turn per model, 870x500, medians\n", runs);
-    std::printf("%-28s %-12s %10s %10s %14s\n", "model", "viewer", "launch ms", "peak MB", "CPU ms/frame");
-    for (const auto& model : models) {
+    std::printf("%-26s %-12s %10s %10s %14s %10s\n", "model", "viewer", "launch ms", "peak MB", "CPU ms/frame",
+                "spin fps");
+    for (const Model& model : models) {
+        if (!only.empty() && model.Label.find(only) == std::string::npos) continue;
         Launch(probe, ours, model.File, 0);  // warm-up: the files and libraries into the page cache
         Launch(probe, f3d, model.File, 0);
         std::vector<double> launch[2], peak[2], launchRatio, peakRatio;
@@ -265,11 +228,18 @@ int main(int argc, char** argv) {
         }
         const double cpu[2] = {Launch(probe, ours, model.File, 30).CpuMsPerFrame,
                                Launch(probe, f3d, model.File, 30).CpuMsPerFrame};
-        for (int v = 0; v < 2; ++v)
-            std::printf("%-28s %-12s %10.0f %10.0f %14.1f\n", model.Label.c_str(), v == 0 ? "kadrix-view" : "f3d",
+        const double fps = spin && model.Spin ? SpinFramesPerSecond(probe, model.File, scratch) : 0;
+        for (int v = 0; v < 2; ++v) {
+            std::printf("%-26s %-12s %10.0f %10.0f %14.1f", model.Label.c_str(), v == 0 ? "kadrix-view" : "f3d",
                         Median(launch[v]), Median(peak[v]), cpu[v]);
-        std::printf("%-28s %-12s %10.2f %10.2f %14.2f\n", "", "ratio", Median(launchRatio), Median(peakRatio),
+            if (v == 0 && fps > 0)
+                std::printf(" %10.1f\n", fps);
+            else
+                std::printf("\n");
+        }
+        std::printf("%-26s %-12s %10.2f %10.2f %14.2f\n", "", "ratio", Median(launchRatio), Median(peakRatio),
                     cpu[0] / cpu[1]);
+        std::fflush(stdout);
     }
     std::filesystem::remove_all(scratch);
     return 0;

@@ -3,7 +3,7 @@
 #                (Wayland, offscreen) in kadrix2/egl.so beside it                      (libkadrix2)
 #   Development  the headers, the libkadrix.so link, the CMake package, kadrix.pc    (libkadrix-dev)
 #   Demo         kadrix-demo with its manual page, desktop entry and icon            (kadrix-demo)
-#   Viewer       kadrix-view with its manual page, desktop entry, MIME types and icon (kadrix-view)
+#   Viewer       kadrix-view with its manual page, desktop entry, MIME types, thumbnailer and icon (kadrix-view)
 include(CMakePackageConfigHelpers)
 
 set(KADRIX_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Kadrix)
@@ -87,5 +87,8 @@ while(programs)
 endwhile()
 if(TARGET kadrix-view)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/kadrix-view.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+    COMPONENT Viewer)
+  # The freedesktop thumbnailer: file managers draw their model files' thumbnails with it.
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/kadrix-view.thumbnailer DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers
     COMPONENT Viewer)
 endif()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Model.h"
+#include "ParallelFor.h"
 
 #include <array>
 #include <cstddef>
@@ -33,21 +34,28 @@ inline double SpannedVolume(const std::array<double, 3>& a, const std::array<dou
 // corner k (0 to 2) of triangle t; position(v): vertex v's coordinates as std::array<double, 3>, in
 // about the unit sphere (which sets what volume counts as none).
 template <class Corner, class Position>
-TSurface FindClosedSurface(std::size_t vertices, std::size_t triangles, const Corner& corner, const Position& position) {
+TSurface FindClosedSurface(std::size_t vertices, std::size_t triangles, const Corner& corner,
+                           const Position& position) {
     using closed_surface::Mix;
     if (triangles == 0) return TSurface::Open;
     // Closed where each edge is run as often one way as the other: a sum over the edges of a hash of
     // the pair of vertices, added for a run from the lower to the higher and taken away for one back,
     // is then zero (for an open surface by a chance of one in 2^64).
+    std::vector<std::uint64_t> sums(PieceCount(triangles), 0);
+    ParallelFor(triangles, sums.size(), [&](std::size_t piece, std::size_t first, std::size_t end) {
+        std::uint64_t sum = 0;
+        for (std::size_t t = first; t < end; ++t)
+            for (int k = 0; k < 3; ++k) {
+                const std::uint64_t from = corner(t, k), to = corner(t, (k + 1) % 3);
+                if (from < to)
+                    sum += Mix(from << 32 | to);
+                else
+                    sum -= Mix(to << 32 | from);
+            }
+        sums[piece] = sum;
+    });
     std::uint64_t sum = 0;
-    for (std::size_t t = 0; t < triangles; ++t)
-        for (int k = 0; k < 3; ++k) {
-            const std::uint64_t from = corner(t, k), to = corner(t, (k + 1) % 3);
-            if (from < to)
-                sum += Mix(from << 32 | to);
-            else
-                sum -= Mix(to << 32 | from);
-        }
+    for (std::uint64_t s : sums) sum += s;
     if (sum != 0) return TSurface::Open;
 
     // Which way the faces point: the volume each connected piece encloses, positive where its corners

@@ -58,11 +58,13 @@ void TMeshRenderer::Upload(TModel& model) {
     Release();
     LoadBufferFunctions();
     for (TModelPart& source : model.Parts) {
+        if (source.LightFor >= 0) continue;
         Part part{};
         part.Primitive = source.Primitive;
         part.Surface = source.Surface;
         part.IndexCount = static_cast<GLsizei>(source.Indices.size());
-        for (int i = 0; i < 4; ++i) part.Colour[i] = source.Colour[i];
+        for (int i = 0; i < 4; ++i) part.Colour[i] = source.Material.Colour[i];
+        part.Drawn = static_cast<GLsizei>(source.Indices.empty() ? source.VertexCount() : source.Indices.size());
         part.HasNormals = !source.Normals.empty();
         part.HasColours = !source.Colours.empty();
         if (UsesBufferObjects()) {
@@ -125,11 +127,16 @@ void TMeshRenderer::DrawPart(const Part& part, TCull cull) const {
         glCullFace(cull == TCull::Back ? GL_BACK : GL_FRONT);
     }
     const GLsizei batch = static_cast<GLsizei>(BatchPrimitives * IndicesPerPrimitive(part.Primitive));
-    for (GLsizei first = 0; first < part.IndexCount; first += batch) {
+    for (GLsizei first = 0; first < part.Drawn; first += batch) {
         if (first > 0) glFlush();
+        const GLsizei count = std::min(batch, part.Drawn - first);
+        if (part.IndexCount == 0) {
+            glDrawArrays(ModeOf(part.Primitive), first, count);
+            continue;
+        }
         const void* indices = buffered ? reinterpret_cast<const void*>(first * sizeof(std::uint32_t))
                                        : part.Arrays.Indices.data() + first;
-        glDrawElements(ModeOf(part.Primitive), std::min(batch, part.IndexCount - first), GL_UNSIGNED_INT, indices);
+        glDrawElements(ModeOf(part.Primitive), count, GL_UNSIGNED_INT, indices);
     }
     if (cull != TCull::None) {
         glCullFace(GL_BACK);

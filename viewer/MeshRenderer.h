@@ -37,7 +37,8 @@ private:
     struct Part {
         TPrimitive Primitive;
         TSurface Surface;
-        GLsizei IndexCount;
+        GLsizei IndexCount;  // 0 for points drawn in turn
+        GLsizei Drawn;       // indices, or vertices in turn
         GLfloat Colour[4];
         bool HasNormals, HasColours;
         // With buffer objects, the byte offsets of the normals and colours in the vertex buffer.

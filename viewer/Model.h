@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 enum class TPrimitive { Points, Lines, Triangles };
@@ -17,22 +18,70 @@ inline std::size_t IndicesPerPrimitive(TPrimitive primitive) {
 // corners) are on.
 enum class TSurface { Open, ClosedOutward, ClosedInward };
 
+// What a part's surface is made of: a colour, and an image whose colours it may take instead (by the
+// vertices' texture coordinates). The viewer draws the colour; the image is carried for a renderer
+// that draws textures.
+struct TMaterial {
+    std::array<float, 4> Colour{0.8f, 0.8f, 0.8f, 1.0f};
+    std::string TexturePath;                    // the base colour's image file, as the model names it, or empty
+    std::vector<std::uint8_t> EmbeddedTexture;  // or the image file's bytes, where the model holds them
+};
+
 struct TModelPart {
     TPrimitive Primitive = TPrimitive::Triangles;
-    std::vector<float> Positions;        // x, y, z of each vertex, in the unit sphere
-    std::vector<float> Normals;          // one unit normal per vertex, for triangles; else empty
-    std::vector<std::uint8_t> Colours;   // red, green, blue, alpha of each vertex, or empty
-    std::vector<std::uint32_t> Indices;  // 1, 2 or 3 per primitive, into the vertices
-    std::array<float, 4> Colour{0.8f, 0.8f, 0.8f, 1.0f};  // the material's, where there are no vertex colours
+    std::vector<float> Positions;       // x, y, z of each vertex, in the unit sphere
+    std::vector<float> Normals;         // one unit normal per vertex, for triangles; else empty
+    std::vector<std::uint8_t> Colours;  // red, green, blue, alpha of each vertex, or empty
+    std::vector<float> TexCoords;       // u, v of each vertex, or empty
+    // 1, 2 or 3 per primitive, into the vertices; empty for points, which are then the vertices in turn
+    std::vector<std::uint32_t> Indices;
+    TMaterial Material;  // its colour is drawn where there are no vertex colours
     TSurface Surface = TSurface::Open;
+    // A light part stands in for the part of that index (of the model's, the light ones not counted)
+    // while the view moves; -1 for a part of the model itself.
+    int LightFor = -1;
 
     std::size_t VertexCount() const { return Positions.size() / 3; }
     std::size_t IndicesPerPrimitive() const { return ::IndicesPerPrimitive(Primitive); }
+    std::size_t PrimitiveCount() const {
+        return Indices.empty() && Primitive == TPrimitive::Points ? VertexCount()
+                                                                  : Indices.size() / IndicesPerPrimitive();
+    }
 };
+
+// A part's arrays wherever they live (a TModelPart's vectors, or a handed-over model's mapping).
+struct TPartView {
+    TPrimitive Primitive = TPrimitive::Triangles;
+    TSurface Surface = TSurface::Open;
+    int LightFor = -1;
+    std::array<float, 4> Colour{};
+    const float* Positions = nullptr;
+    const float* Normals = nullptr;          // or none
+    const std::uint8_t* Colours = nullptr;   // or none
+    const float* TexCoords = nullptr;        // or none
+    const std::uint32_t* Indices = nullptr;  // or none, for points drawn in turn
+    std::size_t Vertices = 0, IndexCount = 0;
+};
+
+inline TPartView ViewOf(const TModelPart& part) {
+    TPartView view;
+    view.Primitive = part.Primitive;
+    view.Surface = part.Surface;
+    view.LightFor = part.LightFor;
+    view.Colour = part.Material.Colour;
+    view.Positions = part.Positions.data();
+    view.Normals = part.Normals.empty() ? nullptr : part.Normals.data();
+    view.Colours = part.Colours.empty() ? nullptr : part.Colours.data();
+    view.TexCoords = part.TexCoords.empty() ? nullptr : part.TexCoords.data();
+    view.Indices = part.Indices.empty() ? nullptr : part.Indices.data();
+    view.Vertices = part.VertexCount();
+    view.IndexCount = part.Indices.size();
+    return view;
+}
 
 struct TModel {
     std::vector<TModelPart> Parts;
-    std::size_t Vertices = 0;   // drawn vertices of all parts
+    std::size_t Vertices = 0;  // drawn vertices of all parts
     std::size_t Triangles = 0;
     std::size_t Lines = 0;
     std::size_t Points = 0;

@@ -1,146 +1,98 @@
 #include "ModelLoader.h"
 
+#include "AssimpReader.h"
 #include "ClosedSurface.h"
+#include "HeaderClaims.h"
+#include "LightMesh.h"
+#include "MappedFile.h"
 #include "ModelTransfer.h"
-
-#include <assimp/Importer.hpp>
-#include <assimp/ProgressHandler.hpp>
-#include <assimp/material.h>
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
+#include "ParallelFor.h"
+#include "PlyReader.h"
+#include "SoupWelding.h"
+#include "StlReader.h"
+#include "VertexNormals.h"
 
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <iterator>
 #include <new>
+#include <optional>
 #include <thread>
 
 namespace {
 
-class ProgressForwarder : public Assimp::ProgressHandler {
-public:
-    explicit ProgressForwarder(const TProgress& progress) : progress_(progress) {}
-    bool Update(float percentage) override {
-        if (progress_) progress_(percentage);
-        return true;
-    }
+bool IsFinite(const float* p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
-private:
-    const TProgress& progress_;
-};
-
-bool IsFinite(const std::array<double, 3>& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
-
-std::uint8_t ColourByte(float channel) {
-    if (!(channel > 0)) return 0;
-    if (channel >= 1) return 255;
-    return static_cast<std::uint8_t>(std::lround(channel * 255));
-}
-
-std::array<float, 4> MaterialColour(const aiScene& scene, unsigned index) {
-    std::array<float, 4> colour{0.8f, 0.8f, 0.8f, 1.0f};
-    if (index >= scene.mNumMaterials) return colour;
-    aiColor4D found;
-    const aiMaterial* material = scene.mMaterials[index];
-    if (aiGetMaterialColor(material, AI_MATKEY_COLOR_DIFFUSE, &found) == AI_SUCCESS ||
-        aiGetMaterialColor(material, AI_MATKEY_BASE_COLOR, &found) == AI_SUCCESS) {
-        colour = {std::clamp(found.r, 0.0f, 1.0f), std::clamp(found.g, 0.0f, 1.0f), std::clamp(found.b, 0.0f, 1.0f),
-                  1.0f};
-    }
-    return colour;
-}
-
-// A mesh where a node of the scene puts it: the node's transform and those of the nodes above it.
-struct TInstance {
-    const aiMesh* Mesh;
-    double Transform[3][4];  // a point's coordinates in the scene: Transform x (x, y, z, 1)
-    double Normals[3][3];    // a normal's direction in the scene: the inverse transpose, up to a scale
-};
-
-TInstance InstanceOf(const aiMesh& mesh, const aiMatrix4x4& m) {
-    TInstance instance{&mesh, {}, {}};
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 4; ++column) instance.Transform[row][column] = m[row][column];
-    // The cofactors of the linear part are its inverse transpose times its determinant; a mirroring
-    // transform's negative determinant would turn the normals inside out.
-    const auto& t = instance.Transform;
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column) {
-            const int r1 = (row + 1) % 3, r2 = (row + 2) % 3, c1 = (column + 1) % 3, c2 = (column + 2) % 3;
-            instance.Normals[row][column] = t[r1][c1] * t[r2][c2] - t[r1][c2] * t[r2][c1];
+// Leaves out the vertices of mesh whose coordinates are not finite, with the primitives that use
+// them; returns how many there were. Points drawn in turn are taken out of the arrays, others are
+// left where they are (at the centre), used by nothing.
+std::size_t LeaveOutNonFinite(TReadMesh& mesh) {
+    const std::size_t vertices = mesh.VertexCount();
+    std::size_t skipped = 0;
+    for (std::size_t v = 0; v < vertices; ++v) skipped += !IsFinite(&mesh.Positions[3 * v]);
+    if (skipped == 0) return 0;
+    if (mesh.Indices.empty() && mesh.Primitive == TPrimitive::Points) {
+        std::size_t kept = 0;
+        for (std::size_t v = 0; v < vertices; ++v) {
+            if (!IsFinite(&mesh.Positions[3 * v])) continue;
+            std::copy_n(&mesh.Positions[3 * v], 3, &mesh.Positions[3 * kept]);
+            if (!mesh.Colours.empty()) std::copy_n(&mesh.Colours[4 * v], 4, &mesh.Colours[4 * kept]);
+            if (!mesh.Normals.empty()) std::copy_n(&mesh.Normals[3 * v], 3, &mesh.Normals[3 * kept]);
+            if (!mesh.TexCoords.empty()) std::copy_n(&mesh.TexCoords[2 * v], 2, &mesh.TexCoords[2 * kept]);
+            ++kept;
         }
-    const double determinant = t[0][0] * instance.Normals[0][0] + t[0][1] * instance.Normals[0][1] +
-                               t[0][2] * instance.Normals[0][2];
-    if (determinant < 0)
-        for (auto& row : instance.Normals)
-            for (double& value : row) value = -value;
-    return instance;
-}
-
-std::array<double, 3> Place(const TInstance& instance, const aiVector3D& p) {
-    const auto& t = instance.Transform;
-    return {t[0][0] * p.x + t[0][1] * p.y + t[0][2] * p.z + t[0][3],
-            t[1][0] * p.x + t[1][1] * p.y + t[1][2] * p.z + t[1][3],
-            t[2][0] * p.x + t[2][1] * p.y + t[2][2] * p.z + t[2][3]};
-}
-
-// Every mesh as often as nodes put it into the scene, under their transforms.
-std::vector<TInstance> CollectInstances(const aiScene& scene) {
-    std::vector<TInstance> instances;
-    if (scene.mRootNode == nullptr) return instances;
-    // Walked without recursion: a damaged file's tree can be deep enough to end the stack.
-    std::vector<std::pair<const aiNode*, aiMatrix4x4>> pending{{scene.mRootNode, scene.mRootNode->mTransformation}};
-    std::size_t visited = 0;
-    while (!pending.empty()) {
-        const auto [node, transform] = pending.back();
-        pending.pop_back();
-        if (++visited > (std::size_t{1} << 24)) throw TLoadError("is damaged: its tree of nodes does not end");
-        for (unsigned i = 0; i < node->mNumMeshes; ++i)
-            if (node->mMeshes[i] < scene.mNumMeshes) instances.push_back(InstanceOf(*scene.mMeshes[node->mMeshes[i]], transform));
-        for (unsigned i = 0; i < node->mNumChildren; ++i)
-            if (const aiNode* child = node->mChildren[i]) pending.emplace_back(child, transform * child->mTransformation);
+        mesh.Positions.resize(3 * kept);
+        if (!mesh.Colours.empty()) mesh.Colours.resize(4 * kept);
+        if (!mesh.Normals.empty()) mesh.Normals.resize(3 * kept);
+        if (!mesh.TexCoords.empty()) mesh.TexCoords.resize(2 * kept);
+        return skipped;
     }
-    return instances;
+    const std::size_t per = IndicesPerPrimitive(mesh.Primitive);
+    std::size_t kept = 0;
+    for (std::size_t first = 0; first + per <= mesh.Indices.size(); first += per) {
+        bool usable = true;
+        for (std::size_t i = 0; i < per; ++i)
+            usable = usable && IsFinite(&mesh.Positions[3 * std::size_t{mesh.Indices[first + i]}]);
+        if (!usable) continue;
+        std::copy_n(&mesh.Indices[first], per, &mesh.Indices[kept]);
+        kept += per;
+    }
+    mesh.Indices.resize(kept);
+    for (std::size_t v = 0; v < vertices; ++v)
+        if (!IsFinite(&mesh.Positions[3 * v])) std::fill_n(&mesh.Positions[3 * v], 3, 0.0f);
+    return skipped;
 }
 
 // The sphere about the centre of the bounding box of every finite vertex, reaching the farthest.
-void FindBoundingSphere(const std::vector<TInstance>& instances, TModel& model) {
+void FindBoundingSphere(const TReadScene& scene, TModel& model) {
     constexpr double Huge = std::numeric_limits<double>::max();
     std::array<double, 3> low{Huge, Huge, Huge}, high{-Huge, -Huge, -Huge};
-    bool any = false;
-    for (const TInstance& instance : instances) {
-        const aiMesh& mesh = *instance.Mesh;
-        for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
-            const std::array<double, 3> p = Place(instance, mesh.mVertices[v]);
-            if (!IsFinite(p)) continue;
-            any = true;
+    for (const TReadMesh& mesh : scene.Meshes)
+        for (std::size_t v = 0; v < mesh.VertexCount(); ++v) {
+            const float* p = &mesh.Positions[3 * v];
             for (int i = 0; i < 3; ++i) {
-                low[i] = std::min(low[i], p[i]);
-                high[i] = std::max(high[i], p[i]);
+                low[i] = std::min<double>(low[i], p[i]);
+                high[i] = std::max<double>(high[i], p[i]);
             }
         }
-    }
-    if (!any) return;
+    if (low[0] > high[0]) return;
     for (int i = 0; i < 3; ++i) model.Centre[i] = low[i] / 2 + high[i] / 2;
     double farthest = 0;
-    for (const TInstance& instance : instances) {
-        const aiMesh& mesh = *instance.Mesh;
-        for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
-            const std::array<double, 3> p = Place(instance, mesh.mVertices[v]);
-            if (!IsFinite(p)) continue;
+    for (const TReadMesh& mesh : scene.Meshes)
+        for (std::size_t v = 0; v < mesh.VertexCount(); ++v) {
+            const float* p = &mesh.Positions[3 * v];
             const double dx = p[0] - model.Centre[0], dy = p[1] - model.Centre[1], dz = p[2] - model.Centre[2];
             farthest = std::max(farthest, dx * dx + dy * dy + dz * dz);
         }
-    }
     // A model of one point, or of points all in one place, is framed as a sphere of unit radius.
     model.Radius = farthest > 0 && std::isfinite(farthest) ? std::sqrt(farthest) : 1;
     for (int i = 0; i < 3; ++i) {
@@ -149,173 +101,157 @@ void FindBoundingSphere(const std::vector<TInstance>& instances, TModel& model) 
     }
 }
 
-TPrimitive PrimitiveOf(const aiMesh& mesh) {
-    if (mesh.mPrimitiveTypes & aiPrimitiveType_TRIANGLE) return TPrimitive::Triangles;
-    if (mesh.mPrimitiveTypes & aiPrimitiveType_LINE) return TPrimitive::Lines;
-    return TPrimitive::Points;
+void MoveIntoUnitSphere(TReadMesh& mesh, const TModel& model) {
+    ParallelFor(mesh.VertexCount(), [&](std::size_t, std::size_t first, std::size_t end) {
+        for (std::size_t v = first; v < end; ++v)
+            for (int i = 0; i < 3; ++i) {
+                float& x = mesh.Positions[3 * v + i];
+                x = static_cast<float>((x - model.Centre[i]) / model.Radius);
+            }
+    });
 }
 
-// An array of count items of per values each, written in pieces: make(i, values) fills item i's.
-template <class T, class Make>
-void WriteArrayOf(TModelWriter& out, std::size_t count, int per, const Make& make) {
-    constexpr std::size_t Piece = 2048;
-    T piece[Piece * 4];
-    out.BeginArray();
-    for (std::size_t first = 0; first < count; first += Piece) {
-        const std::size_t items = std::min(Piece, count - first);
-        for (std::size_t i = 0; i < items; ++i) make(first + i, &piece[per * i]);
-        out.Append(piece, items * per);
-    }
-    out.EndArray();
+TPartView ViewOf(const TReadMesh& mesh) {
+    TPartView view;
+    view.Primitive = mesh.Primitive;
+    view.Colour = mesh.Material.Colour;
+    view.Positions = mesh.Positions.data();
+    view.Normals = mesh.Normals.empty() ? nullptr : mesh.Normals.data();
+    view.Colours = mesh.Colours.empty() ? nullptr : mesh.Colours.data();
+    view.Indices = mesh.Indices.empty() ? nullptr : mesh.Indices.data();
+    view.Vertices = mesh.VertexCount();
+    view.IndexCount = mesh.Indices.size();
+    return view;
 }
 
-// One mesh where a node puts it, as a part written out: its finite vertices placed and moved into
-// the unit sphere, its faces of the mesh's primitive that use only those. A part left without any
-// is taken back; false then.
-bool ConvertMesh(const aiScene& scene, const TInstance& instance, TModel& model, TModelWriter& out) {
-    const aiMesh& mesh = *instance.Mesh;
-    // Vertices without faces are a point cloud.
-    const TPrimitive primitive = mesh.mNumFaces == 0 ? TPrimitive::Points : PrimitiveOf(mesh);
-    const unsigned count = mesh.mNumVertices;
-    std::vector<bool> finite(count);
-    std::size_t skipped = 0;
-    out.BeginPart(primitive, MaterialColour(scene, mesh.mMaterialIndex));
-    WriteArrayOf<float>(out, count, 3, [&](std::size_t v, float* position) {
-        const std::array<double, 3> p = Place(instance, mesh.mVertices[v]);
-        finite[v] = IsFinite(p);
-        skipped += !finite[v];
-        // One that is not finite is left at the centre, and used by nothing.
-        for (int i = 0; i < 3; ++i)
-            position[i] = finite[v] ? static_cast<float>((p[i] - model.Centre[i]) / model.Radius) : 0.0f;
-    });
-    const bool normals = primitive == TPrimitive::Triangles && mesh.mNormals != nullptr;
-    WriteArrayOf<float>(out, normals ? count : 0, 3, [&](std::size_t v, float* normal) {
-        const auto& m = instance.Normals;
-        const aiVector3D& n = mesh.mNormals[v];
-        double turned[3];
-        for (int i = 0; i < 3; ++i) turned[i] = m[i][0] * n.x + m[i][1] * n.y + m[i][2] * n.z;
-        const double length = std::hypot(turned[0], turned[1], turned[2]);
-        const bool usable = std::isfinite(length) && length > 0;
-        for (int i = 0; i < 3; ++i) normal[i] = usable ? static_cast<float>(turned[i] / length) : i == 2 ? 1.0f : 0.0f;
-    });
-    WriteArrayOf<std::uint8_t>(out, mesh.mColors[0] != nullptr ? count : 0, 4, [&](std::size_t v, std::uint8_t* colour) {
-        const aiColor4D& c = mesh.mColors[0][v];
-        colour[0] = ColourByte(c.r);
-        colour[1] = ColourByte(c.g);
-        colour[2] = ColourByte(c.b);
-        colour[3] = 255;
-    });
+std::size_t PrimitivesOf(const TReadMesh& mesh) {
+    if (mesh.Indices.empty() && mesh.Primitive == TPrimitive::Points) return mesh.VertexCount();
+    return mesh.Indices.size() / IndicesPerPrimitive(mesh.Primitive);
+}
 
-    const std::size_t per = IndicesPerPrimitive(primitive);
-    std::uint32_t piece[3 * 2048];
-    std::size_t inPiece = 0, indices = 0;
-    const auto add = [&](const unsigned* corners) {
-        for (std::size_t i = 0; i < per; ++i) piece[inPiece++] = corners[i];
-        if (inPiece + per > std::size(piece)) {
-            out.Append(piece, inPiece);
-            indices += inPiece;
-            inPiece = 0;
-        }
-    };
-    out.BeginArray();
-    if (mesh.mNumFaces == 0) {
-        for (unsigned v = 0; v < count; ++v)
-            if (finite[v]) add(&v);
-    } else {
-        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-            const aiFace& face = mesh.mFaces[f];
-            if (face.mNumIndices != per) continue;  // another primitive than the mesh's, which assimp split off
-            bool usable = true;
-            for (unsigned i = 0; i < per; ++i) usable = usable && face.mIndices[i] < count && finite[face.mIndices[i]];
-            if (usable) add(face.mIndices);
-        }
+// Welds, leaves out what is not finite, makes normals, moves the model into the unit sphere and
+// writes it, with light copies of its large parts, each array freed once written.
+bool FinishAndWrite(TReadScene& scene, int fd) {
+    TModel model;
+    for (TReadMesh& mesh : scene.Meshes) {
+        if (mesh.Soup) WeldSoup(mesh);
+        const bool inTurn = mesh.Indices.empty() && mesh.Primitive == TPrimitive::Points;
+        const std::size_t skipped = LeaveOutNonFinite(mesh);
+        model.SkippedVertices += skipped;
+        if (PrimitivesOf(mesh) > 0) model.Vertices += mesh.VertexCount() - (inTurn ? 0 : skipped);
     }
-    out.Append(piece, inPiece);
-    indices += inPiece;
-    out.EndArray();
+    std::erase_if(scene.Meshes, [](const TReadMesh& mesh) { return PrimitivesOf(mesh) == 0; });
+    if (scene.Meshes.empty()) {
+        if (model.SkippedVertices > 0 && model.Vertices == 0) throw TLoadError("has no vertex with finite coordinates");
+        if (model.SkippedVertices > 0)
+            throw TLoadError("has nothing to show: every face or line has a corner whose coordinates are not finite");
+        throw TLoadError("has no geometry to show (no mesh, point or line)");
+    }
+    FindBoundingSphere(scene, model);
+    for (TReadMesh& mesh : scene.Meshes) MoveIntoUnitSphere(mesh, model);
+    // Closed surfaces are found on the shared vertices: those split at a crease count as the one they
+    // were split from.
+    std::vector<std::vector<std::uint32_t>> splitFrom(scene.Meshes.size());
+    std::vector<std::size_t> unsplit;
+    for (std::size_t m = 0; m < scene.Meshes.size(); ++m) {
+        TReadMesh& mesh = scene.Meshes[m];
+        unsplit.push_back(mesh.VertexCount());
+        GiveNormals(mesh, &splitFrom[m]);
+        // Where a vertex was split at a crease, it counts once for each side.
+        model.Vertices += mesh.VertexCount() - unsplit[m];
+    }
+    for (const TReadMesh& mesh : scene.Meshes) {
+        const std::size_t primitives = PrimitivesOf(mesh);
+        (mesh.Primitive == TPrimitive::Triangles ? model.Triangles
+         : mesh.Primitive == TPrimitive::Lines   ? model.Lines
+                                                 : model.Points) += primitives;
+    }
 
-    model.SkippedVertices += skipped;
-    if (indices == 0) {
-        out.DropPart();
-        return false;
+    // The light copies are made beside the search for closed surfaces.
+    std::vector<TPartView> views;
+    for (const TReadMesh& mesh : scene.Meshes) views.push_back(ViewOf(mesh));
+    std::vector<std::optional<TModelPart>> light(views.size());
+    std::thread lighter([&] {
+        try {
+            const int grid = LightGrid(views);
+            if (grid > 0)
+                for (std::size_t p = 0; p < views.size(); ++p)
+                    if (views[p].IndexCount / 3 >= LightMeshFrom / 8) light[p] = MakeLightPart(views[p], grid);
+        } catch (const std::bad_alloc&) {
+            // then the model is drawn whole while it moves too
+        }
+    });
+    struct Joiner {
+        std::thread& Thread;
+        ~Joiner() {
+            if (Thread.joinable()) Thread.join();
+        }
+    } joiner{lighter};
+    std::vector<TSurface> surfaces;
+    for (std::size_t m = 0; m < scene.Meshes.size(); ++m) {
+        const TReadMesh& mesh = scene.Meshes[m];
+        if (mesh.Primitive != TPrimitive::Triangles) {
+            surfaces.push_back(TSurface::Open);
+            continue;
+        }
+        const std::size_t shared = unsplit[m];
+        const std::vector<std::uint32_t>& from = splitFrom[m];
+        surfaces.push_back(FindClosedSurface(
+            shared, mesh.Indices.size() / 3,
+            [&](std::size_t t, int k) {
+                const std::uint32_t v = mesh.Indices[3 * t + k];
+                return v < shared ? v : from[v - shared];
+            },
+            [&](std::uint32_t v) {
+                const float* p = &mesh.Positions[3 * std::size_t{v}];
+                return std::array<double, 3>{p[0], p[1], p[2]};
+            }));
     }
-    (primitive == TPrimitive::Triangles ? model.Triangles
-     : primitive == TPrimitive::Lines   ? model.Lines
-                                        : model.Points) += indices / per;
-    model.Vertices += count - skipped;
+
+    TModelWriter out(fd);
+    for (std::size_t p = 0; p < scene.Meshes.size(); ++p) {
+        TReadMesh& mesh = scene.Meshes[p];
+        out.BeginPart(mesh.Primitive, surfaces[p], mesh.Material);
+        out.Array(mesh.Positions);
+        out.Array(mesh.Normals);
+        out.Array(mesh.Colours);
+        out.Array(mesh.TexCoords);
+        out.Array(mesh.Indices);
+    }
+    // The light copies are made from the arrays: they are freed once those are.
+    lighter.join();
+    for (TReadMesh& mesh : scene.Meshes) mesh = {};
+    for (std::size_t p = 0; p < light.size(); ++p) {
+        if (!light[p]) continue;
+        const TModelPart& part = *light[p];
+        out.BeginPart(part.Primitive, TSurface::Open, part.Material, static_cast<int>(p));
+        out.Array(part.Positions);
+        out.Array(part.Normals);
+        out.Array(part.Colours);
+        out.Array(part.TexCoords);
+        out.Array(part.Indices);
+    }
+    return out.Finish(model);
+}
+
+bool HasExtension(const std::string& path, std::string_view extension) {
+    if (path.size() < extension.size()) return false;
+    for (std::size_t i = 0; i < extension.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(path[path.size() - extension.size() + i])) != extension[i])
+            return false;
     return true;
 }
 
-// Whether the triangles of an instance close a surface, found from assimp's mesh while ConvertMesh
-// takes it over. A vertex whose place is not finite leaves it open, as do faces of another kind.
-TSurface SurfaceOf(const TInstance& instance, const std::array<double, 3>& centre, double radius) {
-    const aiMesh& mesh = *instance.Mesh;
-    if (PrimitiveOf(mesh) != TPrimitive::Triangles) return TSurface::Open;
-    for (unsigned f = 0; f < mesh.mNumFaces; ++f)
-        if (mesh.mFaces[f].mNumIndices != 3) return TSurface::Open;
-    // In the unit sphere, as the part's vertices will be.
-    const auto position = [&](std::uint32_t v) {
-        std::array<double, 3> p = Place(instance, mesh.mVertices[v]);
-        for (int i = 0; i < 3; ++i) p[i] = (p[i] - centre[i]) / radius;
-        return p;
-    };
-    for (unsigned v = 0; v < mesh.mNumVertices; ++v)
-        if (!IsFinite(position(v))) return TSurface::Open;
-    return FindClosedSurface(
-        mesh.mNumVertices, mesh.mNumFaces, [&](std::size_t t, int k) { return mesh.mFaces[t].mIndices[k]; }, position);
-}
-
-// Refuses a scene with a face without vertices, or one that refers to a vertex its mesh does not have.
-void CheckFaces(const aiScene& scene) {
-    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
-        const aiMesh& mesh = *scene.mMeshes[m];
-        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-            const aiFace& face = mesh.mFaces[f];
-            if (face.mNumIndices == 0 || face.mIndices == nullptr) throw TLoadError("is damaged: a face has no vertices");
-            for (unsigned i = 0; i < face.mNumIndices; ++i)
-                if (face.mIndices[i] >= mesh.mNumVertices)
-                    throw TLoadError("a face refers to vertex " + std::to_string(face.mIndices[i] + 1) +
-                                     " of a mesh of " + std::to_string(mesh.mNumVertices) + " vertices");
-        }
+// Through a reader of our own where there is one for the file's format, else through assimp.
+TReadScene ReadScene(const std::string& path, const TProgress& progress, bool leaveSceneToExit) {
+    try {
+        const TMappedFile file(path);
+        if (IsPly(file)) return ReadPly(file, progress);
+        if (HasExtension(path, ".stl") && IsStl(file)) return ReadStl(file, progress);
+        CheckHeaderClaims(file);
+    } catch (const TLeaveToAssimp&) {
     }
-}
-
-// Whether a mesh has a vertex of its own for every corner of every face, as STL and OBJ files are read:
-// those are joined where they share their position and attributes, which makes them a mesh to count
-// vertices in (and a third of the size). Joining an indexed mesh takes long and changes nothing.
-bool HasUnsharedVertices(const aiScene& scene) {
-    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
-        const aiMesh& mesh = *scene.mMeshes[m];
-        std::size_t corners = 0;
-        for (unsigned f = 0; f < mesh.mNumFaces; ++f) corners += mesh.mFaces[f].mNumIndices;
-        if (mesh.mNumFaces > 1 && mesh.mNumVertices >= corners) return true;
-    }
-    return false;
-}
-
-// A mesh of vertices without faces (a point cloud, as PLY and OBJ files hold them) gets a point face
-// for each vertex, as assimp's post-processing steps drop meshes without faces.
-void GivePointCloudsFaces(aiScene& scene) {
-    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
-        aiMesh& mesh = *scene.mMeshes[m];
-        if (mesh.mNumFaces != 0 || mesh.mNumVertices == 0) continue;
-        mesh.mFaces = new aiFace[mesh.mNumVertices];
-        mesh.mNumFaces = mesh.mNumVertices;
-        for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
-            mesh.mFaces[v].mNumIndices = 1;
-            mesh.mFaces[v].mIndices = new unsigned[1]{v};
-        }
-        mesh.mPrimitiveTypes = aiPrimitiveType_POINT;
-    }
-}
-
-// What assimp says, shortened to its first line, or in plainer words where it ran out of memory.
-std::string ImportFailure(const char* error) {
-    std::string said = error != nullptr ? error : "";
-    if (said.find("bad_alloc") != std::string::npos) return "not enough memory to read it";
-    if (said.find("No suitable reader") != std::string::npos) return "unknown file format";
-    said = said.substr(0, said.find('\n'));
-    return said.empty() ? "cannot be read" : "cannot be read: " + said;
+    return ReadWithAssimp(path, progress, leaveSceneToExit);
 }
 
 }  // namespace
@@ -334,64 +270,12 @@ void CheckModelFile(const std::string& path) {
 
 bool StreamModel(const std::string& path, int fd, const TProgress& progress, bool leaveSceneToExit) {
     CheckModelFile(path);
-    auto owned = std::make_unique<Assimp::Importer>();
-    Assimp::Importer& importer = *owned;
-    // Released on the way out, by a return or an exception alike.
-    struct Leaver {
-        std::unique_ptr<Assimp::Importer>& Importer;
-        bool Leave;
-        ~Leaver() {
-            if (Leave) static_cast<void>(Importer.release());
-        }
-    } leaver{owned, leaveSceneToExit};
-    importer.SetProgressHandler(new ProgressForwarder(progress));  // the importer owns it
-    // Points and lines are drawn as they are: none of them is dropped.
-    importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, 0);
-    const aiScene* scene = nullptr;
     try {
-        // The faces are checked before any post-processing step reads them: those steps trust their
-        // indices. (assimp's own validation would also refuse point clouds, whose meshes have no faces.)
-        scene = importer.ReadFile(path, 0);
-        if (scene != nullptr) {
-            CheckFaces(*scene);
-            // The scene is the importer's, and post-processing changes it in place anyway.
-            GivePointCloudsFaces(const_cast<aiScene&>(*scene));
-            // The nodes' transforms are applied while the meshes are taken over: assimp's step for it
-            // copies every mesh.
-            unsigned steps = aiProcess_Triangulate | aiProcess_GenSmoothNormals | aiProcess_SortByPType;
-            if (HasUnsharedVertices(*scene)) steps |= aiProcess_JoinIdenticalVertices;
-            scene = importer.ApplyPostProcessing(steps);
-        }
+        TReadScene scene = ReadScene(path, progress, leaveSceneToExit);
+        return FinishAndWrite(scene, fd);
     } catch (const std::bad_alloc&) {
         throw TLoadError("not enough memory to read it");
     }
-    if (scene == nullptr) throw TLoadError(ImportFailure(importer.GetErrorString()));
-    TModel model;  // the counts and bounds; the parts go straight out
-    TModelWriter out(fd);
-    try {
-        const std::vector<TInstance> instances = CollectInstances(*scene);
-        FindBoundingSphere(instances, model);
-        // Which surfaces are closed is found beside the conversion, on a thread of its own.
-        std::vector<TSurface> surfaces(instances.size(), TSurface::Open);
-        std::jthread finder([&instances, &surfaces, centre = model.Centre, radius = model.Radius] {
-            try {
-                for (std::size_t i = 0; i < instances.size(); ++i) surfaces[i] = SurfaceOf(instances[i], centre, radius);
-            } catch (const std::bad_alloc&) {
-                // the rest stay open: all their faces are drawn
-            }
-        });
-        std::vector<std::size_t> partInstances;
-        for (std::size_t i = 0; i < instances.size(); ++i)
-            if (ConvertMesh(*scene, instances[i], model, out)) partInstances.push_back(i);
-        finder.join();
-        for (std::size_t p = 0; p < partInstances.size(); ++p) out.SetSurface(p, surfaces[partInstances[p]]);
-    } catch (const std::bad_alloc&) {
-        throw TLoadError("not enough memory to read it");
-    }
-    if (out.Parts() == 0)
-        throw TLoadError(model.SkippedVertices > 0 ? "has no vertex with finite coordinates"
-                                                   : "has no geometry to show (no mesh, point or line)");
-    return out.Finish(model);
 }
 
 TModel LoadModel(const std::string& path, const TProgress& progress) {
@@ -403,6 +287,5 @@ TModel LoadModel(const std::string& path, const TProgress& progress) {
     } closer{fd};
     if (!StreamModel(path, fd, progress, false))
         throw TLoadError(std::string("cannot hold the model: ") + std::strerror(errno));
-    lseek(fd, 0, SEEK_SET);
     return ReadModel(fd);
 }

@@ -15,13 +15,15 @@ using TProgress = std::function<void(float done)>;
 // Throws TLoadError.
 void CheckModelFile(const std::string& path);
 
-// Reads the model at path: every mesh under its node's transform, polygons triangulated, smooth
-// normals where the file has none, points and lines as they are, then the whole moved into the unit
-// sphere. Vertices with a coordinate that is not finite are left out with what uses them (counted in
-// SkippedVertices). Throws TLoadError for a file it cannot read or that holds nothing to draw.
+// Reads the model at path: every mesh under its node's transform, polygons triangulated, triangle
+// soups welded, normals made where the file has none (or has ones that cannot be right), points and
+// lines as they are, then the whole moved into the unit sphere; large meshes get light copies (see
+// LightMesh.h). Vertices with a coordinate that is not finite are left out with what uses them
+// (counted in SkippedVertices). Throws TLoadError for a file it cannot read or that holds nothing to
+// draw.
 TModel LoadModel(const std::string& path, const TProgress& progress = {});
-// The same written into fd (at its position, as ReadModel reads it) while it is converted, without
-// the model's arrays ever being whole in memory; false where the writing fails, with errno saying
-// why. With leaveSceneToExit, assimp's scene is left for the process's end to take: a reader process
-// that exits right after saves freeing its millions of small pieces one by one.
+// The same written into fd (at its position; see ModelTransfer.h), each array freed once written;
+// false where the writing fails, with errno saying why. With leaveSceneToExit, a reader's own scene
+// (assimp's) is left for the process's end to take: a reader process that exits right after saves
+// freeing its millions of small pieces one by one.
 bool StreamModel(const std::string& path, int fd, const TProgress& progress, bool leaveSceneToExit);

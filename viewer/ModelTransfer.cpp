@@ -2,132 +2,89 @@
 
 #include "LoadError.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace {
 
-constexpr char Magic[8] = {'K', 'X', 'M', 'O', 'D', 'E', 'L', '1'};
+constexpr char Magic[8] = {'K', 'X', 'M', 'O', 'D', 'E', 'L', '2'};
 
-void ReadAll(int fd, void* data, std::size_t size) {
-    char* at = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t got = ::read(fd, at, size);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) throw TLoadError("the model reader handed over too few bytes");
-        at += got;
-        size -= static_cast<std::size_t>(got);
-    }
-}
-
-template <class T>
-void ReadArray(int fd, std::vector<T>& values) {
-    std::uint64_t count = 0;
-    ReadAll(fd, &count, sizeof count);
-    // Nothing bigger than the address space can be real: refuse it before allocating.
-    if (count > (std::uint64_t{1} << 40) / sizeof(T)) throw TLoadError("the model reader handed over a damaged model");
-    values.resize(count);
-    ReadAll(fd, values.data(), values.size() * sizeof(T));
-}
-
-struct Counts {
+struct CountFields {
     std::uint64_t Parts, Vertices, Triangles, Lines, Points, Skipped;
 };
 
-// The bytes before the first part: the magic, the counts, the sphere and the box.
-constexpr std::size_t HeaderSize =
-    sizeof Magic + sizeof(Counts) + sizeof(TModel::Centre) + sizeof(TModel::Radius) + 2 * sizeof(TModel::BoxLow);
+struct Header {
+    char Magic[8];
+    CountFields Counts;
+    double Centre[3], Radius;
+    float BoxLow[3], BoxHigh[3];
+};
+
+struct PartHeader {
+    std::uint32_t Primitive, Surface;
+    std::int32_t LightFor;
+    std::uint32_t Unused;
+    float Colour[4];
+};
+
+constexpr std::size_t Align(std::size_t size) { return (size + 7) & ~std::size_t{7}; }
 
 }  // namespace
 
-TModelWriter::TModelWriter(int fd) : fd_(fd), start_(lseek(fd, 0, SEEK_CUR)), end_(start_ + HeaderSize) {
+TModelWriter::TModelWriter(int fd) : fd_(fd), start_(lseek(fd, 0, SEEK_CUR)), end_(start_ + sizeof(Header)) {
     if (start_ < 0) error_ = errno;
-    buffer_.reserve(1 << 16);
 }
 
-void TModelWriter::WriteAt(off_t at, const void* data, std::size_t size) {
+void TModelWriter::Put(const void* data, std::size_t size) {
     const char* bytes = static_cast<const char*>(data);
     while (size > 0 && error_ == 0) {
-        const ssize_t written = pwrite(fd_, bytes, size, at);
+        const ssize_t written = pwrite(fd_, bytes, std::min<std::size_t>(size, 1 << 30), end_);
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
             error_ = written < 0 ? errno : EIO;
             return;
         }
         bytes += written;
-        at += written;
+        end_ += written;
         size -= static_cast<std::size_t>(written);
     }
 }
 
-void TModelWriter::Flush() {
-    WriteAt(end_, buffer_.data(), buffer_.size());
-    end_ += static_cast<off_t>(buffer_.size());
-    buffer_.clear();
+void TModelWriter::PutArray(const void* data, std::size_t count, std::size_t size) {
+    const std::uint64_t length = count;
+    Put(&length, sizeof length);
+    Put(data, count * size);
+    const char padding[8] = {};
+    Put(padding, Align(count * size) - count * size);
 }
 
-void TModelWriter::Put(const void* data, std::size_t size) {
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        if (buffer_.size() == buffer_.capacity()) Flush();
-        const std::size_t now = std::min(size, buffer_.capacity() - buffer_.size());
-        buffer_.insert(buffer_.end(), bytes, bytes + now);
-        bytes += now;
-        size -= now;
-    }
-}
-
-void TModelWriter::BeginPart(TPrimitive primitive, const std::array<float, 4>& colour) {
-    partAt_ = end_ + static_cast<off_t>(buffer_.size());
-    surfaceAt_.push_back(partAt_ + static_cast<off_t>(sizeof(std::uint32_t)));
-    const std::uint32_t kinds[2] = {static_cast<std::uint32_t>(primitive), static_cast<std::uint32_t>(TSurface::Open)};
-    Put(kinds, sizeof kinds);
-    Put(colour.data(), sizeof colour);
-}
-
-void TModelWriter::BeginArray() {
-    arrayAt_ = end_ + static_cast<off_t>(buffer_.size());
-    arrayLength_ = 0;
-    const std::uint64_t unknown = 0;
-    Put(&unknown, sizeof unknown);
-}
-
-void TModelWriter::EndArray() {
-    Flush();
-    const std::uint64_t length = arrayLength_;
-    WriteAt(arrayAt_, &length, sizeof length);
-}
-
-void TModelWriter::DropPart() {
-    buffer_.clear();
-    end_ = partAt_;
-    surfaceAt_.pop_back();
-    if (ftruncate(fd_, end_) != 0 && error_ == 0) error_ = errno;
-}
-
-void TModelWriter::SetSurface(std::size_t part, TSurface surface) {
-    Flush();  // the part's beginning may still be in the buffer
-    const std::uint32_t value = static_cast<std::uint32_t>(surface);
-    WriteAt(surfaceAt_.at(part), &value, sizeof value);
+void TModelWriter::BeginPart(TPrimitive primitive, TSurface surface, const TMaterial& material, int lightFor) {
+    PartHeader header{static_cast<std::uint32_t>(primitive), static_cast<std::uint32_t>(surface), lightFor, 0, {}};
+    std::copy(material.Colour.begin(), material.Colour.end(), header.Colour);
+    Put(&header, sizeof header);
+    PutArray(material.TexturePath.data(), material.TexturePath.size(), 1);
+    PutArray(material.EmbeddedTexture.data(), material.EmbeddedTexture.size(), 1);
+    ++parts_;
 }
 
 bool TModelWriter::Finish(const TModel& model) {
-    Flush();
-    const Counts counts{surfaceAt_.size(), model.Vertices, model.Triangles, model.Lines, model.Points,
-                        model.SkippedVertices};
-    std::vector<char> header;
-    const auto add = [&](const void* data, std::size_t size) {
-        header.insert(header.end(), static_cast<const char*>(data), static_cast<const char*>(data) + size);
-    };
-    add(Magic, sizeof Magic);
-    add(&counts, sizeof counts);
-    add(model.Centre.data(), sizeof model.Centre);
-    add(&model.Radius, sizeof model.Radius);
-    add(model.BoxLow.data(), sizeof model.BoxLow);
-    add(model.BoxHigh.data(), sizeof model.BoxHigh);
-    WriteAt(start_, header.data(), header.size());
+    Header header{};
+    std::memcpy(header.Magic, Magic, sizeof Magic);
+    header.Counts = {parts_, model.Vertices, model.Triangles, model.Lines, model.Points, model.SkippedVertices};
+    std::copy(model.Centre.begin(), model.Centre.end(), header.Centre);
+    header.Radius = model.Radius;
+    std::copy(model.BoxLow.begin(), model.BoxLow.end(), header.BoxLow);
+    std::copy(model.BoxHigh.begin(), model.BoxHigh.end(), header.BoxHigh);
+    const off_t end = end_;
+    end_ = start_;
+    Put(&header, sizeof header);
+    end_ = end;
     if (error_ == 0 && lseek(fd_, end_, SEEK_SET) < 0) error_ = errno;
     errno = error_;
     return error_ == 0;
@@ -136,60 +93,160 @@ bool TModelWriter::Finish(const TModel& model) {
 bool WriteModel(int fd, const TModel& model) {
     TModelWriter writer(fd);
     for (const TModelPart& part : model.Parts) {
-        writer.BeginPart(part.Primitive, part.Colour);
-        writer.SetSurface(writer.Parts() - 1, part.Surface);
-        const auto array = [&](const auto& values) {
-            writer.BeginArray();
-            writer.Append(values.data(), values.size());
-            writer.EndArray();
-        };
-        array(part.Positions);
-        array(part.Normals);
-        array(part.Colours);
-        array(part.Indices);
+        writer.BeginPart(part.Primitive, part.Surface, part.Material, part.LightFor);
+        writer.Array(part.Positions);
+        writer.Array(part.Normals);
+        writer.Array(part.Colours);
+        writer.Array(part.TexCoords);
+        writer.Array(part.Indices);
     }
     return writer.Finish(model);
 }
 
+namespace {
+
+// Reads values off a mapped model, refusing to go past its end.
+class Cursor {
+public:
+    Cursor(const char* data, std::size_t size) : data_(data), size_(size) {}
+    const char* Take(std::size_t size) {
+        if (size > size_ - at_) throw TLoadError("the model reader handed over too few bytes");
+        const char* taken = data_ + at_;
+        at_ += size;
+        return taken;
+    }
+    template <class T>
+    T Value() {
+        T value;
+        std::memcpy(&value, Take(sizeof value), sizeof value);
+        return value;
+    }
+    // An array's values and their count.
+    template <class T>
+    std::pair<const T*, std::size_t> Array() {
+        const std::uint64_t count = Value<std::uint64_t>();
+        if (count > (size_ - at_) / sizeof(T)) throw TLoadError("the model reader handed over too few bytes");
+        const T* values = reinterpret_cast<const T*>(Take(count * sizeof(T)));
+        Take(Align(count * sizeof(T)) - count * sizeof(T));
+        return {count > 0 ? values : nullptr, count};
+    }
+    std::size_t At() const { return at_; }
+
+private:
+    const char* data_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
+
+}  // namespace
+
+THandedOverModel::THandedOverModel(int fd) : fd_(fd) {
+    struct stat status;
+    if (fstat(fd, &status) != 0) throw TLoadError(std::string("cannot take the model over: ") + std::strerror(errno));
+    size_ = static_cast<std::size_t>(status.st_size);
+    if (size_ < sizeof(Header)) throw TLoadError("the model reader handed over no model");
+    void* mapped = mmap(nullptr, size_, PROT_READ, MAP_SHARED, fd, 0);
+    if (mapped == MAP_FAILED) throw TLoadError(std::string("cannot take the model over: ") + std::strerror(errno));
+    data_ = static_cast<char*>(mapped);
+    try {
+        Cursor in(data_, size_);
+        const Header header = in.Value<Header>();
+        if (std::memcmp(header.Magic, Magic, sizeof Magic) != 0)
+            throw TLoadError("the model reader handed over no model");
+        const auto damaged = [] { return TLoadError("the model reader handed over a damaged model"); };
+        if (header.Counts.Parts > (1u << 24)) throw damaged();
+        counts_.Vertices = header.Counts.Vertices;
+        counts_.Triangles = header.Counts.Triangles;
+        counts_.Lines = header.Counts.Lines;
+        counts_.Points = header.Counts.Points;
+        counts_.SkippedVertices = header.Counts.Skipped;
+        std::copy_n(header.Centre, 3, counts_.Centre.begin());
+        counts_.Radius = header.Radius;
+        std::copy_n(header.BoxLow, 3, counts_.BoxLow.begin());
+        std::copy_n(header.BoxHigh, 3, counts_.BoxHigh.begin());
+        std::size_t ownParts = 0;
+        for (std::uint64_t p = 0; p < header.Counts.Parts; ++p) {
+            const std::size_t from = in.At();
+            const PartHeader kinds = in.Value<PartHeader>();
+            if (kinds.Primitive > static_cast<std::uint32_t>(TPrimitive::Triangles) ||
+                kinds.Surface > static_cast<std::uint32_t>(TSurface::ClosedInward) || kinds.LightFor < -1 ||
+                (kinds.LightFor >= 0 && static_cast<std::size_t>(kinds.LightFor) >= ownParts))
+                throw damaged();
+            ownParts += kinds.LightFor < 0;
+            TPartView part;
+            part.Primitive = static_cast<TPrimitive>(kinds.Primitive);
+            part.Surface = static_cast<TSurface>(kinds.Surface);
+            part.LightFor = kinds.LightFor;
+            std::copy_n(kinds.Colour, 4, part.Colour.begin());
+            TMaterial material;
+            material.Colour = part.Colour;
+            const auto [path, pathLength] = in.Array<char>();
+            if (pathLength > 0) material.TexturePath.assign(path, pathLength);
+            const auto [image, imageLength] = in.Array<std::uint8_t>();
+            if (imageLength > 0) material.EmbeddedTexture.assign(image, image + imageLength);
+            const auto [positions, positionCount] = in.Array<float>();
+            const auto [normals, normalCount] = in.Array<float>();
+            const auto [colours, colourCount] = in.Array<std::uint8_t>();
+            const auto [texCoords, texCoordCount] = in.Array<float>();
+            const auto [indices, indexCount] = in.Array<std::uint32_t>();
+            const std::size_t vertices = positionCount / 3;
+            if (positionCount % 3 != 0 || (normalCount != 0 && normalCount != positionCount) ||
+                (colourCount != 0 && colourCount != vertices * 4) ||
+                (texCoordCount != 0 && texCoordCount != vertices * 2) ||
+                indexCount % IndicesPerPrimitive(part.Primitive) != 0 ||
+                (indexCount == 0 && part.Primitive != TPrimitive::Points))
+                throw damaged();
+            for (std::size_t i = 0; i < indexCount; ++i)
+                if (indices[i] >= vertices) throw damaged();
+            part.Positions = positions;
+            part.Normals = normals;
+            part.Colours = colours;
+            part.TexCoords = texCoords;
+            part.Indices = indices;
+            part.Vertices = vertices;
+            part.IndexCount = indexCount;
+            parts_.push_back(part);
+            materials_.push_back(std::move(material));
+            spans_.emplace_back(from, in.At());
+        }
+    } catch (...) {
+        munmap(data_, size_);
+        throw;
+    }
+}
+
+THandedOverModel::~THandedOverModel() { munmap(data_, size_); }
+
+void THandedOverModel::Release(std::size_t part) {
+    // Whole pages inside the part's bytes: those of its neighbours stay.
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t from = (spans_.at(part).first + page - 1) / page * page;
+    const std::size_t to = spans_.at(part).second / page * page;
+    parts_.at(part) = TPartView{};
+    if (to <= from) return;
+    madvise(data_ + from, to - from, MADV_DONTNEED);
+    // Freed in the descriptor too, where the reader's process has already let go of it. A file that
+    // cannot have holes keeps them until it is closed.
+    static_cast<void>(fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(from),
+                                static_cast<off_t>(to - from)));
+}
+
 TModel ReadModel(int fd) {
-    char magic[sizeof Magic];
-    ReadAll(fd, magic, sizeof magic);
-    if (std::memcmp(magic, Magic, sizeof Magic) != 0) throw TLoadError("the model reader handed over no model");
-    Counts counts{};
-    ReadAll(fd, &counts, sizeof counts);
-    TModel model;
-    model.Vertices = counts.Vertices;
-    model.Triangles = counts.Triangles;
-    model.Lines = counts.Lines;
-    model.Points = counts.Points;
-    model.SkippedVertices = counts.Skipped;
-    ReadAll(fd, model.Centre.data(), sizeof model.Centre);
-    ReadAll(fd, &model.Radius, sizeof model.Radius);
-    ReadAll(fd, model.BoxLow.data(), sizeof model.BoxLow);
-    ReadAll(fd, model.BoxHigh.data(), sizeof model.BoxHigh);
-    const auto damaged = [] { return TLoadError("the model reader handed over a damaged model"); };
-    if (counts.Parts > (1u << 24)) throw damaged();
-    model.Parts.resize(counts.Parts);
-    for (TModelPart& part : model.Parts) {
-        std::uint32_t kinds[2] = {};
-        ReadAll(fd, kinds, sizeof kinds);
-        if (kinds[0] > static_cast<std::uint32_t>(TPrimitive::Triangles) ||
-            kinds[1] > static_cast<std::uint32_t>(TSurface::ClosedInward))
-            throw damaged();
-        part.Primitive = static_cast<TPrimitive>(kinds[0]);
-        part.Surface = static_cast<TSurface>(kinds[1]);
-        ReadAll(fd, part.Colour.data(), sizeof part.Colour);
-        ReadArray(fd, part.Positions);
-        ReadArray(fd, part.Normals);
-        ReadArray(fd, part.Colours);
-        ReadArray(fd, part.Indices);
-        const std::size_t vertices = part.VertexCount();
-        if (part.Positions.size() % 3 != 0 || (!part.Normals.empty() && part.Normals.size() != part.Positions.size()) ||
-            (!part.Colours.empty() && part.Colours.size() != vertices * 4) ||
-            part.Indices.size() % part.IndicesPerPrimitive() != 0)
-            throw damaged();
-        for (std::uint32_t index : part.Indices)
-            if (index >= vertices) throw damaged();
+    const THandedOverModel handed(fd);
+    TModel model = handed.Counts();
+    for (std::size_t p = 0; p < handed.Parts().size(); ++p) {
+        const TPartView& view = handed.Parts()[p];
+        TModelPart part;
+        part.Primitive = view.Primitive;
+        part.Surface = view.Surface;
+        part.LightFor = view.LightFor;
+        part.Material = handed.Materials()[p];
+        part.Positions.assign(view.Positions, view.Positions + 3 * view.Vertices);
+        if (view.Normals) part.Normals.assign(view.Normals, view.Normals + 3 * view.Vertices);
+        if (view.Colours) part.Colours.assign(view.Colours, view.Colours + 4 * view.Vertices);
+        if (view.TexCoords) part.TexCoords.assign(view.TexCoords, view.TexCoords + 2 * view.Vertices);
+        if (view.Indices) part.Indices.assign(view.Indices, view.Indices + view.IndexCount);
+        model.Parts.push_back(std::move(part));
     }
     return model;
 }

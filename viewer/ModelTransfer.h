@@ -1,55 +1,77 @@
-// A model as bytes in a file descriptor, for handing it from the reading process to the viewer.
+// A model as bytes in a file descriptor, for handing it from the reading process to the viewer. The
+// layout lets the viewer map it and draw from it in place: a header with the counts, then each part's
+// kinds, material and arrays, every array 8-byte aligned.
 #pragma once
 
 #include "Model.h"
 
 #include <sys/types.h>
 
-#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
-// Writes a model into a descriptor at its position while it is being made, each array in pieces:
-// what is known only at the end (an array's length, a part's surface, the model's counts) is written
-// into its place then.
+// Writes a model into a descriptor from its position on: its parts one by one, each array as soon as
+// it is ready (so that the writer of a large model can free it), then the counts at the start.
 class TModelWriter {
 public:
     explicit TModelWriter(int fd);
-    // Begins a part: its arrays follow, positions, normals, colours and indices, each between
-    // BeginArray and EndArray (an array a part has not is begun and ended empty).
-    void BeginPart(TPrimitive primitive, const std::array<float, 4>& colour);
-    void BeginArray();
+    // A part: the arrays follow, in the order of Array's calls: positions, normals, colours, texture
+    // coordinates and indices (an array a part has not is written empty).
+    void BeginPart(TPrimitive primitive, TSurface surface, const TMaterial& material, int lightFor = -1);
     template <class T>
-    void Append(const T* values, std::size_t count) {
-        Put(values, count * sizeof(T));
-        arrayLength_ += count;
+    void Array(const T* values, std::size_t count) {
+        PutArray(values, count, sizeof(T));
     }
-    void EndArray();
-    // Takes back the part begun last.
-    void DropPart();
-    void SetSurface(std::size_t part, TSurface surface);
-    std::size_t Parts() const { return surfaceAt_.size(); }
+    template <class T>
+    void Array(const std::vector<T>& values) {
+        PutArray(values.data(), values.size(), sizeof(T));
+    }
+    std::size_t Parts() const { return parts_; }
     // Writes the model's counts, sphere and box (its Parts are not looked at); false where any of
     // the writing failed, with errno saying why.
     bool Finish(const TModel& model);
 
 private:
     void Put(const void* data, std::size_t size);
-    void Flush();
-    void WriteAt(off_t at, const void* data, std::size_t size);
+    void PutArray(const void* data, std::size_t count, std::size_t size);
 
     int fd_;
     off_t start_;  // where the model begins
-    off_t end_;    // where the buffer goes
-    std::vector<char> buffer_;
-    off_t partAt_ = 0, arrayAt_ = 0;
-    std::size_t arrayLength_ = 0;
-    std::vector<off_t> surfaceAt_;  // of each part
+    off_t end_;    // where the next bytes go
+    std::size_t parts_ = 0;
     int error_ = 0;
 };
 
 // Writes a whole model; false when the writing fails.
 bool WriteModel(int fd, const TModel& model);
-// Reads a model that a writer wrote, from the descriptor's position. Throws TLoadError where the
-// bytes are short or do not describe a sound model (an index beyond its part's vertices).
+
+// A model that a writer wrote, mapped from the descriptor's start: the counts, and a view of each part
+// in place. Throws TLoadError where the bytes are short or do not describe a sound model (an index
+// beyond its part's vertices).
+class THandedOverModel {
+public:
+    explicit THandedOverModel(int fd);
+    ~THandedOverModel();
+    THandedOverModel(const THandedOverModel&) = delete;
+    THandedOverModel& operator=(const THandedOverModel&) = delete;
+
+    // The counts, sphere and box; no parts.
+    const TModel& Counts() const { return counts_; }
+    const std::vector<TPartView>& Parts() const { return parts_; }
+    const std::vector<TMaterial>& Materials() const { return materials_; }  // of each part
+    // Gives the memory of a part's arrays back (the descriptor's pages too): its view is gone.
+    void Release(std::size_t part);
+
+private:
+    int fd_;
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    TModel counts_;
+    std::vector<TPartView> parts_;
+    std::vector<TMaterial> materials_;
+    std::vector<std::pair<std::size_t, std::size_t>> spans_;  // each part's bytes, from and to
+};
+
+// The model with its parts' arrays copied out.
 TModel ReadModel(int fd);

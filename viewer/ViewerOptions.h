@@ -1,6 +1,10 @@
 // The viewer's command line, GNU style (getopt_long).
 #pragma once
 
+#include "Framing.h"
+
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -11,12 +15,17 @@ struct TViewerOptions {
     int Height = 500;
     bool SizeGiven = false;  // by --size; else a window is 870x500 at 96 dpi, scaled to the screen's
     bool Spin = false;
-    std::string View;           // a saved view (the V key's line) to start from, instead of the framed one
-    bool TickInertia = false;   // the spin by timer ticks instead of by the clock
-    bool CentreZoom = false;    // the wheel zooms about the centre instead of the point under the cursor
-    bool ReduceMotion = false;  // moves (R) instant
-    bool NotchScroll = false;   // the classic wheel steps instead of smooth scrolling and pinch
-    std::string Backend;        // the window system --backend named; "" where it named none
+    std::string View;          // a saved view (the V key's line) to start from, instead of the framed one
+    bool TickInertia = false;  // the spin by timer ticks instead of by the clock
+    bool CentreZoom = false;   // the wheel zooms about the centre instead of the point under the cursor
+    bool ReduceMotion = false; // moves (R) instant
+    bool NotchScroll = false;  // the classic wheel steps instead of smooth scrolling and pinch
+    bool InvertWheel = false;  // the wheel turned away zooms out, as the view form has it, instead of in
+    TUpAxis Up;                // the side of the model that is up on the screen
+    std::optional<std::int32_t> Background;  // the colour behind the model (red in the low byte)
+    bool Transparent = false;  // a picture whose background is transparent
+    bool Antialiasing = true;  // a picture's edges smoothed by multisampling
+    std::string Backend;       // the window system --backend named; "" where it named none
 };
 
 struct TCommandLine {
@@ -38,3 +47,6 @@ std::string ChooseBackend(const TViewerOptions& options, const char* environment
 
 // "WxH" with both from 1 to 16384; nothing for anything else.
 std::optional<std::pair<int, int>> ParseSize(const std::string& text);
+// A colour as "R,G,B" (each 0 to 1) or "#rrggbb", as red in the low byte, green, blue; nothing for
+// anything else.
+std::optional<std::int32_t> ParseColour(const std::string& text);

@@ -63,10 +63,10 @@ for needed in libwayland-client0 libwayland-egl1 libegl1 libxkbcommon0 libdecor-
 done
 has "$(dpkg-deb -f "$runtime" Recommends)" libdecor-0-plugin-1-cairo || fail "libkadrix2 does not recommend libdecor's frame"
 
-# Another package (meshlab) may give the shared MIME database the same types: then theirs stay.
-mime_types() { cat /usr/share/mime/types 2>/dev/null || true; }
-ply_known_before=false
-if has "$(mime_types)" 'model/x-ply'; then ply_known_before=true; fi
+# The shared MIME database as the system had it before: other programs (meshlab, say) may define some
+# of the viewer's types too, and those stay after the purge.
+mime_types() { sort /usr/share/mime/types 2>/dev/null || true; }
+mime_before=$(mime_types)
 
 purge() { DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "${packages[@]}" >/dev/null 2>&1 || true; }
 trap purge EXIT
@@ -114,8 +114,7 @@ for dir in /usr/include/kadrix /usr/lib/*/cmake/Kadrix /usr/lib/*/kadrix2 /usr/s
   if [ -e "$dir" ]; then left="$left $dir"; fi
 done
 [ -z "$left" ] || fail "left behind after purging:$left"
-if ! $ply_known_before && has "$(mime_types)" 'model/x-ply'; then
-  fail "the shared MIME database still has the viewer's types"
-fi
+[ "$(mime_types)" = "$mime_before" ] ||
+  fail "the shared MIME database differs from before the install:$(diff <(echo "$mime_before") <(mime_types) | sed -n 's/^[<>]/ &/p' | tr '\n' ' ')"
 if has "$(ldconfig -p)" libkadrix; then fail "the loader's cache still names libkadrix"; fi
 echo "round trip: built, checked, installed, used and purged ${packages[*]}"

@@ -19,9 +19,7 @@ std::string Contents(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void Write(const std::string& path, const std::string& contents) {
-    std::ofstream(path, std::ios::binary) << contents;
-}
+void Write(const std::string& path, const std::string& contents) { std::ofstream(path, std::ios::binary) << contents; }
 
 std::string FirstHalf(const std::string& path) {
     const std::string whole = Contents(Models + "/" + path);
@@ -82,9 +80,10 @@ TEST(ViewerBadInputTest, EachBadFileIsNamedWithItsCause) {
         {file("nothing.gltf", R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": []}]})"),
          "has no geometry"},
         {file("range.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\n"), "index out of range"},
-        {file("range.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
-                           "property float z\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n"
-                           "0 0 0\n1 0 0\n0 1 0\n3 0 1 99\n"),
+        {file("range.ply",
+              "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+              "property float z\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n"
+              "0 0 0\n1 0 0\n0 1 0\n3 0 1 99\n"),
          "a face refers to vertex 100 of a mesh of 3 vertices"},
         {Models + "/glTF2/MissingBin/BoxTextured.gltf", "could not open referenced file"},
         {Models + "/glTF2/BoxWithInfinites-glTF-Binary/BoxWithInfinites.glb", "has no vertex with finite coordinates"},
@@ -107,17 +106,34 @@ TEST(ViewerBadInputTest, AnUnreadableFileIsRefusedForItsReader) {
                   {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
 }
 
-TEST(ViewerBadInputTest, AFileTooLargeForMemoryIsRefused) {
+TEST(ViewerBadInputTest, CountsBeyondWhatTheFileHoldsAreRefusedBeforeAnythingIsAllocated) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer's shadow memory cannot live under a memory limit";
 #endif
-    // Two billion vertices claimed: assimp sets out to hold them all. The limit stands for a machine
-    // with a gigabyte to spare.
+    // Each claims billions of vertices or bytes in a few hundred: read as claimed, they would take
+    // tens of gigabytes. The limit stands for a machine with a gigabyte to spare.
     const ScratchDirectory scratch;
-    const std::string file = scratch / "claims.ply";
-    Write(file, "ply\nformat ascii 1.0\nelement vertex 2000000000\nproperty float x\nproperty float y\n"
-                "property float z\nend_header\n0 0 0\n");
-    ExpectRefused(scratch, file, "not enough memory to read it", {"/usr/bin/prlimit", "--data=1000000000"});
+    const auto file = [&](const std::string& name, const std::string& contents) {
+        Write(scratch / name, contents);
+        return scratch / name;
+    };
+    const std::string xyz = "property float x\nproperty float y\nproperty float z\n";
+    // A binary glTF of 80 bytes whose JSON chunk claims 0xFFFFFFF0.
+    std::string glb = std::string("glTF\x02\0\0\0\x50\0\0\0\xf0\xff\xff\xffJSON", 20) + std::string(60, ' ');
+    const struct {
+        std::string File, Cause;
+    } cases[] = {
+        {file("claims.ply", "ply\nformat ascii 1.0\nelement vertex 2000000000\n" + xyz + "end_header\n0 0 0\n"),
+         "is damaged: its header claims more than its 115 bytes can hold (2000000000 vertex)"},
+        {file("list.ply", "ply\nformat binary_little_endian 1.0\nelement vertex 3\n" + xyz +
+                              "element face 1\nproperty list uint int vertex_indices\nend_header\n" +
+                              std::string(36, '\0') + std::string("\x00\x00\x00\x80", 4) + std::string(12, '\0')),
+         "is damaged: it ends within its face elements (0 of 1 read)"},
+        {file("claims.off", "OFF\n# a comment\n353000000000 1 0\n0 0 0\n3 0 0 0\n"),
+         "is damaged: its header claims 353000000000 vertices and 1 faces"},
+        {file("chunk.glb", glb), "is damaged: its header claims a chunk of 4294967280 bytes"},
+    };
+    for (const auto& c : cases) ExpectRefused(scratch, c.File, c.Cause, {"/usr/bin/prlimit", "--data=1000000000"});
 }
 
 TEST(ViewerBadInputTest, CoordinatesThatAreNotFiniteAreLeftOutAndSaid) {
@@ -129,6 +145,49 @@ TEST(ViewerBadInputTest, CoordinatesThatAreNotFiniteAreLeftOutAndSaid) {
     EXPECT_EQ(result.Stderr,
               "kadrix-view: " + file + ": left out 1 vertex whose coordinates are not finite, and what used them\n");
     EXPECT_TRUE(std::filesystem::exists(scratch / "picture.png"));
+}
+
+TEST(ViewerBadInputTest, ANameThatCouldDriveATerminalIsPrintedEscaped) {
+    const ScratchDirectory scratch;
+    const std::string file = scratch / "two\nlines\x1b[2J\x9b.obj";
+    const ViewerResult result = RunViewer({"--output", scratch / "picture.png", file});
+    EXPECT_EQ(result.Status, ExitStatus::Exited(1));
+    EXPECT_EQ(result.Stderr, "kadrix-view: " + scratch.Path() + "/two\\nlines\\e[2J\\x9B.obj: No such file or directory\n");
+}
+
+TEST(ViewerBadInputTest, OnATerminalTheLineFirstErasesWhatTheProgressLeft) {
+    // script(1) gives the viewer a terminal; the reader's progress may have been left on its last line.
+    const ScratchDirectory scratch;
+    const ViewerResult result = RunViewer(
+        {"-qec", ViewerBinary() + " --output " + scratch / "picture.png" + " " + scratch / "missing.obj", "/dev/null"},
+        "/usr/bin/script");
+    EXPECT_EQ(result.Stdout, "\r\x1b[Kkadrix-view: " + scratch / "missing.obj" + ": No such file or directory\r\n");
+}
+
+TEST(ViewerBadInputTest, ShortOfAddressSpaceAPictureEndsWithOneLineOrAPicture) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's shadow memory cannot live under a limit of the address space";
+#endif
+    // Mesa's drivers fail in more than one way there: a context or a framebuffer that cannot be made,
+    // a double free inside glXCreateNewContext, a teardown that never ends.
+    const ScratchDirectory scratch;
+    for (const char* limit : {"500000000", "700000000", "1000000000", "2000000000"}) {
+        SCOPED_TRACE(limit);
+        const std::string png = scratch / "picture.png";
+        const ViewerResult result = RunViewer({std::string("--as=") + limit, ViewerBinary(), "--output", png,
+                                               Models + "/PLY/Wuson.ply"},
+                                              "/usr/bin/prlimit");
+        ASSERT_TRUE(result.Status.has_value()) << "it did not end";
+        if (*result.Status == ExitStatus::Exited(0)) {
+            EXPECT_TRUE(std::filesystem::exists(png));
+            continue;
+        }
+        EXPECT_EQ(*result.Status, ExitStatus::Exited(1)) << result.Stderr;
+        // The C library may have said "double free or corruption" first; the viewer's line is the last.
+        std::string said = result.Stderr;
+        if (const std::size_t last = said.rfind('\n', said.size() - 2); last != std::string::npos) said.erase(0, last + 1);
+        EXPECT_EQ(said.rfind("kadrix-view: ", 0), 0u) << result.Stderr;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "Framing.h"
 #include "ModelLoader.h"
 #include "ModelTransfer.h"
+#include "PrintableText.h"
 #include "ViewerOptions.h"
 #include "kadrix/winsys/WindowSystem.h"
 
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <set>
+#include <sstream>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -114,7 +116,11 @@ TEST(ViewerOptionsTest, OptionsAndTheirMistakes) {
     EXPECT_EQ(options.Height, 200);
     EXPECT_TRUE(options.Spin);
     EXPECT_EQ(Parse({"--version"}).Out, "kadrix-view 2.0.0\n");
-    EXPECT_EQ(Parse({"--help"}).Out.rfind("Usage: kadrix-view [OPTION]... FILE\n", 0), 0u);
+    const std::string help = Parse({"--help"}).Out;
+    EXPECT_EQ(help.rfind("Usage: kadrix-view [OPTION]... FILE\n", 0), 0u);
+    // Wrapped to one width, as a terminal of 100 columns shows it.
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 100u) << line;
 }
 
 TEST(ViewerOptionsTest, TheBackendComesFromTheOptionElseTheEnvironment) {
@@ -167,6 +173,27 @@ TEST(ViewerOptionsTest, Sizes) {
     for (const auto& c : cases) EXPECT_EQ(ParseSize(c.Text), c.Size) << c.Text;
 }
 
+TEST(PrintableTextTest, WhatCouldDriveATerminalIsWrittenOut) {
+    const struct {
+        std::string Text, Printed;
+    } cases[] = {
+        {"model.obj", "model.obj"},
+        {"łódź/żółw — модель.ply", "łódź/żółw — модель.ply"},  // letters of any language stay
+        {"a\nb\tc\rd", "a\\nb\\tc\\rd"},
+        {"\x1b[2J\x1b]0;title\x07", "\\e[2J\\e]0;title\\x07"},
+        {std::string("nul\0byte", 8), "nul\\x00byte"},
+        {"del\x7f", "del\\x7F"},
+        {"\xc2\x9b" "6n", "\\u009B6n"},           // the C1 CSI, as UTF-8
+        {"\x9b" "6n", "\\x9B6n"},                  // the same, as a lone byte
+        {"\xff\xfe", "\\xFF\\xFE"},              // not UTF-8
+        {"\xe2\x82", "\\xE2\\x82"},              // cut short
+        {"\xc0\xaf", "\\xC0\\xAF"},              // overlong
+        {"\xed\xa0\x80", "\\xED\\xA0\\x80"},    // a surrogate
+        {"back\\slash", "back\\\\slash"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PrintableText(c.Text), c.Printed) << c.Printed;
+}
+
 TEST(CaptionTest, NamesTheFileAndCountsWithGroupedDigits) {
     const struct {
         std::size_t Count;
@@ -184,35 +211,67 @@ TEST(CaptionTest, NamesTheFileAndCountsWithGroupedDigits) {
     EXPECT_EQ(ModelCaption("dot.ply", model), "dot.ply \u2014 1 vertex, 2 lines, 1 point");
 }
 
-TEST(FramingTest, TheBoxFillsTheTighterDirectionWithAMargin) {
+TEST(FramingTest, TheSphereFillsTheTighterDirectionWithAMargin) {
+    const struct {
+        float Radius;
+        int Width, Height;
+    } cases[] = {{1, 870, 500}, {1, 500, 870}, {0.25f, 1000, 1000}, {3, 1, 2000}, {0, 870, 500}};
+    for (const auto& c : cases) {
+        const double distance = FramingDistance(c.Radius, c.Width, c.Height);
+        const double radius = c.Radius > 0 ? c.Radius : 1;  // nothing to frame: the unit sphere
+        ASSERT_GT(distance, radius) << "the eye is outside the sphere";
+        // The outline's half-angle against the view's, in the tighter direction (1/3 across).
+        const double tighter = std::min(1.0, static_cast<double>(c.Height) / c.Width) / 3;
+        EXPECT_NEAR(std::tan(std::asin(radius / distance)) / tighter, 0.95, 1e-6) << c.Width << "x" << c.Height;
+    }
+}
+
+TEST(FramingTest, AFlatModelFacesTheEyeAndTheUpAxisTurnsToTheTop) {
     const struct {
         TBox Box;
-        int Width, Height;
-    } cases[] = {
-        {{{-1, -1, -1}, {1, 1, 1}}, 870, 500},
-        {{{-1, -0.1f, -0.1f}, {1, 0.1f, 0.1f}}, 870, 500},  // long and flat
-        {{{-0.1f, -1, -0.1f}, {0.1f, 1, 0.1f}}, 500, 870},  // tall in a tall window
-        {{{-0.5f, -0.5f, -1}, {0.5f, 0.5f, 1}}, 870, 500},  // deep
-        {{{-1, -1, 0}, {1, 1, 0}}, 870, 500},               // flat, facing the eye
-        {{{0, 0, 0}, {0, 0, 0}}, 870, 500},                 // a point
+        std::array<float, 2> Angles;
+    } faces[] = {
+        {{{-1, -1, -1}, {1, 1, 1}}, {0, 0}},           // no side is thin
+        {{{-1, -1, 0}, {1, 1, 0}}, {0, 0}},            // flat, facing the eye already
+        {{{-1, 0, -1}, {1, 0, 1}}, {0, 90}},           // a floor: seen from above, not edge on
+        {{{0, -1, -1}, {0, 1, 1}}, {-90, 0}},          // a wall across x: seen from its side
+        {{{-1, -0.1f, -1}, {1, 0.1f, 1}}, {0, 90}},    // thin enough
+        {{{-1, -0.3f, -1}, {1, 0.3f, 1}}, {0, 0}},     // not
+        {{{-1, 0, 0}, {1, 0, 0}}, {0, 0}},             // a line along x: every side but one is thin
+        {{{0, 0, 0}, {0, 0, 0}}, {0, 0}},              // a point
     };
-    for (const auto& c : cases) {
-        const double distance = FramingDistance(c.Box, c.Width, c.Height);
-        ASSERT_TRUE(std::isfinite(distance));
-        EXPECT_GT(distance, c.Box.High[2]) << "the eye is in front of the box";
-        // Where each corner lands, as a share of the half-extents of the view.
-        const double across = 1.0 / 3, up = across * c.Height / c.Width;
-        double largest = 0;
-        for (int corner = 0; corner < 8; ++corner) {
-            const double x = (corner & 1) ? c.Box.High[0] : c.Box.Low[0];
-            const double y = (corner & 2) ? c.Box.High[1] : c.Box.Low[1];
-            const double z = (corner & 4) ? c.Box.High[2] : c.Box.Low[2];
-            largest = std::max({largest, std::abs(x) / ((distance - z) * across), std::abs(y) / ((distance - z) * up)});
-        }
-        if (c.Box.High[0] > 0) {
-            EXPECT_NEAR(largest, 0.9, 1e-5) << "fills nine tenths, no more";
-        }
+    for (const auto& f : faces) EXPECT_EQ(FaceOnAngles(f.Box), f.Angles);
+
+    const struct {
+        const char* Text;
+        std::array<int, 3> Up;  // the unit vector the axis named is, which must become +y
+    } axes[] = {{"+X", {1, 0, 0}}, {"-x", {-1, 0, 0}}, {"+Y", {0, 1, 0}}, {"-Y", {0, -1, 0}},
+                {"+Z", {0, 0, 1}}, {"-Z", {0, 0, -1}}};
+    for (const auto& a : axes) {
+        SCOPED_TRACE(a.Text);
+        const auto up = ParseUpAxis(a.Text);
+        ASSERT_TRUE(up.has_value());
+        const TRotation r = UpRotation(*up);
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(r[row][0] * a.Up[0] + r[row][1] * a.Up[1] + r[row][2] * a.Up[2], row == 1 ? 1 : 0);
+        const int determinant = r[0][0] * (r[1][1] * r[2][2] - r[1][2] * r[2][1]) -
+                                r[0][1] * (r[1][0] * r[2][2] - r[1][2] * r[2][0]) +
+                                r[0][2] * (r[1][0] * r[2][1] - r[1][1] * r[2][0]);
+        EXPECT_EQ(determinant, 1) << "a turn, not a mirror";
     }
+    for (const char* bad : {"", "Z", "+W", "++Z", "+Z ", "up"}) EXPECT_FALSE(ParseUpAxis(bad).has_value()) << bad;
+    // Z up, as scanners and Blender have it: the model's front (-y) faces the eye, its top is up.
+    const TBox tall = Rotated({{-1, -0.5f, -2}, {1, 0.5f, 2}}, UpRotation(*ParseUpAxis("+Z")));
+    EXPECT_EQ(tall.Low, (std::array<float, 3>{-1, -2, -0.5f}));
+    EXPECT_EQ(tall.High, (std::array<float, 3>{1, 2, 0.5f}));
+}
+
+TEST(ViewerOptionsTest, Colours) {
+    EXPECT_EQ(ParseColour("#2a2e38"), 0x382E2A);
+    EXPECT_EQ(ParseColour("1,0,0"), 0x0000FF);
+    EXPECT_EQ(ParseColour("0,0.5,1"), 0xFF8000);
+    for (const char* bad : {"", "#12345", "#12345g", "1,0", "1,0,0,0", "2,0,0", "-0.1,0,0", "nan,0,0", "a,b,c"})
+        EXPECT_FALSE(ParseColour(bad).has_value()) << bad;
 }
 
 TEST(ModelTransferTest, AModelComesBackWholeAndADamagedOneIsRefused) {
@@ -229,7 +288,9 @@ TEST(ModelTransferTest, AModelComesBackWholeAndADamagedOneIsRefused) {
     triangles.Positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
     triangles.Normals = {0, 0, 1, 0, 0, 1, 0, 0, 1};
     triangles.Indices = {0, 1, 2};
-    triangles.Colour = {0.5f, 0.25f, 1, 1};
+    triangles.Material.Colour = {0.5f, 0.25f, 1, 1};
+    triangles.Material.TexturePath = "textures/wood.png";
+    triangles.TexCoords = {0, 0, 1, 0, 0, 1};
     triangles.Surface = TSurface::ClosedInward;
     TModelPart points;
     points.Primitive = TPrimitive::Points;
@@ -256,7 +317,9 @@ TEST(ModelTransferTest, AModelComesBackWholeAndADamagedOneIsRefused) {
     EXPECT_EQ(back.Parts[0].Positions, triangles.Positions);
     EXPECT_EQ(back.Parts[0].Normals, triangles.Normals);
     EXPECT_EQ(back.Parts[0].Indices, triangles.Indices);
-    EXPECT_EQ(back.Parts[0].Colour, triangles.Colour);
+    EXPECT_EQ(back.Parts[0].Material.Colour, triangles.Material.Colour);
+    EXPECT_EQ(back.Parts[0].Material.TexturePath, "textures/wood.png");
+    EXPECT_EQ(back.Parts[0].TexCoords, triangles.TexCoords);
     EXPECT_EQ(back.Parts[0].Surface, TSurface::ClosedInward);
     EXPECT_EQ(back.Parts[1].Primitive, TPrimitive::Points);
     EXPECT_EQ(back.Parts[1].Colours, points.Colours);
@@ -274,41 +337,34 @@ TEST(ModelTransferTest, AModelComesBackWholeAndADamagedOneIsRefused) {
     close(fd);
 }
 
-TEST(ModelTransferTest, APartTakenBackLeavesNoTrace) {
-    // Written as the loader writes: a part begun, half written and taken back, then one kept.
+TEST(ModelTransferTest, PointsInTurnAnEmbeddedImageAndALightPartComeBack) {
+    TModel model;
+    TModelPart points;
+    points.Primitive = TPrimitive::Points;
+    points.Positions = {0.25f, 0, 0, 0, 0.5f, 0};  // no indices: the vertices in turn
+    points.Material.EmbeddedTexture = {0x89, 'P', 'N', 'G', 1, 2, 3};
+    TModelPart light;
+    light.Positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    light.Indices = {0, 1, 2};
+    light.LightFor = 0;
+    model.Parts = {points, light};
     const int fd = memfd_create("transfer-test", 0);
     ASSERT_GE(fd, 0);
-    TModelWriter writer(fd);
-    const std::vector<float> many(30000, 0.5f);
-    writer.BeginPart(TPrimitive::Triangles, {1, 0, 0, 1});
-    writer.BeginArray();
-    writer.Append(many.data(), many.size());
-    writer.EndArray();
-    writer.DropPart();
-    writer.BeginPart(TPrimitive::Points, {0, 1, 0, 1});
-    const float position[3] = {0.25f, 0, 0};
-    const std::uint32_t index = 0;
-    writer.BeginArray();
-    writer.Append(position, 3);
-    writer.EndArray();
-    for (int empty = 0; empty < 2; ++empty) {  // no normals, no colours
-        writer.BeginArray();
-        writer.EndArray();
-    }
-    writer.BeginArray();
-    writer.Append(&index, 1);
-    writer.EndArray();
-    writer.SetSurface(0, TSurface::Open);
-    TModel counts;
-    counts.Vertices = counts.Points = 1;
-    ASSERT_TRUE(writer.Finish(counts));
-    lseek(fd, 0, SEEK_SET);
+    ASSERT_TRUE(WriteModel(fd, model));
     const TModel back = ReadModel(fd);
-    ASSERT_EQ(back.Parts.size(), 1u);
-    EXPECT_EQ(back.Parts[0].Primitive, TPrimitive::Points);
-    EXPECT_EQ(back.Parts[0].Positions, std::vector<float>(position, position + 3));
-    EXPECT_EQ(back.Parts[0].Indices, std::vector<std::uint32_t>{0});
-    EXPECT_EQ(back.Points, 1u);
+    ASSERT_EQ(back.Parts.size(), 2u);
+    EXPECT_EQ(back.Parts[0].Positions, points.Positions);
+    EXPECT_TRUE(back.Parts[0].Indices.empty());
+    EXPECT_EQ(back.Parts[0].PrimitiveCount(), 2u);
+    EXPECT_EQ(back.Parts[0].Material.EmbeddedTexture, points.Material.EmbeddedTexture);
+    EXPECT_EQ(back.Parts[1].LightFor, 0);
+    // A light part must stand in for a part before it.
+    model.Parts = {light, points};
+    model.Parts[0].LightFor = 1;
+    ASSERT_EQ(ftruncate(fd, 0), 0);
+    lseek(fd, 0, SEEK_SET);
+    ASSERT_TRUE(WriteModel(fd, model));
+    EXPECT_THROW(ReadModel(fd), TLoadError);
     close(fd);
 }
 
@@ -318,14 +374,14 @@ TEST(ModelLoaderTest, RealFilesOfEachFormatWithTheirPrimitives) {
         std::size_t Vertices, Triangles, Lines, Points;
         std::size_t ClosedParts;  // whose triangles close a surface, with their fronts outside
     } cases[] = {
-        {"PLY/Wuson.ply", 11184, 3732, 0, 0, 0},         // ASCII PLY with normals: the vertices as they are
-        {"PLY/cube_binary.ply", 8, 12, 0, 0, 1},         // binary PLY, quads triangulated
-        {"PLY/points.ply", 4, 0, 0, 4, 0},               // a point cloud: vertices without faces
-        {"OBJ/WusonOBJ.obj", 2117, 3732, 0, 0, 0},       // OBJ without normals: smooth ones made
-        {"OBJ/testmixed.obj", 24, 12, 18, 24, 1},        // triangles, lines and points in one file
-        {"STL/Spider_ascii.stl", 3811, 1368, 0, 0, 0},   // ASCII STL
-        {"STL/Spider_binary.stl", 3806, 1368, 0, 0, 0},  // binary STL
-        {"OFF/Wuson.off", 3205, 3732, 0, 0, 0},
+        {"PLY/Wuson.ply", 11184, 3732, 0, 0, 0},          // ASCII PLY with normals: the vertices as they are
+        {"PLY/cube_binary.ply", 24, 12, 0, 0, 1},         // binary PLY, quads triangulated, split at the edges
+        {"PLY/points.ply", 4, 0, 0, 4, 0},                // a point cloud: vertices without faces
+        {"OBJ/WusonOBJ.obj", 2117, 3732, 0, 0, 0},        // OBJ without normals: smooth ones made
+        {"OBJ/testmixed.obj", 84, 12, 18, 24, 1},         // triangles, lines and points in one file
+        {"STL/Spider_ascii.stl", 1423, 1368, 0, 0, 0},    // ASCII STL, welded, split at creases
+        {"STL/Spider_binary.stl", 1423, 1368, 0, 0, 0},   // binary STL
+        {"OFF/Wuson.off", 3691, 3732, 0, 0, 0},
         {"glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb", 84657, 121496, 0, 0, 0},
     };
     for (const auto& c : cases) {
@@ -362,7 +418,7 @@ TEST(ModelLoaderTest, ColoursFromVerticesAndMaterials) {
     // The spider's MTL file gives its parts their own diffuse colours.
     const TModel spider = LoadModel(Models + "/OBJ/spider.obj");
     std::set<std::array<float, 4>> colours;
-    for (const TModelPart& part : spider.Parts) colours.insert(part.Colour);
+    for (const TModelPart& part : spider.Parts) colours.insert(part.Material.Colour);
     EXPECT_GT(colours.size(), 1u);
 }
 

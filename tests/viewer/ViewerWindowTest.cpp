@@ -63,7 +63,7 @@ TEST(ViewerWindowTest, ShowsTheFramedModelTurnsItAndComesBack) {
     const std::string view = viewer.Stdout().substr(0, viewer.Stdout().find('\n'));
     EXPECT_EQ(view.rfind("view r=", 0), 0u) << view;
     const ScratchDirectory scratch;
-    const ViewerResult again = RunViewer({"--view=" + view, "-o", scratch / "again.png", Models + "/PLY/Wuson.ply"});
+    const ViewerResult again = RunViewer({"--view=" + view, "--no-antialiasing", "-o", scratch / "again.png", Models + "/PLY/Wuson.ply"});
     ASSERT_EQ(again.Status, ExitStatus::Exited(0)) << again.Stderr;
     EXPECT_LE(ReadPng(scratch / "again.png").CountDifferences(turned, 8), 10) << "the same picture";
 

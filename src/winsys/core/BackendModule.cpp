@@ -1,5 +1,7 @@
 #include "BackendModule.h"
 
+#include "Diagnostics.h"
+
 #include <dlfcn.h>
 
 #include <string>
@@ -51,6 +53,9 @@ std::unique_ptr<WindowSystem> ConnectFromModule(const char* entryName, const cha
         throw DisplayUnavailable(std::string(label) + ": the EGL backends found are not of this library's version " +
                                  KADRIX_VERSION + " (reinstall libkadrix2)");
     }
+    // The module's reports go where the library's go.
+    using Forwarding = void (*)(Reporter);
+    if (auto forward = reinterpret_cast<Forwarding>(dlsym(module, "KadrixForwardReports"))) forward(&Report);
     std::unique_ptr<WindowSystem> system(connect(&whyNot));
     if (!system) throw DisplayUnavailable(whyNot);
     return system;

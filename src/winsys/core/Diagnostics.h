@@ -9,4 +9,9 @@ namespace winsys::core {
 
 void Report(const std::string& what);
 
+// A copy of this core in a backend module hands its reports to the library's, where the program's sink
+// (SetReportSink) is.
+using Reporter = void (*)(const std::string& what);
+void ForwardReports(Reporter reporter);
+
 }  // namespace winsys::core

@@ -1,6 +1,7 @@
 // The connection to the compositor named by $WAYLAND_DISPLAY (or handed over in $WAYLAND_SOCKET).
 #include "WaylandConnect.h"
 
+#include "Diagnostics.h"
 #include "WaylandWindowSystem.h"
 
 #include <wayland-client.h>
@@ -42,3 +43,8 @@ extern "C" __attribute__((visibility("default"))) winsys::WindowSystem* KadrixCo
 
 // The version the module was built as, which only a library of the same version may load.
 extern "C" __attribute__((visibility("default"))) const char* KadrixBackendVersion() { return KADRIX_VERSION; }
+
+// Where the module's reports go: the library's own reporting, which the program may have given a sink.
+extern "C" __attribute__((visibility("default"))) void KadrixForwardReports(winsys::core::Reporter reporter) {
+    winsys::core::ForwardReports(reporter);
+}

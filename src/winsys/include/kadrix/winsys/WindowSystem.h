@@ -18,7 +18,8 @@
 //   screen (none for a window that is not shown);
 // - timers on the loop's own clock (a late one ticks once), a loop that sleeps until input or the next
 //   deadline, and modal message boxes (one OK button) that keep timers and painting going;
-// - one line on stderr, "kadrix: ...", for each failure a user can act on, and the end of the process
+// - one line on stderr, "kadrix: ...", for each failure a user can act on (or the program's own
+//   SetReportSink), and the end of the process
 //   (status 1) when the display server goes away.
 // What it leaves out: child windows and controls, minimising, menus, the clipboard, drag and drop,
 // input methods (text is not composed), cursors of the program's own, multiple screens, touch and
@@ -240,6 +241,12 @@ KADRIX_API bool IsConnected();
 KADRIX_API WindowSystem& Connect();
 KADRIX_API WindowSystem* Install(WindowSystem* replacement);
 KADRIX_API void Disconnect();
+
+// Where the window system's reports of what went wrong go (as GLFW's error callback): by default each
+// is one line on stderr, "kadrix: <what>"; a program that words such things itself passes a sink,
+// which gets <what> alone. Returns the sink it replaces; an empty one brings back stderr.
+using ReportSink = std::function<void(const std::string& what)>;
+KADRIX_API ReportSink SetReportSink(ReportSink sink);
 
 // Hands every call to another window system; a stand-in derives from it and overrides what it changes.
 class KADRIX_API ForwardingWindowSystem : public WindowSystem {

@@ -1,0 +1,175 @@
+// The viewer's steps on a read mesh, from small meshes made here: normals made with creases kept,
+// stored normals checked, soups welded, and the light copy of a large mesh.
+#include "LightMesh.h"
+#include "ReadMesh.h"
+#include "SoupWelding.h"
+#include "VertexNormals.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A unit cube about the origin: 8 corners, 12 triangles counter-clockwise seen from outside.
+TReadMesh Cube() {
+    TReadMesh cube;
+    for (int v = 0; v < 8; ++v)
+        for (int i = 0; i < 3; ++i) cube.Positions.push_back((v >> i & 1) ? 0.5f : -0.5f);
+    cube.Indices = {0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4,
+                    2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5};
+    return cube;
+}
+
+std::array<double, 3> Vec(const std::vector<float>& values, std::size_t v) {
+    return {values[3 * v], values[3 * v + 1], values[3 * v + 2]};
+}
+
+// The unit normal of triangle t by its winding.
+std::array<double, 3> FaceDirection(const TReadMesh& mesh, std::size_t t) {
+    const auto a = Vec(mesh.Positions, mesh.Indices[3 * t]), b = Vec(mesh.Positions, mesh.Indices[3 * t + 1]),
+               c = Vec(mesh.Positions, mesh.Indices[3 * t + 2]);
+    const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+    std::array<double, 3> n = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+    const double length = std::hypot(n[0], n[1], n[2]);
+    for (double& x : n) x /= length;
+    return n;
+}
+
+double Dot(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+// A gently curved sheet of n x n squares (two triangles each), facing +z: no two faces a crease apart.
+TReadMesh Sheet(int n) {
+    TReadMesh sheet;
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) {
+            const float x = -1 + 2.0f * i / n, y = -1 + 2.0f * j / n;
+            sheet.Positions.insert(sheet.Positions.end(), {x, y, 0.2f * (x * x + y * y)});
+        }
+    const auto at = [&](int i, int j) { return static_cast<std::uint32_t>(j * (n + 1) + i); };
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i)
+            sheet.Indices.insert(sheet.Indices.end(),
+                                 {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+    return sheet;
+}
+
+TEST(VertexNormalsTest, MadeNormalsKeepCreasesAndSmoothTheRest) {
+    TReadMesh cube = Cube();
+    GiveNormals(cube);
+    // Each corner of the cube split into one vertex per face about it, with that face's normal.
+    EXPECT_EQ(cube.VertexCount(), 24u);
+    ASSERT_EQ(cube.Normals.size(), cube.Positions.size());
+    for (std::size_t t = 0; t < 12; ++t)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(Dot(Vec(cube.Normals, cube.Indices[3 * t + k]), FaceDirection(cube, t)), 1, 1e-6);
+
+    TReadMesh sheet = Sheet(8);
+    const std::size_t vertices = sheet.VertexCount();
+    GiveNormals(sheet);
+    EXPECT_EQ(sheet.VertexCount(), vertices) << "no crease, no split";
+    for (std::size_t v = 0; v < vertices; ++v) {
+        const auto n = Vec(sheet.Normals, v);
+        EXPECT_NEAR(std::hypot(n[0], n[1], n[2]), 1, 1e-6);
+        EXPECT_GT(n[2], 0.7);
+    }
+    // The middle vertex lies where the sheet is flat.
+    EXPECT_NEAR(Vec(sheet.Normals, 40)[2], 1, 1e-6);
+}
+
+TEST(VertexNormalsTest, StoredNormalsThatCannotBeRightAreMadeAnew) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* What;
+        double Stored[3];  // every vertex's, except as below
+        bool OneBroken;    // the middle vertex's alone is NaN
+        bool Kept;         // whether the stored normals (the good ones) stay
+    } cases[] = {
+        {"zero", {0, 0, 0}, false, false},
+        {"not finite", {nan, 0, 1}, false, false},
+        {"against the winding", {0, 0, -1}, false, false},
+        {"along the winding, not of unit length", {0, 0, 3}, false, true},
+        {"one of them broken", {0, 0, 1}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TReadMesh sheet = Sheet(8);
+        for (std::size_t v = 0; v < sheet.VertexCount(); ++v)
+            for (int i = 0; i < 3; ++i)
+                sheet.Normals.push_back(static_cast<float>(c.OneBroken && v == 40 ? nan : c.Stored[i]));
+        GiveNormals(sheet);
+        ASSERT_EQ(sheet.Normals.size(), sheet.Positions.size());
+        // A corner vertex, where the made normal leans over and the stored one stands straight up.
+        EXPECT_EQ(Vec(sheet.Normals, 0)[2] == 1, c.Kept);
+        for (std::size_t v = 0; v < sheet.VertexCount(); ++v) {
+            const auto n = Vec(sheet.Normals, v);
+            EXPECT_NEAR(std::hypot(n[0], n[1], n[2]), 1, 1e-6);
+            EXPECT_GT(n[2], 0.7) << "along the winding";
+        }
+    }
+}
+
+TEST(SoupWeldingTest, CornersAtTheSamePlaceBecomeOneVertex) {
+    const TReadMesh cube = Cube();
+    TReadMesh soup;
+    for (std::uint32_t index : cube.Indices) {
+        const auto p = Vec(cube.Positions, index);
+        // The same places, some written as -0 where they are 0 would be, which is the same place.
+        for (double x : p) soup.Positions.push_back(static_cast<float>(x));
+        soup.Indices.push_back(static_cast<std::uint32_t>(soup.Indices.size()));
+    }
+    soup.Positions.insert(soup.Positions.end(),
+                          {-0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, std::numeric_limits<float>::infinity(), 0, 0});
+    soup.Indices.insert(soup.Indices.end(), {36, 37, 38});
+    soup.Soup = true;
+    WeldSoup(soup);
+    EXPECT_EQ(soup.VertexCount(), 8u + 2) << "the cube's corners, one origin and the infinite one";
+    EXPECT_FALSE(soup.Soup);
+    for (std::size_t c = 0; c < 36; ++c)
+        EXPECT_EQ(Vec(soup.Positions, soup.Indices[c]), Vec(cube.Positions, cube.Indices[c]));
+    EXPECT_EQ(soup.Indices[36], soup.Indices[37]);
+    // With a colour per corner, corners of different colours stay apart.
+    TReadMesh coloured;
+    coloured.Positions = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0};
+    coloured.Colours = {1, 1, 1, 255, 1, 1, 1, 255, 1, 1, 1, 255, 2, 2, 2, 255, 1, 1, 1, 255, 1, 1, 1, 255};
+    coloured.Indices = {0, 1, 2, 3, 4, 5};
+    WeldSoup(coloured);
+    EXPECT_EQ(coloured.VertexCount(), 4u);
+    EXPECT_EQ(coloured.Colours.size(), 16u);
+}
+
+TEST(LightMeshTest, ALargeMeshGetsALightCopyOfTheSameShape) {
+    TReadMesh sheet = Sheet(500);  // 500,000 triangles
+    GiveNormals(sheet);
+    for (float& x : sheet.Positions) x *= 0.5f;
+    TPartView view;
+    view.Positions = sheet.Positions.data();
+    view.Normals = sheet.Normals.data();
+    view.Indices = sheet.Indices.data();
+    view.Vertices = sheet.VertexCount();
+    view.IndexCount = sheet.Indices.size();
+    const int grid = LightGrid({view}, 20000);
+    ASSERT_GT(grid, 0);
+    const auto light = MakeLightPart(view, grid);
+    ASSERT_TRUE(light.has_value());
+    EXPECT_GT(light->Indices.size() / 3, 10000u);
+    EXPECT_LT(light->Indices.size() / 3, 40000u);
+    // Its vertices on the sheet, within a cell of it, and as far out as the sheet to a cell.
+    const double cell = 2.0 / grid;
+    float reach = 0;
+    for (std::size_t v = 0; v < light->VertexCount(); ++v) {
+        const auto p = Vec(light->Positions, v);
+        EXPECT_NEAR(p[2], 0.1 * (4 * p[0] * p[0] + 4 * p[1] * p[1]), cell);
+        reach = std::max(reach, static_cast<float>(std::abs(p[0])));
+    }
+    EXPECT_NEAR(reach, 0.5, cell);
+    // A small one gets none.
+    view.IndexCount = 3000;
+    EXPECT_EQ(LightGrid({view}), 0);
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+// The viewer's own readers on small files made here: what each reads of its format's variants, and
+// the line each gives for a damaged file.
+#include "LoadError.h"
+#include "MappedFile.h"
+#include "PlyReader.h"
+#include "StlReader.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <bit>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A file of the test's own, removed at the end.
+class Fixture {
+public:
+    Fixture(const std::string& name, const std::string& contents) {
+        char pattern[] = "/tmp/kadrix-readers-test-XXXXXX";
+        directory_ = mkdtemp(pattern);
+        path_ = directory_ + "/" + name;
+        std::ofstream(path_, std::ios::binary) << contents;
+    }
+    ~Fixture() {
+        unlink(path_.c_str());
+        rmdir(directory_.c_str());
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string directory_, path_;
+};
+
+template <class T>
+std::string Bytes(T value, bool big = false) {
+    if (big) {
+        if constexpr (sizeof(T) == 2) value = std::bit_cast<T>(__builtin_bswap16(std::bit_cast<std::uint16_t>(value)));
+        if constexpr (sizeof(T) == 4) value = std::bit_cast<T>(__builtin_bswap32(std::bit_cast<std::uint32_t>(value)));
+        if constexpr (sizeof(T) == 8) value = std::bit_cast<T>(__builtin_bswap64(std::bit_cast<std::uint64_t>(value)));
+    }
+    std::string bytes(sizeof value, '\0');
+    std::memcpy(bytes.data(), &value, sizeof value);
+    return bytes;
+}
+
+TReadScene Ply(const std::string& contents) {
+    const Fixture fixture("model.ply", contents);
+    const TMappedFile file(fixture.Path());
+    return ReadPly(file, {});
+}
+
+std::string PlyFailure(const std::string& contents) {
+    try {
+        Ply(contents);
+    } catch (const TLoadError& error) {
+        return error.what();
+    }
+    return "(read)";
+}
+
+const std::string Xyz = "property float x\nproperty float y\nproperty float z\n";
+
+TEST(PlyReaderTest, TextWithNormalsColoursAndPolygonsOfAnySize) {
+    const TReadScene scene = Ply("ply\nformat ascii 1.0\ncomment made by hand\nelement vertex 5\n" + Xyz +
+                                 "property float nx\nproperty float ny\nproperty float nz\nproperty uchar red\n"
+                                 "property uchar green\nproperty uchar blue\nproperty float s\nproperty float t\n"
+                                 "element face 2\nproperty list uchar int vertex_indices\nend_header\n"
+                                 "0 0 0 0 0 1 255 0 0 0 0\n1 0 0 0 0 1 0 255 0 1 0\n1 1 0 0 0 1 0 0 255 1 1\n"
+                                 "0 1 0 0 0 1 9 9 9 0 1\n0.5 2 0 0 0 1 1 2 3 0.5 2\n"
+                                 "3 0 1 2\n5 0 1 2 4 3\n");
+    ASSERT_EQ(scene.Meshes.size(), 1u);
+    const TReadMesh& mesh = scene.Meshes[0];
+    EXPECT_EQ(mesh.Primitive, TPrimitive::Triangles);
+    EXPECT_EQ(mesh.VertexCount(), 5u);
+    // The pentagon as a fan of three triangles about its first corner.
+    EXPECT_EQ(mesh.Indices, (std::vector<std::uint32_t>{0, 1, 2, 0, 1, 2, 0, 2, 4, 0, 4, 3}));
+    EXPECT_EQ(mesh.Normals.size(), 15u);
+    EXPECT_EQ(mesh.Colours,
+              (std::vector<std::uint8_t>{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 255, 1, 2, 3, 255}));
+    EXPECT_EQ(mesh.TexCoords[9], 2.0f);
+}
+
+TEST(PlyReaderTest, BinaryOfEitherByteOrderAndAnyIntegerTypes) {
+    for (const bool big : {false, true}) {
+        SCOPED_TRACE(big ? "big-endian" : "little-endian");
+        std::string data;
+        const double corners[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+        for (const auto& corner : corners) {
+            for (double x : corner) data += Bytes(x, big);
+            data += Bytes(0.5f, big);  // a colour as a float: half of full
+        }
+        // A quad and a triangle, with ushort counts and indices and a flag after each list.
+        const std::vector<std::vector<std::uint16_t>> faces = {{0, 1, 2, 3}, {0, 2, 3}};
+        for (const auto& face : faces) {
+            data += Bytes(static_cast<std::uint16_t>(face.size()), big);
+            for (std::uint16_t index : face) data += Bytes(index, big);
+            data += '\x07';
+        }
+        const TReadScene scene =
+            Ply(std::string("ply\nformat ") + (big ? "binary_big_endian" : "binary_little_endian") +
+                " 1.0\nelement vertex 4\nproperty double x\nproperty double y\nproperty double z\n"
+                "property float red\nelement face 2\nproperty list ushort ushort vertex_indices\nproperty uchar flags\n"
+                "end_header\n" +
+                data);
+        ASSERT_EQ(scene.Meshes.size(), 1u);
+        const TReadMesh& mesh = scene.Meshes[0];
+        EXPECT_EQ(mesh.Positions, (std::vector<float>{0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}));
+        EXPECT_EQ(mesh.Indices, (std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3, 0, 2, 3}));
+        EXPECT_TRUE(mesh.Colours.empty()) << "red alone is no colour";
+    }
+}
+
+TEST(PlyReaderTest, VerticesWithoutFacesAreAPointCloud) {
+    std::string data;
+    for (int v = 0; v < 3; ++v) {
+        for (int i = 0; i < 3; ++i) data += Bytes(static_cast<float>(v + i));
+        data += std::string("\x10\x20\x30", 3);
+    }
+    const TReadScene scene = Ply("ply\nformat binary_little_endian 1.0\nelement vertex 3\n" + Xyz +
+                                 "property uchar red\nproperty uchar green\nproperty uchar blue\nend_header\n" + data);
+    ASSERT_EQ(scene.Meshes.size(), 1u);
+    EXPECT_EQ(scene.Meshes[0].Primitive, TPrimitive::Points);
+    EXPECT_TRUE(scene.Meshes[0].Indices.empty());
+    EXPECT_EQ(scene.Meshes[0].Colours.size(), 12u);
+    EXPECT_EQ(scene.Meshes[0].Positions[8], 4.0f);
+}
+
+TEST(PlyReaderTest, DamagedFilesAreSaidWhatIsWrongWithThem) {
+    const std::string binaryTriangle = "ply\nformat binary_little_endian 1.0\nelement vertex 3\n" + Xyz +
+                                       "element face 1\nproperty list uchar int vertex_indices\nend_header\n" +
+                                       std::string(36, '\0');
+    const struct {
+        const char* What;
+        std::string Contents, Said;
+    } cases[] = {
+        {"no end_header", "ply\nformat ascii 1.0\nelement vertex 1\n" + Xyz + "0 0 0\n" + std::string(5000, ' '),
+         "cannot be read: its PLY header has no end_header line"},
+        {"no format", "ply\nelement vertex 1\n" + Xyz + "end_header\n0 0 0\n",
+         "cannot be read: its PLY header has no format line"},
+        {"a count beyond the file",
+         "ply\nformat binary_little_endian 1.0\nelement vertex 4000000000\n" + Xyz + "end_header\n",
+         "is damaged: its header claims more than its 124 bytes can hold (4000000000 vertex)"},
+        {"cut short", "ply\nformat ascii 1.0\nelement vertex 2\n" + Xyz + "end_header\n0.5 0.5 0.5\n1 1\n",
+         "is damaged: it ends within its vertex elements (1 of 2 read)"},
+        {"a word for a number", "ply\nformat ascii 1.0\nelement vertex 1\n" + Xyz + "end_header\n0 zero 0\n",
+         "is damaged: one of its vertex elements (number 1) holds something that is not a number"},
+        {"an index beyond the vertices", binaryTriangle + "\x03" + Bytes(0) + Bytes(1) + Bytes(3),
+         "a face refers to vertex 4 of a mesh of 3 vertices"},
+        {"a negative index", binaryTriangle + "\x03" + Bytes(0) + Bytes(-1) + Bytes(2),
+         "a face has a negative vertex index (-1)"},
+        {"a list longer than the file", binaryTriangle + "\xff" + Bytes(0) + Bytes(1) + Bytes(2),
+         "is damaged: it ends within its face elements (0 of 1 read)"},
+        {"no z", "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nproperty float y\nend_header\n0 0\n",
+         "is damaged: its vertices have no z coordinate"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlyFailure(c.Contents).rfind(c.Said, 0), 0u) << c.What << ": " << PlyFailure(c.Contents);
+}
+
+TReadScene Stl(const std::string& contents) {
+    const Fixture fixture("model.stl", contents);
+    const TMappedFile file(fixture.Path());
+    if (!IsStl(file)) throw TLoadError("(not STL)");
+    return ReadStl(file, {});
+}
+
+TEST(StlReaderTest, BinaryAndTextAsSoups) {
+    // Binary: a header that begins with "solid" as some writers' do, two triangles, zero normals.
+    std::string binary = "solid but binary" + std::string(64, ' ') + Bytes(std::uint32_t{2});
+    for (int t = 0; t < 2; ++t) {
+        binary += std::string(12, '\0');
+        for (int i = 0; i < 9; ++i) binary += Bytes(static_cast<float>(10 * t + i));
+        binary += std::string(2, '\0');
+    }
+    const TReadScene fromBinary = Stl(binary);
+    ASSERT_EQ(fromBinary.Meshes.size(), 1u);
+    EXPECT_TRUE(fromBinary.Meshes[0].Soup);
+    EXPECT_EQ(fromBinary.Meshes[0].Positions[17], 18.0f);
+    EXPECT_EQ(fromBinary.Meshes[0].Indices, (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5}));
+    EXPECT_TRUE(fromBinary.Meshes[0].Normals.empty());
+
+    // Text: two solids, the second with a loop of four corners (a fan of two).
+    const TReadScene fromText =
+        Stl("solid one\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\n"
+            "endsolid one\nsolid two\n  facet normal 0 0 0\n    outer loop\n      vertex 0 0 1\n      vertex 1 0 1\n"
+            "      vertex 1 1 1\n      vertex 0 1 1\n    endloop\n  endfacet\nendsolid two\n");
+    ASSERT_EQ(fromText.Meshes.size(), 1u);
+    EXPECT_EQ(fromText.Meshes[0].Indices, (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5, 3, 5, 6}));
+    EXPECT_EQ(fromText.Meshes[0].Positions[20], 1.0f);
+
+    std::string said;
+    try {
+        Stl("solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0\nvertex 0 1 0\nendloop\n");
+    } catch (const TLoadError& error) {
+        said = error.what();
+    }
+    EXPECT_EQ(said, "is damaged: line 5: a vertex needs three numbers");
+}
+
+}  // namespace

@@ -1,0 +1,304 @@
+#include "AssimpReader.h"
+
+#include <assimp/DefaultIOSystem.h>
+#include <assimp/Importer.hpp>
+#include <assimp/ProgressHandler.hpp>
+#include <assimp/material.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+
+namespace {
+
+class ProgressForwarder : public Assimp::ProgressHandler {
+public:
+    explicit ProgressForwarder(const TProgress& progress) : progress_(progress) {}
+    bool Update(float percentage) override {
+        if (progress_) progress_(percentage);
+        return true;
+    }
+
+private:
+    const TProgress& progress_;
+};
+
+// assimp's files, opened only where they are regular files: a name in a model (an OBJ's mtllib, a
+// glTF's buffer) may be a FIFO or a device, whose open or read never ends.
+class RegularFilesOnly : public Assimp::DefaultIOSystem {
+public:
+    bool Exists(const char* file) const override {
+        struct stat status;
+        return stat(file, &status) == 0 && S_ISREG(status.st_mode);
+    }
+    Assimp::IOStream* Open(const char* file, const char* mode) override {
+        if (!Exists(file)) return nullptr;
+        return DefaultIOSystem::Open(file, mode);
+    }
+};
+
+std::uint8_t ColourByte(float channel) {
+    if (!(channel > 0)) return 0;
+    if (channel >= 1) return 255;
+    return static_cast<std::uint8_t>(std::lround(channel * 255));
+}
+
+TMaterial MaterialOf(const aiScene& scene, unsigned index) {
+    TMaterial material;
+    if (index >= scene.mNumMaterials) return material;
+    aiColor4D found;
+    const aiMaterial* m = scene.mMaterials[index];
+    if (aiGetMaterialColor(m, AI_MATKEY_COLOR_DIFFUSE, &found) == AI_SUCCESS ||
+        aiGetMaterialColor(m, AI_MATKEY_BASE_COLOR, &found) == AI_SUCCESS)
+        material.Colour = {std::clamp(found.r, 0.0f, 1.0f), std::clamp(found.g, 0.0f, 1.0f),
+                           std::clamp(found.b, 0.0f, 1.0f), 1.0f};
+    aiString texture;
+    if (m->GetTexture(aiTextureType_BASE_COLOR, 0, &texture) == AI_SUCCESS ||
+        m->GetTexture(aiTextureType_DIFFUSE, 0, &texture) == AI_SUCCESS) {
+        // "*N" names the scene's embedded image N.
+        if (const aiTexture* embedded = scene.GetEmbeddedTexture(texture.C_Str()); embedded && embedded->mHeight == 0) {
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(embedded->pcData);
+            material.EmbeddedTexture.assign(bytes, bytes + embedded->mWidth);
+        } else if (texture.length > 0 && texture.C_Str()[0] != '*') {
+            material.TexturePath = texture.C_Str();
+        }
+    }
+    return material;
+}
+
+// A mesh where a node of the scene puts it: the node's transform and those of the nodes above it.
+struct TInstance {
+    const aiMesh* Mesh;
+    double Transform[3][4];  // a point's coordinates in the scene: Transform x (x, y, z, 1)
+    double Normals[3][3];    // a normal's direction in the scene: the inverse transpose, up to a scale
+};
+
+TInstance InstanceOf(const aiMesh& mesh, const aiMatrix4x4& m) {
+    TInstance instance{&mesh, {}, {}};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 4; ++column) instance.Transform[row][column] = m[row][column];
+    // The cofactors of the linear part are its inverse transpose times its determinant; a mirroring
+    // transform's negative determinant would turn the normals inside out.
+    const auto& t = instance.Transform;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+            const int r1 = (row + 1) % 3, r2 = (row + 2) % 3, c1 = (column + 1) % 3, c2 = (column + 2) % 3;
+            instance.Normals[row][column] = t[r1][c1] * t[r2][c2] - t[r1][c2] * t[r2][c1];
+        }
+    const double determinant =
+        t[0][0] * instance.Normals[0][0] + t[0][1] * instance.Normals[0][1] + t[0][2] * instance.Normals[0][2];
+    if (determinant < 0)
+        for (auto& row : instance.Normals)
+            for (double& value : row) value = -value;
+    return instance;
+}
+
+// Every mesh as often as nodes put it into the scene, under their transforms.
+std::vector<TInstance> CollectInstances(const aiScene& scene) {
+    std::vector<TInstance> instances;
+    if (scene.mRootNode == nullptr) return instances;
+    // Walked without recursion: a damaged file's tree can be deep enough to end the stack.
+    std::vector<std::pair<const aiNode*, aiMatrix4x4>> pending{{scene.mRootNode, scene.mRootNode->mTransformation}};
+    std::size_t visited = 0;
+    while (!pending.empty()) {
+        const auto [node, transform] = pending.back();
+        pending.pop_back();
+        if (++visited > (std::size_t{1} << 24)) throw TLoadError("is damaged: its tree of nodes does not end");
+        for (unsigned i = 0; i < node->mNumMeshes; ++i)
+            if (node->mMeshes[i] < scene.mNumMeshes)
+                instances.push_back(InstanceOf(*scene.mMeshes[node->mMeshes[i]], transform));
+        for (unsigned i = 0; i < node->mNumChildren; ++i)
+            if (const aiNode* child = node->mChildren[i])
+                pending.emplace_back(child, transform * child->mTransformation);
+    }
+    return instances;
+}
+
+TPrimitive PrimitiveOf(const aiMesh& mesh) {
+    if (mesh.mNumFaces == 0) return TPrimitive::Points;  // vertices without faces: a point cloud
+    if (mesh.mPrimitiveTypes & aiPrimitiveType_TRIANGLE) return TPrimitive::Triangles;
+    if (mesh.mPrimitiveTypes & aiPrimitiveType_LINE) return TPrimitive::Lines;
+    return TPrimitive::Points;
+}
+
+// Whether every corner of every face has a vertex of its own, as assimp reads some formats: such a
+// mesh is welded into shared vertices.
+bool IsSoup(const aiMesh& mesh) {
+    std::size_t corners = 0;
+    for (unsigned f = 0; f < mesh.mNumFaces; ++f) corners += mesh.mFaces[f].mNumIndices;
+    return mesh.mNumFaces > 1 && mesh.mNumVertices >= corners;
+}
+
+TReadMesh ConvertMesh(const aiScene& scene, const TInstance& instance) {
+    const aiMesh& mesh = *instance.Mesh;
+    TReadMesh out;
+    out.Primitive = PrimitiveOf(mesh);
+    out.Material = MaterialOf(scene, mesh.mMaterialIndex);
+    const unsigned count = mesh.mNumVertices;
+    const auto& t = instance.Transform;
+    out.Positions.resize(3 * std::size_t{count});
+    for (unsigned v = 0; v < count; ++v) {
+        const aiVector3D& p = mesh.mVertices[v];
+        for (int i = 0; i < 3; ++i)
+            out.Positions[3 * v + i] = static_cast<float>(t[i][0] * p.x + t[i][1] * p.y + t[i][2] * p.z + t[i][3]);
+    }
+    if (out.Primitive == TPrimitive::Triangles && mesh.mNormals != nullptr) {
+        out.Normals.resize(3 * std::size_t{count});
+        const auto& m = instance.Normals;
+        for (unsigned v = 0; v < count; ++v) {
+            const aiVector3D& n = mesh.mNormals[v];
+            for (int i = 0; i < 3; ++i)
+                out.Normals[3 * v + i] = static_cast<float>(m[i][0] * n.x + m[i][1] * n.y + m[i][2] * n.z);
+        }
+    }
+    if (mesh.mColors[0] != nullptr) {
+        out.Colours.resize(4 * std::size_t{count});
+        for (unsigned v = 0; v < count; ++v) {
+            const aiColor4D& c = mesh.mColors[0][v];
+            std::uint8_t* colour = &out.Colours[4 * v];
+            colour[0] = ColourByte(c.r);
+            colour[1] = ColourByte(c.g);
+            colour[2] = ColourByte(c.b);
+            colour[3] = 255;
+        }
+    }
+    if (mesh.mTextureCoords[0] != nullptr) {
+        out.TexCoords.resize(2 * std::size_t{count});
+        for (unsigned v = 0; v < count; ++v) {
+            out.TexCoords[2 * v] = mesh.mTextureCoords[0][v].x;
+            out.TexCoords[2 * v + 1] = mesh.mTextureCoords[0][v].y;
+        }
+    }
+    const std::size_t per = IndicesPerPrimitive(out.Primitive);
+    if (mesh.mNumFaces == 0) {
+        for (unsigned v = 0; v < count; ++v) out.Indices.push_back(v);
+    } else {
+        out.Indices.reserve(per * mesh.mNumFaces);
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+            const aiFace& face = mesh.mFaces[f];
+            if (face.mNumIndices != per) continue;  // another primitive than the mesh's, which assimp split off
+            out.Indices.insert(out.Indices.end(), face.mIndices, face.mIndices + per);
+        }
+    }
+    out.Soup = out.Primitive == TPrimitive::Triangles && IsSoup(mesh);
+    return out;
+}
+
+// Refuses a scene with a face without vertices, or one that refers to a vertex its mesh does not have.
+void CheckFaces(const aiScene& scene) {
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        const aiMesh& mesh = *scene.mMeshes[m];
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+            const aiFace& face = mesh.mFaces[f];
+            if (face.mNumIndices == 0 || face.mIndices == nullptr)
+                throw TLoadError("is damaged: a face has no vertices");
+            for (unsigned i = 0; i < face.mNumIndices; ++i)
+                if (face.mIndices[i] >= mesh.mNumVertices)
+                    throw TLoadError("a face refers to vertex " + std::to_string(face.mIndices[i] + 1) +
+                                     " of a mesh of " + std::to_string(mesh.mNumVertices) + " vertices");
+        }
+    }
+}
+
+// Polygons of more corners than this become fans here: assimp's triangulation of a polygon takes a
+// time that grows with the square of its corners.
+constexpr unsigned FanFrom = 64;
+
+// Each polygon of many corners of each mesh as a fan of triangles about its first corner; and a point
+// face for each vertex of a mesh without faces (a point cloud), as assimp's post-processing drops
+// meshes without faces.
+void PrepareFaces(aiScene& scene) {
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        aiMesh& mesh = *scene.mMeshes[m];
+        if (mesh.mNumFaces == 0 && mesh.mNumVertices > 0) {
+            mesh.mFaces = new aiFace[mesh.mNumVertices];
+            mesh.mNumFaces = mesh.mNumVertices;
+            for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+                mesh.mFaces[v].mNumIndices = 1;
+                mesh.mFaces[v].mIndices = new unsigned[1]{v};
+            }
+            mesh.mPrimitiveTypes = aiPrimitiveType_POINT;
+            continue;
+        }
+        std::size_t faces = 0;
+        bool large = false;
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+            const unsigned corners = mesh.mFaces[f].mNumIndices;
+            large = large || corners > FanFrom;
+            faces += corners > FanFrom ? corners - 2 : 1;
+        }
+        if (!large) continue;
+        if (faces > 0xFFFFFFFFu) throw TLoadError("is too large: a mesh has more than 4 billion faces");
+        aiFace* fanned = new aiFace[faces];
+        std::size_t at = 0;
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+            aiFace& face = mesh.mFaces[f];
+            if (face.mNumIndices <= FanFrom) {
+                std::swap(fanned[at++], face);
+                continue;
+            }
+            for (unsigned k = 1; k + 1 < face.mNumIndices; ++k) {
+                fanned[at].mNumIndices = 3;
+                fanned[at++].mIndices = new unsigned[3]{face.mIndices[0], face.mIndices[k], face.mIndices[k + 1]};
+            }
+        }
+        delete[] mesh.mFaces;
+        mesh.mFaces = fanned;
+        mesh.mNumFaces = static_cast<unsigned>(faces);
+        mesh.mPrimitiveTypes = (mesh.mPrimitiveTypes & ~aiPrimitiveType_POLYGON) | aiPrimitiveType_TRIANGLE;
+    }
+}
+
+// What assimp says, shortened to its first line, or in plainer words where it ran out of memory.
+std::string ImportFailure(const char* error) {
+    std::string said = error != nullptr ? error : "";
+    if (said.find("bad_alloc") != std::string::npos) return "not enough memory to read it";
+    if (said.find("No suitable reader") != std::string::npos) return "unknown file format";
+    said = said.substr(0, said.find('\n'));
+    return said.empty() ? "cannot be read" : "cannot be read: " + said;
+}
+
+}  // namespace
+
+TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bool leaveSceneToExit) {
+    auto owned = std::make_unique<Assimp::Importer>();
+    Assimp::Importer& importer = *owned;
+    // Released on the way out, by a return or an exception alike.
+    struct Leaver {
+        std::unique_ptr<Assimp::Importer>& Importer;
+        bool Leave;
+        ~Leaver() {
+            if (Leave) static_cast<void>(Importer.release());
+        }
+    } leaver{owned, leaveSceneToExit};
+    importer.SetProgressHandler(new ProgressForwarder(progress));  // the importer owns it
+    importer.SetIOHandler(new RegularFilesOnly);                   // and this
+    // Points and lines are drawn as they are: none of them is dropped.
+    importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, 0);
+    const aiScene* scene = nullptr;
+    try {
+        // The faces are checked before any post-processing step reads them: those steps trust their
+        // indices. (assimp's own validation would also refuse point clouds, whose meshes have no faces.)
+        scene = importer.ReadFile(path, 0);
+        if (scene != nullptr) {
+            CheckFaces(*scene);
+            // The scene is the importer's, and post-processing changes it in place anyway.
+            PrepareFaces(const_cast<aiScene&>(*scene));
+            // The nodes' transforms are applied, normals made and soups welded while the meshes are
+            // taken over, each in one pass: assimp's steps for them copy every mesh or search for
+            // neighbours in a time that grows faster than the mesh.
+            scene = importer.ApplyPostProcessing(aiProcess_Triangulate | aiProcess_SortByPType);
+        }
+    } catch (const std::bad_alloc&) {
+        throw TLoadError("not enough memory to read it");
+    }
+    if (scene == nullptr) throw TLoadError(ImportFailure(importer.GetErrorString()));
+    TReadScene read;
+    for (const TInstance& instance : CollectInstances(*scene)) read.Meshes.push_back(ConvertMesh(*scene, instance));
+    return read;
+}

@@ -1,0 +1,206 @@
+#include "LightMesh.h"
+
+#include "ParallelFor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+// A hash table of 64-bit keys to 32-bit values, for the cells and the kept triangles.
+class CellTable {
+public:
+    static std::uint64_t Mix(std::uint64_t z) {
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    explicit CellTable(std::size_t expected) {
+        std::size_t size = 1024;
+        while (size < 2 * expected) size *= 2;
+        keys_.assign(size, Empty);
+        values_.resize(size);
+    }
+    // The value of key, added with value where it is not there yet; second tells whether it was.
+    std::pair<std::uint32_t, bool> Insert(std::uint64_t key, std::uint32_t value) {
+        if (2 * (used_ + 1) > keys_.size()) Grow();
+        const std::size_t mask = keys_.size() - 1;
+        for (std::size_t slot = Mix(key) & mask;; slot = (slot + 1) & mask) {
+            if (keys_[slot] == key) return {values_[slot], true};
+            if (keys_[slot] == Empty) {
+                keys_[slot] = key;
+                values_[slot] = value;
+                ++used_;
+                return {value, false};
+            }
+        }
+    }
+    std::size_t Size() const { return used_; }
+
+private:
+    static constexpr std::uint64_t Empty = ~std::uint64_t{0};
+    void Grow() {
+        std::vector<std::uint64_t> keys(2 * keys_.size(), Empty);
+        std::vector<std::uint32_t> values(2 * keys_.size());
+        const std::size_t mask = keys.size() - 1;
+        for (std::size_t i = 0; i < keys_.size(); ++i) {
+            if (keys_[i] == Empty) continue;
+            std::size_t slot = Mix(keys_[i]) & mask;
+            while (keys[slot] != Empty) slot = (slot + 1) & mask;
+            keys[slot] = keys_[i];
+            values[slot] = values_[i];
+        }
+        keys_ = std::move(keys);
+        values_ = std::move(values);
+    }
+
+    std::vector<std::uint64_t> keys_;
+    std::vector<std::uint32_t> values_;
+    std::size_t used_ = 0;
+};
+
+std::uint64_t CellOf(const float* p, int grid) {
+    std::uint64_t key = 0;
+    for (int i = 0; i < 3; ++i) {
+        // The unit box, [-1, 1] on each axis, in grid cells; a point on its far side in the last.
+        const double at = std::floor((static_cast<double>(p[i]) + 1) / 2 * grid);
+        key = key << 21 | static_cast<std::uint64_t>(std::clamp(at, 0.0, grid - 1.0));
+    }
+    return key;
+}
+
+std::size_t TriangleCount(const std::vector<TPartView>& parts) {
+    std::size_t triangles = 0;
+    for (const TPartView& part : parts)
+        if (part.Primitive == TPrimitive::Triangles) triangles += part.IndexCount / 3;
+    return triangles;
+}
+
+}  // namespace
+
+int LightGrid(const std::vector<TPartView>& parts, std::size_t target) {
+    const std::size_t triangles = TriangleCount(parts);
+    if (triangles < LightMeshFrom) return 0;
+    // How many cells of a coarse grid the vertices fill (from a sample of them); a surface fills a
+    // number that grows with the square of the grid's, and its light copy has about twice as many
+    // triangles as it has cells.
+    constexpr int Coarse = 64;
+    std::size_t vertices = 0;
+    for (const TPartView& part : parts)
+        if (part.Primitive == TPrimitive::Triangles) vertices += part.Vertices;
+    const std::size_t step = std::max<std::size_t>(1, vertices / 200000);
+    CellTable cells(Coarse * Coarse * 8);
+    for (const TPartView& part : parts) {
+        if (part.Primitive != TPrimitive::Triangles) continue;
+        for (std::size_t v = 0; v < part.Vertices; v += step) cells.Insert(CellOf(&part.Positions[3 * v], Coarse), 0);
+    }
+    if (cells.Size() == 0) return 0;
+    const double grid = Coarse * std::sqrt(static_cast<double>(target) / (2.0 * static_cast<double>(cells.Size())));
+    return static_cast<int>(std::clamp(grid, 8.0, 2048.0));
+}
+
+std::optional<TModelPart> MakeLightPart(const TPartView& part, int grid) {
+    if (part.Primitive != TPrimitive::Triangles || part.Indices == nullptr || grid <= 0) return std::nullopt;
+    // The cells are shared out among pieces of the work by their hash, each numbering its own in the
+    // order their first vertices come and summing their vertices in order; the pieces' numbers follow
+    // one another. The same in every run, however the pieces are scheduled.
+    const std::size_t vertices = part.Vertices, triangles = part.IndexCount / 3;
+    const std::size_t pieces = std::min<std::size_t>(PieceCount(vertices, 1 << 15), 254);
+    const auto pieceOfKey = [&](std::uint64_t key) {
+        return static_cast<std::size_t>((CellTable::Mix(key) >> 40) % pieces);
+    };
+    std::vector<std::vector<std::uint32_t>> local(pieces);  // each piece's vertices' cells, within it
+    constexpr int Fields = 11;  // x, y, z, nx, ny, nz, r, g, b, a and the count of a cell's vertices
+    std::vector<std::vector<double>> sums(pieces);
+    std::vector<std::uint8_t> pieceOf(vertices);
+    ParallelFor(vertices, [&](std::size_t, std::size_t first, std::size_t end) {
+        for (std::size_t v = first; v < end; ++v)
+            pieceOf[v] = static_cast<std::uint8_t>(pieceOfKey(CellOf(&part.Positions[3 * v], grid)));
+    });
+    ParallelFor(pieces, pieces, [&](std::size_t, std::size_t piece, std::size_t) {
+        CellTable cells(std::min<std::size_t>(vertices / pieces + 1, 1 << 18));
+        std::vector<double>& sum = sums[piece];
+        for (std::size_t v = 0; v < vertices; ++v) {
+            if (pieceOf[v] != piece) continue;
+            const float* p = &part.Positions[3 * v];
+            const auto [cell, known] = cells.Insert(CellOf(p, grid), static_cast<std::uint32_t>(cells.Size()));
+            local[piece].push_back(cell);
+            if (!known) sum.resize(sum.size() + Fields, 0.0);
+            double* s = &sum[Fields * std::size_t{cell}];
+            for (int i = 0; i < 3; ++i) s[i] += p[i];
+            if (part.Normals)
+                for (int i = 0; i < 3; ++i) s[3 + i] += part.Normals[3 * v + i];
+            if (part.Colours)
+                for (int i = 0; i < 4; ++i) s[6 + i] += part.Colours[4 * v + i];
+            s[10] += 1;
+        }
+    });
+    std::vector<std::size_t> offset(pieces + 1, 0);
+    for (std::size_t piece = 0; piece < pieces; ++piece)
+        offset[piece + 1] = offset[piece] + sums[piece].size() / Fields;
+    const std::size_t count = offset[pieces];
+    if (count >= (1u << 21)) return std::nullopt;  // too many to number a triangle's corners by
+    std::vector<std::uint32_t> cellOf(vertices);
+    GatherByPiece(pieceOf, local, [&](std::size_t v, std::uint32_t cell) {
+        cellOf[v] = static_cast<std::uint32_t>(offset[pieceOf[v]] + cell);
+    });
+    pieceOf = {};
+    local = {};
+
+    TModelPart light;
+    light.Primitive = TPrimitive::Triangles;
+    light.Material.Colour = part.Colour;
+    light.Positions.resize(3 * count);
+    if (part.Normals) light.Normals.resize(3 * count);
+    if (part.Colours) light.Colours.resize(4 * count);
+    ParallelFor(pieces, pieces, [&](std::size_t, std::size_t piece, std::size_t) {
+        for (std::size_t i = 0; i < sums[piece].size() / Fields; ++i) {
+            const double* sum = &sums[piece][Fields * i];
+            const std::size_t cell = offset[piece] + i;
+            for (int k = 0; k < 3; ++k) light.Positions[3 * cell + k] = static_cast<float>(sum[k] / sum[10]);
+            if (part.Normals) {
+                const double length = std::hypot(sum[3], sum[4], sum[5]);
+                for (int k = 0; k < 3; ++k)
+                    light.Normals[3 * cell + k] = length > 0 ? static_cast<float>(sum[3 + k] / length)
+                                                  : k == 2   ? 1.0f
+                                                             : 0.0f;
+            }
+            if (part.Colours)
+                for (int k = 0; k < 4; ++k)
+                    light.Colours[4 * cell + k] = static_cast<std::uint8_t>(std::lround(sum[6 + k] / sum[10]));
+        }
+    });
+    sums = {};
+
+    // A triangle is kept where its corners are in three cells, the first of those alike: the three
+    // are shared out among the pieces as the cells were.
+    const auto keyOf = [&](std::size_t t, std::uint32_t* corners) {
+        for (int k = 0; k < 3; ++k) corners[k] = cellOf[part.Indices[3 * t + k]];
+        if (corners[0] == corners[1] || corners[1] == corners[2] || corners[0] == corners[2]) return ~std::uint64_t{0};
+        std::uint32_t sorted[3] = {corners[0], corners[1], corners[2]};
+        std::sort(sorted, sorted + 3);
+        return std::uint64_t{sorted[0]} << 42 | std::uint64_t{sorted[1]} << 21 | sorted[2];
+    };
+    std::vector<std::uint8_t> pieceOfTriangle(triangles);
+    ParallelFor(triangles, [&](std::size_t, std::size_t first, std::size_t end) {
+        std::uint32_t corners[3];
+        for (std::size_t t = first; t < end; ++t) {
+            const std::uint64_t key = keyOf(t, corners);
+            pieceOfTriangle[t] = key == ~std::uint64_t{0} ? 255 : static_cast<std::uint8_t>(pieceOfKey(key));
+        }
+    });
+    std::vector<std::vector<std::uint32_t>> kept(pieces);
+    ParallelFor(pieces, pieces, [&](std::size_t, std::size_t piece, std::size_t) {
+        CellTable seen(std::min<std::size_t>(triangles / pieces / 4 + 1, 1 << 18));
+        std::uint32_t corners[3];
+        for (std::size_t t = 0; t < triangles; ++t) {
+            if (pieceOfTriangle[t] != piece) continue;
+            if (seen.Insert(keyOf(t, corners), 0).second) continue;
+            kept[piece].insert(kept[piece].end(), corners, corners + 3);
+        }
+    });
+    for (const auto& piece : kept) light.Indices.insert(light.Indices.end(), piece.begin(), piece.end());
+    if (light.Indices.size() >= part.IndexCount / 2) return std::nullopt;
+    return light;
+}

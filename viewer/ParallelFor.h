@@ -1,0 +1,76 @@
+// Runs work over a range of items in pieces on the machine's processors, the calling thread taking a
+// piece too. For the steps of a large model, which run in the reader's own process.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <thread>
+#include <vector>
+
+// The number of pieces to cut count items into: one per processor, none smaller than grain items.
+inline std::size_t PieceCount(std::size_t count, std::size_t grain = 65536) {
+    const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp<std::size_t>(count / std::max<std::size_t>(grain, 1), 1, processors);
+}
+
+// Calls work(piece, first, end) for pieces of [0, count) at once; an exception of one of them is
+// thrown again once all have ended. Where a thread cannot be started, its piece runs here.
+template <class Work>
+void ParallelFor(std::size_t count, std::size_t pieces, const Work& work) {
+    pieces = std::max<std::size_t>(1, std::min(pieces, std::max<std::size_t>(count, 1)));
+    std::vector<std::exception_ptr> failures(pieces);
+    const auto run = [&](std::size_t piece) {
+        try {
+            work(piece, count * piece / pieces, count * (piece + 1) / pieces);
+        } catch (...) {
+            failures[piece] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    std::vector<std::size_t> here{0};
+    threads.reserve(pieces);
+    here.reserve(pieces);
+    for (std::size_t piece = 1; piece < pieces; ++piece) {
+        try {
+            threads.emplace_back(run, piece);
+        } catch (...) {
+            here.push_back(piece);
+        }
+    }
+    for (std::size_t piece : here) run(piece);
+    for (std::thread& thread : threads) thread.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+}
+
+template <class Work>
+void ParallelFor(std::size_t count, const Work& work) {
+    ParallelFor(count, PieceCount(count), work);
+}
+
+// For items shared out among pieces of the work (item i to pieceOf[i], 255 for none), where each
+// piece went through its items in order and kept a value for each in values[piece]: calls
+// put(i, value) for every item of a piece, in ranges of the items at once. (Pieces that wrote into
+// one array item by item would share its cache lines with each other at every step.)
+template <class T, class Put>
+void GatherByPiece(const std::vector<std::uint8_t>& pieceOf, const std::vector<std::vector<T>>& values,
+                   const Put& put) {
+    const std::size_t count = pieceOf.size(), pieces = values.size(), ranges = PieceCount(count);
+    // Each range's first value in each piece's list.
+    std::vector<std::size_t> cursor((ranges + 1) * pieces, 0);
+    ParallelFor(count, ranges, [&](std::size_t range, std::size_t first, std::size_t end) {
+        std::size_t* counts = &cursor[(range + 1) * pieces];
+        for (std::size_t i = first; i < end; ++i)
+            if (pieceOf[i] < pieces) ++counts[pieceOf[i]];
+    });
+    for (std::size_t range = 1; range <= ranges; ++range)
+        for (std::size_t piece = 0; piece < pieces; ++piece)
+            cursor[range * pieces + piece] += cursor[(range - 1) * pieces + piece];
+    ParallelFor(count, ranges, [&](std::size_t range, std::size_t first, std::size_t end) {
+        std::size_t* at = &cursor[range * pieces];
+        for (std::size_t i = first; i < end; ++i)
+            if (pieceOf[i] < pieces) put(i, values[pieceOf[i]][at[pieceOf[i]]++]);
+    });
+}

@@ -1,0 +1,30 @@
+// A mesh as a reader hands it on, before the viewer's own steps: in the file's coordinates, with the
+// attributes the file has. Every reader (ours and assimp's) fills these; the steps after make the
+// normals, weld soups and move the whole into the unit sphere.
+#pragma once
+
+#include "Model.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TReadMesh {
+    TPrimitive Primitive = TPrimitive::Triangles;
+    std::vector<float> Positions;        // x, y, z of each vertex
+    std::vector<float> Normals;          // x, y, z of each vertex as stored in the file, or empty
+    std::vector<std::uint8_t> Colours;   // red, green, blue, alpha of each vertex, or empty
+    std::vector<float> TexCoords;        // u, v of each vertex, or empty
+    std::vector<std::uint32_t> Indices;  // 1, 2 or 3 per primitive; empty for a point cloud's points
+    TMaterial Material;
+    // Whether every corner of every triangle has a vertex of its own (STL's triangles): they are
+    // joined where their positions are the same before the normals are made.
+    bool Soup = false;
+
+    std::size_t VertexCount() const { return Positions.size() / 3; }
+};
+
+struct TReadScene {
+    std::vector<TReadMesh> Meshes;
+};

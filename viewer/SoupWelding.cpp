@@ -1,0 +1,197 @@
+#include "SoupWelding.h"
+
+#include "ParallelFor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// The bits of a coordinate, with -0 as 0.
+std::uint32_t Bits(float value) {
+    if (value == 0) return 0;
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+std::uint64_t Mix(std::uint64_t h, std::uint32_t value) {
+    h = (h ^ value) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+}
+
+// A vertex's attributes, those of the mesh it is in and those of the welded mesh alike.
+struct Attributes {
+    const std::vector<float>& Positions;
+    const std::vector<float>& Normals;
+    const std::vector<std::uint8_t>& Colours;
+    const std::vector<float>& TexCoords;
+
+    std::uint64_t Hash(std::size_t v) const {
+        std::uint64_t h = 0;
+        for (int i = 0; i < 3; ++i) h = Mix(h, Bits(Positions[3 * v + i]));
+        if (!Normals.empty())
+            for (int i = 0; i < 3; ++i) h = Mix(h, Bits(Normals[3 * v + i]));
+        if (!TexCoords.empty())
+            for (int i = 0; i < 2; ++i) h = Mix(h, Bits(TexCoords[2 * v + i]));
+        if (!Colours.empty())
+            h = Mix(h, Colours[4 * v] | Colours[4 * v + 1] << 8 | Colours[4 * v + 2] << 16 |
+                           std::uint32_t{Colours[4 * v + 3]} << 24);
+        // SplitMix64's finish, so that the low bits (the slot) and the high ones (the piece) both vary.
+        h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+        h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+        return h ^ (h >> 31);
+    }
+};
+
+bool Same(const Attributes& a, std::size_t v, const Attributes& b, std::size_t w) {
+    for (int i = 0; i < 3; ++i)
+        if (Bits(a.Positions[3 * v + i]) != Bits(b.Positions[3 * w + i])) return false;
+    if (!a.Normals.empty())
+        for (int i = 0; i < 3; ++i)
+            if (Bits(a.Normals[3 * v + i]) != Bits(b.Normals[3 * w + i])) return false;
+    if (!a.TexCoords.empty())
+        for (int i = 0; i < 2; ++i)
+            if (Bits(a.TexCoords[2 * v + i]) != Bits(b.TexCoords[2 * w + i])) return false;
+    if (!a.Colours.empty())
+        for (int i = 0; i < 4; ++i)
+            if (a.Colours[4 * v + i] != b.Colours[4 * w + i]) return false;
+    return true;
+}
+
+}  // namespace
+
+void WeldSoup(TReadMesh& mesh) {
+    const std::size_t corners = mesh.VertexCount();
+    if (mesh.Normals.size() != mesh.Positions.size()) mesh.Normals.clear();
+    if (mesh.Colours.size() != 4 * corners) mesh.Colours.clear();
+    if (mesh.TexCoords.size() != 2 * corners) mesh.TexCoords.clear();
+    const Attributes from{mesh.Positions, mesh.Normals, mesh.Colours, mesh.TexCoords};
+    // The corners are shared out among the pieces by their hash, so that equal ones meet in the same
+    // piece; each numbers its vertices in the order of their first corners, and the pieces' numbers
+    // follow one another: the same in every run. A corner that is not finite is a vertex of its own,
+    // in the first piece. Each piece's corners are first gathered, with their positions, into a
+    // stretch of memory of its own: read where they lie, every piece would read all of the positions.
+    const std::size_t pieces = std::min<std::size_t>(PieceCount(corners, 1 << 16), 254);
+    const bool onlyPositions = mesh.Normals.empty() && mesh.Colours.empty() && mesh.TexCoords.empty();
+    struct Entry {
+        std::uint64_t Hash;
+        std::uint32_t Corner;
+        float Position[3];
+        bool Finite() const {
+            return std::isfinite(Position[0]) && std::isfinite(Position[1]) && std::isfinite(Position[2]);
+        }
+    };
+    // Each range of the corners hands its own on to the pieces: buckets[range * pieces + piece].
+    const std::size_t ranges = PieceCount(corners, 1 << 16);
+    std::vector<std::vector<Entry>> buckets(ranges * pieces);
+    std::vector<std::uint8_t> pieceOfCorner(corners);
+    ParallelFor(corners, ranges, [&](std::size_t range, std::size_t first, std::size_t end) {
+        for (std::size_t piece = 0; piece < pieces; ++piece)
+            buckets[range * pieces + piece].reserve((end - first) / pieces * 5 / 4 + 16);
+        for (std::size_t v = first; v < end; ++v) {
+            const float* p = &mesh.Positions[3 * v];
+            const Entry entry{from.Hash(v), static_cast<std::uint32_t>(v), {p[0], p[1], p[2]}};
+            const std::size_t piece = entry.Finite() ? (entry.Hash >> 40) % pieces : 0;
+            pieceOfCorner[v] = static_cast<std::uint8_t>(piece);
+            buckets[range * pieces + piece].push_back(entry);
+        }
+    });
+    std::vector<std::vector<std::uint32_t>> local(pieces);   // each piece's corners' vertices, within it
+    std::vector<std::vector<std::uint32_t>> firsts(pieces);  // each piece's vertices' first corners
+    ParallelFor(pieces, pieces, [&](std::size_t, std::size_t piece, std::size_t) {
+        std::vector<Entry> bucket;
+        std::size_t size = 0;
+        for (std::size_t range = 0; range < ranges; ++range) size += buckets[range * pieces + piece].size();
+        bucket.reserve(size);
+        for (std::size_t range = 0; range < ranges; ++range) {
+            std::vector<Entry>& part = buckets[range * pieces + piece];
+            bucket.insert(bucket.end(), part.begin(), part.end());
+            part = {};
+        }
+        std::vector<std::uint32_t>& first = firsts[piece];
+        std::vector<std::uint32_t> firstEntry;  // of each of its vertices, in the bucket
+        local[piece].reserve(bucket.size());
+        // Open addressing: vertex + 1 of the piece's vertices, 0 for an empty slot; grown at half full.
+        std::size_t slotCount = 1 << 12;
+        while (slotCount < bucket.size() / 2) slotCount *= 2;  // about twice a closed soup's vertices
+        std::vector<std::uint32_t> slots(slotCount, 0);
+        const auto insert = [&](std::uint32_t vertex) {
+            const std::size_t mask = slots.size() - 1;
+            for (std::size_t slot = bucket[firstEntry[vertex]].Hash & mask;; slot = (slot + 1) & mask)
+                if (slots[slot] == 0) {
+                    slots[slot] = vertex + 1;
+                    return;
+                }
+        };
+        const auto same = [&](const Entry& a, const Entry& b) {
+            if (a.Hash != b.Hash) return false;
+            for (int i = 0; i < 3; ++i)
+                if (Bits(a.Position[i]) != Bits(b.Position[i])) return false;
+            return onlyPositions || Same(from, a.Corner, from, b.Corner);
+        };
+        for (std::size_t e = 0; e < bucket.size(); ++e) {
+            const std::uint32_t v = bucket[e].Corner;
+            const bool usable = bucket[e].Finite();
+            std::uint32_t found = 0;
+            if (usable) {
+                const std::size_t mask = slots.size() - 1;
+                for (std::size_t slot = bucket[e].Hash & mask; slots[slot] != 0; slot = (slot + 1) & mask)
+                    if (same(bucket[e], bucket[firstEntry[slots[slot] - 1]])) {
+                        found = slots[slot];
+                        break;
+                    }
+            }
+            if (found != 0) {
+                local[piece].push_back(found - 1);
+                continue;
+            }
+            const std::uint32_t vertex = static_cast<std::uint32_t>(first.size());
+            first.push_back(v);
+            firstEntry.push_back(static_cast<std::uint32_t>(e));
+            local[piece].push_back(vertex);
+            if (!usable) continue;
+            if (2 * first.size() > slots.size()) {
+                slots.assign(2 * slots.size(), 0);
+                for (std::uint32_t w = 0; w < vertex; ++w)
+                    if (bucket[firstEntry[w]].Finite()) insert(w);
+            }
+            insert(vertex);
+        }
+    });
+    buckets = {};
+    std::vector<std::size_t> offset(pieces + 1, 0);
+    for (std::size_t piece = 0; piece < pieces; ++piece) offset[piece + 1] = offset[piece] + firsts[piece].size();
+    const std::size_t vertices = offset[pieces];
+    TReadMesh welded;
+    welded.Positions.resize(3 * vertices);
+    welded.Normals.resize(mesh.Normals.empty() ? 0 : 3 * vertices);
+    welded.Colours.resize(mesh.Colours.empty() ? 0 : 4 * vertices);
+    welded.TexCoords.resize(mesh.TexCoords.empty() ? 0 : 2 * vertices);
+    const auto copy = [](auto& to, const auto& from, std::size_t w, std::size_t v, int per) {
+        if (!from.empty()) std::copy_n(&from[per * v], per, &to[per * w]);
+    };
+    ParallelFor(pieces, pieces, [&](std::size_t, std::size_t piece, std::size_t) {
+        for (std::size_t i = 0; i < firsts[piece].size(); ++i) {
+            const std::size_t w = offset[piece] + i, v = firsts[piece][i];
+            copy(welded.Positions, mesh.Positions, w, v, 3);
+            copy(welded.Normals, mesh.Normals, w, v, 3);
+            copy(welded.Colours, mesh.Colours, w, v, 4);
+            copy(welded.TexCoords, mesh.TexCoords, w, v, 2);
+        }
+    });
+    std::vector<std::uint32_t> remap(corners);
+    GatherByPiece(pieceOfCorner, local, [&](std::size_t v, std::uint32_t vertex) {
+        remap[v] = static_cast<std::uint32_t>(offset[pieceOfCorner[v]] + vertex);
+    });
+    local = {};
+    ParallelFor(mesh.Indices.size(), [&](std::size_t, std::size_t first, std::size_t end) {
+        for (std::size_t c = first; c < end; ++c) mesh.Indices[c] = remap[mesh.Indices[c]];
+    });
+    mesh.Positions = std::move(welded.Positions);
+    mesh.Normals = std::move(welded.Normals);
+    mesh.Colours = std::move(welded.Colours);
+    mesh.TexCoords = std::move(welded.TexCoords);
+    mesh.Soup = false;
+}
