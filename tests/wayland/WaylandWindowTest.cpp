@@ -52,7 +52,7 @@ TEST_F(WindowTest, ShowsTheFramedWindowAtTheOuterSizeAskedForAndNamesIt) {
     EXPECT_TRUE(RunUntil([&] { return Input().Find("Zażółć gęślą jaźń").has_value(); }));
 }
 
-TEST_F(WindowTest, MaximiseAndRestoreTellTheirSizesBeforeReturningAndTheUsersComeAsSystemCommands) {
+TEST_F(WindowTest, MaximiseAndRestoreTellTheirSizesBeforeReturningAndTheFramesButtonsAreTheUsers) {
     RecordingSink& sink = Sink();
     HWND window = CreateShown(Title, &sink);
     sink.Messages.clear();
@@ -79,6 +79,15 @@ TEST_F(WindowTest, MaximiseAndRestoreTellTheirSizesBeforeReturningAndTheUsersCom
     ASSERT_TRUE(RunUntil([&] { return !sink.Of(WM_SYSCOMMAND).empty(); }));
     EXPECT_EQ(sink.Of(WM_SYSCOMMAND).front().WParam, SC_MAXIMIZE);
     EXPECT_EQ(sink.Of(WM_SIZE).back().WParam, SIZE_MAXIMIZED);
+
+    // The close button, at the title bar's right end, asks the program to close the window.
+    ASSERT_TRUE(RunUntil([&] { return (view = ViewOf(Title)).Width == 1280; }));
+    Input().Move(view.X + view.Width - 16, view.Y - TitleBar / 2);
+    RunFor(50ms);
+    Input().Button(BTN_LEFT, true);
+    RunFor(50ms);
+    Input().Button(BTN_LEFT, false);
+    EXPECT_TRUE(RunUntil([&] { return !sink.Of(WM_CLOSE).empty(); }));
 }
 
 TEST_F(WindowTest, DrawsThroughEglWithTheFormatAskedForAndAFixedFunctionContext) {
