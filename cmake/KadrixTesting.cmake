@@ -8,14 +8,15 @@ set(KADRIX_RUN_WITH_WESTON ${PROJECT_SOURCE_DIR}/tests/common/run-with-weston.sh
 set(KADRIX_WESTON_INPUT_MODULE ${PROJECT_BINARY_DIR}/tests/wayland/kadrix-weston-input.so)
 
 # kadrix_add_gtest(name SOURCES ... LIBS ... [XVFB] [WM name] [NO_GLX] [DEPTH bits] [DPI dots]
-#                  [WESTON] [SCALE n] [NO_SEAT])
+#                  [WESTON] [SCALE n] [NO_SEAT] [SERIAL])
 # Builds a GoogleTest program and registers its cases with CTest. XVFB runs each case against a private
 # Xvfb server of its own (with a window manager under WM, without the GLX extension under NO_GLX, with a
 # screen of that many bits per pixel under DEPTH, of a physical size for that many dots per inch under DPI).
 # WESTON runs each against a private headless weston with the test seat instead (of output scale n
-# under SCALE, on a desktop of 2560x1600 then; with no seat at all under NO_SEAT).
+# under SCALE, on a desktop of 2560x1600 then; with no seat at all under NO_SEAT). SERIAL runs each case
+# alone, for a case that times how soon the program reacts.
 function(kadrix_add_gtest name)
-  cmake_parse_arguments(T "XVFB;NO_GLX;WESTON;NO_SEAT" "WM;DEPTH;DPI;SCALE" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "XVFB;NO_GLX;WESTON;NO_SEAT;SERIAL" "WM;DEPTH;DPI;SCALE" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   kadrix_keep_libraries_loaded(${name})
@@ -55,6 +56,11 @@ function(kadrix_add_gtest name)
   if(T_WESTON OR T_SCALE OR T_NO_SEAT)
     set(processors 2)
   endif()
-  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 PROCESSORS ${processors})
+  set(serial FALSE)
+  if(T_SERIAL)
+    set(serial TRUE)
+  endif()
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 120 PROCESSORS ${processors} RUN_SERIAL ${serial})
 endfunction()
 
