@@ -5,8 +5,8 @@
 // in one poll() with the display's socket, until the compositor closes it.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "PlainCubeScene.h"
+
 #include <libdecor.h>
 #include <poll.h>
 #include <wayland-client.h>
@@ -20,44 +20,6 @@
 
 namespace {
 
-void DrawCube(float a) {
-    const float faces[6][3] = {{0, 0, -1}, {0, 0, 1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
-    const float corners[6][4][3] = {
-        {{-a, -a, -a}, {-a, a, -a}, {a, a, -a}, {a, -a, -a}}, {{-a, -a, a}, {a, -a, a}, {a, a, a}, {-a, a, a}},
-        {{a, -a, a}, {a, a, a}, {a, a, -a}, {a, -a, -a}},     {{-a, -a, a}, {-a, a, a}, {-a, a, -a}, {-a, -a, -a}},
-        {{-a, a, a}, {a, a, a}, {a, a, -a}, {-a, a, -a}},     {{-a, -a, a}, {a, -a, a}, {a, -a, -a}, {-a, -a, -a}}};
-    glBegin(GL_QUADS);
-    for (int face = 0; face < 6; ++face) {
-        glNormal3fv(faces[face]);
-        for (const auto& corner : corners[face]) glVertex3fv(corner);
-    }
-    glEnd();
-}
-
-void DrawAxes() {
-    glBegin(GL_LINES);
-    for (int axis = 0; axis < 3; ++axis) {
-        glVertex3f(0, 0, 0);
-        glVertex3f(axis == 0, axis == 1, axis == 2);
-    }
-    glEnd();
-}
-
-void Frame(float phi, float theta) {
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
-    gluLookAt(0, 0, 10, 0, 0, 0, 0, 1, 0);
-    glColor3ub(255, 255, 255);
-    DrawAxes();
-    glRotatef(phi, 0, 1, 0);
-    glRotatef(theta, 1, 0, 0);
-    DrawCube(1);
-    glColor3ub(100, 100, 255);
-    DrawAxes();
-    glFlush();
-}
-
 struct Window {
     wl_surface* Surface = nullptr;
     wl_egl_window* Native = nullptr;
@@ -70,15 +32,6 @@ struct Window {
     float Phi = 0;
     float Theta = 0;
 };
-
-void SetUpProjection(int width, int height) {
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    const double aspect = static_cast<double>(height) / width;
-    glFrustum(-0.1, 0.1, -0.1 * aspect, 0.1 * aspect, 0.3, 100);
-    glMatrixMode(GL_MODELVIEW);
-}
 
 void Configure(libdecor_frame* frame, libdecor_configuration* configuration, void* data) {
     auto& window = *static_cast<Window*>(data);
@@ -105,8 +58,8 @@ void Configure(libdecor_frame* frame, libdecor_configuration* configuration, voi
     window.Height = height;
     window.Configured = true;
     wl_egl_window_resize(window.Native, width, height, 0, 0);
-    SetUpProjection(width, height);
-    Frame(window.Phi, window.Theta);
+    plain::SetUpProjection(width, height);
+    plain::Frame(window.Phi, window.Theta);
     eglSwapBuffers(window.Display, window.Drawable);
 }
 void Close(libdecor_frame*, void* data) { static_cast<Window*>(data)->Closed = true; }
@@ -178,15 +131,7 @@ int main() {
     EGLContext context = eglCreateContext(window.Display, config, EGL_NO_CONTEXT, nullptr);
     eglMakeCurrent(window.Display, window.Drawable, window.Drawable, context);
     eglSwapInterval(window.Display, 0);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_COLOR_MATERIAL);
-    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-    const GLfloat ambient[4] = {0.5f, 0.5f, 0.5f, 1};
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-    const GLfloat diffuse[4] = {0.5f, 0.5f, 0.5f, 1};
-    glLightfv(GL_LIGHT1, GL_DIFFUSE, diffuse);
-    glEnable(GL_LIGHT1);
+    plain::SetUpLighting();
 
     libdecor* decor = libdecor_new(display, &DecorInterface);
     libdecor_frame* frame = libdecor_decorate(decor, window.Surface, &FrameInterface, &window);
@@ -215,7 +160,7 @@ int main() {
             if (window.Configured) {
                 window.Phi += 1;
                 window.Theta += 0.1f;
-                Frame(window.Phi, window.Theta);
+                plain::Frame(window.Phi, window.Theta);
                 eglSwapBuffers(window.Display, window.Drawable);
             }
         }
