@@ -90,6 +90,20 @@ TEST_F(WindowTest, MaximiseAndRestoreTellTheirSizesBeforeReturningAndTheFramesBu
     EXPECT_TRUE(RunUntil([&] { return !sink.Of(WM_CLOSE).empty(); }));
 }
 
+TEST_F(WindowTest, ASizeGivenWhileMaximisedIsWhereTheRestoreComesBackTo) {
+    RecordingSink& sink = Sink();
+    HWND window = CreateShown(Title, &sink);
+    System().ShowWindow(window, SW_SHOWMAXIMIZED);
+    System().SetClientSize(window, 600, 400);
+    RunFor(200ms);  // a buffer not of the maximised size would have ended the connection by now
+    int width = 0, height = 0;
+    System().GetClientSize(window, width, height);
+    EXPECT_EQ((Point{width, height}), (Point{1280, 800 - TitleBar}));
+    System().ShowWindow(window, SW_RESTORE);
+    System().GetClientSize(window, width, height);
+    EXPECT_EQ((Point{width, height}), (Point{600, 400}));
+}
+
 TEST_F(WindowTest, DrawsThroughEglWithTheFormatAskedForAndAFixedFunctionContext) {
     RecordingSink& sink = Sink();
     HWND window = CreateShown(Title, &sink);
