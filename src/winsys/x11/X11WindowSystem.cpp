@@ -44,6 +44,11 @@ X11WindowSystem::X11WindowSystem(Display* display)
 }
 
 X11WindowSystem::~X11WindowSystem() {
+    // Input held back during a wait that the program ended before handling: an XInput event among it
+    // holds the data Route claimed for it.
+    for (XEvent& event : heldInput_) {
+        if (event.type == GenericEvent && event.xcookie.data != nullptr) XFreeEventData(display_, &event.xcookie);
+    }
     if (currentContext_ != nullptr) {
         glXMakeCurrent(display_, None, nullptr);
     }
