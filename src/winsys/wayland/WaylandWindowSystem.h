@@ -102,6 +102,7 @@ struct Window final : InputTarget {
 
     bool Visible = false;     // what ShowWindow last asked for
     bool Configured = false;  // the first configure has been answered: buffers may be committed
+    bool Acked = false;       // a configure has been acknowledged: the surface may be committed
     bool Maximized = false;
     std::optional<bool> OwnStateRequest;  // the maximised state our own ShowWindow asked for, until reached
     std::pair<int, int> RestoreContent;   // the content size to come back to from maximised
