@@ -53,13 +53,20 @@ TViewerForm::TViewerForm(forms::TComponent* Owner) : TKadrix(Owner) {
     SetKolorTla(Background);
 }
 
-void TViewerForm::SetModel(TModel& model, const std::string& path) {
+void TViewerForm::SetModel(TModel& model, const std::string& path, bool keepView, const std::string& suffix) {
     // The model's vertices are in the unit sphere about the origin.
     SceneRadius = 1;
     box_ = {model.BoxLow, model.BoxHigh};
     renderer_.Upload(model);
-    SetCaption(ModelCaption(path, model));
-    FrameModel();
+    SetCaption(ModelCaption(path, model) + suffix);
+    if (!keepView) FrameModel();
+}
+
+void TViewerForm::ShowNoModel(const std::string& path, const std::string& why) {
+    TModel none;
+    renderer_.Upload(none);
+    const std::size_t slash = path.find_last_of('/');
+    SetCaption((slash == std::string::npos ? path : path.substr(slash + 1)) + " \u2014 " + why);
 }
 
 void TViewerForm::SetUpAxis(TUpAxis up) { up_ = UpRotation(up); }
@@ -137,7 +144,7 @@ void TViewerForm::ShowAbout() {
                              "Keys: R frames the model again, V prints the view,\n"
                              "Enter maximises the window, F1 shows this box, Esc quits.\n\n"
                              "Formats:\n" +
-                             ReadableExtensions(60) + "\n\nOpenGL " +
+                             WrappedExtensions(60) + "\n\nOpenGL " +
                              (version != nullptr ? reinterpret_cast<const char*>(version) : "(no context)");
     winsys::CurrentOrConnect().MessageBoxA(Handle(), text.c_str(), "About kadrix-view", winsys::MB_ICONINFORMATION);
 }
@@ -147,6 +154,12 @@ void TViewerForm::WndProc(forms::TMessage& Message) {
     if (Message.Msg == winsys::WM_KEYDOWN && Message.WParam == 'V') {
         std::printf("%s\n", ViewToText(View()).c_str());
         std::fflush(stdout);
+    }
+    if (Message.Msg == winsys::WM_KEYDOWN) {
+        const winsys::WPARAM key = Message.WParam;
+        if (OnStep && (key == winsys::VK_RIGHT || key == winsys::VK_NEXT)) OnStep(1);
+        if (OnStep && (key == winsys::VK_LEFT || key == winsys::VK_PRIOR)) OnStep(-1);
+        if (OnReload && key == winsys::VK_F1 + 4) OnReload();
     }
     TKadrix::WndProc(Message);
 }

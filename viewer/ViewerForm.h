@@ -8,6 +8,7 @@
 #include "kadrix/Kadrix.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,17 @@ public:
     explicit TViewerForm(forms::TComponent* Owner);
 
     // Shows the model read from path: takes its parts into the context (the model keeps its counts),
-    // frames it and names it in the caption. The next frame shows it.
-    void SetModel(TModel& model, const std::string& path);
+    // frames it (unless keepView) and names it in the caption, with what follows the name (as the
+    // file's place among those stepped through). The next frame shows it.
+    void SetModel(TModel& model, const std::string& path, bool keepView = false, const std::string& suffix = "");
+    // Shows no model, the caption naming the file and why.
+    void ShowNoModel(const std::string& path, const std::string& why);
+    // Draws the frame now.
+    void Redraw() { RenderFrame(); }
+    // What the keys that step through files (Right and Page Down forward, Left and Page Up back) and
+    // F5 (read the file again) call; nothing while they are empty.
+    std::function<void(int by)> OnStep;
+    std::function<void()> OnReload;
     // Which side of the model is up on the screen (+y by default); set it before SetModel.
     void SetUpAxis(TUpAxis up);
     // The framed view: the model face on (a flat one turned to face the eye), from the distance at
@@ -44,7 +54,8 @@ protected:
     void DrawScene() override;
     // kadrix-view's own: its name, version, formats and keys.
     void ShowAbout() override;
-    // R brings back the framed view, V prints the view on stdout; every message goes on to the view form.
+    // R brings back the framed view, V prints the view on stdout, and the keys of OnStep and OnReload;
+    // every message goes on to the view form.
     void WndProc(forms::TMessage& Message) override;
 
 private:

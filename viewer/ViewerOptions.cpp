@@ -10,8 +10,10 @@
 namespace {
 
 constexpr const char* Usage =
-    "Usage: kadrix-view [OPTION]... FILE\n"
+    "Usage: kadrix-view [OPTION]... FILE...\n"
     "Shows the 3D model in FILE (OBJ, PLY, STL, OFF, glTF 2.0 and the other formats assimp reads).\n"
+    "Right and Left step through the FILEs given, or with one FILE through the models of its folder;\n"
+    "FILE may be a folder. The file shown is read again when it changes (or with F5).\n"
     "\n"
     "  -o, --output=PNG    render one frame of the framed view into PNG (- for standard output) and\n"
     "                      exit; shows no window\n"
@@ -198,9 +200,11 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
         result.Error = Usage;
         return result;
     }
-    if (argc - optind > 1) return Fail("one FILE only, but '" + std::string(argv[optind + 1]) + "' follows it");
+    if (!parsed.Output.empty() && argc - optind > 1)
+        return Fail("a picture is of one FILE only, but '" + std::string(argv[optind + 1]) + "' follows it");
     if (thumbnail && parsed.Output.empty()) return Fail("a --thumbnail is a picture: give it an --output");
-    parsed.File = argv[optind];
+    parsed.Files.assign(argv + optind, argv + argc);
+    parsed.File = parsed.Files.front();
     TCommandLine result;
     result.Options = parsed;
     return result;

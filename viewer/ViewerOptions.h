@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct TViewerOptions {
-    std::string File;
+    std::vector<std::string> Files;  // as given: model files, or a folder
+    std::string File;                // the first of them
     std::string Output;  // a PNG file to write one frame into, instead of showing a window
     int Width = 870;     // the client area, or the picture's size
     int Height = 500;
@@ -35,8 +37,8 @@ struct TCommandLine {
     std::string Error;                      // for stderr: one line saying what is wrong, or the usage
 };
 
-// Reads argv: --help and --version answer (status 0); a bad option, a missing or extra FILE or a
-// malformed size say so (status 2).
+// Reads argv: --help and --version answer (status 0); a bad option, a missing FILE (or more than one
+// for a picture) or a malformed size say so (status 2).
 TCommandLine ParseCommandLine(int argc, char** argv);
 
 // Chooses the window system: the one --backend named, else the one the environment variable

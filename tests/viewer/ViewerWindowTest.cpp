@@ -35,7 +35,9 @@ TEST(ViewerWindowTest, ShowsTheFramedModelTurnsItAndComesBack) {
     Input input(probe);
     ChildProcess viewer(ViewerBinary(), {Models + "/PLY/Wuson.ply"});
     const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
-    EXPECT_EQ(probe.NetWmName(window), "Wuson.ply \u2014 11,184 vertices, 3,732 triangles");
+    // With the file's place among the models of its folder, which Right and Left step through.
+    EXPECT_EQ(probe.Title(window).rfind("Wuson.ply \u2014 11,184 vertices, 3,732 triangles (1 of ", 0), 0u)
+        << probe.Title(window);
     EXPECT_EQ(probe.Class(window), (WindowClass{"kadrix-view", "Kadrix-view"}));
     const Rect client = probe.ClientGeometry(window);
     EXPECT_EQ(client.width, 870);
