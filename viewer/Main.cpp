@@ -38,6 +38,7 @@ int Refuse(const std::string& file, const std::string& cause) {
 void Present(TViewerForm& form, const TViewerOptions& options) {
     form.SetUpAxis(options.Up);
     if (options.Background) form.SetKolorTla(*options.Background);
+    form.SetDisplay(options.Display);
 }
 
 // Shows the models in a window until it is closed: the first file's, read by reader, then those

@@ -156,7 +156,7 @@ void TMeshRenderer::Draw() const {
     std::array<double, 16> modelview, projection;
     glGetDoublev(GL_MODELVIEW_MATRIX, modelview.data());
     glGetDoublev(GL_PROJECTION_MATRIX, projection.data());
-    glPointSize(2);
+    glPointSize(PointSize);
     for (const Part& part : parts_) DrawPart(part, FacesToCull(part.Surface, modelview, projection));
     glPointSize(1);
 }

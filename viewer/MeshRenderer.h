@@ -31,6 +31,8 @@ public:
     // tiles, until it rasterises them (Mesa's llvmpipe, drawing a million triangles at once, holds
     // 46 MB more than in batches).
     static constexpr std::size_t BatchPrimitives = 65536;
+    // The size of points, in pixels.
+    float PointSize = 3;
     bool UsesBufferObjects() const { return buffers_.GenBuffers != nullptr; }
 
 private:

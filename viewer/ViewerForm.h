@@ -1,6 +1,7 @@
 // The viewer's form: a view form that shows one model, framed, under a directional light.
 #pragma once
 
+#include "Display.h"
 #include "Framing.h"
 #include "MeshRenderer.h"
 #include "Model.h"
@@ -24,6 +25,9 @@ public:
     void ShowNoModel(const std::string& path, const std::string& why);
     // Draws the frame now.
     void Redraw() { RenderFrame(); }
+    // The display toggles; the setter draws.
+    const TDisplay& Display() const { return display_; }
+    void SetDisplay(const TDisplay& display);
     // What the keys that step through files (Right and Page Down forward, Left and Page Up back) and
     // F5 (read the file again) call; nothing while they are empty.
     std::function<void(int by)> OnStep;
@@ -54,12 +58,19 @@ protected:
     void DrawScene() override;
     // kadrix-view's own: its name, version, formats and keys.
     void ShowAbout() override;
-    // R brings back the framed view, V prints the view on stdout, and the keys of OnStep and OnReload;
-    // every message goes on to the view form.
+    // R brings back the framed view, V prints the view on stdout, W, P, E, G and X toggle the display,
+    // H lists the keys, and the keys of OnStep and OnReload; every message goes on to the view form.
     void WndProc(forms::TMessage& Message) override;
 
 private:
+    void DrawGrid() const;
+    void DrawFileAxes() const;
+    void ShowKeys();
+
     TMeshRenderer renderer_;
+    TDisplay display_;
+    double radius_ = 1;                 // the model's, in the file's units
+    std::array<double, 3> centre_{};    // the file's point at the model's centre
     TBox box_{{-1, -1, -1}, {1, 1, 1}};  // the model's, in the unit sphere, before it is turned up
     TRotation up_ = UpRotation({});
 };
