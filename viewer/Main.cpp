@@ -9,6 +9,7 @@
 #include "PictureWindowSystem.h"
 #include "PngEncoder.h"
 #include "PrintableText.h"
+#include "Visibility.h"
 #include "ViewerForm.h"
 #include "ViewerOptions.h"
 
@@ -98,6 +99,7 @@ int WritePicture(const TViewerOptions& options, TModelReaderProcess& reader) {
     try {
         SetFatalSignalActivity("reading it");
         model = reader.Wait();
+        if (const std::string why = WhyNothingShows(model); !why.empty()) throw TLoadError(why);
     } catch (const TLoadError& error) {
         return Refuse(options.File, error.what());
     }

@@ -4,6 +4,7 @@
 #include "ModelLoader.h"
 #include "ModelTransfer.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -52,12 +53,29 @@ void LimitMemory() {
     }
 }
 
+// The reader's own output goes to the terminal it returns; what the libraries it runs print of their
+// own (assimp's OpenDDL parser writes its complaints to stderr) goes nowhere, so that the viewer's one
+// line is the only one. The sanitizers' reports, in builds with them, stay on stderr.
+std::FILE* SilenceLibraries() {
+    std::FILE* terminal = fdopen(dup(STDERR_FILENO), "w");
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nowhere >= 0) {
+        dup2(nowhere, STDOUT_FILENO);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_UNDEFINED__)
+        dup2(nowhere, STDERR_FILENO);
+#endif
+        close(nowhere);
+    }
+    return terminal;
+}
+
 [[noreturn]] void RunReader(const std::string& path, bool showProgress, int transfer) {
     LimitMemory();
+    std::FILE* terminal = SilenceLibraries();
     int status = Refused;
     std::string failure;
     try {
-        TLoadProgress progress(path, showProgress);
+        TLoadProgress progress(path, showProgress, terminal);
         const bool written = StreamModel(path, transfer, [&](float done) { progress.Update(done); }, true);
         if (!written) failure = std::string("cannot hand the model over: ") + std::strerror(errno);
         progress.Finish();
