@@ -63,7 +63,7 @@ int ShowWindow(const TViewerOptions& options, TModelFiles files, TModelReaderPro
     if (!browser.ShowFirst(reader)) return 1;
     form->SetNavigation(!options.CentreZoom, !options.InvertWheel, !options.TickInertia, options.ReduceMotion,
                         !options.NotchScroll);
-    if (!options.View.empty()) form->SetView(*ViewFromText(options.View));
+    if (!options.View.empty()) form->SetView(*kadrix::ViewFromText(options.View));
     if (options.Spin) form->Spin();
     forms::Application->Run();
     return 0;
@@ -109,7 +109,7 @@ int WritePicture(const TViewerOptions& options, TModelReaderProcess& reader) {
                   << " whose coordinates are not finite, and what used them\n";
     Present(*form, options);
     form->SetModel(model, options.File);
-    if (!options.View.empty()) form->SetView(*ViewFromText(options.View));
+    if (!options.View.empty()) form->SetView(*kadrix::ViewFromText(options.View));
     try {
         SetFatalSignalActivity("drawing the picture");
         const std::vector<std::uint8_t> png =

@@ -74,8 +74,8 @@ void TViewerForm::ShowNoModel(const std::string& path, const std::string& why) {
 
 void TViewerForm::SetUpAxis(TUpAxis up) { up_ = UpRotation(up); }
 
-TKadrixView TViewerForm::FramedView() const {
-    TKadrixView framed;
+kadrix::TKadrixView TViewerForm::FramedView() const {
+    kadrix::TKadrixView framed;
     framed.CameraR = FramingDistance(1, ClientWidth(), ClientHeight());
     const auto [phi, theta] = FaceOnAngles(Rotated(box_, up_));
     framed.CameraPhi = phi;
@@ -84,7 +84,7 @@ TKadrixView TViewerForm::FramedView() const {
 }
 
 void TViewerForm::FrameModel() {
-    const TKadrixView framed = FramedView();
+    const kadrix::TKadrixView framed = FramedView();
     CameraR = framed.CameraR;
     CameraPhi = framed.CameraPhi;
     CameraTheta = framed.CameraTheta;
@@ -248,7 +248,7 @@ void TViewerForm::ShowAbout() {
 void TViewerForm::WndProc(forms::TMessage& Message) {
     if (Message.Msg == winsys::WM_KEYDOWN && Message.WParam == 'R') AnimateTo(FramedView(), ResetMilliseconds);
     if (Message.Msg == winsys::WM_KEYDOWN && Message.WParam == 'V') {
-        std::printf("%s\n", ViewToText(View()).c_str());
+        std::printf("%s\n", kadrix::ViewToText(View()).c_str());
         std::fflush(stdout);
     }
     if (Message.Msg == winsys::WM_KEYDOWN) {

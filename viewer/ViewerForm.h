@@ -36,7 +36,7 @@ public:
     void SetUpAxis(TUpAxis up);
     // The framed view: the model face on (a flat one turned to face the eye), from the distance at
     // which its bounding sphere fills the client area, still; whichever way it turns, it stays in.
-    TKadrixView FramedView() const;
+    kadrix::TKadrixView FramedView() const;
     // Puts the camera at the framed view, without drawing.
     void FrameModel();
     // Keeps the model turning about the vertical axis.

@@ -150,7 +150,7 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
         }
         case SpinOption: parsed.Spin = true; break;
         case ViewOption:
-            if (!ViewFromText(optarg)) return Fail("not a view of the V key: '" + std::string(optarg) + "'");
+            if (!kadrix::ViewFromText(optarg)) return Fail("not a view of the V key: '" + std::string(optarg) + "'");
             parsed.View = optarg;
             break;
         case CentreZoomOption: parsed.CentreZoom = true; break;
