@@ -122,6 +122,7 @@ void TMeshRenderer::DrawPart(const Part& part, TCull cull) const {
     }
     const bool lit = part.Primitive == TPrimitive::Triangles;
     if (!lit) glDisable(GL_LIGHTING);  // points and lines have no normals to light them by
+    if (part.Primitive == TPrimitive::Lines) glLineWidth(LineWidth);
     if (cull != TCull::None) {
         glEnable(GL_CULL_FACE);
         glCullFace(cull == TCull::Back ? GL_BACK : GL_FRONT);
@@ -143,6 +144,7 @@ void TMeshRenderer::DrawPart(const Part& part, TCull cull) const {
         glDisable(GL_CULL_FACE);
     }
     if (!lit) glEnable(GL_LIGHTING);
+    if (part.Primitive == TPrimitive::Lines) glLineWidth(1);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
