@@ -60,6 +60,7 @@ int Run(const TViewerOptions& options) {
                   << " whose coordinates are not finite, and what used them\n";
     form->SetModel(model, options.File);
     form->SetNavigation(!options.CentreZoom, !options.TickInertia, options.ReduceMotion, !options.NotchScroll);
+    form->SetLightCopies(!options.NoLightMesh);
     if (!options.View.empty()) form->SetView(*ViewFromText(options.View));
     if (options.Output.empty()) {
         if (options.Spin) form->Spin();

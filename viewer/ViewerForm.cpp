@@ -16,6 +16,8 @@ constexpr TColor Background = 0x382E2A;  // a dark slate: red 42, green 46, blue
 constexpr float AmbientLight = 0.25f;
 constexpr float SpinSpeed = 3;  // degrees per 100 ms
 constexpr unsigned ResetMilliseconds = 300;
+// A view that has not moved for this long is at rest: its next frame draws the whole model.
+constexpr unsigned RestMilliseconds = 80;
 
 }  // namespace
 
@@ -39,6 +41,13 @@ TViewerForm::TViewerForm(forms::TComponent* Owner) : TKadrix(Owner) {
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
     SetNatezenieSwiatlaOtoczenia(AmbientLight);
     SetKolorTla(Background);
+    restTimer_ = new forms::TTimer(this);
+    restTimer_->SetEnabled(false);
+    restTimer_->SetInterval(RestMilliseconds);
+    restTimer_->SetOnTimer([this](forms::TObject*) {
+        restTimer_->SetEnabled(false);
+        if (lastLight_) RenderFrame();  // the view is where the last frame left it: the whole model
+    });
 }
 
 void TViewerForm::SetModel(TModel& model, const std::string& path) {
@@ -79,13 +88,28 @@ std::vector<std::uint8_t> TViewerForm::RenderPicture(int width, int height) {
     SetClientHeight(height);
     TOffscreenTarget target(width, height);
     SetupProjection();
-    // One frame: drawing a large model takes long on a software renderer.
+    // One frame, of the whole model: drawing a large model takes long on a software renderer.
+    picture_ = true;
     RenderFrame();
+    picture_ = false;
     glFinish();
     return target.ReadPixels();
 }
 
-void TViewerForm::DrawScene() { renderer_.Draw(); }
+void TViewerForm::DrawScene() {
+    // The view moves where the camera is not where the last frame had it (a drag, the wheel, a spin,
+    // a move); a change of the spin's speed alone moves nothing.
+    TKadrixView view = View();
+    view.SpeedPhi = view.SpeedTheta = 0;
+    const bool moving = lastView_ && !(*lastView_ == view);
+    lastView_ = view;
+    lastLight_ = moving && lightCopies_ && !picture_ && renderer_.HasLightCopies();
+    renderer_.Draw(lastLight_);
+    if (lastLight_) {
+        restTimer_->SetEnabled(false);  // counted from this frame on
+        restTimer_->SetEnabled(true);
+    }
+}
 
 void TViewerForm::WndProc(forms::TMessage& Message) {
     if (Message.Msg == winsys::WM_KEYDOWN && Message.WParam == 'R') AnimateTo(FramedView(), ResetMilliseconds);

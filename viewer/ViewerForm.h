@@ -8,6 +8,7 @@
 #include "kadrix/Kadrix.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ public:
     // The navigation as the command line asks: by default the wheel zooms about the point under the
     // cursor, the spin goes by the clock and R moves back smoothly.
     void SetNavigation(bool zoomToCursor, bool spinByClock, bool reducedMotion, bool smoothScrolling);
+    // Whether a large model is drawn from its light copy while the view moves (the default), and in
+    // whole one frame after it stops; every picture at rest, and every RenderPicture, is of the
+    // whole model either way.
+    void SetLightCopies(bool on) { lightCopies_ = on; }
     // The view as it is (framed, after SetModel) drawn into a width x height picture, off screen: red,
     // green, blue of each pixel, the bottom row first. Throws std::runtime_error where the context
     // cannot draw off screen.
@@ -39,5 +44,10 @@ protected:
 
 private:
     TMeshRenderer renderer_;
+    bool lightCopies_ = true;
+    bool picture_ = false;                  // RenderPicture's frame is drawing
+    std::optional<TKadrixView> lastView_;   // the last frame's view
+    bool lastLight_ = false;                // whether the last frame was drawn from the light copies
+    forms::TTimer* restTimer_ = nullptr;    // draws the whole model once the view has come to rest
     TBox box_{{-1, -1, -1}, {1, 1, 1}};  // the model's, in the unit sphere
 };

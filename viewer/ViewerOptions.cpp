@@ -20,6 +20,7 @@ constexpr const char* Usage =
     "      --tick-inertia  a released spin goes by timer ticks, not by the clock (slower when frames are)\n"
     "      --reduce-motion no animated moves\n"
     "      --notch-scroll  the wheel and the touchpad zoom by whole notches; no pinch, no sideways pan\n"
+    "      --no-light-mesh draw a large model whole while the view moves too, not a lighter copy\n"
     "  -h, --help          show this help and exit\n"
     "  -V, --version       show the version and exit\n"
     "\n"
@@ -29,7 +30,7 @@ constexpr const char* Usage =
 
 constexpr int MaxSide = 16384;
 
-enum LongOnly { SpinOption = 256, ViewOption, CentreZoomOption, TickInertiaOption, ReduceMotionOption,
+enum LongOnly { SpinOption = 256, ViewOption, CentreZoomOption, TickInertiaOption, ReduceMotionOption, NoLightMeshOption,
                 NotchScrollOption };
 
 TCommandLine Fail(const std::string& what) {
@@ -66,6 +67,7 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
                                      {"tick-inertia", no_argument, nullptr, TickInertiaOption},
                                      {"reduce-motion", no_argument, nullptr, ReduceMotionOption},
                                      {"notch-scroll", no_argument, nullptr, NotchScrollOption},
+                                     {"no-light-mesh", no_argument, nullptr, NoLightMeshOption},
                                      {"help", no_argument, nullptr, 'h'},
                                      {"version", no_argument, nullptr, 'V'},
                                      {nullptr, 0, nullptr, 0}};
@@ -93,6 +95,7 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
         case TickInertiaOption: parsed.TickInertia = true; break;
         case ReduceMotionOption: parsed.ReduceMotion = true; break;
         case NotchScrollOption: parsed.NotchScroll = true; break;
+        case NoLightMeshOption: parsed.NoLightMesh = true; break;
         case 'h': {
             TCommandLine result;
             result.Out = Usage;

@@ -16,6 +16,7 @@ struct TViewerOptions {
     bool CentreZoom = false;   // the wheel zooms about the centre instead of the point under the cursor
     bool ReduceMotion = false; // moves (R) instant
     bool NotchScroll = false;  // the classic wheel steps instead of smooth scrolling and pinch
+    bool NoLightMesh = false;  // a large model drawn whole while the view moves too
 };
 
 struct TCommandLine {

@@ -86,7 +86,7 @@ TEST(ViewerOptionsTest, OptionsAndTheirMistakes) {
         {{"-x", "a.obj"}, 2, false, "kadrix-view: unknown option '-x'"},
         {{"a.obj", "--output"}, 2, false, "kadrix-view: option '--output' needs a value"},
         {{"--size=0x10", "a.obj"}, 2, false, "kadrix-view: the size must be WIDTHxHEIGHT"},
-        {{"--view=view r=2 phi=0 theta=0 pan=0,0 speed=0,0", "--tick-inertia", "--reduce-motion", "--centre-zoom", "--notch-scroll", "a.obj"}, 0, true, ""},
+        {{"--view=view r=2 phi=0 theta=0 pan=0,0 speed=0,0", "--tick-inertia", "--reduce-motion", "--centre-zoom", "--notch-scroll", "--no-light-mesh", "a.obj"}, 0, true, ""},
         {{"--view=r=2", "a.obj"}, 2, false, "kadrix-view: not a view of the V key: 'r=2'"},
     };
     for (const auto& c : cases) {
