@@ -40,14 +40,15 @@ long ResidentKiB(pid_t pid) {
     return -1;
 }
 
-// The demo's window, found by its class: under a launcher the demo is not the process we started.
+// The demo's window, found by its class (the one the end-to-end tests check): under a launcher the
+// demo is not the process we started.
 WindowId WaitForDemoWindow(const XProbe& probe) {
     std::optional<WindowId> found;
     WaitUntil(
         [&] {
             for (WindowId window : probe.TopLevelWindows()) {
                 const auto windowClass = probe.Class(window);
-                if (windowClass && windowClass->className == "TForm1" && probe.Viewable(window)) found = window;
+                if (windowClass && windowClass->className == DemoWindowClass && probe.Viewable(window)) found = window;
             }
             return found.has_value();
         },

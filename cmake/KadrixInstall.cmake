@@ -1,8 +1,9 @@
 # What `cmake --install` puts in place, in three components that the Debian packages follow:
-#   Runtime      the shared library libkadrix.so.1                                   (libkadrix1)
+#   Runtime      the shared library libkadrix.so.2, and the module of its EGL backends
+#                (Wayland, offscreen) in kadrix2/egl.so beside it                      (libkadrix2)
 #   Development  the headers, the libkadrix.so link, the CMake package, kadrix.pc    (libkadrix-dev)
 #   Demo         kadrix-demo with its manual page, desktop entry and icon            (kadrix-demo)
-#   Viewer       kadrix-view with its manual page, desktop entry, MIME types and icon (kadrix-view)
+#   Viewer       kadrix-view with its manual page, desktop entry, MIME types, thumbnailer and icon (kadrix-view)
 include(CMakePackageConfigHelpers)
 
 set(KADRIX_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Kadrix)
@@ -13,7 +14,7 @@ function(kadrix_gzip source output)
   add_custom_command(OUTPUT ${output} COMMAND gzip -9nc ${source} > ${output} DEPENDS ${source} VERBATIM)
 endfunction()
 
-# Only the include/ trees are public; src/winsys/x11 holds the layer's X11 internals.
+# Only the include/ trees are public; the rest of src/winsys holds the layer's internals.
 foreach(layer IN ITEMS winsys forms kadrix)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/${layer}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
     COMPONENT Development)
@@ -31,6 +32,10 @@ install(TARGETS kadrix EXPORT KadrixTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# The module the library loads where a program connects to Wayland or draws without a display.
+if(TARGET kadrix_wayland)
+  install(TARGETS kadrix_wayland LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/kadrix2 COMPONENT Runtime)
+endif()
 install(EXPORT KadrixTargets NAMESPACE Kadrix:: DESTINATION ${KADRIX_CMAKE_DIR} COMPONENT Development)
 
 # What a program's link needs besides the library: OpenGL, which it draws with, and for a static
@@ -82,5 +87,8 @@ while(programs)
 endwhile()
 if(TARGET kadrix-view)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/kadrix-view.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+    COMPONENT Viewer)
+  # The freedesktop thumbnailer: file managers draw their model files' thumbnails with it.
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/kadrix-view.thumbnailer DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers
     COMPONENT Viewer)
 endif()

@@ -1,11 +1,11 @@
 # The Debian packages that `cpack -G DEB` makes of a build configured for /usr (scripts/package.sh):
-#   libkadrix1     the shared library                          (component Runtime)
+#   libkadrix2     the shared library                          (component Runtime)
 #   libkadrix-dev  headers, the .so link, CMake package, kadrix.pc (component Development)
 #   kadrix-demo    the demo with its manual page, desktop entry and icon (component Demo)
 #   kadrix-view    the model viewer, with its MIME types too       (component Viewer)
 # Each carries the machine-readable copyright file and the changelog in its documentation folder.
 # (Component and package, in pairs; a program's package is named after it.)
-set(KADRIX_PACKAGES Runtime libkadrix1 Development libkadrix-dev)
+set(KADRIX_PACKAGES Runtime libkadrix2 Development libkadrix-dev)
 set(CPACK_COMPONENTS_ALL Runtime Development)
 set(programs ${KADRIX_PROGRAMS})
 while(programs)
@@ -36,7 +36,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The demo links the library of the same build, which is no installed package yet.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/src/kadrix)
 
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libkadrix1)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libkadrix2)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
 # Loaded when the first message box shows, so dpkg-shlibdeps cannot see them.
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "libxft2, libfontconfig1")
@@ -55,7 +55,7 @@ This package holds the shared library.")
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libkadrix-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libkadrix1 (= ${PROJECT_VERSION}), libgl-dev, libx11-dev, libglu1-mesa-dev")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libkadrix2 (= ${PROJECT_VERSION}), libgl-dev, libx11-dev, libglu1-mesa-dev")
 set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION "OpenGL view form with an orbit camera - development files
 TKadrix is a reusable X11 window with a fixed-function OpenGL context and an
 orbit camera driven by the mouse. Programs derive from it and draw their own
@@ -66,7 +66,7 @@ the pkg-config file kadrix.pc.")
 
 set(CPACK_DEBIAN_DEMO_PACKAGE_NAME kadrix-demo)
 set(CPACK_DEBIAN_DEMO_PACKAGE_SECTION graphics)
-set(CPACK_DEBIAN_DEMO_PACKAGE_DEPENDS "libkadrix1 (= ${PROJECT_VERSION}), fonts-dejavu-core")
+set(CPACK_DEBIAN_DEMO_PACKAGE_DEPENDS "libkadrix2 (= ${PROJECT_VERSION}), fonts-dejavu-core")
 set(CPACK_COMPONENT_DEMO_DESCRIPTION "lit cube on the Kadrix OpenGL view form
 kadrix-demo draws a lit cube on TKadrix, an OpenGL window with an orbit
 camera: the mouse turns, pans and zooms the view, the arrow keys turn and
@@ -74,7 +74,7 @@ move the cube, and Q spins it.")
 
 set(CPACK_DEBIAN_VIEWER_PACKAGE_NAME kadrix-view)
 set(CPACK_DEBIAN_VIEWER_PACKAGE_SECTION graphics)
-set(CPACK_DEBIAN_VIEWER_PACKAGE_DEPENDS "libkadrix1 (= ${PROJECT_VERSION}), fonts-dejavu-core")
+set(CPACK_DEBIAN_VIEWER_PACKAGE_DEPENDS "libkadrix2 (= ${PROJECT_VERSION}), fonts-dejavu-core")
 set(CPACK_COMPONENT_VIEWER_DESCRIPTION "3D model viewer on the Kadrix OpenGL view form
 kadrix-view shows a 3D model file in a window, framed and lit: Wavefront
 OBJ with its MTL colours, PLY, STL, OFF, glTF 2.0 and the other formats

@@ -3,13 +3,19 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 set(KADRIX_RUN_WITH_XVFB ${PROJECT_SOURCE_DIR}/tests/common/run-with-xvfb.sh)
+set(KADRIX_RUN_WITH_WESTON ${PROJECT_SOURCE_DIR}/tests/common/run-with-weston.sh)
+# The weston module of the test seat (tests/wayland), where the Wayland backend and libweston are there.
+set(KADRIX_WESTON_INPUT_MODULE ${PROJECT_BINARY_DIR}/tests/wayland/kadrix-weston-input.so)
 
-# kadrix_add_gtest(name SOURCES ... LIBS ... [XVFB] [WM name] [NO_GLX] [DEPTH bits] [DPI dots])
+# kadrix_add_gtest(name SOURCES ... LIBS ... [XVFB] [WM name] [NO_GLX] [DEPTH bits] [DPI dots]
+#                  [WESTON] [SCALE n])
 # Builds a GoogleTest program and registers its cases with CTest. XVFB runs each case against a private
 # Xvfb server of its own (with a window manager under WM, without the GLX extension under NO_GLX, with a
 # screen of that many bits per pixel under DEPTH, of a physical size for that many dots per inch under DPI).
+# WESTON runs each against a private headless weston with the test seat instead (of output scale n
+# under SCALE, on a desktop of 2560x1600 then).
 function(kadrix_add_gtest name)
-  cmake_parse_arguments(T "XVFB;NO_GLX" "WM;DEPTH;DPI" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "XVFB;NO_GLX;WESTON" "WM;DEPTH;DPI;SCALE" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   kadrix_keep_libraries_loaded(${name})
@@ -30,6 +36,15 @@ function(kadrix_add_gtest name)
     endif()
     list(APPEND launcher --)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
+  endif()
+  if(T_WESTON OR T_SCALE)
+    set(launcher ${KADRIX_RUN_WITH_WESTON} --module ${KADRIX_WESTON_INPUT_MODULE})
+    if(T_SCALE)
+      list(APPEND launcher --scale ${T_SCALE} --size 2560x1600)
+    endif()
+    list(APPEND launcher --)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
+    add_dependencies(${name} kadrix_weston_input kadrix_wayland)
   endif()
   gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()

@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Kadrix needs.
-#   install-deps.sh run    compilers, CMake, the X11/OpenGL/GLU/Xft/XInput libraries, and assimp and libpng for
-#                          the model viewer: enough to build and run the demo and the viewer
+#   install-deps.sh run    compilers, CMake, the X11/OpenGL/GLU/Xft/XInput libraries, the Wayland, EGL,
+#                          xkbcommon, libdecor (with its frame plugin) and FreeType ones, and assimp and libpng
+#                          for the model viewer: enough to build and run the demo and the viewer on either
 #   install-deps.sh package  all that run needs, plus what making and checking Debian packages needs
 #   install-deps.sh test   all of the above, plus GoogleTest, Google Benchmark, Xvfb, openbox, XTest, fonts,
-#                          clang's sanitizer and fuzzer runtimes and assimp's test models, for the test suite
+#                          weston with libweston's headers (for the test seat's module), clang's sanitizer and
+#                          fuzzer runtimes and assimp's test models, for the test suite
 #   install-deps.sh bench  all of the above, plus f3d, the viewer the model-viewer benchmark compares with
 # Only packages that are missing are installed. For the tests it also generates the pl_PL.UTF-8 locale.
 set -euo pipefail
 
 run_packages=(build-essential cmake pkg-config libx11-dev libgl-dev libgl1-mesa-dri libglu1-mesa-dev
-              libxft-dev libfontconfig-dev libxi-dev fonts-dejavu-core libassimp-dev libpng-dev)
+              libxft-dev libfontconfig-dev libxi-dev fonts-dejavu-core libassimp-dev libpng-dev
+              libwayland-dev wayland-protocols libegl-dev libxkbcommon-dev libdecor-0-dev libdecor-0-plugin-1-cairo
+              libfreetype-dev)
 package_packages=(file dpkg-dev lintian)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev libxrandr-dev xvfb xauth x11-utils openbox
-               clang libclang-rt-14-dev locales assimp-testmodels)
+               clang libclang-rt-14-dev locales assimp-testmodels weston libweston-10-dev)
 bench_packages=(f3d)
 
 case "${1:-}" in

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian packages libkadrix1, libkadrix-dev and kadrix-demo into build/package (a Release
-# build for /usr), after installing what is missing for building them.
+# Builds the Debian packages libkadrix2, libkadrix-dev, kadrix-demo and kadrix-view into build/package
+# (a Release build for /usr), after installing what is missing for building them.
 #   scripts/package.sh [build dir]
 source "$(dirname "$0")/common.sh"
 scripts/install-deps.sh package

@@ -1,22 +1,51 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs the whole test suite twice: as it ships, and under
-# AddressSanitizer and UndefinedBehaviorSanitizer; then, built with clang under both sanitizers, runs
-# each fuzzer for a fixed number of inputs. Every test starts its own Xvfb server.
+# Installs what is missing, then builds and runs the whole test suite in three stages: as it ships;
+# under AddressSanitizer and UndefinedBehaviorSanitizer; and, built with clang under both sanitizers,
+# each fuzzer for a fixed number of inputs. Every test starts its own Xvfb server. Every stage runs
+# even when one before it failed; at the end each one's result is listed, and the status is 1 if any
+# of them failed.
 source "$(dirname "$0")/common.sh"
 scripts/install-deps.sh test
 
-run_suite() {
-  local dir=$1; shift
-  build_tree "$dir" "$@"
-  (cd "$dir" && ctest --output-on-failure -j"$jobs")
+names=()
+results=()
+
+# stage NAME DIR [CMAKE OPTIONS...]: builds DIR and runs its tests, and keeps what came of it.
+stage() {
+  local name=$1 dir=$2; shift 2
+  echo "== $name: $dir"
+  local log="$dir.ctest.log"
+  local result
+  if ! build_tree "$dir" "$@"; then
+    result="FAILED to build"
+  elif (cd "$dir" && ctest --output-on-failure -j"$jobs") 2>&1 | tee "$log"; then
+    result="passed ($(summary "$log"))"
+  else
+    result="FAILED ($(summary "$log"))"
+  fi
+  names+=("$name")
+  results+=("$result")
 }
 
-run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# CTest's closing line, "100% tests passed, 0 tests failed out of 730", as "730 tests, 0 failed".
+summary() {
+  sed -n 's/.* \([0-9][0-9]*\) tests\{0,1\} failed out of \([0-9][0-9]*\).*/\2 tests, \1 failed/p' "$1" | tail -n 1
+}
+
+stage release build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # Mesa's own reports are kept out by the suppressions file; see the comments in it.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DKADRIX_SANITIZE=ON -DKADRIX_BUILD_BENCHMARKS=OFF
+stage sanitizers build/sanitize -DCMAKE_BUILD_TYPE=Debug -DKADRIX_SANITIZE=ON -DKADRIX_BUILD_BENCHMARKS=OFF
 # libFuzzer comes with clang, and the libraries it drives must be built by the same compiler.
-CC=clang CXX=clang++ run_suite build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKADRIX_SANITIZE=ON \
+CC=clang CXX=clang++ stage fuzzers build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKADRIX_SANITIZE=ON \
   -DKADRIX_BUILD_FUZZERS=ON -DKADRIX_BUILD_TESTS=OFF -DKADRIX_BUILD_BENCHMARKS=OFF
+
+echo "== results"
+status=0
+for i in "${!names[@]}"; do
+  printf '  %-11s %s\n' "${names[$i]}:" "${results[$i]}"
+  case "${results[$i]}" in passed*) ;; *) status=1 ;; esac
+done
+exit "$status"

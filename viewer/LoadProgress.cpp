@@ -1,8 +1,9 @@
 #include "LoadProgress.h"
 
+#include "PrintableText.h"
+
 #include <cmath>
 #include <cstdio>
-#include <utility>
 
 namespace {
 
@@ -10,7 +11,7 @@ constexpr auto Delay = std::chrono::milliseconds(500);
 
 }  // namespace
 
-TLoadProgress::TLoadProgress(std::string path, bool enabled) : path_(std::move(path)), enabled_(enabled) {}
+TLoadProgress::TLoadProgress(const std::string& path, bool enabled) : path_(PrintableText(path)), enabled_(enabled) {}
 
 void TLoadProgress::Update(float done) {
     if (!enabled_ || std::chrono::steady_clock::now() - start_ < Delay) return;

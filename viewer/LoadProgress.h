@@ -8,14 +8,14 @@
 class TLoadProgress {
 public:
     // With enabled false (stderr is no terminal), it shows nothing.
-    TLoadProgress(std::string path, bool enabled);
+    TLoadProgress(const std::string& path, bool enabled);
     // done: the share read so far, 0 to 1, or below 0 while that is not known.
     void Update(float done);
     // Clears the line, if one was shown.
     void Finish();
 
 private:
-    std::string path_;
+    std::string path_;  // as it can be printed
     bool enabled_;
     bool shown_ = false;
     int lastPercent_ = -2;

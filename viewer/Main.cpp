@@ -1,7 +1,14 @@
 // kadrix-view: shows a 3D model file on the view form, or renders it into a PNG file.
+#include "FatalSignals.h"
+#include "Formats.h"
+#include "ModelBrowser.h"
+#include "ModelFiles.h"
 #include "ModelLoader.h"
 #include "ModelReaderProcess.h"
-#include "PngWriter.h"
+#include "OutputFile.h"
+#include "PictureWindowSystem.h"
+#include "PngEncoder.h"
+#include "PrintableText.h"
 #include "ViewerForm.h"
 #include "ViewerOptions.h"
 
@@ -10,69 +17,139 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <new>
 #include <optional>
 
 namespace {
 
-// One line on stderr about the file, and the status of a failure.
+bool StderrIsTerminal() { return isatty(STDERR_FILENO) != 0; }
+
+// One line on stderr about the file (or the picture), and the status of a failure. On a terminal the
+// line starts by erasing whatever the reader's progress left on it.
 int Refuse(const std::string& file, const std::string& cause) {
-    std::cerr << "kadrix-view: " << file << ": " << cause << '\n';
+    std::cerr << (StderrIsTerminal() ? "\r\033[K" : "") << "kadrix-view: "
+              << (file == "-" ? "standard output" : PrintableText(file)) << ": " << PrintableText(cause) << '\n';
     return 1;
 }
 
-int Run(const TViewerOptions& options) {
-    try {
-        CheckModelFile(options.File);
-    } catch (const TLoadError& error) {
-        return Refuse(options.File, error.what());
-    }
-    // The file is read in a process of its own while the window and its context are set up here.
-    std::optional<TModelReaderProcess> reader;
-    try {
-        reader.emplace(options.File, isatty(STDERR_FILENO) != 0);
-    } catch (const TLoadError& error) {
-        return Refuse(options.File, error.what());
-    }
+// How the model is to look, as the options say.
+void Present(TViewerForm& form, const TViewerOptions& options) {
+    form.SetUpAxis(options.Up);
+    if (options.Background) form.SetKolorTla(*options.Background);
+}
+
+// Shows the models in a window until it is closed: the first file's, read by reader, then those
+// stepped to.
+int ShowWindow(const TViewerOptions& options, TModelFiles files, TModelReaderProcess& reader) {
     TViewerForm* form = nullptr;
     try {
         forms::Application->Initialize();
+        SetFatalSignalActivity("setting up OpenGL");
         forms::Application->CreateForm(form);
     } catch (const forms::ENoDisplay& error) {
         std::cerr << error.Message << '\n';
         return 1;
     }
-    // A picture's size is set while the model is still being read: set later, each side would draw
-    // the whole model once more, into a window nobody sees.
-    if (options.SizeGiven || !options.Output.empty()) {
+    if (options.SizeGiven) {
         form->SetClientWidth(options.Width);
         form->SetClientHeight(options.Height);
     }
+    Present(*form, options);
+    TModelBrowser browser(*form, std::move(files), StderrIsTerminal());
+    if (!browser.ShowFirst(reader)) return 1;
+    form->SetNavigation(!options.CentreZoom, !options.InvertWheel, !options.TickInertia, options.ReduceMotion,
+                        !options.NotchScroll);
+    form->SetLightCopies(!options.NoLightMesh);
+    if (!options.View.empty()) form->SetView(*ViewFromText(options.View));
+    if (options.Spin) form->Spin();
+    forms::Application->Run();
+    return 0;
+}
+
+// Renders the model into the picture and writes it. Nothing here waits for a person: where OpenGL
+// cannot be set up the view form's boxes are not shown, and the one line says why.
+int WritePicture(const TViewerOptions& options, TModelReaderProcess& reader) {
+    std::optional<TPictureWindowSystem> windowSystem;
+    TViewerForm* form = nullptr;
+    try {
+        windowSystem.emplace();
+        forms::Application->Initialize();
+        SetFatalSignalActivity("setting up OpenGL");
+        forms::Application->CreateForm(form);
+    } catch (const winsys::DisplayUnavailable& error) {
+        std::cerr << "kadrix-view: " << error.what() << '\n';
+        return 1;
+    } catch (const forms::ENoDisplay& error) {
+        std::cerr << error.Message << '\n';
+        return 1;
+    }
+    if (!windowSystem->FirstBox().empty()) {
+        // The window system has said why, unless it had nothing to say.
+        if (!windowSystem->Reported()) Refuse(options.Output, "OpenGL cannot be set up: " + windowSystem->FirstBox());
+        return 1;
+    }
+    // The size is set while the model is still being read: set later, each side would draw the whole
+    // model once more, into a window nobody sees.
+    form->SetClientWidth(options.Width);
+    form->SetClientHeight(options.Height);
     TModel model;
     try {
-        model = reader->Wait();
+        SetFatalSignalActivity("reading it");
+        model = reader.Wait();
     } catch (const TLoadError& error) {
         return Refuse(options.File, error.what());
     }
     if (model.SkippedVertices > 0)
-        std::cerr << "kadrix-view: " << options.File << ": left out " << model.SkippedVertices
+        std::cerr << "kadrix-view: " << PrintableText(options.File) << ": left out " << model.SkippedVertices
                   << (model.SkippedVertices == 1 ? " vertex" : " vertices")
                   << " whose coordinates are not finite, and what used them\n";
+    Present(*form, options);
     form->SetModel(model, options.File);
-    form->SetNavigation(!options.CentreZoom, !options.TickInertia, options.ReduceMotion, !options.NotchScroll);
-    form->SetLightCopies(!options.NoLightMesh);
     if (!options.View.empty()) form->SetView(*ViewFromText(options.View));
-    if (options.Output.empty()) {
-        if (options.Spin) form->Spin();
-        forms::Application->Run();
-        return 0;
-    }
     try {
-        WritePng(options.Output, options.Width, options.Height, form->RenderPicture(options.Width, options.Height));
+        SetFatalSignalActivity("drawing the picture");
+        const std::vector<std::uint8_t> png =
+            EncodePng(options.Width, options.Height, options.Transparent ? 4 : 3,
+                      form->RenderPicture(options.Width, options.Height, options.Transparent, options.Antialiasing));
+        SetFatalSignalActivity("writing the picture");
+        WriteOutputFile(options.Output, png);
+    } catch (const std::bad_alloc&) {
+        return Refuse(options.Output, "not enough memory to draw it");
     } catch (const std::exception& error) {
         return Refuse(options.Output, error.what());
     }
     return 0;
+}
+
+int Run(const TViewerOptions& options) {
+    const bool picture = !options.Output.empty();
+    // A window steps through the files given, or through the models of the folder of the one given.
+    std::optional<TModelFiles> files;
+    if (!picture) {
+        try {
+            files.emplace(options.Files, IsReadableName);
+        } catch (const TLoadError& error) {
+            return Refuse(options.File, error.what());
+        }
+    }
+    const std::string first = picture ? options.File : files->Current();
+    try {
+        CheckModelFile(first);
+    } catch (const TLoadError& error) {
+        if (picture || files->Count() == 1) return Refuse(first, error.what());
+    }
+    // The file is read in a process of its own while the window and its context are set up here.
+    std::optional<TModelReaderProcess> reader;
+    try {
+        reader.emplace(first, StderrIsTerminal());
+    } catch (const TLoadError& error) {
+        return Refuse(first, error.what());
+    }
+    // Only now: the reader has its own way of saying that it crashed.
+    ReportFatalSignals(first);
+    return picture ? WritePicture(options, *reader) : ShowWindow(options, std::move(*files), *reader);
 }
 
 }  // namespace
@@ -82,7 +159,24 @@ int main(int argc, char** argv) {
     std::fputs(commandLine.Out.c_str(), stdout);
     std::fputs(commandLine.Error.c_str(), stderr);
     if (!commandLine.Options) return commandLine.ExitStatus;
-    const int status = Run(*commandLine.Options);
+    const TViewerOptions& options = *commandLine.Options;
+    if (const std::string refusal = ChooseBackend(options, std::getenv("KADRIX_BACKEND")); !refusal.empty()) {
+        std::fputs(refusal.c_str(), stderr);
+        return 2;
+    }
+    int status;
+    try {
+        status = Run(options);
+    } catch (const std::bad_alloc&) {
+        status = Refuse(options.File, "not enough memory to show it");
+    }
+    if (!options.Output.empty() && status != 0) {
+        // A picture that failed may have left the OpenGL driver short of memory, where Mesa can wait
+        // forever in glXDestroyContext: the process ends without taking the context down.
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(status);
+    }
     forms::Application->Finalize();
     return status;
 }

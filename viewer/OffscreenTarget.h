@@ -1,4 +1,5 @@
-// A framebuffer object to draw into instead of the window: for a picture without showing anything.
+// A framebuffer object to draw into instead of the window: for a picture without showing anything,
+// multisampled where the context can.
 #pragma once
 
 #include <GL/gl.h>
@@ -8,17 +9,21 @@
 
 class TOffscreenTarget {
 public:
-    // Makes a width x height colour and depth target in the current context and draws into it from
+    // Makes a width x height colour and depth target in the current context, with up to samples
+    // samples a pixel (fewer where the context has fewer; 1 draws without), and draws into it from
     // then on. Throws std::runtime_error saying why where the context cannot (no framebuffer objects,
     // a size beyond its limit).
-    TOffscreenTarget(int width, int height);
+    TOffscreenTarget(int width, int height, int samples = 1);
     // Draws into the window again and frees the target.
     ~TOffscreenTarget();
     TOffscreenTarget(const TOffscreenTarget&) = delete;
     TOffscreenTarget& operator=(const TOffscreenTarget&) = delete;
 
-    // What was drawn: red, green, blue of each pixel, the bottom row first.
-    std::vector<std::uint8_t> ReadPixels() const;
+    // The samples a pixel it draws with.
+    int Samples() const { return samples_; }
+    // What was drawn, the samples of each pixel averaged: red, green, blue (and with channels 4,
+    // alpha) of each pixel, the bottom row first.
+    std::vector<std::uint8_t> ReadPixels(int channels = 3) const;
 
 private:
     struct Functions {
@@ -31,12 +36,20 @@ private:
         void (*RenderbufferStorage)(GLenum, GLenum, GLsizei, GLsizei);
         void (*FramebufferRenderbuffer)(GLenum, GLenum, GLenum, GLuint);
         GLenum (*CheckFramebufferStatus)(GLenum);
+        // Multisampling's (OpenGL 3.0, or ARB_framebuffer_object); null without.
+        void (*RenderbufferStorageMultisample)(GLenum, GLsizei, GLenum, GLsizei, GLsizei);
+        void (*BlitFramebuffer)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum);
     };
 
+    // A framebuffer of colour and depth renderbuffers with that many samples (0: plain).
+    bool MakeFramebuffer(GLuint& framebuffer, GLuint (&renderbuffers)[2], int samples);
     void Free();
 
     int width_, height_;
+    int samples_ = 1;
     Functions gl_{};
-    GLuint framebuffer_ = 0;
+    GLuint framebuffer_ = 0;  // drawn into
     GLuint renderbuffers_[2] = {0, 0};
+    GLuint resolved_ = 0;  // with multisampling: where the samples are averaged into, to be read
+    GLuint resolvedBuffers_[2] = {0, 0};
 };

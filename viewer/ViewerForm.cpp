@@ -1,23 +1,30 @@
 #include "ViewerForm.h"
 
 #include "Caption.h"
-#include "Framing.h"
+#include "Formats.h"
 #include "OffscreenTarget.h"
 
 #include "kadrix/forms/Application.h"
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
-constexpr TColor Background = 0x382E2A;  // a dark slate: red 42, green 46, blue 56
+// A light from above left of the eye that stays there while the model turns. Ambient and diffuse
+// add up to at most 0.9 of a colour, so that a white model never saturates; a soft highlight tops
+// the faces turned to the light.
 constexpr float AmbientLight = 0.25f;
+constexpr GLfloat DiffuseLight = 0.65f;
+constexpr GLfloat Highlight = 0.1f;
+constexpr GLfloat Shininess = 24;
 constexpr float SpinSpeed = 3;  // degrees per 100 ms
 constexpr unsigned ResetMilliseconds = 300;
 // A view that has not moved for this long is at rest: its next frame draws the whole model.
 constexpr unsigned RestMilliseconds = 80;
+constexpr int PictureSamples = 4;
 
 }  // namespace
 
@@ -29,15 +36,20 @@ TViewerForm::TViewerForm(forms::TComponent* Owner) : TKadrix(Owner) {
     const int dpi = forms::Screen->PixelsPerInch();
     SetClientWidth(forms::MulDiv(870, dpi, 96));
     SetClientHeight(forms::MulDiv(500, dpi, 96));
-    // A light from above left of the eye that stays there while the model turns: its position is
-    // given in eye coordinates. Both faces are lit, as open surfaces show their inner side.
+    // The light's position is given in eye coordinates. Both faces are lit, as open surfaces show
+    // their inner side.
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     const GLfloat direction[4] = {-0.3f, 0.4f, 1.0f, 0.0f};
-    const GLfloat diffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+    const GLfloat diffuse[4] = {DiffuseLight, DiffuseLight, DiffuseLight, 1.0f};
+    const GLfloat specular[4] = {Highlight, Highlight, Highlight, 1.0f};
+    const GLfloat white[4] = {1, 1, 1, 1};
     glLightfv(GL_LIGHT0, GL_POSITION, direction);
     glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
     glEnable(GL_LIGHT0);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, white);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, Shininess);
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
     SetNatezenieSwiatlaOtoczenia(AmbientLight);
     SetKolorTla(Background);
@@ -50,25 +62,38 @@ TViewerForm::TViewerForm(forms::TComponent* Owner) : TKadrix(Owner) {
     });
 }
 
-void TViewerForm::SetModel(TModel& model, const std::string& path) {
+void TViewerForm::SetModel(TModel& model, const std::string& path, bool keepView, const std::string& suffix) {
     // The model's vertices are in the unit sphere about the origin.
     SceneRadius = 1;
     box_ = {model.BoxLow, model.BoxHigh};
     renderer_.Upload(model);
-    SetCaption(ModelCaption(path, model));
-    FrameModel();
+    SetCaption(ModelCaption(path, model) + suffix);
+    if (!keepView) FrameModel();
 }
+
+void TViewerForm::ShowNoModel(const std::string& path, const std::string& why) {
+    TModel none;
+    renderer_.Upload(none);
+    const std::size_t slash = path.find_last_of('/');
+    SetCaption((slash == std::string::npos ? path : path.substr(slash + 1)) + " \u2014 " + why);
+}
+
+void TViewerForm::SetUpAxis(TUpAxis up) { up_ = UpRotation(up); }
 
 TKadrixView TViewerForm::FramedView() const {
     TKadrixView framed;
-    framed.CameraR = FramingDistance(box_, ClientWidth(), ClientHeight());
+    framed.CameraR = FramingDistance(1, ClientWidth(), ClientHeight());
+    const auto [phi, theta] = FaceOnAngles(Rotated(box_, up_));
+    framed.CameraPhi = phi;
+    framed.CameraTheta = theta;
     return framed;
 }
 
 void TViewerForm::FrameModel() {
     const TKadrixView framed = FramedView();
     CameraR = framed.CameraR;
-    CameraPhi = CameraTheta = 0;
+    CameraPhi = framed.CameraPhi;
+    CameraTheta = framed.CameraTheta;
     DragPhi = DragTheta = 0;
     PanX = PanY = DragPanX = DragPanY = 0;
     SpeedPhi = SpeedTheta = 0;
@@ -76,27 +101,48 @@ void TViewerForm::FrameModel() {
 
 void TViewerForm::Spin() { SetRotationSpeed(SpinSpeed, 0, 0); }
 
-void TViewerForm::SetNavigation(bool zoomToCursor, bool spinByClock, bool reducedMotion, bool smoothScrolling) {
+void TViewerForm::SetNavigation(bool zoomToCursor, bool wheelAwayZoomsIn, bool spinByClock, bool reducedMotion,
+                                bool smoothScrolling) {
     ZoomToCursor = zoomToCursor;
+    WheelAwayZoomsIn = wheelAwayZoomsIn;
     SmoothScrolling = smoothScrolling;
     InertiaByClock = spinByClock;
     ReduceMotion = reducedMotion;
 }
 
-std::vector<std::uint8_t> TViewerForm::RenderPicture(int width, int height) {
+std::vector<std::uint8_t> TViewerForm::RenderPicture(int width, int height, bool transparent, bool antialiasing) {
     SetClientWidth(width);
     SetClientHeight(height);
-    TOffscreenTarget target(width, height);
+    TOffscreenTarget target(width, height, antialiasing ? PictureSamples : 1);
     SetupProjection();
+    // Transparent: the background is cleared to black of no opacity, so that the samples averaged at
+    // the model's edges carry the model's colour times their coverage, which the alpha then undoes.
+    const TColor background = KolorTla();
+    if (transparent) FKolorTla = 0;
     // One frame, of the whole model: drawing a large model takes long on a software renderer.
     picture_ = true;
     RenderFrame();
     picture_ = false;
+    FKolorTla = background;
     glFinish();
-    return target.ReadPixels();
+    std::vector<std::uint8_t> pixels = target.ReadPixels(transparent ? 4 : 3);
+    if (transparent)
+        for (std::size_t i = 0; i < pixels.size(); i += 4) {
+            const unsigned alpha = pixels[i + 3];
+            if (alpha == 0 || alpha == 255) continue;
+            for (int c = 0; c < 3; ++c)
+                pixels[i + c] = static_cast<std::uint8_t>(std::min(255u, (pixels[i + c] * 255u + alpha / 2) / alpha));
+        }
+    return pixels;
 }
 
 void TViewerForm::DrawScene() {
+    // The up turn, as OpenGL's column-major matrix.
+    GLfloat turn[16] = {};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) turn[column * 4 + row] = static_cast<GLfloat>(up_[row][column]);
+    turn[15] = 1;
+    glMultMatrixf(turn);
     // The view moves where the camera is not where the last frame had it (a drag, the wheel, a spin,
     // a move); a change of the spin's speed alone moves nothing.
     TKadrixView view = View();
@@ -111,11 +157,31 @@ void TViewerForm::DrawScene() {
     }
 }
 
+void TViewerForm::ShowAbout() {
+    const GLubyte* version = glGetString(GL_VERSION);
+    const std::string text = std::string("kadrix-view ") + KADRIX_VERSION +
+                             "\nA viewer of 3D models on the Kadrix OpenGL view form\n\n"
+                             "Mouse: a left drag turns the model, a right drag pans it,\n"
+                             "the wheel zooms toward the pointer.\n"
+                             "Keys: R frames the model again, V prints the view,\n"
+                             "Enter maximises the window, F1 shows this box, Esc quits.\n\n"
+                             "Formats:\n" +
+                             WrappedExtensions(60) + "\n\nOpenGL " +
+                             (version != nullptr ? reinterpret_cast<const char*>(version) : "(no context)");
+    winsys::CurrentOrConnect().MessageBoxA(Handle(), text.c_str(), "About kadrix-view", winsys::MB_ICONINFORMATION);
+}
+
 void TViewerForm::WndProc(forms::TMessage& Message) {
     if (Message.Msg == winsys::WM_KEYDOWN && Message.WParam == 'R') AnimateTo(FramedView(), ResetMilliseconds);
     if (Message.Msg == winsys::WM_KEYDOWN && Message.WParam == 'V') {
         std::printf("%s\n", ViewToText(View()).c_str());
         std::fflush(stdout);
+    }
+    if (Message.Msg == winsys::WM_KEYDOWN) {
+        const winsys::WPARAM key = Message.WParam;
+        if (OnStep && (key == winsys::VK_RIGHT || key == winsys::VK_NEXT)) OnStep(1);
+        if (OnStep && (key == winsys::VK_LEFT || key == winsys::VK_PRIOR)) OnStep(-1);
+        if (OnReload && key == winsys::VK_F1 + 4) OnReload();
     }
     TKadrix::WndProc(Message);
 }

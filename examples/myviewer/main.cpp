@@ -8,6 +8,9 @@ class TViewer : public TKadrix {
 public:
     explicit TViewer(forms::TComponent* Owner) : TKadrix(Owner) {
         SetCaption("My viewer");
+        // A form is 320x240 until it says otherwise: the client area's size, in pixels.
+        SetClientWidth(800);
+        SetClientHeight(600);
         SetNatezenieSwiatlaOtoczenia(1);
     }
 

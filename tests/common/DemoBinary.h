@@ -11,5 +11,8 @@
 namespace kadrix::testing {
 
 inline std::string DemoBinary() { return KADRIX_DEMO_PATH; }
+// The class of its window (WM_CLASS): the program's name, capitalised, as its desktop entry says
+// (StartupWMClass).
+inline const std::string DemoWindowClass = "Kadrix-demo";
 
 }  // namespace kadrix::testing

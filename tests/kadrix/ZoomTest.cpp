@@ -63,13 +63,44 @@ TEST_F(ViewTest, TheWheelZoomsAboutThePointUnderTheCursor) {
     EXPECT_FLOAT_EQ(view.CameraR, 10 * 0.9f * 0.9f * 1.1f * 0.9f) << "the steps of the wheel stay";
     EXPECT_NE(view.PanX, 0) << "the pan followed";
 
-    // Over the background, about the centre.
+    // Over the background, about the point under the cursor on the plane through the orbit centre
+    // that faces the eye, where the wall was: it stays under the cursor as the wall's point did.
     view.Scene = nullptr;
     view.RenderFrame();
-    const float panX = view.PanX, panY = view.PanY;
-    view.Send(winsys::WM_MOUSEWHEEL, Notch(-120), winsys::MakePointLParam(x, y));
-    EXPECT_EQ(view.PanX, panX);
-    EXPECT_EQ(view.PanY, panY);
+    const std::array<double, 3> onPlane = [&] {
+        glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        const GLint now[4] = {0, 0, view.ClientWidth(), view.ClientHeight()};
+        std::array<double, 3> n{}, f{};
+        const double row = view.ClientHeight() - 1 - y + 0.5;
+        gluUnProject(x + 0.5, row, 0, modelview, projection, now, &n[0], &n[1], &n[2]);
+        gluUnProject(x + 0.5, row, 1, modelview, projection, now, &f[0], &f[1], &f[2]);
+        const double t = n[2] / (n[2] - f[2]);
+        return std::array<double, 3>{n[0] + (f[0] - n[0]) * t, n[1] + (f[1] - n[1]) * t, 0};
+    }();
+    for (int delta : {-120, 120, 120}) {
+        view.Send(winsys::WM_MOUSEWHEEL, Notch(delta), winsys::MakePointLParam(x, y));
+        const auto at = OnScreen(view, onPlane);
+        EXPECT_LT(std::hypot(at[0] - x, at[1] - y), 0.01 * view.ClientWidth()) << "over the background, " << delta;
+    }
+}
+
+TEST_F(ViewTest, TheWheelTurnedAwayZoomsInWhereAskedAndAPinchStaysAsItIs) {
+    ProbeView& view = View();
+    view.Show();
+    RunLoopFor(100);
+    view.Send(winsys::WM_MOUSEWHEEL, Notch(120), winsys::MakePointLParam(10, 10));
+    EXPECT_FLOAT_EQ(view.CameraR, 11) << "away zooms out by default";
+    view.WheelAwayZoomsIn = true;
+    view.Send(winsys::WM_MOUSEWHEEL, Notch(120), winsys::MakePointLParam(10, 10));
+    EXPECT_FLOAT_EQ(view.CameraR, 11 * 0.9f);
+    view.SmoothScrolling = true;
+    view.Send(winsys::WM_MOUSEWHEEL, Notch(120) | winsys::MK_SMOOTHSCROLL, winsys::MakePointLParam(10, 10));
+    EXPECT_FLOAT_EQ(view.CameraR, 11 * 0.9f / 1.1f) << "a smooth scroll turns round too";
+    const float before = view.CameraR;
+    view.Send(winsys::WM_MOUSEWHEEL, Notch(120) | winsys::MK_SMOOTHSCROLL | winsys::MK_CONTROL,
+              winsys::MakePointLParam(10, 10));
+    EXPECT_FLOAT_EQ(view.CameraR, before * 1.1f) << "fingers coming together zoom out";
 }
 
 TEST_F(ViewTest, WithoutZoomToTheCursorTheWheelLeavesThePan) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian packages from a clean build, the way a user meets them:
 #   round-trip.sh SOURCE_DIR WORK_DIR RUN_WITH_XVFB
-# makes libkadrix1, libkadrix-dev, kadrix-demo and kadrix-view (a Release build for /usr), checks them with lintian
+# makes libkadrix2, libkadrix-dev, kadrix-demo and kadrix-view (a Release build for /usr), checks them with lintian
 # (no error, no warning) and checks that their binaries are stripped and hardened; installs them with
 # apt, runs the installed demo under Xvfb, renders a model with the installed viewer, builds the README's example on the installed -dev package
 # with CMake and with pkg-config and runs it; then purges them and finds nothing of them left.
@@ -10,7 +10,7 @@ set -euo pipefail
 src=$1
 work=$2
 xvfb=$3
-packages=(libkadrix1 libkadrix-dev kadrix-demo kadrix-view)
+packages=(libkadrix2 libkadrix-dev kadrix-demo kadrix-view)
 
 if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null; then
   echo "skipped: installing packages needs root and apt-get"; exit 77
@@ -41,7 +41,7 @@ unpacked="$work/unpacked"
 for deb in "${debs[@]}"; do dpkg-deb -x "$deb" "$unpacked"; done
 # (Each output is read whole first: grep -q stopping early would break the pipe under pipefail.)
 has() { grep -q -- "$2" <<<"$1"; }
-for binary in "$unpacked"/usr/bin/kadrix-demo "$unpacked"/usr/bin/kadrix-view "$unpacked"/usr/lib/*/libkadrix.so.1.*; do
+for binary in "$unpacked"/usr/bin/kadrix-demo "$unpacked"/usr/bin/kadrix-view "$unpacked"/usr/lib/*/libkadrix.so.2.*; do
   has "$(file "$binary")" ', stripped' || fail "$binary is not stripped"
   has "$(readelf -d "$binary")" 'BIND_NOW' || fail "$binary is not linked with -z now"
   has "$(readelf -lW "$binary")" 'GNU_RELRO' || fail "$binary has no RELRO segment"
@@ -52,13 +52,18 @@ for program in kadrix-demo kadrix-view; do
     fail "$program is no position-independent executable"
 done
 
+# The shared MIME database as the system had it before: other programs (meshlab, say) may define some
+# of the viewer's types too, and those stay after the purge.
+mime_types() { sort /usr/share/mime/types 2>/dev/null || true; }
+mime_before=$(mime_types)
+
 purge() { DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "${packages[@]}" >/dev/null 2>&1 || true; }
 trap purge EXIT
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${debs[@]}" >/dev/null ||
   fail "apt-get could not install the packages"
 installed=$(dpkg -L "${packages[@]}")
 
-[ "$(kadrix-demo --version)" = "kadrix-demo 1.1.0" ] || fail "the installed kadrix-demo --version says otherwise"
+[ "$(kadrix-demo --version)" = "kadrix-demo 2.0.0" ] || fail "the installed kadrix-demo --version says otherwise"
 status=0
 "$xvfb" -- timeout 2 kadrix-demo || status=$?
 [ "$status" -eq 124 ] || fail "the installed kadrix-demo ended with $status within two seconds"
@@ -68,7 +73,6 @@ printf 'v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n
   fail "the installed kadrix-view could not render a model"
 has "$(file "$work/tetrahedron.png")" 'PNG image data, 870 x 500' || fail "the installed kadrix-view wrote no picture"
 # The shared MIME database, where the system keeps one, learns the viewer's types from its trigger.
-mime_types() { cat /usr/share/mime/types 2>/dev/null || true; }
 if command -v update-mime-database >/dev/null; then
   has "$(mime_types)" 'model/x-ply' || fail "the viewer's MIME types are not in the shared MIME database"
 fi
@@ -90,11 +94,12 @@ left=""
 while IFS= read -r path; do
   if [ -f "$path" ] || [ -L "$path" ]; then left="$left $path"; fi
 done <<<"$installed"
-for dir in /usr/include/kadrix /usr/lib/*/cmake/Kadrix /usr/share/doc/libkadrix1 /usr/share/doc/libkadrix-dev \
+for dir in /usr/include/kadrix /usr/lib/*/cmake/Kadrix /usr/share/doc/libkadrix2 /usr/share/doc/libkadrix-dev \
            /usr/share/doc/kadrix-demo /usr/share/doc/kadrix-view; do
   if [ -e "$dir" ]; then left="$left $dir"; fi
 done
 [ -z "$left" ] || fail "left behind after purging:$left"
-if has "$(mime_types)" 'model/x-ply'; then fail "the shared MIME database still has the viewer's types"; fi
+[ "$(mime_types)" = "$mime_before" ] ||
+  fail "the shared MIME database differs from before the install:$(diff <(echo "$mime_before") <(mime_types) | sed -n 's/^[<>]/ &/p' | tr '\n' ' ')"
 if has "$(ldconfig -p)" libkadrix; then fail "the loader's cache still names libkadrix"; fi
 echo "round trip: built, checked, installed, used and purged ${packages[*]}"

@@ -147,5 +147,48 @@ TEST(ViewerBadInputTest, CoordinatesThatAreNotFiniteAreLeftOutAndSaid) {
     EXPECT_TRUE(std::filesystem::exists(scratch / "picture.png"));
 }
 
+TEST(ViewerBadInputTest, ANameThatCouldDriveATerminalIsPrintedEscaped) {
+    const ScratchDirectory scratch;
+    const std::string file = scratch / "two\nlines\x1b[2J\x9b.obj";
+    const ViewerResult result = RunViewer({"--output", scratch / "picture.png", file});
+    EXPECT_EQ(result.Status, ExitStatus::Exited(1));
+    EXPECT_EQ(result.Stderr, "kadrix-view: " + scratch.Path() + "/two\\nlines\\e[2J\\x9B.obj: No such file or directory\n");
+}
+
+TEST(ViewerBadInputTest, OnATerminalTheLineFirstErasesWhatTheProgressLeft) {
+    // script(1) gives the viewer a terminal; the reader's progress may have been left on its last line.
+    const ScratchDirectory scratch;
+    const ViewerResult result = RunViewer(
+        {"-qec", ViewerBinary() + " --output " + scratch / "picture.png" + " " + scratch / "missing.obj", "/dev/null"},
+        "/usr/bin/script");
+    EXPECT_EQ(result.Stdout, "\r\x1b[Kkadrix-view: " + scratch / "missing.obj" + ": No such file or directory\r\n");
+}
+
+TEST(ViewerBadInputTest, ShortOfAddressSpaceAPictureEndsWithOneLineOrAPicture) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's shadow memory cannot live under a limit of the address space";
+#endif
+    // Mesa's drivers fail in more than one way there: a context or a framebuffer that cannot be made,
+    // a double free inside glXCreateNewContext, a teardown that never ends.
+    const ScratchDirectory scratch;
+    for (const char* limit : {"500000000", "700000000", "1000000000", "2000000000"}) {
+        SCOPED_TRACE(limit);
+        const std::string png = scratch / "picture.png";
+        const ViewerResult result = RunViewer({std::string("--as=") + limit, ViewerBinary(), "--output", png,
+                                               Models + "/PLY/Wuson.ply"},
+                                              "/usr/bin/prlimit");
+        ASSERT_TRUE(result.Status.has_value()) << "it did not end";
+        if (*result.Status == ExitStatus::Exited(0)) {
+            EXPECT_TRUE(std::filesystem::exists(png));
+            continue;
+        }
+        EXPECT_EQ(*result.Status, ExitStatus::Exited(1)) << result.Stderr;
+        // The C library may have said "double free or corruption" first; the viewer's line is the last.
+        std::string said = result.Stderr;
+        if (const std::size_t last = said.rfind('\n', said.size() - 2); last != std::string::npos) said.erase(0, last + 1);
+        EXPECT_EQ(said.rfind("kadrix-view: ", 0), 0u) << result.Stderr;
+    }
+}
+
 }  // namespace
 }  // namespace kadrix::testing

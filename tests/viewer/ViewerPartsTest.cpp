@@ -4,9 +4,12 @@
 #include "ClosedSurface.h"
 #include "FaceCulling.h"
 #include "Framing.h"
+#include "ModelFiles.h"
 #include "ModelLoader.h"
 #include "ModelTransfer.h"
+#include "PrintableText.h"
 #include "ViewerOptions.h"
+#include "kadrix/winsys/WindowSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,8 @@
 #include <cmath>
 #include <cstdint>
 #include <set>
+#include <sstream>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -60,7 +65,8 @@ std::string Base64(const std::vector<float>& values) {
     const std::size_t size = values.size() * sizeof(float);
     std::string text;
     for (std::size_t i = 0; i < size; i += 3) {
-        const unsigned chunk = bytes[i] << 16 | (i + 1 < size ? bytes[i + 1] << 8 : 0) | (i + 2 < size ? bytes[i + 2] : 0);
+        const unsigned chunk =
+            bytes[i] << 16 | (i + 1 < size ? bytes[i + 1] << 8 : 0) | (i + 2 < size ? bytes[i + 2] : 0);
         for (int k = 0; k < 4; ++k) text += i + k <= size ? digits[chunk >> (18 - 6 * k) & 63] : '=';
     }
     return text;
@@ -80,14 +86,21 @@ TEST(ViewerOptionsTest, OptionsAndTheirMistakes) {
         {{"model.obj", "--spin"}, 0, true, ""},  // options after FILE, as GNU programs take them
         {{"--help"}, 0, false, ""},
         {{"--version"}, 0, false, ""},
-        {{}, 2, false, "Usage: kadrix-view [OPTION]... FILE\n"},
-        {{"a.obj", "b.obj"}, 2, false, "kadrix-view: one FILE only, but 'b.obj' follows it"},
+        {{}, 2, false, "Usage: kadrix-view [OPTION]... FILE...\n"},
+        {{"a.obj", "b.obj"}, 0, true, ""},  // stepped through with Right and Left
+        {{"-o", "a.png", "a.obj", "b.obj"}, 2, false, "kadrix-view: a picture is of one FILE only, but 'b.obj' follows it"},
         {{"--frob", "a.obj"}, 2, false, "kadrix-view: unknown option '--frob'"},
         {{"-x", "a.obj"}, 2, false, "kadrix-view: unknown option '-x'"},
         {{"a.obj", "--output"}, 2, false, "kadrix-view: option '--output' needs a value"},
         {{"--size=0x10", "a.obj"}, 2, false, "kadrix-view: the size must be WIDTHxHEIGHT"},
-        {{"--view=view r=2 phi=0 theta=0 pan=0,0 speed=0,0", "--tick-inertia", "--reduce-motion", "--centre-zoom", "--notch-scroll", "--no-light-mesh", "a.obj"}, 0, true, ""},
+        {{"--view=view r=2 phi=0 theta=0 pan=0,0 speed=0,0", "--tick-inertia", "--reduce-motion", "--centre-zoom",
+          "--notch-scroll", "--no-light-mesh", "a.obj"},
+         0,
+         true,
+         ""},
         {{"--view=r=2", "a.obj"}, 2, false, "kadrix-view: not a view of the V key: 'r=2'"},
+        {{"--backend=x11", "a.obj"}, 0, true, ""},
+        {{"--backend=mir", "a.obj"}, 2, false, "kadrix-view: unknown backend 'mir' (wayland, x11, offscreen or auto)"},
     };
     for (const auto& c : cases) {
         const TCommandLine parsed = Parse(c.Arguments);
@@ -105,8 +118,41 @@ TEST(ViewerOptionsTest, OptionsAndTheirMistakes) {
     EXPECT_EQ(options.Width, 320);
     EXPECT_EQ(options.Height, 200);
     EXPECT_TRUE(options.Spin);
-    EXPECT_EQ(Parse({"--version"}).Out, "kadrix-view 1.1.0\n");
-    EXPECT_EQ(Parse({"--help"}).Out.rfind("Usage: kadrix-view [OPTION]... FILE\n", 0), 0u);
+    EXPECT_EQ(Parse({"--version"}).Out, "kadrix-view 2.0.0\n");
+    const std::string help = Parse({"--help"}).Out;
+    EXPECT_EQ(help.rfind("Usage: kadrix-view [OPTION]... FILE...\n", 0), 0u);
+    // Wrapped to one width, as a terminal of 100 columns shows it.
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 100u) << line;
+}
+
+TEST(ViewerOptionsTest, TheBackendComesFromTheOptionElseTheEnvironment) {
+    const struct {
+        std::vector<std::string> Arguments;
+        const char* Environment;
+        std::string Refusal;
+    } cases[] = {
+        {{"a.obj"}, nullptr, ""},
+        {{"a.obj"}, "", ""},
+        {{"a.obj"}, "wayland", ""},
+        {{"--backend=x11", "a.obj"}, "bogus", ""},  // the option wins
+        {{"a.obj"},
+         "bogus",
+         "kadrix-view: unknown backend 'bogus' in KADRIX_BACKEND (wayland, x11, offscreen or auto)\n"},
+        {{"--output=a.png", "a.obj"}, "offscreen", ""},
+        {{"--backend=offscreen", "a.obj"},
+         nullptr,
+         "kadrix-view: the offscreen backend draws pictures only (with --output)\n"},
+        {{"a.obj"},
+         "offscreen",
+         "kadrix-view: the offscreen backend in KADRIX_BACKEND draws pictures only (with --output)\n"},
+    };
+    for (const auto& c : cases) {
+        const TCommandLine parsed = Parse(c.Arguments);
+        ASSERT_TRUE(parsed.Options) << c.Arguments[0];
+        EXPECT_EQ(ChooseBackend(*parsed.Options, c.Environment), c.Refusal) << c.Arguments[0];
+    }
+    winsys::ChooseBackend(winsys::Backend::Automatic);
 }
 
 TEST(ViewerOptionsTest, Sizes) {
@@ -114,12 +160,82 @@ TEST(ViewerOptionsTest, Sizes) {
         const char* Text;
         std::optional<std::pair<int, int>> Size;
     } cases[] = {
-        {"870x500", std::pair{870, 500}}, {"1x1", std::pair{1, 1}}, {"16384x16384", std::pair{16384, 16384}},
-        {"16385x10", std::nullopt},       {"0x10", std::nullopt},   {"-5x10", std::nullopt},
-        {"10x", std::nullopt},            {"x10", std::nullopt},    {"10*10", std::nullopt},
-        {"10x10x10", std::nullopt},       {" 10x10", std::nullopt}, {"99999999999x1", std::nullopt},
+        {"870x500", std::pair{870, 500}},
+        {"1x1", std::pair{1, 1}},
+        {"16384x16384", std::pair{16384, 16384}},
+        {"16385x10", std::nullopt},
+        {"0x10", std::nullopt},
+        {"-5x10", std::nullopt},
+        {"10x", std::nullopt},
+        {"x10", std::nullopt},
+        {"10*10", std::nullopt},
+        {"10x10x10", std::nullopt},
+        {" 10x10", std::nullopt},
+        {"99999999999x1", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseSize(c.Text), c.Size) << c.Text;
+}
+
+TEST(PrintableTextTest, WhatCouldDriveATerminalIsWrittenOut) {
+    const struct {
+        std::string Text, Printed;
+    } cases[] = {
+        {"model.obj", "model.obj"},
+        {"łódź/żółw — модель.ply", "łódź/żółw — модель.ply"},  // letters of any language stay
+        {"a\nb\tc\rd", "a\\nb\\tc\\rd"},
+        {"\x1b[2J\x1b]0;title\x07", "\\e[2J\\e]0;title\\x07"},
+        {std::string("nul\0byte", 8), "nul\\x00byte"},
+        {"del\x7f", "del\\x7F"},
+        {"\xc2\x9b" "6n", "\\u009B6n"},           // the C1 CSI, as UTF-8
+        {"\x9b" "6n", "\\x9B6n"},                  // the same, as a lone byte
+        {"\xff\xfe", "\\xFF\\xFE"},              // not UTF-8
+        {"\xe2\x82", "\\xE2\\x82"},              // cut short
+        {"\xc0\xaf", "\\xC0\\xAF"},              // overlong
+        {"\xed\xa0\x80", "\\xED\\xA0\\x80"},    // a surrogate
+        {"back\\slash", "back\\\\slash"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PrintableText(c.Text), c.Printed) << c.Printed;
+}
+
+TEST(ModelFilesTest, SeveralFilesAFolderOrTheFolderOfOne) {
+    char pattern[] = "/tmp/kadrix-model-files-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    for (const char* name : {"b.ply", "a10.obj", "a2.stl", "notes.txt", ".hidden.ply", "C.PLY"})
+        std::ofstream(folder + "/" + name) << "x";
+    std::filesystem::create_directory(folder + "/sub.obj");
+    const auto isModel = [](const std::string& name) {
+        const std::string lower = [&] {
+            std::string l = name;
+            for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return l;
+        }();
+        for (const char* extension : {".ply", ".obj", ".stl"})
+            if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, extension) == 0) return true;
+        return false;
+    };
+    const std::vector<std::string> inOrder{folder + "/C.PLY", folder + "/a2.stl", folder + "/a10.obj", folder + "/b.ply"};
+
+    TModelFiles all({folder}, isModel);  // a folder: its models in name order, digits by their value
+    EXPECT_EQ(all.Files(), inOrder);
+    EXPECT_EQ(all.Index(), 0u);
+    all.Step(-1);
+    EXPECT_EQ(all.Current(), folder + "/b.ply") << "back from the first is the last";
+    all.Step(2);
+    EXPECT_EQ(all.Current(), folder + "/a2.stl");
+    all.Step(-9);
+    EXPECT_EQ(all.Current(), folder + "/C.PLY") << "round as often as it takes";
+
+    TModelFiles one({folder + "/a10.obj"}, isModel);  // one file: its folder's, starting at it
+    EXPECT_EQ(one.Files(), inOrder);
+    EXPECT_EQ(one.Current(), folder + "/a10.obj");
+    TModelFiles odd({folder + "/notes.txt"}, isModel);  // not a model by its name: alone
+    EXPECT_EQ(odd.Files(), std::vector<std::string>{folder + "/notes.txt"});
+    TModelFiles given({folder + "/b.ply", "/nowhere.obj"}, isModel);  // several: as given
+    EXPECT_EQ(given.Files(), (std::vector<std::string>{folder + "/b.ply", "/nowhere.obj"}));
+
+    std::filesystem::create_directory(folder + "/empty");
+    EXPECT_THROW(TModelFiles({folder + "/empty"}, isModel), TLoadError);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(CaptionTest, NamesTheFileAndCountsWithGroupedDigits) {
@@ -139,35 +255,67 @@ TEST(CaptionTest, NamesTheFileAndCountsWithGroupedDigits) {
     EXPECT_EQ(ModelCaption("dot.ply", model), "dot.ply \u2014 1 vertex, 2 lines, 1 point");
 }
 
-TEST(FramingTest, TheBoxFillsTheTighterDirectionWithAMargin) {
+TEST(FramingTest, TheSphereFillsTheTighterDirectionWithAMargin) {
+    const struct {
+        float Radius;
+        int Width, Height;
+    } cases[] = {{1, 870, 500}, {1, 500, 870}, {0.25f, 1000, 1000}, {3, 1, 2000}, {0, 870, 500}};
+    for (const auto& c : cases) {
+        const double distance = FramingDistance(c.Radius, c.Width, c.Height);
+        const double radius = c.Radius > 0 ? c.Radius : 1;  // nothing to frame: the unit sphere
+        ASSERT_GT(distance, radius) << "the eye is outside the sphere";
+        // The outline's half-angle against the view's, in the tighter direction (1/3 across).
+        const double tighter = std::min(1.0, static_cast<double>(c.Height) / c.Width) / 3;
+        EXPECT_NEAR(std::tan(std::asin(radius / distance)) / tighter, 0.95, 1e-6) << c.Width << "x" << c.Height;
+    }
+}
+
+TEST(FramingTest, AFlatModelFacesTheEyeAndTheUpAxisTurnsToTheTop) {
     const struct {
         TBox Box;
-        int Width, Height;
-    } cases[] = {
-        {{{-1, -1, -1}, {1, 1, 1}}, 870, 500},
-        {{{-1, -0.1f, -0.1f}, {1, 0.1f, 0.1f}}, 870, 500},  // long and flat
-        {{{-0.1f, -1, -0.1f}, {0.1f, 1, 0.1f}}, 500, 870},  // tall in a tall window
-        {{{-0.5f, -0.5f, -1}, {0.5f, 0.5f, 1}}, 870, 500},  // deep
-        {{{-1, -1, 0}, {1, 1, 0}}, 870, 500},               // flat, facing the eye
-        {{{0, 0, 0}, {0, 0, 0}}, 870, 500},                 // a point
+        std::array<float, 2> Angles;
+    } faces[] = {
+        {{{-1, -1, -1}, {1, 1, 1}}, {0, 0}},           // no side is thin
+        {{{-1, -1, 0}, {1, 1, 0}}, {0, 0}},            // flat, facing the eye already
+        {{{-1, 0, -1}, {1, 0, 1}}, {0, 90}},           // a floor: seen from above, not edge on
+        {{{0, -1, -1}, {0, 1, 1}}, {-90, 0}},          // a wall across x: seen from its side
+        {{{-1, -0.1f, -1}, {1, 0.1f, 1}}, {0, 90}},    // thin enough
+        {{{-1, -0.3f, -1}, {1, 0.3f, 1}}, {0, 0}},     // not
+        {{{-1, 0, 0}, {1, 0, 0}}, {0, 0}},             // a line along x: every side but one is thin
+        {{{0, 0, 0}, {0, 0, 0}}, {0, 0}},              // a point
     };
-    for (const auto& c : cases) {
-        const double distance = FramingDistance(c.Box, c.Width, c.Height);
-        ASSERT_TRUE(std::isfinite(distance));
-        EXPECT_GT(distance, c.Box.High[2]) << "the eye is in front of the box";
-        // Where each corner lands, as a share of the half-extents of the view.
-        const double across = 1.0 / 3, up = across * c.Height / c.Width;
-        double largest = 0;
-        for (int corner = 0; corner < 8; ++corner) {
-            const double x = (corner & 1) ? c.Box.High[0] : c.Box.Low[0];
-            const double y = (corner & 2) ? c.Box.High[1] : c.Box.Low[1];
-            const double z = (corner & 4) ? c.Box.High[2] : c.Box.Low[2];
-            largest = std::max({largest, std::abs(x) / ((distance - z) * across), std::abs(y) / ((distance - z) * up)});
-        }
-        if (c.Box.High[0] > 0) {
-            EXPECT_NEAR(largest, 0.9, 1e-5) << "fills nine tenths, no more";
-        }
+    for (const auto& f : faces) EXPECT_EQ(FaceOnAngles(f.Box), f.Angles);
+
+    const struct {
+        const char* Text;
+        std::array<int, 3> Up;  // the unit vector the axis named is, which must become +y
+    } axes[] = {{"+X", {1, 0, 0}}, {"-x", {-1, 0, 0}}, {"+Y", {0, 1, 0}}, {"-Y", {0, -1, 0}},
+                {"+Z", {0, 0, 1}}, {"-Z", {0, 0, -1}}};
+    for (const auto& a : axes) {
+        SCOPED_TRACE(a.Text);
+        const auto up = ParseUpAxis(a.Text);
+        ASSERT_TRUE(up.has_value());
+        const TRotation r = UpRotation(*up);
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(r[row][0] * a.Up[0] + r[row][1] * a.Up[1] + r[row][2] * a.Up[2], row == 1 ? 1 : 0);
+        const int determinant = r[0][0] * (r[1][1] * r[2][2] - r[1][2] * r[2][1]) -
+                                r[0][1] * (r[1][0] * r[2][2] - r[1][2] * r[2][0]) +
+                                r[0][2] * (r[1][0] * r[2][1] - r[1][1] * r[2][0]);
+        EXPECT_EQ(determinant, 1) << "a turn, not a mirror";
     }
+    for (const char* bad : {"", "Z", "+W", "++Z", "+Z ", "up"}) EXPECT_FALSE(ParseUpAxis(bad).has_value()) << bad;
+    // Z up, as scanners and Blender have it: the model's front (-y) faces the eye, its top is up.
+    const TBox tall = Rotated({{-1, -0.5f, -2}, {1, 0.5f, 2}}, UpRotation(*ParseUpAxis("+Z")));
+    EXPECT_EQ(tall.Low, (std::array<float, 3>{-1, -2, -0.5f}));
+    EXPECT_EQ(tall.High, (std::array<float, 3>{1, 2, 0.5f}));
+}
+
+TEST(ViewerOptionsTest, Colours) {
+    EXPECT_EQ(ParseColour("#2a2e38"), 0x382E2A);
+    EXPECT_EQ(ParseColour("1,0,0"), 0x0000FF);
+    EXPECT_EQ(ParseColour("0,0.5,1"), 0xFF8000);
+    for (const char* bad : {"", "#12345", "#12345g", "1,0", "1,0,0,0", "2,0,0", "-0.1,0,0", "nan,0,0", "a,b,c"})
+        EXPECT_FALSE(ParseColour(bad).has_value()) << bad;
 }
 
 TEST(ModelTransferTest, AModelComesBackWholeAndADamagedOneIsRefused) {
@@ -333,9 +481,7 @@ TEST(ModelLoaderTest, CoordinatesThatAreNotFiniteAreLeftOutWithWhatUsesThem) {
 TEST(ModelLoaderTest, ScalesFarApartStillFrameTheSameShape) {
     // The same triangle a thousandth of a unit across beside the origin, and a million units across
     // five million units away from it.
-    const struct {
-        double Size, Offset;
-    } cases[] = {{0.001, 0.002}, {1e6, 5e6}};
+    const struct { double Size, Offset; } cases[] = {{0.001, 0.002}, {1e6, 5e6}};
     for (const auto& c : cases) {
         const auto number = [](double value) { return std::to_string(value); };
         const std::string obj = "v " + number(c.Offset) + " 0 0\nv " + number(c.Offset + c.Size) + " 0 0\nv " +
@@ -351,7 +497,7 @@ TEST(ModelLoaderTest, ScalesFarApartStillFrameTheSameShape) {
 
 TEST(ModelLoaderTest, EachNodePutsItsMeshWhereItsTransformSays) {
     // One triangle facing +z, put twice: moved left, and moved right and turned a quarter about x.
-    const std::vector<float> buffer = {0, 0, 0, 1, 0, 0, 0, 1, 0,  // positions
+    const std::vector<float> buffer = {0, 0, 0, 1, 0, 0, 0, 1, 0,   // positions
                                        0, 0, 1, 0, 0, 1, 0, 0, 1};  // normals
     const std::string gltf = R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0, 1]}],
         "nodes": [{"mesh": 0, "translation": [-3, 0, 0]},
@@ -386,7 +532,7 @@ TEST(ModelLoaderTest, EachNodePutsItsMeshWhereItsTransformSays) {
 
 TEST(ClosedSurfaceTest, ClosedWhereEveryEdgeRunsBothWaysFacingTheWayItsPiecesAgree) {
     // A tetrahedron whose corners run counter-clockwise seen from outside, and a second one beside it.
-    const std::vector<float> positions = {0, 0, 0, 0.5f, 0, 0, 0, 0.5f, 0, 0, 0, 0.5f,
+    const std::vector<float> positions = {0,     0, 0, 0.5f,  0, 0, 0,     0.5f, 0, 0,     0, 0.5f,
                                           -0.5f, 0, 0, -0.1f, 0, 0, -0.5f, 0.4f, 0, -0.5f, 0, 0.4f};
     const std::vector<std::uint32_t> outward = {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3};
     const auto turned = [](std::vector<std::uint32_t> triangles) {
@@ -428,8 +574,10 @@ TEST(FaceCullingTest, FacesTurnedAwayAreLeftOutOnlyWhereTheyAreAllHidden) {
         return std::array<double, 16>{mirror * scale, 0, 0, 0, 0, scale, 0, 0, 0, 0, scale, 0, 0, 0, -distance, 1};
     };
     const double n = 0.1, f = 100;
-    const std::array<double, 16> perspective = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -(f + n) / (f - n), -1, 0, 0, -2 * f * n / (f - n), 0};
-    const std::array<double, 16> orthographic = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -2 / (f - n), 0, 0, 0, -(f + n) / (f - n), 1};
+    const std::array<double, 16> perspective = {
+        1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -(f + n) / (f - n), -1, 0, 0, -2 * f * n / (f - n), 0};
+    const std::array<double, 16> orthographic = {
+        1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -2 / (f - n), 0, 0, 0, -(f + n) / (f - n), 1};
     const double nan = std::nan("");
     const struct {
         const char* What;

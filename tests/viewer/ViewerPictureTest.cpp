@@ -72,14 +72,15 @@ TEST(ViewerPictureTest, RealModelsAreFramedLitAndShaded) {
         const double share = static_cast<double>(picture.CountPixels(IsModel)) / (870 * 500);
         EXPECT_GT(share, 0.03);
         EXPECT_LT(share, 0.9);
-        // Centred, within the frame with a margin, and as large as the margin lets it be one way.
+        // Centred, within the frame with a margin, and as large as a sphere about it that fills the
+        // window's height lets it be.
         EXPECT_NEAR(box->x + box->width / 2.0, 435, 870 * 0.08);
         EXPECT_NEAR(box->y + box->height / 2.0, 250, 500 * 0.08);
         EXPECT_GT(box->x, 0);
         EXPECT_GT(box->y, 0);
         EXPECT_LT(box->x + box->width, 870);
         EXPECT_LT(box->y + box->height, 500);
-        EXPECT_GT(std::max(box->width / 870.0, box->height / 500.0), 0.6);
+        EXPECT_GT(std::max(box->width / 870.0, box->height / 500.0), 0.3);
 
         // Lit: brighter than the ambient light alone would make it; shaded: many levels of brightness.
         double sum = 0, sumOfSquares = 0, brightest = 0;
@@ -128,9 +129,9 @@ TEST(ViewerPictureTest, AMeshLargerThanADrawsBatchIsDrawnWhole) {
     const Image picture = ReadPng(png);
     const auto box = picture.BoundingBox(IsModel);
     ASSERT_TRUE(box.has_value());
-    // The grid fills nine tenths of the width, twice as wide as high, and every pixel of it shows.
-    EXPECT_NEAR(box->width, 360, 4);
-    EXPECT_NEAR(box->height, 180, 4);
+    // Twice as wide as high, and every pixel of it shows.
+    EXPECT_GT(box->width, 200);
+    EXPECT_NEAR(box->width, 2 * box->height, 4);
     int holes = 0;
     for (int y = box->y + 1; y < box->y + box->height - 1; ++y)
         for (int x = box->x + 1; x < box->x + box->width - 1; ++x) holes += !IsModel(picture.Pixel(x, y));
@@ -165,6 +166,83 @@ TEST(ViewerPictureTest, APictureThatCannotBeWrittenIsSaidAndNothingIsLeft) {
     struct stat status;
     ASSERT_EQ(stat(png.c_str(), &status), 0);
     EXPECT_NE(status.st_mode & S_IROTH, 0u) << "as readable as any new file";
+}
+
+TEST(ViewerPictureTest, APointAPileOfPointsAndAPlaneSeenFromTheFrontAllShow) {
+    const ScratchDirectory scratch;
+    const std::string header = "ply\nformat ascii 1.0\nelement vertex ";
+    const std::string xyz = "\nproperty float x\nproperty float y\nproperty float z\n";
+    const struct {
+        const char* Name;
+        std::string Contents;
+        double Share;  // at least this share of the picture shows the model
+    } cases[] = {
+        {"point.ply", header + "1" + xyz + "end_header\n5 5 5\n", 0},
+        {"pile.ply", header + "3" + xyz + "end_header\n1 2 3\n1 2 3\n1 2 3\n", 0},
+        // A floor in the xz plane: seen straight on along -z it would be an edge; it is seen from above.
+        {"floor.ply",
+         header + "4" + xyz + "element face 2\nproperty list uchar int vertex_indices\nend_header\n"
+                             "-1 0 -1\n1 0 -1\n1 0 1\n-1 0 1\n3 0 2 1\n3 0 3 2\n",
+         0.2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::ofstream(scratch / c.Name) << c.Contents;
+        const std::string png = scratch / "picture.png";
+        const ViewerResult result = RunViewer({"-o", png, scratch / c.Name});
+        ASSERT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
+        const Image picture = ReadPng(png);
+        EXPECT_GE(picture.CountPixels(IsModel), 4);
+        EXPECT_GE(picture.CountPixels(IsModel), c.Share * 870 * 500);
+    }
+}
+
+TEST(ViewerPictureTest, TheUpAxisTurnsAModelMadeWithZUpUpright) {
+    const ScratchDirectory scratch;
+    const auto boxOf = [&](const std::vector<std::string>& options) {
+        std::vector<std::string> arguments = options;
+        arguments.insert(arguments.end(), {"-o", scratch / "picture.png", Models + "/BLEND/HUMAN.blend"});
+        const ViewerResult result = RunViewer(arguments);
+        EXPECT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
+        return ReadPng(scratch / "picture.png").BoundingBox(IsModel).value_or(Rect{});
+    };
+    const Rect upright = boxOf({"--up=+Z"});
+    EXPECT_GT(upright.height, 2 * upright.width) << "a person standing";
+    const Rect lying = boxOf({"--up=+X"});
+    EXPECT_GT(lying.width, 2 * lying.height) << "the same person on their side";
+}
+
+TEST(ViewerPictureTest, EdgesAreSmoothedAndTheBackgroundCanBeTransparent) {
+    const ScratchDirectory scratch;
+    const std::string smooth = scratch / "smooth.png", sharp = scratch / "sharp.png", clear = scratch / "clear.png";
+    const std::string model = Models + "/PLY/cube_binary.ply";
+    ASSERT_EQ(RunViewer({"-o", smooth, model}).Status, ExitStatus::Exited(0));
+    ASSERT_EQ(RunViewer({"--no-antialiasing", "-o", sharp, model}).Status, ExitStatus::Exited(0));
+    // The same picture but at the silhouette, where the smoothed one has shades between the two.
+    const Image a = ReadPng(smooth), b = ReadPng(sharp);
+    const int differences = a.CountDifferences(b, 8);
+    EXPECT_GT(differences, 100);
+    EXPECT_LT(differences, 0.02 * 870 * 500);
+    EXPECT_FALSE(PngHasAlpha(smooth));
+
+    ASSERT_EQ(RunViewer({"--no-background", "--bg-color=#ff0000", "-o", clear, model}).Status, ExitStatus::Exited(0));
+    ASSERT_TRUE(PngHasAlpha(clear));
+    const std::vector<std::uint8_t> alpha = ReadPngAlpha(clear);
+    const Image colours = ReadPng(clear);
+    int opaque = 0, partly = 0;
+    for (int y = 0; y < 500; ++y)
+        for (int x = 0; x < 870; ++x) {
+            const std::uint8_t a = alpha[static_cast<std::size_t>(y) * 870 + x];
+            opaque += a == 255;
+            partly += a > 0 && a < 255;
+            // No trace of the background's colour, not even at the edges.
+            if (a > 0) {
+                EXPECT_LT(colours.Pixel(x, y).r, colours.Pixel(x, y).g + 60) << x << "," << y;
+            }
+        }
+    EXPECT_EQ(alpha[0], 0) << "the corner shows the background";
+    EXPECT_NEAR(opaque, b.CountPixels(IsModel), 0.02 * opaque) << "the model is opaque";
+    EXPECT_GT(partly, 100) << "its edges are partly covered";
 }
 
 }  // namespace

@@ -38,7 +38,9 @@ TEST(ViewerWindowTest, ShowsTheFramedModelTurnsItAndComesBack) {
     Input input(probe);
     ChildProcess viewer(ViewerBinary(), {Models + "/PLY/Wuson.ply"});
     const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
-    EXPECT_EQ(probe.NetWmName(window), "Wuson.ply \u2014 11,184 vertices, 3,732 triangles");
+    // With the file's place among the models of its folder, which Right and Left step through.
+    EXPECT_EQ(probe.Title(window).rfind("Wuson.ply \u2014 11,184 vertices, 3,732 triangles (1 of ", 0), 0u)
+        << probe.Title(window);
     EXPECT_EQ(probe.Class(window), (WindowClass{"kadrix-view", "Kadrix-view"}));
     const Rect client = probe.ClientGeometry(window);
     EXPECT_EQ(client.width, 870);
@@ -66,7 +68,7 @@ TEST(ViewerWindowTest, ShowsTheFramedModelTurnsItAndComesBack) {
     const std::string view = viewer.Stdout().substr(0, viewer.Stdout().find('\n'));
     EXPECT_EQ(view.rfind("view r=", 0), 0u) << view;
     const ScratchDirectory scratch;
-    const ViewerResult again = RunViewer({"--view=" + view, "-o", scratch / "again.png", Models + "/PLY/Wuson.ply"});
+    const ViewerResult again = RunViewer({"--view=" + view, "--no-antialiasing", "-o", scratch / "again.png", Models + "/PLY/Wuson.ply"});
     ASSERT_EQ(again.Status, ExitStatus::Exited(0)) << again.Stderr;
     EXPECT_LE(ReadPng(scratch / "again.png").CountDifferences(turned, 8), 10) << "the same picture";
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace winsys::x11 {
+namespace winsys::core {
 namespace {
 
 struct SplitCase {
@@ -79,4 +79,4 @@ TEST(LayoutTest, GrowsWithTheText) {
 }
 
 }  // namespace
-}  // namespace winsys::x11
+}  // namespace winsys::core

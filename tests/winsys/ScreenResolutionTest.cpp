@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace winsys::x11 {
+namespace winsys::core {
 namespace {
 
 TEST(ScreenResolutionTest, XftDpiFirstThenThePhysicalSizeInQuarterSteps) {
@@ -44,4 +44,4 @@ TEST(ScreenResolutionTest, AMessageBoxLaidOutAtTwiceTheResolutionIsTwiceTheSize)
 }
 
 }  // namespace
-}  // namespace winsys::x11
+}  // namespace winsys::core

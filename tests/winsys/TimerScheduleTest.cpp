@@ -7,7 +7,7 @@
 #include <vector>
 
 using namespace winsys;
-using namespace winsys::x11;
+using namespace winsys::core;
 
 namespace {
 

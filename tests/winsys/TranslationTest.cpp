@@ -1,5 +1,5 @@
 // The pure translations of X input into messages, checked from tables.
-#include "KeyTranslation.h"
+#include "X11Keys.h"
 #include "PointerTranslation.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 
 using namespace winsys;
 using namespace winsys::x11;
+using namespace winsys::core;
 
 namespace {
 

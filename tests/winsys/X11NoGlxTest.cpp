@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace winsys {
 namespace {
@@ -28,6 +29,14 @@ TEST(NoGlxTest, NoFormatAndNoContext) {
     EXPECT_EQ(said.rfind("kadrix: GLX: X display \"", 0), 0u) << said;
     EXPECT_NE(said.find("has no GLX extension"), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    // A program's sink gets the same words instead, and stderr nothing; an empty sink brings it back.
+    std::vector<std::string> reports;
+    SetReportSink([&](const std::string& what) { reports.push_back(what); });
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(system->ChoosePixelFormat(dc, &descriptor), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(reports, std::vector<std::string>{said.substr(8, said.size() - 9)});
+    EXPECT_TRUE(SetReportSink({}));
     EXPECT_EQ(system->SetPixelFormat(dc, 1, &descriptor), FALSE);
     EXPECT_EQ(system->wglCreateContext(dc), nullptr);
     EXPECT_EQ(system->SwapBuffers(dc), FALSE);

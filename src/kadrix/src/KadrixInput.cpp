@@ -121,13 +121,16 @@ void TKadrix::RightMouseUp() {
 }
 
 void TKadrix::MouseWheel(const forms::TMessage& message) {
-    const auto delta = static_cast<std::int16_t>(winsys::HighWord(message.WParam));
+    const int turned = static_cast<std::int16_t>(winsys::HighWord(message.WParam));
     const bool smooth = SmoothScrolling && (message.WParam & winsys::MK_SMOOTHSCROLL) != 0;
+    // A pinch's fingers coming together zoom out whichever way the wheel is taken.
+    const bool pinch = smooth && (message.WParam & winsys::MK_CONTROL) != 0;
+    const int delta = WheelAwayZoomsIn && !pinch ? -turned : turned;
     const float zoomed =
         smooth ? camera::SmoothZoomedDistance(CameraR, delta) : camera::ZoomedDistance(CameraR, delta);
     if (ZoomToCursor && zoomed != CameraR) {
         const auto point = static_cast<std::uint32_t>(message.LParam);
-        if (const auto eye = EyePointAt(winsys::LowWord(point), winsys::HighWord(point)))
+        if (const auto eye = ZoomPointAt(winsys::LowWord(point), winsys::HighWord(point)))
             camera::PanKeepingPoint((*eye)[0], (*eye)[1], (*eye)[2], CameraR, zoomed, PanX, PanY);
     }
     CameraR = zoomed;

@@ -44,21 +44,41 @@ void TKadrix::SetupAmbientLight() {
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
 }
 
-std::optional<std::array<double, 3>> TKadrix::EyePointAt(int x, int y) {
+std::optional<std::array<double, 3>> TKadrix::ZoomPointAt(int x, int y) {
     if (!BindRenderingContext() || x < 0 || y < 0 || x >= ClientWidth() || y >= ClientHeight()) return std::nullopt;
-    // The depth buffer still holds the last frame: the swap exchanges colour buffers only.
+    // The depth buffer holds the last frame (the swap exchanges colour buffers only), if that frame
+    // was drawn at the client area's present size.
+    if (frameWidth_ != ClientWidth() || frameHeight_ != ClientHeight()) return std::nullopt;
     const int row = ClientHeight() - 1 - y;
     GLfloat depth = 1;
+    // Mesa's software drivers learn a window's new size only when a read or a draw after a swap
+    // validates the framebuffer, and glReadPixels clips its rectangle to the size from before that
+    // validation: where the window manager has shrunk the window since the last frame, the read would
+    // reach beyond the new, smaller buffers. A read of the corner every size has validates them
+    // first, so that the second one is clipped to the window as it is.
+    glReadPixels(0, 0, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    depth = 1;
     glReadPixels(x, row, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
-    if (!(depth < 1)) return std::nullopt;  // the background
     GLdouble projection[16];
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
     const GLdouble identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const GLint viewport[4] = {0, 0, ClientWidth(), ClientHeight()};
-    std::array<double, 3> eye{};
-    if (gluUnProject(x + 0.5, row + 0.5, depth, identity, projection, viewport, &eye[0], &eye[1], &eye[2]) != GL_TRUE)
-        return std::nullopt;
-    return eye;
+    const auto unproject = [&](double windowDepth) -> std::optional<std::array<double, 3>> {
+        std::array<double, 3> eye{};
+        if (gluUnProject(x + 0.5, row + 0.5, windowDepth, identity, projection, viewport, &eye[0], &eye[1], &eye[2]) !=
+            GL_TRUE)
+            return std::nullopt;
+        return eye;
+    };
+    if (depth < 1) return unproject(depth);
+    // Over the background: where the cursor's ray meets the plane through the orbit centre that faces
+    // the eye, at the camera's distance.
+    const auto nearPoint = unproject(0), farPoint = unproject(1);
+    if (!nearPoint || !farPoint || !((*farPoint)[2] < (*nearPoint)[2])) return std::nullopt;
+    const double along = (-static_cast<double>(CameraR) - (*nearPoint)[2]) / ((*farPoint)[2] - (*nearPoint)[2]);
+    std::array<double, 3> onPlane{};
+    for (int i = 0; i < 3; ++i) onPlane[i] = (*nearPoint)[i] + ((*farPoint)[i] - (*nearPoint)[i]) * along;
+    return onPlane;
 }
 
 void TKadrix::RenderFrame() {
@@ -68,6 +88,8 @@ void TKadrix::RenderFrame() {
     };
     glClearColor(channel(0), channel(8), channel(16), 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    frameWidth_ = ClientWidth();
+    frameHeight_ = ClientHeight();
     // The planes that follow the scene's size follow the camera's distance too.
     if (SceneRadius > 0) LoadPerspective();
     glLoadIdentity();

@@ -15,7 +15,7 @@ ErrorTrap* activeTrap = nullptr;
 // exits on its own with a message of its own, so the program says what happened and ends at once:
 // nothing it still holds (windows, contexts) can be used without the server.
 int HandleLostConnection(Display*) {
-    Report("lost the connection to X display \"" + lostDisplayName + "\"");
+    core::Report("lost the connection to X display \"" + lostDisplayName + "\"");
     _exit(1);
 }
 
@@ -44,7 +44,7 @@ int HandleProtocolError(Display* display, XErrorEvent* error) {
     if (IsTeardownRace(*error)) {
         return 0;
     }
-    Report("X protocol error: " + Describe(display, *error));
+    core::Report("X protocol error: " + Describe(display, *error));
     return 0;
 }
 

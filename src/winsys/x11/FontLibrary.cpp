@@ -14,25 +14,25 @@ std::optional<FontLibrary> Load() {
     void* xft = dlopen("libXft.so.2", RTLD_NOW | RTLD_LOCAL);
     void* fontconfig = xft != nullptr ? dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL) : nullptr;
     if (xft == nullptr || fontconfig == nullptr) {
-        Report(std::string("message texts are left out: ") + dlerror() + " (install libxft2)");
+        core::Report(std::string("message texts are left out: ") + dlerror() + " (install libxft2)");
         return std::nullopt;
     }
     FontLibrary library{};
-    const bool complete = Resolve(xft, "XftFontOpenName", library.XftFontOpenName) &&
-                          Resolve(xft, "XftFontClose", library.XftFontClose) &&
-                          Resolve(xft, "XftTextExtentsUtf8", library.XftTextExtentsUtf8) &&
-                          Resolve(xft, "XftColorAllocValue", library.XftColorAllocValue) &&
-                          Resolve(xft, "XftColorFree", library.XftColorFree) &&
-                          Resolve(xft, "XftDrawCreate", library.XftDrawCreate) &&
-                          Resolve(xft, "XftDrawDestroy", library.XftDrawDestroy) &&
-                          Resolve(xft, "XftDrawStringUtf8", library.XftDrawStringUtf8) &&
-                          Resolve(fontconfig, "FcConfigGetCurrent", library.FcConfigGetCurrent) &&
-                          Resolve(fontconfig, "FcConfigGetFontDirs", library.FcConfigGetFontDirs) &&
-                          Resolve(fontconfig, "FcConfigGetConfigFiles", library.FcConfigGetConfigFiles) &&
-                          Resolve(fontconfig, "FcStrListNext", library.FcStrListNext) &&
-                          Resolve(fontconfig, "FcStrListDone", library.FcStrListDone);
+    const bool complete = core::Resolve(xft, "XftFontOpenName", library.XftFontOpenName) &&
+                          core::Resolve(xft, "XftFontClose", library.XftFontClose) &&
+                          core::Resolve(xft, "XftTextExtentsUtf8", library.XftTextExtentsUtf8) &&
+                          core::Resolve(xft, "XftColorAllocValue", library.XftColorAllocValue) &&
+                          core::Resolve(xft, "XftColorFree", library.XftColorFree) &&
+                          core::Resolve(xft, "XftDrawCreate", library.XftDrawCreate) &&
+                          core::Resolve(xft, "XftDrawDestroy", library.XftDrawDestroy) &&
+                          core::Resolve(xft, "XftDrawStringUtf8", library.XftDrawStringUtf8) &&
+                          core::Resolve(fontconfig, "FcConfigGetCurrent", library.FcConfigGetCurrent) &&
+                          core::Resolve(fontconfig, "FcConfigGetFontDirs", library.FcConfigGetFontDirs) &&
+                          core::Resolve(fontconfig, "FcConfigGetConfigFiles", library.FcConfigGetConfigFiles) &&
+                          core::Resolve(fontconfig, "FcStrListNext", library.FcStrListNext) &&
+                          core::Resolve(fontconfig, "FcStrListDone", library.FcStrListDone);
     if (!complete) {
-        Report("message texts are left out: libXft.so.2 or libfontconfig.so.1 lacks a function the boxes use");
+        core::Report("message texts are left out: libXft.so.2 or libfontconfig.so.1 lacks a function the boxes use");
         return std::nullopt;
     }
     return library;

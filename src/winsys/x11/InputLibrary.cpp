@@ -13,10 +13,10 @@ std::optional<InputLibrary> Load() {
     void* xi = dlopen("libXi.so.6", RTLD_NOW | RTLD_LOCAL);
     if (xi == nullptr) return std::nullopt;
     InputLibrary library{};
-    const bool complete = Resolve(xi, "XIQueryVersion", library.XIQueryVersion) &&
-                          Resolve(xi, "XISelectEvents", library.XISelectEvents) &&
-                          Resolve(xi, "XIQueryDevice", library.XIQueryDevice) &&
-                          Resolve(xi, "XIFreeDeviceInfo", library.XIFreeDeviceInfo);
+    const bool complete = core::Resolve(xi, "XIQueryVersion", library.XIQueryVersion) &&
+                          core::Resolve(xi, "XISelectEvents", library.XISelectEvents) &&
+                          core::Resolve(xi, "XIQueryDevice", library.XIQueryDevice) &&
+                          core::Resolve(xi, "XIFreeDeviceInfo", library.XIFreeDeviceInfo);
     if (!complete) return std::nullopt;
     return library;
 }

@@ -54,8 +54,8 @@ int TextWidth(Display* display, XftFont* font, const std::string& utf8) {
     return extents.xOff;
 }
 
-BoxTextMetrics MeasureText(Display* display, XftFont* font, const std::vector<std::string>& lines) {
-    BoxTextMetrics metrics;
+core::BoxTextMetrics MeasureText(Display* display, XftFont* font, const std::vector<std::string>& lines) {
+    core::BoxTextMetrics metrics;
     if (font == nullptr) return metrics;
     for (const std::string& line : lines) metrics.LineWidths.push_back(TextWidth(display, font, line));
     metrics.LineHeight = font->height;
@@ -189,7 +189,7 @@ public:
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
 
-    void PaintAll(const BoxLayout& layout, const std::vector<std::string>& lines, BoxIcon icon, bool pressed) {
+    void PaintAll(const core::BoxLayout& layout, const std::vector<std::string>& lines, BoxIcon icon, bool pressed) {
         // Drawn from a clean background each time: anti-aliased text drawn twice over itself turns bold.
         XClearWindow(display_, window_);
         PaintIcon(layout.Icon, icon);
@@ -201,7 +201,7 @@ public:
         PaintButton(layout.Button, pressed);
     }
 
-    void PaintButton(const BoxRect& button, bool pressed) {
+    void PaintButton(const core::BoxRect& button, bool pressed) {
         auto width = static_cast<unsigned>(button.Width);
         auto height = static_cast<unsigned>(button.Height);
         SetForeground(pressed ? ButtonPressedFace : ButtonFace);
@@ -228,7 +228,7 @@ private:
         XSetLineAttributes(display_, gc_, static_cast<unsigned>(width), style, CapRound, JoinRound);
     }
 
-    void PaintIcon(const BoxRect& icon, BoxIcon kind) {
+    void PaintIcon(const core::BoxRect& icon, BoxIcon kind) {
         if (kind == BoxIcon::Absent) return;
         SetForeground(kind == BoxIcon::Information ? InformationBlue : ErrorRed);
         XFillArc(display_, window_, gc_, icon.X, icon.Y, static_cast<unsigned>(icon.Width),
@@ -253,7 +253,7 @@ private:
         }
     }
 
-    void PaintButtonLabel(const BoxRect& button) {
+    void PaintButtonLabel(const core::BoxRect& button) {
         if (font_ != nullptr) {
             const int labelWidth = TextWidth(display_, font_, ButtonLabel);
             const int lineHeight = font_->ascent + font_->descent;
@@ -300,10 +300,10 @@ public:
           atoms_(pump.InternedAtoms()),
           owner_(pump.NativeWindow(owner)),
           font_(pump.MessageBoxFont()),
-          lines_(SplitLines(text)),
+          lines_(core::SplitLines(text)),
           icon_(IconOfStyle(type)),
-          layout_(LayOutMessageBox(MeasureText(display_, font_, lines_), icon_ != BoxIcon::Absent,
-                                   pump.ScreenPixelsPerInch())),
+          layout_(core::LayOutMessageBox(MeasureText(display_, font_, lines_), icon_ != BoxIcon::Absent,
+                                         pump.ScreenPixelsPerInch())),
           window_(CreateBoxWindow(pump, owner_, layout_.Width, layout_.Height, caption)),
           painter_(std::in_place, display_, pump.NativeScreen(), window_, font_) {}
 
@@ -435,7 +435,7 @@ private:
     XftFont* font_;
     std::vector<std::string> lines_;
     BoxIcon icon_;
-    BoxLayout layout_;
+    core::BoxLayout layout_;
     ::Window window_;
     std::optional<Painter> painter_;
     bool buttonPressed_ = false;
@@ -480,9 +480,9 @@ XftFont* OpenMessageBoxFont(Display* display, int screen, int dpi) {
     const std::string name = dpi == 96 ? FontName : std::string(FontName) + ":dpi=" + std::to_string(dpi);
     XftFont* font = Xft().XftFontOpenName(display, screen, name.c_str());
     if (font == nullptr) {
-        Report(std::string("message texts are left out: fontconfig found no font for \"") + name + "\" (" +
-               WhatFontconfigSearched() + "); install a font package such as fonts-dejavu-core, or check that " +
-               "configuration");
+        core::Report(std::string("message texts are left out: fontconfig found no font for \"") + name + "\" (" +
+                     WhatFontconfigSearched() + "); install a font package such as fonts-dejavu-core, or check that " +
+                     "configuration");
     }
     return font;
 }

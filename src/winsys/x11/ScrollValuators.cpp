@@ -7,7 +7,9 @@ namespace winsys::x11 {
 
 bool ScrollValuators::Knows(int device) const { return devices_.count(device) != 0; }
 
-void ScrollValuators::Learn(int device, std::vector<ScrollAxis> axes) { devices_[device] = Device{std::move(axes), {}}; }
+void ScrollValuators::Learn(int device, std::vector<ScrollAxis> axes) {
+    devices_[device] = Device{std::move(axes), {}};
+}
 
 void ScrollValuators::Forget(int device) { devices_.erase(device); }
 
@@ -32,15 +34,6 @@ ScrollNotches ScrollValuators::Scroll(int device, const std::vector<std::pair<in
         }
     }
     return notches;
-}
-
-int WheelDeltas::Take(double notches) {
-    if (!std::isfinite(notches)) return 0;
-    const double wanted = carried_ + notches * WHEEL_DELTA;
-    // A message carries at most what its 16 bits hold.
-    const double whole = std::clamp(std::round(wanted), -32767.0, 32767.0);
-    carried_ = std::clamp(wanted - whole, -0.5 * WHEEL_DELTA, 0.5 * WHEEL_DELTA);
-    return static_cast<int>(whole);
 }
 
 }  // namespace winsys::x11

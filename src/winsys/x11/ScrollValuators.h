@@ -3,6 +3,7 @@
 // value after the pointer entered or the device changed has no before and only sets the mark.
 #pragma once
 
+#include "WheelDeltas.h"
 #include "kadrix/winsys/Messages.h"
 
 #include <map>
@@ -48,16 +49,6 @@ private:
     std::map<int, Device> devices_;
 };
 
-// Whole wheel deltas (WHEEL_DELTA a notch) for a run of fractional notches: the fraction a message
-// cannot carry is kept for the next one, so that the deltas sum to the notches' sum (to 1/WHEEL_DELTA).
-class WheelDeltas {
-public:
-    // The delta for these notches; 0 where they do not come to one unit.
-    int Take(double notches);
-    void Reset() { carried_ = 0; }
-
-private:
-    double carried_ = 0;
-};
+using core::WheelDeltas;
 
 }  // namespace winsys::x11

@@ -1,7 +1,7 @@
 // X events turned into the messages of the windows they belong to.
 #include "X11WindowSystem.h"
 
-#include "KeyTranslation.h"
+#include "X11Keys.h"
 #include "PointerTranslation.h"
 
 #include <X11/XKBlib.h>

@@ -1,8 +1,7 @@
-// Drawing surfaces, pixel formats and OpenGL contexts over GLX.
+// Drawing surfaces, pixel formats and OpenGL contexts of X11 windows, through GLX.
 #include "X11WindowSystem.h"
 
-#include "Diagnostics.h"
-#include "ErrorHandling.h"
+#include "GlxContexts.h"
 
 #include <X11/Xutil.h>
 
@@ -72,22 +71,8 @@ HGLRC X11WindowSystem::wglCreateContext(HDC dc) {
     if (window == nullptr || window->Config == nullptr) {
         return nullptr;
     }
-    GLXContext context = nullptr;
-    std::string refusal = "the server refused it";
-    // Direct rendering where the server allows it; an indirect context still draws, only slower.
-    for (Bool direct : {True, False}) {
-        ErrorTrap trap(display_);
-        context = glXCreateNewContext(display_, window->Config, GLX_RGBA_TYPE, nullptr, direct);
-        if (context != nullptr && !trap.Failed()) {
-            break;
-        }
-        if (!trap.FirstError().empty()) {
-            refusal = trap.FirstError();
-        }
-        context = nullptr;
-    }
+    GLXContext context = glx::CreateContext(display_, window->Config);
     if (context == nullptr) {
-        Report("GLX: cannot create an OpenGL context: " + refusal);
         return nullptr;
     }
     auto object = std::make_unique<RenderingContextObject>(RenderingContextObject{context});
@@ -112,10 +97,7 @@ BOOL X11WindowSystem::wglMakeCurrent(HDC dc, HGLRC context) {
     if (window == nullptr || window->Config == nullptr || contexts_.count(context) == 0) {
         return FALSE;
     }
-    ErrorTrap trap(display_);
-    if (!glXMakeCurrent(display_, window->Native, context->Context) || trap.Failed()) {
-        Report("GLX: cannot make the OpenGL context current on the window: " +
-               (trap.FirstError().empty() ? std::string("glXMakeCurrent failed") : trap.FirstError()));
+    if (!glx::MakeCurrent(display_, window->Native, context->Context)) {
         return FALSE;
     }
     currentContext_ = context;
@@ -153,7 +135,7 @@ HGLRC X11WindowSystem::wglGetCurrentContext() { return currentContext_; }
 
 void* X11WindowSystem::wglGetProcAddress(const char* name) {
     if (name == nullptr) return nullptr;
-    return reinterpret_cast<void*>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
+    return glx::ProcAddress(name);
 }
 
 BOOL X11WindowSystem::SwapBuffers(HDC dc) {

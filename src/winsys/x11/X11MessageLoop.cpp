@@ -9,30 +9,16 @@
 namespace winsys::x11 {
 
 TimerId X11WindowSystem::SetTimer(UINT intervalMs, std::function<void()> onTick) {
-    if (!onTick) {
-        return 0;
-    }
-    TimerId id = nextTimer_++;
-    timers_[id] = std::move(onTick);
-    schedule_.Add(id, intervalMs, Clock::now());
-    return id;
+    return timers_.Set(intervalMs, std::move(onTick));
 }
 
-void X11WindowSystem::KillTimer(TimerId timer) {
-    schedule_.Remove(timer);
-    timers_.erase(timer);
-}
+void X11WindowSystem::KillTimer(TimerId timer) { timers_.Kill(timer); }
 
-void X11WindowSystem::PostQuitMessage(int exitCode) {
-    quitRequested_ = true;
-    exitCode_ = exitCode;
-}
+void X11WindowSystem::PostQuitMessage(int exitCode) { quit_.Post(exitCode); }
 
 int X11WindowSystem::RunMessageLoop() {
-    RunLoop([this] { return quitRequested_; });
-    // Taken, so that the next loop runs until the next request.
-    quitRequested_ = false;
-    return exitCode_;
+    RunLoop([this] { return quit_.Posted(); });
+    return quit_.Take();
 }
 
 void X11WindowSystem::RunModal(::Window modalWindow, const std::function<void(XEvent&)>& modalHandler,
@@ -59,7 +45,7 @@ void X11WindowSystem::RunLoop(const std::function<bool()>& finished) {
         }
         // A timer's handler may have waited and held input back: that is handled now, not after the
         // next event.
-        WaitForInput(heldInput_.empty() ? schedule_.PollTimeoutMs(Clock::now()) : 0);
+        WaitForInput(heldInput_.empty() ? timers_.PollTimeoutMs() : 0);
     }
 }
 
@@ -117,17 +103,7 @@ bool X11WindowSystem::IsInput(const XEvent& event) const {
     }
 }
 
-void X11WindowSystem::RunDueTimers() {
-    for (TimerId id : schedule_.TakeDue(Clock::now())) {
-        // An earlier tick of this round may have killed this timer.
-        if (!schedule_.Contains(id)) {
-            continue;
-        }
-        // Copied: the tick may kill its own timer, which destroys the stored callback.
-        std::function<void()> tick = timers_[id];
-        tick();
-    }
-}
+void X11WindowSystem::RunDueTimers() { timers_.RunDue(); }
 
 void X11WindowSystem::WaitForInput(int timeoutMs) {
     // Requests still in Xlib's buffer would wait for a reply that never comes while we sleep.
@@ -162,7 +138,7 @@ bool X11WindowSystem::PumpUntil(HWND window, const std::function<bool()>& satisf
         } else {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
             const int wait = static_cast<int>(std::max<long long>(left, 0));
-            const int timers = schedule_.PollTimeoutMs(now);
+            const int timers = timers_.PollTimeoutMs(now);
             WaitForInput(timers < 0 ? wait : std::min(wait, timers));
         }
         RunDueTimers();

@@ -27,8 +27,8 @@ X11WindowSystem::X11WindowSystem(Display* display)
       screen_(DefaultScreen(display)),
       screenWidth_(DisplayWidth(display, screen_)),
       screenHeight_(DisplayHeight(display, screen_)),
-      pixelsPerInch_(DotsPerInch(XResourceManagerString(display), DisplayWidth(display, screen_),
-                                 DisplayWidthMM(display, screen_))),
+      pixelsPerInch_(core::DotsPerInch(XResourceManagerString(display), DisplayWidth(display, screen_),
+                                       DisplayWidthMM(display, screen_))),
       atoms_(InternAtoms(display)),
       windowManager_(display, atoms_),
       formats_(display, screen_) {

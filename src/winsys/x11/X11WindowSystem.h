@@ -1,11 +1,27 @@
-// The window system over Xlib and GLX on one display connection.
+// The window system over Xlib and GLX on one display connection, with Xft for its message boxes:
+// - top-level windows with a UTF-8 title (_NET_WM_NAME and WM_NAME), WM_CLASS, WM_CLIENT_MACHINE,
+//   _NET_WM_PID, WM_DELETE_WINDOW (as WM_CLOSE) and _NET_WM_PING; the requested outer rectangle kept
+//   under a reparenting window manager (_NET_FRAME_EXTENTS, asked for before mapping);
+// - show, hide, maximise and restore: through _NET_WM_STATE under an EWMH window manager, by moving
+//   and resizing without one;
+// - mouse moves (a queued run merged into its last), and for a window that asks (SetSmoothScrolling)
+//   the exact deltas of XInput 2 scroll axes and pinches;
+// - the screen's resolution from Xft.dpi, else its size;
+// - GLX framebuffer configurations as numbered pixel formats, compatibility contexts (direct where the
+//   server allows it), buffer swaps (none for a window that is not mapped);
+// - the end of the process when the X server goes away.
+// The Enter of WindowSystem.h's example: the KeyPress is read in RunMessageLoop and goes to the
+// window's handler (X11EventDispatch.cpp: Dispatch, OnKey); ShowWindow asks the window manager for
+// _NET_WM_STATE_MAXIMIZED_VERT/HORZ (or, without one, moves and resizes the window to the work area
+// itself) and pumps events until the ConfigureNotify has come (X11ShowWindow.cpp); the Expose after it
+// is the paint.
 #pragma once
 
 #include "Atoms.h"
 #include "EventPump.h"
-#include "PixelFormats.h"
+#include "GlxPixelFormats.h"
 #include "Properties.h"
-#include "TimerSchedule.h"
+#include "LoopTimers.h"
 #include "WindowObject.h"
 #include "XInputScrolling.h"
 #include "kadrix/winsys/WindowSystem.h"
@@ -16,7 +32,6 @@
 #include <chrono>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -71,7 +86,7 @@ public:
                   const std::function<bool()>& done) override;
 
 private:
-    using Clock = TimerSchedule::Clock;
+    using Clock = core::LoopTimers::Clock;
     // Where the running loop sends each event; a modal box swaps in its own.
     using EventRoute = std::function<void(XEvent&)>;
 
@@ -144,7 +159,7 @@ private:
     int pixelsPerInch_;
     Atoms atoms_;
     WindowManager windowManager_;
-    PixelFormats formats_;
+    glx::GlxPixelFormats formats_;
     // Looked up on the first message box; null once the lookup found nothing.
     std::optional<_XftFont*> boxFont_;
     std::unordered_map<::Window, WindowObject*> byNative_;
@@ -165,11 +180,8 @@ private:
     bool holdInput_ = false;
     std::deque<XEvent> heldInput_;
 
-    TimerSchedule schedule_;
-    std::map<TimerId, std::function<void()>> timers_;
-    TimerId nextTimer_ = 1;
-    bool quitRequested_ = false;
-    int exitCode_ = 0;
+    core::LoopTimers timers_;
+    core::QuitRequest quit_;
 };
 
 }  // namespace winsys::x11

@@ -13,6 +13,10 @@
 // - The window and its context exist once the TKadrix constructor has returned, so the subclass's
 //   constructor may set up OpenGL state (its lights) and the properties; those redraw, reaching its
 //   DrawScene already, so initialise what DrawScene reads first.
+// - Size: a form made without a form description has a client area of 320x240 pixels. Give it the
+//   size it needs in the constructor with SetClientWidth and SetClientHeight (forms::TForm); to keep
+//   it as large on a screen of any resolution, scale the pixels by forms::Screen->PixelsPerInch() / 96
+//   (forms::MulDiv).
 // - A subclass may call RenderFrame whenever its own state changes, SetRotationSpeed to spin the camera,
 //   and set InfoInCaption, SetKolorTla and SetNatezenieSwiatlaOtoczenia. ShowAbout may be overridden to
 //   replace the About box, WndProc to see messages (pass each on to TKadrix::WndProc).
@@ -71,9 +75,13 @@ public:
     // Whether each frame draws the white and the light blue axis cross of unit length at the origin.
     bool ShowAxes = true;
     // Opt-in: the wheel zooms about the point under the cursor (its depth read back from the last
-    // frame), which stays under the cursor; over the background it zooms about the centre as without.
+    // frame), which stays under the cursor; over the background about the point under the cursor on
+    // the plane through the orbit centre that faces the viewer.
     bool ZoomToCursor = false;
-    // Opt-in: smooth scrolling and pinch (XInput 2 where the server has it): a touchpad's or a smooth
+    // Opt-in: the wheel turned away from the user zooms in, as most model viewers have it; false, the
+    // default, zooms out (smooth scrolling alike; a pinch is not turned round).
+    bool WheelAwayZoomsIn = false;
+    // Opt-in: smooth scrolling and pinch (where the display server tells it): a touchpad's or a smooth
     // wheel's scroll zooms by 1.1 to the power of its notches, parts of a notch included; a horizontal
     // scroll pans (a notch as a 15-pixel drag); a pinch zooms by the fingers' spread. A plain wheel's
     // notches keep their steps of 1.1 and 0.9. Taken up by the window on the next message it handles.
@@ -153,16 +161,17 @@ protected:
     forms::TTimer* InertiaTimer = nullptr;        // 10 ms, owned by the form
     float Damping = 0.3f;                         // how fast the inertia slows down
     float FNatezenieSwiatlaOtoczenia = 0.3f;      // ambient light, 0 to 1
-    bool Maximized = false;                       // what the last Enter (or the window manager) made it
+    bool Maximized = false;                       // what the last Enter (or the desktop) made it
 
 private:
     // Whether drawing reaches this form's window: its context exists and is current (made current
     // again where another view form's context took its place).
     bool BindRenderingContext();
     void HandleWindowKey(winsys::WPARAM key);
-    // The point drawn at client pixel (x, y) in the last frame, in eye coordinates; none over the
-    // background.
-    std::optional<std::array<double, 3>> EyePointAt(int x, int y);
+    // What the wheel zooms toward at client pixel (x, y), in eye coordinates: the point the last frame
+    // drew there, else where the cursor's ray meets the plane through the orbit centre facing the eye;
+    // none (the zoom is about the centre) outside the client area or before a frame at its present size.
+    std::optional<std::array<double, 3>> ZoomPointAt(int x, int y);
     // Starts the inertia timer, with the clock of InertiaByClock from now.
     void StartInertia();
     // One step of AnimateTo's move.
@@ -179,6 +188,7 @@ private:
     void HorizontalScroll(const forms::TMessage& message);
 
     bool contextBound_ = false;
+    int frameWidth_ = 0, frameHeight_ = 0;  // the client area's size when the last frame was drawn
     bool smoothScrollingAsked_ = false;  // what the window system was last told for SmoothScrolling
     std::chrono::steady_clock::time_point lastInertiaTick_{};
     double inertiaCarriedMs_ = 0;

@@ -1,5 +1,5 @@
 // KADRIX_API marks what the Kadrix library exports: the classes and functions of its installed headers.
-// The library is built with hidden visibility, so everything else in it (the X11 internals among them)
+// The library is built with hidden visibility, so everything else in it (the backends' internals among them)
 // stays out of its symbol table.
 #pragma once
 

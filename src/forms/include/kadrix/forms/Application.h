@@ -50,10 +50,10 @@ KADRIX_API extern TApplication* const Application;
 // The screen the forms are on.
 class KADRIX_API TScreen {
 public:
-    // Its size in pixels, as it is now (it follows a RandR change).
+    // Its size in pixels, as it is now (it follows a change of the screen's mode).
     int Width() const;
     int Height() const;
-    // The dots per inch it is drawn at (Xft.dpi, else its size); forms laid out at another
+    // The dots per inch it is drawn at (as the desktop tells it); forms laid out at another
     // PixelsPerInch are scaled to it.
     int PixelsPerInch() const;
 };

@@ -13,8 +13,14 @@ using LPARAM = std::int32_t;
 using LRESULT = std::int32_t;
 using BOOL = int;
 
+// Many C headers (<jpeglib.h>, <dbus/dbus.h>, GLib's) define TRUE and FALSE as macros of these values;
+// after them, theirs serve.
+#ifndef FALSE
 constexpr BOOL FALSE = 0;
+#endif
+#ifndef TRUE
 constexpr BOOL TRUE = 1;
+#endif
 
 // One window message as the window procedure receives it.
 struct Message {
@@ -48,6 +54,9 @@ constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 constexpr UINT WM_MOUSEWHEEL = 0x020A;
 constexpr UINT WM_MOUSEHWHEEL = 0x020E;
 constexpr UINT WM_SIZING = 0x0214;
+// The window's resolution changed (it moved to an output of another scale): WParam's words are the new
+// dots per inch; the WM_SIZE of its new pixel size follows.
+constexpr UINT WM_DPICHANGED = 0x02E0;
 
 // WM_SIZE kinds (WParam).
 constexpr WPARAM SIZE_RESTORED = 0;

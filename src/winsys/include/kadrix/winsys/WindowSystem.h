@@ -1,44 +1,44 @@
 // The window-system layer: windows, drawing surfaces, OpenGL contexts, timers, modal message boxes and
 // the message loop, offered as Win32-style operations. The layers above see only this header and
-// Messages.h; the X11/GLX implementation behind it (src/winsys/x11) is private to this layer.
+// Messages.h; the backends behind it (src/winsys: X11, Wayland, offscreen) are private to this layer,
+// and which one serves is chosen when the program connects (ConnectToDisplay, ChooseBackend).
 //
-// What it implements, over Xlib, GLX and Xft:
-// - top-level windows with a UTF-8 title (_NET_WM_NAME and WM_NAME), WM_CLASS, WM_CLIENT_MACHINE,
-//   _NET_WM_PID, WM_DELETE_WINDOW (as WM_CLOSE) and _NET_WM_PING; the requested outer rectangle kept
-//   under a reparenting window manager (_NET_FRAME_EXTENTS, asked for before mapping);
-// - show, hide, maximise and restore: through _NET_WM_STATE under an EWMH window manager, by moving
-//   and resizing without one; a maximise by the user becomes WM_SYSCOMMAND;
-// - the messages WM_SIZE, WM_PAINT, WM_CLOSE, WM_DESTROY, key-down and key-up (system ones with Alt),
-//   mouse buttons with double clicks, mouse moves (a queued run merged into its last), the wheel, and
-//   for a window that asks (SetSmoothScrolling) the exact deltas of XInput 2 scroll axes and pinches;
-// - the screen's resolution (Xft.dpi, else its size);
-// - GLX framebuffer configurations as numbered pixel formats, compatibility contexts (direct where the
-//   server allows it), buffer swaps (none for a window that is not mapped);
-// - timers on the loop's own clock (a late one ticks once), a loop that sleeps in poll() until input
-//   or the next deadline, and modal message boxes (one OK button) that keep timers and painting going;
-// - one line on stderr, "kadrix: ...", for each failure a user can act on, and the end of the process
-//   when the X server goes away.
+// What every backend gives:
+// - top-level windows with a UTF-8 title and a class the desktop matches its entries by; the outer
+//   rectangle asked for kept with the frame the desktop adds (where the backend can see it);
+// - show, hide, maximise and restore, the size messages of each before the call returns; a maximise or
+//   restore by the user becomes WM_SYSCOMMAND;
+// - the messages WM_SIZE, WM_PAINT, WM_CLOSE, WM_DESTROY, key-down and key-up (system ones with Alt)
+//   with the keys named by their place in the user's layout, mouse buttons with double clicks, mouse
+//   moves (the motions of a drag beyond the window's edges too), the wheel, and for a window that asks
+//   (SetSmoothScrolling) the exact deltas of smooth scrolling and pinches; WM_DPICHANGED where a window
+//   comes to a screen of another resolution;
+// - the screen's resolution, which the forms scale by;
+// - numbered pixel formats, compatibility-profile contexts and buffer swaps that never wait for the
+//   screen (none for a window that is not shown);
+// - timers on the loop's own clock (a late one ticks once), a loop that sleeps until input or the next
+//   deadline, and modal message boxes (one OK button) that keep timers and painting going;
+// - one line on stderr, "kadrix: ...", for each failure a user can act on (or the program's own
+//   SetReportSink), and the end of the process
+//   (status 1) when the display server goes away.
 // What it leaves out: child windows and controls, minimising, menus, the clipboard, drag and drop,
-// input methods (keys are named by their keysyms, text is not composed), cursors, multiple screens,
-// XInput 2 beyond scrolling and pinch (raw motion, touch, tablets), and threads (every call belongs on
-// the GUI thread).
+// input methods (text is not composed), cursors of the program's own, multiple screens, touch and
+// tablets, and threads (every call belongs on the GUI thread). Where a backend cannot do what a
+// feature names (placing windows, on Wayland), Supports() says so.
 //
 // The route of one message, an Enter key that maximises a view form:
-//  1. RunMessageLoop polls the connection; the KeyPress is read and goes to the window's handler
-//     (X11EventDispatch.cpp: Dispatch, OnKey).
-//  2. OnKey names the key from its unshifted keysym (VK_RETURN), notes whether it repeats, and makes
-//     WM_KEYDOWN with its key data (KeyTranslation.cpp); the window's MessageSink gets it.
+//  1. RunMessageLoop waits for the display server; the key's event goes to the window it was typed in.
+//  2. The backend names the key from its unshifted keysym (VK_RETURN), notes whether it repeats, and
+//     makes WM_KEYDOWN with its key data; the window's MessageSink gets it.
 //  3. The sink is the form: TForm's window procedure fires OnKeyDown (the demo's key handler draws a
 //     frame), then TKadrix's sees VK_RETURN and calls ToggleMaximized, which flips Maximized and calls
 //     ShowWindow(SW_SHOWMAXIMIZED).
-//  4. ShowWindow asks the window manager for _NET_WM_STATE_MAXIMIZED_VERT/HORZ (or, without one, moves
-//     and resizes the window to the work area itself) and pumps events until the new size has come
-//     or a second has passed (X11ShowWindow.cpp).
-//  5. Meanwhile the ConfigureNotify becomes WM_SIZE: the form records the client size, TKadrix sets up
-//     the projection for it and renders the frame, which SwapBuffers presents. The _NET_WM_STATE
-//     change is recognised as the program's own request, so no WM_SYSCOMMAND follows.
-//  6. Back in ToggleMaximized, the projection is set up once more; the loop goes on to the Expose,
-//     whose WM_PAINT renders again.
+//  4. ShowWindow asks the desktop to maximise the window and handles events until the new size has
+//     come or a second has passed.
+//  5. Meanwhile the new size becomes WM_SIZE: the form records the client size, TKadrix sets up the
+//     projection for it and renders the frame, which SwapBuffers presents. The change is recognised as
+//     the program's own request, so no WM_SYSCOMMAND follows.
+//  6. Back in ToggleMaximized, the projection is set up once more; the paint that follows renders again.
 #pragma once
 
 #include "kadrix/Export.h"
@@ -48,6 +48,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -121,7 +122,25 @@ struct WindowParams {
     int Width = 640;
     int Height = 480;
     std::string Title;      // UTF-8
-    std::string ClassName;  // WM_CLASS's class; empty: the program's name, capitalised
+    std::string ClassName;  // what the desktop matches its entries by; empty: the program's name, capitalised
+};
+
+// What a backend can do that not every one can.
+enum class Feature {
+    // Windows appear where they are asked to and tell where they are. Where not (Wayland, whose
+    // compositor places every window and tells no client where), the position asked for is kept as a
+    // hint, and GetWindowRect reports it with the window's real size.
+    WindowPosition,
+};
+
+// The backends a program can connect through.
+enum class Backend {
+    Automatic,  // Wayland where a compositor answers, else X11
+    Wayland,
+    X11,
+    // No display server: windows that never show, drawn through EGL without a surface (Mesa's
+    // surfaceless platform), for pictures rendered off screen.
+    Offscreen,
 };
 
 // Raised when the display cannot be reached; the message names the display and says what to do.
@@ -155,11 +174,14 @@ public:
     virtual void SetClientSize(HWND window, int width, int height) = 0;
     virtual int ScreenWidth() = 0;
     virtual int ScreenHeight() = 0;
-    // The dots per inch the desktop draws at (Xft.dpi, else the screen's size), read at the connection.
+    // The dots per inch the desktop draws at, as it tells them (a resolution setting, a scale, else the
+    // screen's size).
     virtual int ScreenPixelsPerInch() = 0;
     // Asks for the exact wheel messages of smooth scroll axes and pinches (MK_SMOOTHSCROLL) on the
     // window, instead of a notch message per emulated wheel click; a window system without them ignores it.
     virtual void SetSmoothScrolling(HWND /*window*/, bool /*on*/) {}
+    // Whether the backend does what a feature names.
+    virtual bool Supports(Feature /*feature*/) { return true; }
 
     // Drawing surfaces and OpenGL contexts.
     virtual HDC GetDC(HWND window) = 0;
@@ -194,18 +216,37 @@ public:
     virtual void PostQuitMessage(int exitCode) = 0;
 };
 
-// The X11 window system on $DISPLAY. Throws DisplayUnavailable when there is none.
-KADRIX_API std::unique_ptr<WindowSystem> ConnectToDisplay();
+// A window system through the backend given. Automatic tries Wayland (where WAYLAND_DISPLAY or
+// WAYLAND_SOCKET is set, the compositor offers xdg-shell and EGL works there), then X11 (DISPLAY);
+// with offscreenLast, the offscreen backend after them. Throws DisplayUnavailable, naming every
+// attempt, when none connects.
+KADRIX_API std::unique_ptr<WindowSystem> ConnectToDisplay(Backend backend = Backend::Automatic,
+                                                          bool offscreenLast = false);
 
-// The window system in use by this process. CurrentOrConnect() returns it, connecting to the X11
-// display first where none is in use (and so throws DisplayUnavailable where there is none). Connect()
-// makes the X11 one current (once); tests may put a stand-in in its place with Install(), which returns
-// the one it replaces. IsConnected() tells whether one is in use, without connecting.
+// What Connect() connects through (by default Automatic, without the offscreen backend); to be called
+// before it.
+KADRIX_API void ChooseBackend(Backend backend, bool offscreenLast = false);
+// The backend of a name as a user gives it ("auto", "wayland", "x11", "offscreen"), or nullopt.
+KADRIX_API std::optional<Backend> BackendNamed(const std::string& name);
+// The name of the backend in use, or "" where none is.
+KADRIX_API std::string ConnectedBackendName();
+
+// The window system in use by this process. CurrentOrConnect() returns it, connecting first where none
+// is in use (and so throws DisplayUnavailable where there is no display). Connect() connects (once)
+// through the chosen backend and makes that one current; tests may put a stand-in in its place with
+// Install(), which returns the one it replaces. IsConnected() tells whether one is in use, without
+// connecting.
 KADRIX_API WindowSystem& CurrentOrConnect();
 KADRIX_API bool IsConnected();
 KADRIX_API WindowSystem& Connect();
 KADRIX_API WindowSystem* Install(WindowSystem* replacement);
 KADRIX_API void Disconnect();
+
+// Where the window system's reports of what went wrong go (as GLFW's error callback): by default each
+// is one line on stderr, "kadrix: <what>"; a program that words such things itself passes a sink,
+// which gets <what> alone. Returns the sink it replaces; an empty one brings back stderr.
+using ReportSink = std::function<void(const std::string& what)>;
+KADRIX_API ReportSink SetReportSink(ReportSink sink);
 
 // Hands every call to another window system; a stand-in derives from it and overrides what it changes.
 class KADRIX_API ForwardingWindowSystem : public WindowSystem {
@@ -224,6 +265,7 @@ public:
     int ScreenHeight() override { return inner_.ScreenHeight(); }
     int ScreenPixelsPerInch() override { return inner_.ScreenPixelsPerInch(); }
     void SetSmoothScrolling(HWND w, bool on) override { inner_.SetSmoothScrolling(w, on); }
+    bool Supports(Feature f) override { return inner_.Supports(f); }
     HDC GetDC(HWND w) override { return inner_.GetDC(w); }
     int ReleaseDC(HWND w, HDC dc) override { return inner_.ReleaseDC(w, dc); }
     int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* d) override { return inner_.ChoosePixelFormat(dc, d); }

@@ -1,0 +1,133 @@
+// The backends this build has, and the window system in use by the process.
+#include "Backends.h"
+
+#include "BackendModule.h"
+#include "X11Connect.h"
+
+#include <cstdlib>
+
+namespace winsys {
+
+namespace core {
+
+namespace {
+
+bool Set(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+bool WaylandNamed() { return Set("WAYLAND_DISPLAY") || Set("WAYLAND_SOCKET"); }
+bool AlwaysNamed() { return true; }
+
+}  // namespace
+
+std::span<const BackendEntry> Backends() {
+    static const BackendEntry table[] = {
+        {Backend::Wayland, "wayland", &WaylandNamed, &ConnectWaylandModule, "Wayland: WAYLAND_DISPLAY is not set"},
+        {Backend::X11, "x11", &AlwaysNamed, &x11::Connect, ""},
+        {Backend::Offscreen, "offscreen", &AlwaysNamed, &ConnectOffscreenModule, ""},
+    };
+    return table;
+}
+
+std::vector<const BackendEntry*> Attempts(Backend backend, bool offscreenLast) {
+    std::vector<const BackendEntry*> attempts;
+    for (const BackendEntry& entry : Backends()) {
+        const bool automatic = backend == Backend::Automatic && entry.Which != Backend::Offscreen;
+        const bool last = offscreenLast && entry.Which == Backend::Offscreen && backend != Backend::Offscreen;
+        if (entry.Which == backend || automatic || last) attempts.push_back(&entry);
+    }
+    return attempts;
+}
+
+std::string JoinFailures(const std::vector<std::string>& failures) {
+    std::string line;
+    for (const std::string& failure : failures) line += (line.empty() ? "" : "; and ") + failure;
+    return line;
+}
+
+}  // namespace core
+
+namespace {
+
+std::unique_ptr<WindowSystem> connected;
+std::string connectedName;
+WindowSystem* installed = nullptr;
+Backend chosen = Backend::Automatic;
+bool chosenOffscreenLast = false;
+
+std::unique_ptr<WindowSystem> ConnectNamed(Backend backend, bool offscreenLast, std::string& name) {
+    std::vector<std::string> failures;
+    for (const core::BackendEntry* entry : core::Attempts(backend, offscreenLast)) {
+        // Automatically, a backend whose server the environment does not name is not tried: a program on
+        // X11 then loads nothing of Wayland.
+        if (backend == Backend::Automatic && !entry->Named()) {
+            failures.emplace_back(entry->NotNamed);
+            continue;
+        }
+        try {
+            std::unique_ptr<WindowSystem> system = entry->Connect();
+            name = entry->Name;
+            return system;
+        } catch (const DisplayUnavailable& error) {
+            failures.emplace_back(error.what());
+        }
+    }
+    // Where only X11 was tried in earnest, its words stand alone, as they always have.
+    if (failures.size() == 2 && backend == Backend::Automatic && !offscreenLast && !core::Backends()[0].Named())
+        throw DisplayUnavailable(failures[1] + " (and WAYLAND_DISPLAY is not set)");
+    throw DisplayUnavailable(core::JoinFailures(failures));
+}
+
+}  // namespace
+
+std::unique_ptr<WindowSystem> ConnectToDisplay(Backend backend, bool offscreenLast) {
+    std::string name;
+    return ConnectNamed(backend, offscreenLast, name);
+}
+
+void ChooseBackend(Backend backend, bool offscreenLast) {
+    chosen = backend;
+    chosenOffscreenLast = offscreenLast;
+}
+
+std::optional<Backend> BackendNamed(const std::string& name) {
+    if (name == "auto" || name.empty()) return Backend::Automatic;
+    for (const core::BackendEntry& entry : core::Backends()) {
+        if (name == entry.Name) return entry.Which;
+    }
+    return std::nullopt;
+}
+
+std::string ConnectedBackendName() { return connected && installed == connected.get() ? connectedName : ""; }
+
+WindowSystem& CurrentOrConnect() { return installed != nullptr ? *installed : Connect(); }
+
+bool IsConnected() { return installed != nullptr; }
+
+WindowSystem& Connect() {
+    if (!connected) {
+        connected = ConnectNamed(chosen, chosenOffscreenLast, connectedName);
+    }
+    if (installed == nullptr) {
+        installed = connected.get();
+    }
+    return *installed;
+}
+
+WindowSystem* Install(WindowSystem* replacement) {
+    WindowSystem* previous = installed;
+    installed = replacement;
+    return previous;
+}
+
+void Disconnect() {
+    if (installed == connected.get()) {
+        installed = nullptr;
+    }
+    connected.reset();
+    connectedName.clear();
+}
+
+}  // namespace winsys

@@ -1,0 +1,260 @@
+// The window system as a Wayland client: xdg-shell toplevels through libdecor (server-side decorations
+// where the compositor offers xdg-decoration, libdecor's own frame elsewhere), EGL surfaces, the seat's
+// input, the outputs' scales, and the loop over the display's socket and the timers.
+//
+// Its pixels are the buffer's: at an output scale of 2 a window of 870x500 surface coordinates has a
+// client area of 1740x1000, its mouse messages count in those pixels, and the screen's resolution is
+// 192 dots per inch, as an X display of that resolution tells it; so the layers above scale the same on
+// both backends and the picture is drawn at the output's resolution.
+#pragma once
+
+#include "EglPixelFormats.h"
+#include "LoopTimers.h"
+#include "PixelBuffer.h"
+#include "MouseMessages.h"
+#include "Seat.h"
+#include "Surfaces.h"
+#include "WheelDeltas.h"
+#include "kadrix/winsys/WindowSystem.h"
+
+#include <EGL/egl.h>
+#include <wayland-client.h>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+struct libdecor;
+struct libdecor_frame;
+struct libdecor_configuration;
+struct wl_egl_window;
+struct wp_viewporter;
+struct wp_viewport;
+struct wp_fractional_scale_manager_v1;
+struct wp_fractional_scale_v1;
+struct zwp_pointer_gestures_v1;
+
+namespace winsys::wayland {
+
+class WaylandWindowSystem;
+
+struct Output {
+    wl_output* Proxy = nullptr;
+    std::uint32_t Name = 0;
+    int Scale = 1;
+    int Width = 0;  // the current mode, in the output's pixels
+    int Height = 0;
+    int WidthMm = 0;
+};
+
+// The decoration around the content that the client can see (libdecor's own frame), in surface units.
+struct FrameExtents {
+    int Left = 0;
+    int Right = 0;
+    int Top = 0;
+    int Bottom = 0;
+};
+
+// What stands behind a device context handle: a window's drawing surface, all of which lives in the window.
+struct DrawingSurface {
+    HWND Window = nullptr;
+};
+
+// What stands behind a window handle.
+struct Window final : InputTarget {
+    WaylandWindowSystem* System = nullptr;
+    MessageSink* Sink = nullptr;
+    std::string Title;
+    std::string ClassName;
+    // The outer rectangle asked for, frame included, in buffer pixels; the position is only a hint, as
+    // Wayland lets no client place its windows.
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    bool ClientSizeGiven = false;
+
+    wl_surface* Surface = nullptr;
+    libdecor_frame* Frame = nullptr;
+    wp_viewport* Viewport = nullptr;
+    wp_fractional_scale_v1* FractionalScale = nullptr;
+    wl_egl_window* EglWindow = nullptr;
+    EGLSurface EglSurface = EGL_NO_SURFACE;
+    int PixelFormat = 0;
+    EGLConfig Config = nullptr;
+    bool Swapped = false;               // a frame has been presented
+    std::pair<int, int> SurfaceMadeAt;  // the pixel size the EGL surface was made at
+
+    // The content in surface units, as last committed, and in buffer pixels, as last told (WM_SIZE).
+    int ContentWidth = 0, ContentHeight = 0;
+    int ClientWidth = 0, ClientHeight = 0;
+    // Buffer pixels per surface unit: the largest integer scale of the outputs the surface is on, or the
+    // compositor's preferred fractional scale where it tells one (with a viewport).
+    double Scale = 1;
+    std::set<wl_output*> Outputs;
+    std::optional<double> PreferredScale;
+    FrameExtents Extents;
+
+    bool Visible = false;     // what ShowWindow last asked for
+    bool Configured = false;  // the first configure has been answered: buffers may be committed
+    bool Maximized = false;
+    std::optional<bool> OwnStateRequest;  // the maximised state our own ShowWindow asked for, until reached
+    std::pair<int, int> RestoreContent;   // the content size to come back to from maximised
+    // Whether the next commit with a buffer must answer a configure: the size changed under the
+    // compositor's state, and the old buffer must not go out with the new geometry.
+    bool Deactivated = false;  // the window's frame buttons taken away while a box of it is up
+
+    // What shows until the program draws with OpenGL: the background, black as an X window's.
+    std::unique_ptr<PixelBuffer> Background;
+    std::unique_ptr<DrawingSurface> Dc;
+    core::DoubleClickDetector Clicks;
+    bool SmoothScrolling = false;
+    core::WheelDeltas WheelVertical, WheelHorizontal, WheelPinch;
+    double NotchesCarried = 0;  // of continuous scrolling, for whole notches when not smooth
+
+    void OnKey(const KeyEvent& event) override;
+    void OnPointer(const PointerEvent& event) override;
+};
+
+class WaylandWindowSystem final : public WindowSystem, public SeatHost {
+public:
+    // Takes over a connection on which the globals have not been read yet; throws DisplayUnavailable
+    // where the compositor lacks what a window needs, or EGL does not work on it.
+    WaylandWindowSystem(wl_display* display, std::string displayName);
+    ~WaylandWindowSystem() override;
+    WaylandWindowSystem(const WaylandWindowSystem&) = delete;
+    WaylandWindowSystem& operator=(const WaylandWindowSystem&) = delete;
+
+    HWND CreateWindow(const WindowParams& params, MessageSink* sink) override;
+    void DestroyWindow(HWND window) override;
+    BOOL ShowWindow(HWND window, int command) override;
+    void SetWindowText(HWND window, const std::string& utf8) override;
+    void GetClientSize(HWND window, int& width, int& height) override;
+    void GetWindowRect(HWND window, int& left, int& top, int& width, int& height) override;
+    void MoveWindow(HWND window, int left, int top, int width, int height) override;
+    void SetClientSize(HWND window, int width, int height) override;
+    int ScreenWidth() override;
+    int ScreenHeight() override;
+    int ScreenPixelsPerInch() override;
+    void SetSmoothScrolling(HWND window, bool on) override;
+    bool Supports(Feature feature) override;
+
+    HDC GetDC(HWND window) override;
+    int ReleaseDC(HWND window, HDC dc) override;
+    int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) override;
+    BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* descriptor) override;
+    HGLRC wglCreateContext(HDC dc) override;
+    BOOL wglMakeCurrent(HDC dc, HGLRC context) override;
+    BOOL wglDeleteContext(HGLRC context) override;
+    HGLRC wglGetCurrentContext() override;
+    void* wglGetProcAddress(const char* name) override;
+    BOOL SwapBuffers(HDC dc) override;
+
+    int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) override;
+
+    TimerId SetTimer(UINT intervalMs, std::function<void()> onTick) override;
+    void KillTimer(TimerId timer) override;
+    int RunMessageLoop() override;
+    void PostQuitMessage(int exitCode) override;
+
+    // For the message box.
+    wl_display* NativeDisplay() const { return display_; }
+    wl_compositor* Compositor() const { return compositor_; }
+    wl_shm* Shm() const { return shm_; }
+    libdecor* Decor();
+    libdecor_frame* FrameOf(HWND window) const;
+    // The scale a new surface of the window's starts with (its owner's, or the first output's).
+    double ScaleFor(HWND owner) const;
+    void AddTarget(wl_surface* surface, InputTarget* target, double* scale);
+    void RemoveTarget(wl_surface* surface);
+    // Runs the loop until done(), the modal target alone getting input; the owner's frame buttons go
+    // while it runs.
+    void RunModal(InputTarget* modal, HWND owner, const std::function<bool()>& done);
+    // Sends the queued requests and waits up to timeoutMs for events (or input held back).
+    void Flush();
+
+    // For the windows.
+    void Deliver(Window& window, const Message& message);
+    void OnConfigure(Window& window, libdecor_configuration* configuration);
+    void OnClose(Window& window);
+    void OnCommitRequest(Window& window);
+    void OnSurfaceEnter(Window& window, wl_output* output, bool entered);
+    void OnPreferredScale(Window& window, double scale);
+    void OnGlobal(wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version);
+    void OnGlobalRemoved(std::uint32_t name);
+    void OnOutputDone(Output& output);
+    [[noreturn]] void ConnectionLost();
+
+private:
+    // SeatHost.
+    InputTarget* TargetOf(wl_surface* surface) override;
+    double ScaleOf(wl_surface* surface) override;
+    std::uint32_t SetRepeatTimer(unsigned intervalMs, std::function<void()> tick) override;
+    void KillRepeatTimer(std::uint32_t timer) override;
+
+    // Frees what the connection holds and closes it.
+    void CloseConnection();
+    Window* Find(HWND window) const;
+    Window* DrawableWindow(HDC dc) const;
+    void Send(Window& window, UINT msg, WPARAM wParam, LPARAM lParam);
+    void SendSize(Window& window);
+    void Show(Window& window);
+    void SetMaximized(Window& window, bool maximized);
+    void Resize(Window& window, int contentWidth, int contentHeight);
+    // Resizes the buffer to the content and the scale; tells the window where its pixels changed.
+    void ApplySize(Window& window);
+    void UpdateScale(Window& window);
+    // Before the first frame is presented: a surface of the window's new size in place of the old one.
+    void RenewSurfaceForNewSize(Window& window);
+    // Where the window has no OpenGL surface to show: a black buffer of its size, committed.
+    void ShowBackground(Window& window);
+    void SetCapabilities(Window& window, bool full);
+    const Output* OutputOf(const Window* window) const;
+
+    void RunLoop(const std::function<bool()>& finished);
+    void DispatchPending();
+    void WaitForEvents(int timeoutMs);
+    bool PumpUntil(Window& window, const std::function<bool()>& satisfied, std::chrono::milliseconds limit);
+    void DeliverHeldInput(const std::function<bool()>& finished);
+
+    wl_display* display_;
+    std::string displayName_;
+    wl_registry* registry_ = nullptr;
+    wl_compositor* compositor_ = nullptr;
+    wl_shm* shm_ = nullptr;
+    bool haveWmBase_ = false;
+    wp_viewporter* viewporter_ = nullptr;
+    wp_fractional_scale_manager_v1* fractionalScale_ = nullptr;
+    zwp_pointer_gestures_v1* gestures_ = nullptr;
+    std::vector<std::unique_ptr<Output>> outputs_;
+    std::unique_ptr<Seat> seat_;
+    libdecor* decor_ = nullptr;
+
+    EGLDisplay egl_ = EGL_NO_DISPLAY;
+    std::unique_ptr<egl::EglPixelFormats> formats_;
+    std::unordered_map<HGLRC, EGLContext> contexts_;
+    HGLRC currentContext_ = nullptr;
+    Window* currentWindow_ = nullptr;
+    std::uintptr_t nextContext_ = 1;
+
+    std::unordered_map<HWND, std::unique_ptr<Window>> windows_;
+    struct Target {
+        InputTarget* Input;
+        double* Scale;
+    };
+    std::unordered_map<wl_surface*, Target> targets_;
+
+    InputTarget* modal_ = nullptr;
+    // Input that came during a wait of the window system's own, for the loop to handle next.
+    bool holdInput_ = false;
+    std::deque<std::pair<HWND, Message>> heldInput_;
+
+    core::LoopTimers timers_;
+    core::QuitRequest quit_;
+};
+
+}  // namespace winsys::wayland

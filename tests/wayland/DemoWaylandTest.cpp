@@ -1,0 +1,88 @@
+// The demo program as a native Wayland client on the test's own weston, driven through the
+// compositor's seat: its window and caption as the compositor shows them, the picture it draws, its
+// window keys and its About box.
+#include "ChildProcess.h"
+#include "DemoBinary.h"
+#include "PngFile.h"
+#include "WaitUntil.h"
+#include "WestonInput.h"
+
+#include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace kadrix::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* Caption = "Kadrix, OpenGL";
+
+// The whole desktop, through weston's screenshooter (the compositor runs with its debug protocol).
+Image Screenshot() {
+    const std::filesystem::path folder = std::filesystem::path(std::getenv("XDG_RUNTIME_DIR")) / "shots";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string command = "cd '" + folder.string() + "' && weston-screenshooter >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("weston-screenshooter failed");
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) return ReadPng(entry.path());
+    throw std::runtime_error("weston-screenshooter wrote nothing");
+}
+
+class DemoWaylandTest : public ::testing::Test {
+protected:
+    WestonView WaitForWindow(const std::string& title = Caption) {
+        std::optional<WestonView> view;
+        WaitUntil([&] { return (view = input_.Find(title)).has_value(); }, 10s);
+        if (!view) throw std::runtime_error("no window titled " + title + "; the demo said: " + demo_.Stderr());
+        return *view;
+    }
+
+    WestonInput input_;
+    ChildProcess demo_{DemoBinary()};
+};
+
+TEST_F(DemoWaylandTest, ShowsTheLitCubeInItsFramedWindowAndEscapeEndsIt) {
+    const WestonView view = WaitForWindow();
+    EXPECT_EQ(view.Width, 870);
+    EXPECT_EQ(view.Height, 500 - 24) << "the outer 870x500 holds the title bar";
+    EXPECT_EQ(view.AppId, "Kadrix-demo");
+    std::this_thread::sleep_for(300ms);
+    const Image shot = Screenshot();
+    // The cube in the middle is lit (its faces are not black), the corners are the black background.
+    const Rgb middle = shot.Pixel(view.X + view.Width / 2, view.Y + view.Height / 2);
+    EXPECT_GT(middle.r + middle.g + middle.b, 150) << middle;
+    EXPECT_EQ(shot.Pixel(view.X + 5, view.Y + 5), (Rgb{0, 0, 0}));
+    EXPECT_EQ(shot.Pixel(view.X + view.Width - 5, view.Y + view.Height - 5), (Rgb{0, 0, 0}));
+
+    input_.Tap(KEY_ESC);
+    const auto status = demo_.WaitForExit(5s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, ExitStatus::Exited(0));
+    EXPECT_EQ(demo_.Stderr(), "");
+}
+
+TEST_F(DemoWaylandTest, F1ShowsTheAboutBoxEnterClosesItAndTheDemoGoesOn) {
+    WaitForWindow();
+    input_.Tap(KEY_F1);
+    const WestonView box = WaitForWindow("TKadrix");
+    EXPECT_GT(box.Width, 200);
+    EXPECT_EQ(box.AppId, "kadrix-demo");
+    input_.Tap(KEY_ENTER);
+    EXPECT_TRUE(WaitUntil([&] { return !input_.Find("TKadrix").has_value(); }, 5s));
+    EXPECT_TRUE(demo_.Running());
+    EXPECT_TRUE(input_.Find(Caption).has_value());
+}
+
+TEST_F(DemoWaylandTest, EnterMaximisesAndRestores) {
+    WaitForWindow();
+    input_.Tap(KEY_ENTER);
+    EXPECT_TRUE(WaitUntil([&] { return input_.Find(Caption).value_or(WestonView{}).Width == 1280; }, 5s));
+    input_.Tap(KEY_ENTER);
+    EXPECT_TRUE(WaitUntil([&] { return input_.Find(Caption).value_or(WestonView{}).Width == 870; }, 5s));
+}
+
+}  // namespace
+}  // namespace kadrix::testing
