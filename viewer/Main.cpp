@@ -63,6 +63,7 @@ int ShowWindow(const TViewerOptions& options, TModelFiles files, TModelReaderPro
     if (!browser.ShowFirst(reader)) return 1;
     form->SetNavigation(!options.CentreZoom, !options.InvertWheel, !options.TickInertia, options.ReduceMotion,
                         !options.NotchScroll);
+    form->SetLightCopies(!options.NoLightMesh);
     if (!options.View.empty()) form->SetView(*kadrix::ViewFromText(options.View));
     if (options.Spin) form->Spin();
     forms::Application->Run();

@@ -5,6 +5,7 @@
 #include "ModelTransfer.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -72,11 +73,16 @@ std::FILE* SilenceLibraries() {
 [[noreturn]] void RunReader(const std::string& path, bool showProgress, int transfer) {
     LimitMemory();
     std::FILE* terminal = SilenceLibraries();
+    // A model's arrays are freed one by one as they are handed over: each large one in pages of its
+    // own, which go back to the system at once (glibc's threshold for that would otherwise grow with
+    // the first large array freed, and keep the later ones on the heap).
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     int status = Refused;
     std::string failure;
     try {
         TLoadProgress progress(path, showProgress, terminal);
-        const bool written = StreamModel(path, transfer, [&](float done) { progress.Update(done); }, true);
+        const bool written = StreamModel(
+            path, transfer, [&](float done) { progress.Update(done); }, true);
         if (!written) failure = std::string("cannot hand the model over: ") + std::strerror(errno);
         progress.Finish();
         status = written ? Read : Refused;
@@ -145,9 +151,11 @@ TModel TModelReaderProcess::Wait() {
         if (WIFEXITED(status) && WEXITSTATUS(status) == Refused) throw TLoadError(ReadFailure(transfer_));
         throw TLoadError("cannot be read: its reader stopped with status " + std::to_string(WEXITSTATUS(status)));
     }
-    lseek(transfer_, 0, SEEK_SET);
-    TModel model = ReadModel(transfer_);
+    // The parts stay where the reader wrote them, mapped, until they are drawn from.
+    auto handed = std::make_shared<THandedOverModel>(transfer_);
     close(transfer_);
     transfer_ = -1;
+    TModel model = handed->Counts();
+    model.HandedOver = std::move(handed);
     return model;
 }

@@ -23,6 +23,8 @@ constexpr GLfloat Highlight = 0.1f;
 constexpr GLfloat Shininess = 24;
 constexpr float SpinSpeed = 3;  // degrees per 100 ms
 constexpr unsigned ResetMilliseconds = 300;
+// A view that has not moved for this long is at rest: its next frame draws the whole model.
+constexpr unsigned RestMilliseconds = 80;
 constexpr int PictureSamples = 4;
 
 }  // namespace
@@ -52,6 +54,13 @@ TViewerForm::TViewerForm(forms::TComponent* Owner) : TKadrix(Owner) {
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
     SetNatezenieSwiatlaOtoczenia(AmbientLight);
     SetKolorTla(Background);
+    restTimer_ = new forms::TTimer(this);
+    restTimer_->SetEnabled(false);
+    restTimer_->SetInterval(RestMilliseconds);
+    restTimer_->SetOnTimer([this](forms::TObject*) {
+        restTimer_->SetEnabled(false);
+        if (lastLight_) RenderFrame();  // the view is where the last frame left it: the whole model
+    });
 }
 
 void TViewerForm::SetModel(TModel& model, const std::string& path, bool keepView, const std::string& suffix) {
@@ -113,8 +122,10 @@ std::vector<std::uint8_t> TViewerForm::RenderPicture(int width, int height, bool
     // the model's edges carry the model's colour times their coverage, which the alpha then undoes.
     const TColor background = KolorTla();
     if (transparent) FKolorTla = 0;
-    // One frame: drawing a large model takes long on a software renderer.
+    // One frame, of the whole model: drawing a large model takes long on a software renderer.
+    picture_ = true;
     RenderFrame();
+    picture_ = false;
     FKolorTla = background;
     glFinish();
     std::vector<std::uint8_t> pixels = target.ReadPixels(transparent ? 4 : 3);
@@ -142,6 +153,17 @@ void TViewerForm::DrawScene() {
         for (int column = 0; column < 3; ++column) turn[column * 4 + row] = static_cast<GLfloat>(up_[row][column]);
     turn[15] = 1;
     glMultMatrixf(turn);
+    // The view moves where the camera is not where the last frame had it (a drag, the wheel, a spin,
+    // a move); a change of the spin's speed alone moves nothing.
+    kadrix::TKadrixView view = View();
+    view.SpeedPhi = view.SpeedTheta = 0;
+    const bool moving = lastView_ && !(*lastView_ == view);
+    lastView_ = view;
+    lastLight_ = moving && lightCopies_ && !picture_ && renderer_.HasLightCopies();
+    if (lastLight_) {
+        restTimer_->SetEnabled(false);  // counted from this frame on
+        restTimer_->SetEnabled(true);
+    }
     const bool edges = display_.Edges && !display_.Wireframe && !display_.Points;
     if (display_.Points || display_.Wireframe) glPolygonMode(GL_FRONT_AND_BACK, display_.Points ? GL_POINT : GL_LINE);
     if (edges) {
@@ -149,7 +171,7 @@ void TViewerForm::DrawScene() {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1, 1);
     }
-    renderer_.Draw();
+    renderer_.Draw(lastLight_);
     if (edges) {
         glDisable(GL_POLYGON_OFFSET_FILL);
         // The edges in one dark colour whatever the parts' colours: lit by nothing but the emission
@@ -161,7 +183,7 @@ void TViewerForm::DrawScene() {
         glDisable(GL_LIGHT0);
         glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, edge);
         glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-        renderer_.Draw();
+        renderer_.Draw(lastLight_);
         glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, none);
         glEnable(GL_LIGHT0);
         glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ public:
     // cursor and turned away zooms in, the spin goes by the clock and R moves back smoothly.
     void SetNavigation(bool zoomToCursor, bool wheelAwayZoomsIn, bool spinByClock, bool reducedMotion,
                        bool smoothScrolling);
+    // Whether a large model is drawn from its light copy while the view moves (the default), and
+    // whole one frame after it stops; every picture at rest, and every RenderPicture, is of the
+    // whole model either way.
+    void SetLightCopies(bool on) { lightCopies_ = on; }
     // The view as it is (framed, after SetModel) drawn into a width x height picture, off screen, with
     // antialiasing its edges smoothed by multisampling where the context can: red, green, blue (and,
     // with transparent, alpha: 0 where the background shows) of each pixel, the bottom row first.
@@ -71,6 +76,11 @@ private:
     TDisplay display_;
     double radius_ = 1;                 // the model's, in the file's units
     std::array<double, 3> centre_{};    // the file's point at the model's centre
+    bool lightCopies_ = true;
+    bool picture_ = false;                 // RenderPicture's frame is drawing
+    std::optional<kadrix::TKadrixView> lastView_;  // the last frame's view
+    bool lastLight_ = false;               // whether the last frame was drawn from the light copies
+    forms::TTimer* restTimer_ = nullptr;   // draws the whole model once the view has come to rest
     TBox box_{{-1, -1, -1}, {1, 1, 1}};  // the model's, in the unit sphere, before it is turned up
     TRotation up_ = UpRotation({});
 };

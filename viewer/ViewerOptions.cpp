@@ -24,6 +24,7 @@ constexpr const char* Usage =
     "      --tick-inertia  a released spin goes by timer ticks, not by the clock (slower when frames are)\n"
     "      --reduce-motion no animated moves\n"
     "      --notch-scroll  the wheel and the touchpad zoom by whole notches; no pinch, no sideways pan\n"
+    "      --no-light-mesh draw a large model whole while the view moves too, not a lighter copy\n"
     "      --invert-wheel  the wheel turned away from you zooms out (by default it zooms in)\n"
     "      --up=AXIS       the side of the model that is up: +X, -X, +Y (the default), -Y, +Z or -Z\n"
     "      --bg-color=C    the background: R,G,B from 0 to 1 (as 0.1,0.1,0.2) or #rrggbb\n"
@@ -53,7 +54,7 @@ constexpr int MaxSide = 16384;
 enum LongOnly { SpinOption = 256, ViewOption, CentreZoomOption, TickInertiaOption, ReduceMotionOption,
                 NotchScrollOption, InvertWheelOption, UpOption, BackgroundOption, NoBackgroundOption,
                 NoAntialiasingOption, ThumbnailOption, BackendOption, WireframeOption, PointsOption,
-                EdgesOption, GridOption, AxesOption, PointSizeOption };
+                EdgesOption, GridOption, AxesOption, PointSizeOption, NoLightMeshOption };
 
 TCommandLine Fail(const std::string& what) {
     TCommandLine result;
@@ -112,6 +113,7 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
                                      {"tick-inertia", no_argument, nullptr, TickInertiaOption},
                                      {"reduce-motion", no_argument, nullptr, ReduceMotionOption},
                                      {"notch-scroll", no_argument, nullptr, NotchScrollOption},
+                                     {"no-light-mesh", no_argument, nullptr, NoLightMeshOption},
                                      {"invert-wheel", no_argument, nullptr, InvertWheelOption},
                                      {"up", required_argument, nullptr, UpOption},
                                      {"bg-color", required_argument, nullptr, BackgroundOption},
@@ -157,6 +159,7 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
         case TickInertiaOption: parsed.TickInertia = true; break;
         case ReduceMotionOption: parsed.ReduceMotion = true; break;
         case NotchScrollOption: parsed.NotchScroll = true; break;
+        case NoLightMeshOption: parsed.NoLightMesh = true; break;
         case InvertWheelOption: parsed.InvertWheel = true; break;
         case UpOption: {
             const auto up = ParseUpAxis(optarg);

@@ -23,6 +23,7 @@ struct TViewerOptions {
     bool CentreZoom = false;   // the wheel zooms about the centre instead of the point under the cursor
     bool ReduceMotion = false; // moves (R) instant
     bool NotchScroll = false;  // the classic wheel steps instead of smooth scrolling and pinch
+    bool NoLightMesh = false;  // a large model drawn whole while the view moves too
     bool InvertWheel = false;  // the wheel turned away zooms out, as the view form has it, instead of in
     TUpAxis Up;                // the side of the model that is up on the screen
     std::optional<std::int32_t> Background;  // the colour behind the model (red in the low byte)

@@ -1,5 +1,7 @@
 #include "Visibility.h"
 
+#include "ModelTransfer.h"
+
 #include <cmath>
 
 namespace {
@@ -7,7 +9,7 @@ namespace {
 // Positions are in the unit sphere: an area or a length this small rasterises to nothing.
 constexpr double Tiny = 1e-12;
 
-const float* At(const TModelPart& part, std::size_t index) { return &part.Positions[3 * index]; }
+const float* At(const TPartView& part, std::size_t index) { return &part.Positions[3 * index]; }
 
 double LengthSquared(const float* a, const float* b) {
     double sum = 0;
@@ -27,10 +29,10 @@ double AreaSquared(const float* a, const float* b, const float* c) {
 
 // Whether one primitive of the part draws something; the first that does ends the search, so that a
 // sound model is looked at no further than its first face.
-bool AnyShows(const TModelPart& part) {
-    const std::size_t per = part.IndicesPerPrimitive();
-    if (part.Primitive == TPrimitive::Points) return part.PrimitiveCount() > 0;
-    for (std::size_t i = 0; i + per <= part.Indices.size(); i += per) {
+bool AnyShows(const TPartView& part) {
+    if (part.Primitive == TPrimitive::Points) return part.Vertices > 0;
+    const std::size_t per = IndicesPerPrimitive(part.Primitive);
+    for (std::size_t i = 0; part.Indices != nullptr && i + per <= part.IndexCount; i += per) {
         const std::uint32_t* corner = &part.Indices[i];
         if (part.Primitive == TPrimitive::Lines ? LengthSquared(At(part, corner[0]), At(part, corner[1])) > Tiny
                                                 : AreaSquared(At(part, corner[0]), At(part, corner[1]),
@@ -47,11 +49,19 @@ std::string Counted(std::size_t count, const char* one, const char* many) {
 }  // namespace
 
 std::string WhyNothingShows(const TModel& model) {
-    std::size_t triangles = 0, lines = 0;
-    for (const TModelPart& part : model.Parts) {
-        if (AnyShows(part)) return "";
-        (part.Primitive == TPrimitive::Lines ? lines : triangles) += part.PrimitiveCount();
+    std::vector<TPartView> parts;
+    if (model.HandedOver) {
+        parts = model.HandedOver->Parts();
+    } else {
+        for (const TModelPart& part : model.Parts) parts.push_back(ViewOf(part));
     }
+    std::size_t triangles = 0, lines = 0;
+    for (const TPartView& part : parts) {
+        if (part.LightFor >= 0) continue;  // a light copy shows what its part shows
+        if (AnyShows(part)) return "";
+        (part.Primitive == TPrimitive::Lines ? lines : triangles) += part.IndexCount / IndicesPerPrimitive(part.Primitive);
+    }
+    if (triangles == 0 && lines == 0) return "";  // nothing at all is said elsewhere
     if (triangles > 0 && lines > 0)
         return "has nothing to show: its " + Counted(triangles, "triangle has", "triangles have") +
                " no area and its " + Counted(lines, "line", "lines") + " no length";

@@ -95,7 +95,7 @@ TEST(ViewerOptionsTest, OptionsAndTheirMistakes) {
         {{"a.obj", "--output"}, 2, false, "kadrix-view: option '--output' needs a value"},
         {{"--size=0x10", "a.obj"}, 2, false, "kadrix-view: the size must be WIDTHxHEIGHT"},
         {{"--view=view r=2 phi=0 theta=0 pan=0,0 speed=0,0", "--tick-inertia", "--reduce-motion", "--centre-zoom",
-          "--notch-scroll", "a.obj"},
+          "--notch-scroll", "--no-light-mesh", "a.obj"},
          0,
          true,
          ""},
