@@ -14,6 +14,7 @@
 #include "TorusModels.h"
 #include "XProbe.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,7 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <numbers>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -44,17 +45,29 @@ struct Viewer {
     std::string Title;
 };
 
-// Kilobytes resident in the process and the children it has now.
+// Kilobytes the process and the children it has now hold: their resident private and file-backed
+// memory, and the memory files (memfd) they keep open, once each, whether mapped or not, as a
+// model handed over between processes lives in one (shared memory mapped is counted there alone).
 long TreeKilobytes(pid_t pid) {
     long total = 0;
+    std::set<ino_t> memoryFiles;
     std::vector<pid_t> pending{pid};
     while (!pending.empty()) {
         const pid_t next = pending.back();
         pending.pop_back();
-        std::ifstream status("/proc/" + std::to_string(next) + "/status");
+        const std::string proc = "/proc/" + std::to_string(next);
+        std::ifstream status(proc + "/status");
         for (std::string line; std::getline(status, line);)
-            if (line.rfind("VmRSS:", 0) == 0) total += std::atol(line.c_str() + 6);
-        std::ifstream children("/proc/" + std::to_string(next) + "/task/" + std::to_string(next) + "/children");
+            if (line.rfind("RssAnon:", 0) == 0 || line.rfind("RssFile:", 0) == 0) total += std::atol(line.c_str() + 8);
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(proc + "/fd", error)) {
+            const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+            struct stat file;
+            if (target.rfind("/memfd:", 0) == 0 && stat(entry.path().c_str(), &file) == 0 &&
+                memoryFiles.insert(file.st_ino).second)
+                total += static_cast<long>(file.st_blocks / 2);
+        }
+        std::ifstream children(proc + "/task/" + std::to_string(next) + "/children");
         for (pid_t child; children >> child;) pending.push_back(child);
     }
     return total;
@@ -141,7 +154,7 @@ Run Launch(const XProbe& probe, const Viewer& viewer, const std::string& file, i
     }
     child.Kill(SIGTERM);
     child.WaitForExit(10s);
-    run.PeakMb = static_cast<double>(std::max(peak, child.PeakKilobytes())) / 1024;
+    run.PeakMb = static_cast<double>(peak) / 1024;
     return run;
 }
 

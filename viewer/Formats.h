@@ -1,8 +1,13 @@
-// The file formats kadrix-view reads, as the About box lists them.
+// The file formats kadrix-view reads, by their names' extensions.
 #pragma once
 
 #include <string>
+#include <vector>
 
-// The file name extensions of the formats (the installed assimp's, with the viewer's own readers'),
-// lower case, sorted, separated by spaces and broken into lines of at most width characters.
-std::string ReadableExtensions(std::size_t width);
+// The extensions of the formats (the installed assimp's, with the viewer's own readers'), lower case,
+// without the dot, sorted.
+const std::vector<std::string>& ReadableExtensions();
+// Whether a file of that name is of one of those formats, by its extension (in any case).
+bool IsReadableName(const std::string& name);
+// The extensions separated by spaces and broken into lines of at most width characters.
+std::string WrappedExtensions(std::size_t width);

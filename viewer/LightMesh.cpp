@@ -1,6 +1,7 @@
 #include "LightMesh.h"
 
 #include "ParallelFor.h"
+#include "ReadMesh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,7 +120,7 @@ std::optional<TModelPart> MakeLightPart(const TPartView& part, int grid) {
             pieceOf[v] = static_cast<std::uint8_t>(pieceOfKey(CellOf(&part.Positions[3 * v], grid)));
     });
     ParallelFor(pieces, pieces, [&](std::size_t, std::size_t piece, std::size_t) {
-        CellTable cells(std::min<std::size_t>(vertices / pieces + 1, 1 << 18));
+        CellTable cells(1024);  // grown as needed: a grid for a light copy has few cells
         std::vector<double>& sum = sums[piece];
         for (std::size_t v = 0; v < vertices; ++v) {
             if (pieceOf[v] != piece) continue;
@@ -145,8 +146,8 @@ std::optional<TModelPart> MakeLightPart(const TPartView& part, int grid) {
     GatherByPiece(pieceOf, local, [&](std::size_t v, std::uint32_t cell) {
         cellOf[v] = static_cast<std::uint32_t>(offset[pieceOf[v]] + cell);
     });
-    pieceOf = {};
-    local = {};
+    Free(pieceOf);
+    Free(local);
 
     TModelPart light;
     light.Primitive = TPrimitive::Triangles;
@@ -171,7 +172,7 @@ std::optional<TModelPart> MakeLightPart(const TPartView& part, int grid) {
                     light.Colours[4 * cell + k] = static_cast<std::uint8_t>(std::lround(sum[6 + k] / sum[10]));
         }
     });
-    sums = {};
+    Free(sums);
 
     // A triangle is kept where its corners are in three cells, the first of those alike: the three
     // are shared out among the pieces as the cells were.
@@ -192,7 +193,7 @@ std::optional<TModelPart> MakeLightPart(const TPartView& part, int grid) {
     });
     std::vector<std::vector<std::uint32_t>> kept(pieces);
     ParallelFor(pieces, pieces, [&](std::size_t, std::size_t piece, std::size_t) {
-        CellTable seen(std::min<std::size_t>(triangles / pieces / 4 + 1, 1 << 18));
+        CellTable seen(1024);
         std::uint32_t corners[3];
         for (std::size_t t = 0; t < triangles; ++t) {
             if (pieceOfTriangle[t] != piece) continue;

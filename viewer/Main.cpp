@@ -1,11 +1,15 @@
 // kadrix-view: shows a 3D model file on the view form, or renders it into a PNG file.
 #include "FatalSignals.h"
+#include "Formats.h"
+#include "ModelBrowser.h"
+#include "ModelFiles.h"
 #include "ModelLoader.h"
 #include "ModelReaderProcess.h"
 #include "OutputFile.h"
 #include "PictureWindowSystem.h"
 #include "PngEncoder.h"
 #include "PrintableText.h"
+#include "Visibility.h"
 #include "ViewerForm.h"
 #include "ViewerOptions.h"
 
@@ -35,10 +39,12 @@ int Refuse(const std::string& file, const std::string& cause) {
 void Present(TViewerForm& form, const TViewerOptions& options) {
     form.SetUpAxis(options.Up);
     if (options.Background) form.SetKolorTla(*options.Background);
+    form.SetDisplay(options.Display);
 }
 
-// Shows the model in a window until it is closed.
-int ShowWindow(const TViewerOptions& options, TModelReaderProcess& reader) {
+// Shows the models in a window until it is closed: the first file's, read by reader, then those
+// stepped to.
+int ShowWindow(const TViewerOptions& options, TModelFiles files, TModelReaderProcess& reader) {
     TViewerForm* form = nullptr;
     try {
         forms::Application->Initialize();
@@ -52,22 +58,12 @@ int ShowWindow(const TViewerOptions& options, TModelReaderProcess& reader) {
         form->SetClientWidth(options.Width);
         form->SetClientHeight(options.Height);
     }
-    TModel model;
-    try {
-        SetFatalSignalActivity("reading it");
-        model = reader.Wait();
-    } catch (const TLoadError& error) {
-        return Refuse(options.File, error.what());
-    }
-    if (model.SkippedVertices > 0)
-        std::cerr << "kadrix-view: " << PrintableText(options.File) << ": left out " << model.SkippedVertices
-                  << (model.SkippedVertices == 1 ? " vertex" : " vertices")
-                  << " whose coordinates are not finite, and what used them\n";
-    SetFatalSignalActivity("showing it");
     Present(*form, options);
-    form->SetModel(model, options.File);
+    TModelBrowser browser(*form, std::move(files), StderrIsTerminal());
+    if (!browser.ShowFirst(reader)) return 1;
     form->SetNavigation(!options.CentreZoom, !options.InvertWheel, !options.TickInertia, options.ReduceMotion,
                         !options.NotchScroll);
+    form->SetLightCopies(!options.NoLightMesh);
     if (!options.View.empty()) form->SetView(*kadrix::ViewFromText(options.View));
     if (options.Spin) form->Spin();
     forms::Application->Run();
@@ -104,6 +100,7 @@ int WritePicture(const TViewerOptions& options, TModelReaderProcess& reader) {
     try {
         SetFatalSignalActivity("reading it");
         model = reader.Wait();
+        if (const std::string why = WhyNothingShows(model); !why.empty()) throw TLoadError(why);
     } catch (const TLoadError& error) {
         return Refuse(options.File, error.what());
     }
@@ -130,21 +127,32 @@ int WritePicture(const TViewerOptions& options, TModelReaderProcess& reader) {
 }
 
 int Run(const TViewerOptions& options) {
+    const bool picture = !options.Output.empty();
+    // A window steps through the files given, or through the models of the folder of the one given.
+    std::optional<TModelFiles> files;
+    if (!picture) {
+        try {
+            files.emplace(options.Files, IsReadableName);
+        } catch (const TLoadError& error) {
+            return Refuse(options.File, error.what());
+        }
+    }
+    const std::string first = picture ? options.File : files->Current();
     try {
-        CheckModelFile(options.File);
+        CheckModelFile(first);
     } catch (const TLoadError& error) {
-        return Refuse(options.File, error.what());
+        if (picture || files->Count() == 1) return Refuse(first, error.what());
     }
     // The file is read in a process of its own while the window and its context are set up here.
     std::optional<TModelReaderProcess> reader;
     try {
-        reader.emplace(options.File, StderrIsTerminal());
+        reader.emplace(first, StderrIsTerminal());
     } catch (const TLoadError& error) {
-        return Refuse(options.File, error.what());
+        return Refuse(first, error.what());
     }
     // Only now: the reader has its own way of saying that it crashed.
-    ReportFatalSignals(options.File);
-    return options.Output.empty() ? ShowWindow(options, *reader) : WritePicture(options, *reader);
+    ReportFatalSignals(first);
+    return picture ? WritePicture(options, *reader) : ShowWindow(options, std::move(*files), *reader);
 }
 
 }  // namespace

@@ -21,13 +21,15 @@ TMappedFile::TMappedFile(const std::string& path) {
     }
     size_ = static_cast<std::size_t>(status.st_size);
     if (size_ > 0) {
-        void* mapped = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        // Mapped page by page as it is read, and given back as readers are done with it (Done).
+        void* mapped = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
         if (mapped == MAP_FAILED) {
             const int error = errno;
             close(fd);
             throw TLoadError(std::string("cannot be read: ") + std::strerror(error));
         }
         data_ = static_cast<char*>(mapped);
+        madvise(data_, size_, MADV_WILLNEED);
     }
     close(fd);
 }

@@ -1,6 +1,7 @@
 #include "MeshRenderer.h"
 
 #include "GLCapabilities.h"
+#include "ModelTransfer.h"
 
 #include <algorithm>
 #include <array>
@@ -32,6 +33,7 @@ GLenum ModeOf(TPrimitive primitive) {
 TMeshRenderer::~TMeshRenderer() { Release(); }
 
 void TMeshRenderer::LoadBufferFunctions() {
+    ownParts_ = 0;
     // The 1.5 names where the version has them, else the extension's own.
     const char* suffix = HasGLVersion(1, 5) ? "" : HasGLExtension("GL_ARB_vertex_buffer_object") ? "ARB" : nullptr;
     buffers_ = {};
@@ -54,51 +56,95 @@ void TMeshRenderer::Release() {
     parts_.clear();
 }
 
+void TMeshRenderer::UploadPart(const TPartView& source, THandedOverModel* handed) {
+    Part part{};
+    part.Primitive = source.Primitive;
+    part.Surface = source.Surface;
+    part.IndexCount = static_cast<GLsizei>(source.IndexCount);
+    part.Drawn = static_cast<GLsizei>(source.Indices ? source.IndexCount : source.Vertices);
+    for (int i = 0; i < 4; ++i) part.Colour[i] = source.Colour[i];
+    part.HasNormals = source.Normals != nullptr;
+    part.HasColours = source.Colours != nullptr;
+    const std::size_t positions = 3 * sizeof(float) * source.Vertices;
+    const std::size_t normals = part.HasNormals ? positions : 0;
+    const std::size_t colours = part.HasColours ? 4 * source.Vertices : 0;
+    const std::size_t indices = sizeof(std::uint32_t) * source.IndexCount;
+    if (UsesBufferObjects()) {
+        // One buffer with the positions, then the normals, then the colours; one with the indices.
+        // Each is copied in in pieces, so that the driver's own copy of a large array is not made
+        // at once beside it.
+        part.NormalsAt = positions;
+        part.ColoursAt = positions + normals;
+        GLuint names[2];
+        buffers_.GenBuffers(2, names);
+        part.Vertices = names[0];
+        part.Indices = names[1];
+        const auto copy = [&](GLenum target, std::size_t at, std::size_t size, const void* data) {
+            constexpr std::size_t Piece = std::size_t{16} << 20;
+            for (std::size_t done = 0; done < size; done += Piece) {
+                const std::size_t now = std::min(Piece, size - done);
+                const char* bytes = static_cast<const char*>(data) + done;
+                buffers_.BufferSubData(target, static_cast<std::ptrdiff_t>(at + done), static_cast<std::ptrdiff_t>(now),
+                                       bytes);
+                if (handed) handed->Release(bytes, now);
+            }
+        };
+        buffers_.BindBuffer(ArrayBuffer, part.Vertices);
+        buffers_.BufferData(ArrayBuffer, static_cast<std::ptrdiff_t>(positions + normals + colours), nullptr,
+                            StaticDraw);
+        copy(ArrayBuffer, 0, positions, source.Positions);
+        copy(ArrayBuffer, part.NormalsAt, normals, source.Normals);
+        copy(ArrayBuffer, part.ColoursAt, colours, source.Colours);
+        buffers_.BindBuffer(ElementArrayBuffer, part.Indices);
+        buffers_.BufferData(ElementArrayBuffer, static_cast<std::ptrdiff_t>(indices), nullptr, StaticDraw);
+        copy(ElementArrayBuffer, 0, indices, source.Indices);
+        buffers_.BindBuffer(ArrayBuffer, 0);
+        buffers_.BindBuffer(ElementArrayBuffer, 0);
+    } else {
+        part.Arrays.Positions.assign(source.Positions, source.Positions + 3 * source.Vertices);
+        if (source.Normals) part.Arrays.Normals.assign(source.Normals, source.Normals + 3 * source.Vertices);
+        if (source.Colours) part.Arrays.Colours.assign(source.Colours, source.Colours + 4 * source.Vertices);
+        if (source.Indices) part.Arrays.Indices.assign(source.Indices, source.Indices + source.IndexCount);
+    }
+    if (source.LightFor >= 0 && static_cast<std::size_t>(source.LightFor) < parts_.size())
+        parts_[static_cast<std::size_t>(source.LightFor)].Light = static_cast<int>(parts_.size());
+    parts_.push_back(std::move(part));
+}
+
 void TMeshRenderer::Upload(TModel& model) {
     Release();
     LoadBufferFunctions();
-    for (TModelPart& source : model.Parts) {
-        if (source.LightFor >= 0) continue;
-        Part part{};
-        part.Primitive = source.Primitive;
-        part.Surface = source.Surface;
-        part.IndexCount = static_cast<GLsizei>(source.Indices.size());
-        for (int i = 0; i < 4; ++i) part.Colour[i] = source.Material.Colour[i];
-        part.Drawn = static_cast<GLsizei>(source.Indices.empty() ? source.VertexCount() : source.Indices.size());
-        part.HasNormals = !source.Normals.empty();
-        part.HasColours = !source.Colours.empty();
-        if (UsesBufferObjects()) {
-            // One buffer with the positions, then the normals, then the colours; one with the indices.
-            part.NormalsAt = Bytes(source.Positions);
-            part.ColoursAt = part.NormalsAt + Bytes(source.Normals);
-            GLuint names[2];
-            buffers_.GenBuffers(2, names);
-            part.Vertices = names[0];
-            part.Indices = names[1];
-            buffers_.BindBuffer(ArrayBuffer, part.Vertices);
-            buffers_.BufferData(ArrayBuffer, static_cast<std::ptrdiff_t>(part.ColoursAt + Bytes(source.Colours)),
-                                nullptr, StaticDraw);
-            buffers_.BufferSubData(ArrayBuffer, 0, static_cast<std::ptrdiff_t>(Bytes(source.Positions)),
-                                   source.Positions.data());
-            buffers_.BufferSubData(ArrayBuffer, static_cast<std::ptrdiff_t>(part.NormalsAt),
-                                   static_cast<std::ptrdiff_t>(Bytes(source.Normals)), source.Normals.data());
-            buffers_.BufferSubData(ArrayBuffer, static_cast<std::ptrdiff_t>(part.ColoursAt),
-                                   static_cast<std::ptrdiff_t>(Bytes(source.Colours)), source.Colours.data());
-            buffers_.BindBuffer(ElementArrayBuffer, part.Indices);
-            buffers_.BufferData(ElementArrayBuffer, static_cast<std::ptrdiff_t>(Bytes(source.Indices)),
-                                source.Indices.data(), StaticDraw);
-            buffers_.BindBuffer(ArrayBuffer, 0);
-            buffers_.BindBuffer(ElementArrayBuffer, 0);
-            source = TModelPart{};  // the buffers hold it now
+    // The model's own parts come before the light copies, whose numbers count those alone.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (model.HandedOver) {
+            THandedOverModel& handed = *model.HandedOver;
+            for (std::size_t p = 0; p < handed.Parts().size(); ++p) {
+                if ((handed.Parts()[p].LightFor >= 0) != (pass == 1)) continue;
+                UploadPart(handed.Parts()[p], &handed);
+                handed.Release(p);
+            }
         } else {
-            part.Arrays = std::move(source);
+            for (TModelPart& source : model.Parts) {
+                if ((source.LightFor >= 0) != (pass == 1)) continue;
+                UploadPart(ViewOf(source), nullptr);
+                source = TModelPart{};
+            }
         }
-        parts_.push_back(std::move(part));
+        if (pass == 0) ownParts_ = parts_.size();
     }
     model.Parts.clear();
+    model.HandedOver.reset();
 }
 
-void TMeshRenderer::DrawPart(const Part& part, TCull cull) const {
+bool TMeshRenderer::HasLightCopies() const {
+    for (std::size_t p = 0; p < ownParts_; ++p)
+        if (parts_[p].Light >= 0 ||
+            (parts_[p].IndexCount == 0 && static_cast<std::size_t>(parts_[p].Drawn) > LightPoints))
+            return true;
+    return false;
+}
+
+void TMeshRenderer::DrawPart(const Part& part, TCull cull, std::size_t every) const {
     const bool buffered = UsesBufferObjects();
     // Offsets into the bound buffer, or the arrays' own addresses.
     const auto at = [&](std::size_t offset, const void* data) {
@@ -108,28 +154,32 @@ void TMeshRenderer::DrawPart(const Part& part, TCull cull) const {
         buffers_.BindBuffer(ArrayBuffer, part.Vertices);
         buffers_.BindBuffer(ElementArrayBuffer, part.Indices);
     }
+    // Every so many points drawn in turn: the arrays read with as many times their step.
+    const GLsizei step = static_cast<GLsizei>(every);
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, at(0, part.Arrays.Positions.data()));
+    glVertexPointer(3, GL_FLOAT, every > 1 ? step * 12 : 0, at(0, part.Arrays.Positions.data()));
     if (part.HasNormals) {
         glEnableClientState(GL_NORMAL_ARRAY);
         glNormalPointer(GL_FLOAT, 0, at(part.NormalsAt, part.Arrays.Normals.data()));
     }
     if (part.HasColours) {
         glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(4, GL_UNSIGNED_BYTE, 0, at(part.ColoursAt, part.Arrays.Colours.data()));
+        glColorPointer(4, GL_UNSIGNED_BYTE, every > 1 ? step * 4 : 0, at(part.ColoursAt, part.Arrays.Colours.data()));
     } else {
         glColor4fv(part.Colour);
     }
     const bool lit = part.Primitive == TPrimitive::Triangles;
     if (!lit) glDisable(GL_LIGHTING);  // points and lines have no normals to light them by
+    if (part.Primitive == TPrimitive::Lines) glLineWidth(LineWidth);
     if (cull != TCull::None) {
         glEnable(GL_CULL_FACE);
         glCullFace(cull == TCull::Back ? GL_BACK : GL_FRONT);
     }
     const GLsizei batch = static_cast<GLsizei>(BatchPrimitives * IndicesPerPrimitive(part.Primitive));
-    for (GLsizei first = 0; first < part.Drawn; first += batch) {
+    const GLsizei drawn = part.IndexCount == 0 ? part.Drawn / step : part.Drawn;
+    for (GLsizei first = 0; first < drawn; first += batch) {
         if (first > 0) glFlush();
-        const GLsizei count = std::min(batch, part.Drawn - first);
+        const GLsizei count = std::min(batch, drawn - first);
         if (part.IndexCount == 0) {
             glDrawArrays(ModeOf(part.Primitive), first, count);
             continue;
@@ -143,6 +193,7 @@ void TMeshRenderer::DrawPart(const Part& part, TCull cull) const {
         glDisable(GL_CULL_FACE);
     }
     if (!lit) glEnable(GL_LIGHTING);
+    if (part.Primitive == TPrimitive::Lines) glLineWidth(1);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
@@ -152,11 +203,17 @@ void TMeshRenderer::DrawPart(const Part& part, TCull cull) const {
     }
 }
 
-void TMeshRenderer::Draw() const {
+void TMeshRenderer::Draw(bool light) const {
     std::array<double, 16> modelview, projection;
     glGetDoublev(GL_MODELVIEW_MATRIX, modelview.data());
     glGetDoublev(GL_PROJECTION_MATRIX, projection.data());
-    glPointSize(2);
-    for (const Part& part : parts_) DrawPart(part, FacesToCull(part.Surface, modelview, projection));
+    glPointSize(PointSize);
+    for (std::size_t p = 0; p < ownParts_; ++p) {
+        const Part& own = parts_[p];
+        const Part& part = light && own.Light >= 0 ? parts_[static_cast<std::size_t>(own.Light)] : own;
+        const std::size_t every =
+            light && part.IndexCount == 0 ? (static_cast<std::size_t>(part.Drawn) + LightPoints - 1) / LightPoints : 1;
+        DrawPart(part, FacesToCull(part.Surface, modelview, projection), std::max<std::size_t>(every, 1));
+    }
     glPointSize(1);
 }

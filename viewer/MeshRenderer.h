@@ -1,7 +1,8 @@
 // Draws a model with the current OpenGL context: from buffer objects where the context has them
 // (OpenGL 1.5, or the ARB extension), else from vertex arrays; one draw call per part, or per batch of
 // a large part. The faces of a closed surface that the view turns away are left out where they are
-// all hidden.
+// all hidden. While the view moves, large parts may be drawn from their light copies instead (see
+// LightMesh.h), and large point clouds by every so many of their points.
 #pragma once
 
 #include "FaceCulling.h"
@@ -19,18 +20,27 @@ public:
     TMeshRenderer(const TMeshRenderer&) = delete;
     TMeshRenderer& operator=(const TMeshRenderer&) = delete;
 
-    // Takes the model's parts, in place of any before; with buffer objects, the vertices then live in
-    // them alone.
+    // Takes the model's parts (its own, or the handed-over ones it maps), in place of any before;
+    // with buffer objects, the vertices then live in them alone and the model's memory is given back
+    // part by part as they are taken.
     void Upload(TModel& model);
-    // Draws every part: triangles lit, points and lines in their colours unlit. Leaves the lighting,
-    // the arrays, the buffer bindings and face culling as it found them (lighting on, culling off).
-    void Draw() const;
+    // Draws every part: triangles lit, points and lines in their colours unlit; with light, the
+    // light copies where there are any. Leaves the lighting, the arrays, the buffer bindings and face
+    // culling as it found them (lighting on, culling off).
+    void Draw(bool light = false) const;
+    // Whether Draw(true) draws less than Draw(false).
+    bool HasLightCopies() const;
 
     // A part is drawn in draws of at most this many primitives, each handed on (glFlush) before the
     // next: a software renderer keeps the triangles it was handed in memory, binned to the window's
     // tiles, until it rasterises them (Mesa's llvmpipe, drawing a million triangles at once, holds
     // 46 MB more than in batches).
     static constexpr std::size_t BatchPrimitives = 65536;
+    // The size of points, and the width of a model's lines, in pixels.
+    float PointSize = 3;
+    float LineWidth = 2;
+    // While the view moves, a cloud of more points than this shows about this many of them.
+    static constexpr std::size_t LightPoints = 300000;
     bool UsesBufferObjects() const { return buffers_.GenBuffers != nullptr; }
 
 private:
@@ -45,6 +55,7 @@ private:
         std::size_t NormalsAt = 0, ColoursAt = 0;
         GLuint Vertices = 0, Indices = 0;
         TModelPart Arrays;  // without buffer objects, the data itself
+        int Light = -1;     // the part that stands in for this one while the view moves
     };
     struct BufferFunctions {
         void (*GenBuffers)(GLsizei, GLuint*) = nullptr;
@@ -56,8 +67,11 @@ private:
 
     void LoadBufferFunctions();
     void Release();
-    void DrawPart(const Part& part, TCull cull) const;
+    // Copies the part in; where it is handed over, its pages are given back as they are copied.
+    void UploadPart(const TPartView& source, THandedOverModel* handed);
+    void DrawPart(const Part& part, TCull cull, std::size_t every) const;
 
     BufferFunctions buffers_;
-    std::vector<Part> parts_;
+    std::vector<Part> parts_;  // the model's own, then the light copies
+    std::size_t ownParts_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,8 +80,12 @@ inline TPartView ViewOf(const TModelPart& part) {
     return view;
 }
 
+class THandedOverModel;
+
 struct TModel {
     std::vector<TModelPart> Parts;
+    // Or the parts as the reader's process handed them over, mapped (see ModelTransfer.h).
+    std::shared_ptr<THandedOverModel> HandedOver;
     std::size_t Vertices = 0;  // drawn vertices of all parts
     std::size_t Triangles = 0;
     std::size_t Lines = 0;

@@ -129,6 +129,25 @@ std::size_t PrimitivesOf(const TReadMesh& mesh) {
     return mesh.Indices.size() / IndicesPerPrimitive(mesh.Primitive);
 }
 
+// Writes an array and frees it, its pages given back as they are written: the array and its copy in
+// the hand-over are not both whole at any time.
+template <class T>
+void WriteAndFree(TModelWriter& out, std::vector<T>& values) {
+    constexpr std::size_t Piece = (std::size_t{16} << 20) / sizeof(T);
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    out.BeginArray(values.size(), sizeof(T));
+    for (std::size_t first = 0; first < values.size(); first += Piece) {
+        const std::size_t count = std::min(Piece, values.size() - first);
+        out.Append(values.data() + first, count);
+        // The whole pages of what was written; its contents are not read again.
+        const auto from = (reinterpret_cast<std::uintptr_t>(values.data() + first) + page - 1) / page * page;
+        const auto to = reinterpret_cast<std::uintptr_t>(values.data() + first + count) / page * page;
+        if (from < to) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    }
+    out.EndArray();
+    Free(values);
+}
+
 // Welds, leaves out what is not finite, makes normals, moves the model into the unit sphere and
 // writes it, with light copies of its large parts, each array freed once written.
 bool FinishAndWrite(TReadScene& scene, int fd) {
@@ -208,19 +227,18 @@ bool FinishAndWrite(TReadScene& scene, int fd) {
             }));
     }
 
+    lighter.join();
+    // Each array is freed once written, so that the model is not held twice over.
     TModelWriter out(fd);
     for (std::size_t p = 0; p < scene.Meshes.size(); ++p) {
         TReadMesh& mesh = scene.Meshes[p];
         out.BeginPart(mesh.Primitive, surfaces[p], mesh.Material);
-        out.Array(mesh.Positions);
-        out.Array(mesh.Normals);
-        out.Array(mesh.Colours);
-        out.Array(mesh.TexCoords);
-        out.Array(mesh.Indices);
+        WriteAndFree(out, mesh.Positions);
+        WriteAndFree(out, mesh.Normals);
+        WriteAndFree(out, mesh.Colours);
+        WriteAndFree(out, mesh.TexCoords);
+        WriteAndFree(out, mesh.Indices);
     }
-    // The light copies are made from the arrays: they are freed once those are.
-    lighter.join();
-    for (TReadMesh& mesh : scene.Meshes) mesh = {};
     for (std::size_t p = 0; p < light.size(); ++p) {
         if (!light[p]) continue;
         const TModelPart& part = *light[p];

@@ -4,6 +4,8 @@
 #include "ModelLoader.h"
 #include "ModelTransfer.h"
 
+#include <fcntl.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -52,13 +54,35 @@ void LimitMemory() {
     }
 }
 
+// The reader's own output goes to the terminal it returns; what the libraries it runs print of their
+// own (assimp's OpenDDL parser writes its complaints to stderr) goes nowhere, so that the viewer's one
+// line is the only one. The sanitizers' reports, in builds with them, stay on stderr.
+std::FILE* SilenceLibraries() {
+    std::FILE* terminal = fdopen(dup(STDERR_FILENO), "w");
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nowhere >= 0) {
+        dup2(nowhere, STDOUT_FILENO);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_UNDEFINED__)
+        dup2(nowhere, STDERR_FILENO);
+#endif
+        close(nowhere);
+    }
+    return terminal;
+}
+
 [[noreturn]] void RunReader(const std::string& path, bool showProgress, int transfer) {
     LimitMemory();
+    std::FILE* terminal = SilenceLibraries();
+    // A model's arrays are freed one by one as they are handed over: each large one in pages of its
+    // own, which go back to the system at once (glibc's threshold for that would otherwise grow with
+    // the first large array freed, and keep the later ones on the heap).
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     int status = Refused;
     std::string failure;
     try {
-        TLoadProgress progress(path, showProgress);
-        const bool written = StreamModel(path, transfer, [&](float done) { progress.Update(done); }, true);
+        TLoadProgress progress(path, showProgress, terminal);
+        const bool written = StreamModel(
+            path, transfer, [&](float done) { progress.Update(done); }, true);
         if (!written) failure = std::string("cannot hand the model over: ") + std::strerror(errno);
         progress.Finish();
         status = written ? Read : Refused;
@@ -127,9 +151,11 @@ TModel TModelReaderProcess::Wait() {
         if (WIFEXITED(status) && WEXITSTATUS(status) == Refused) throw TLoadError(ReadFailure(transfer_));
         throw TLoadError("cannot be read: its reader stopped with status " + std::to_string(WEXITSTATUS(status)));
     }
-    lseek(transfer_, 0, SEEK_SET);
-    TModel model = ReadModel(transfer_);
+    // The parts stay where the reader wrote them, mapped, until they are drawn from.
+    auto handed = std::make_shared<THandedOverModel>(transfer_);
     close(transfer_);
     transfer_ = -1;
+    TModel model = handed->Counts();
+    model.HandedOver = std::move(handed);
     return model;
 }

@@ -57,11 +57,20 @@ void TModelWriter::Put(const void* data, std::size_t size) {
 }
 
 void TModelWriter::PutArray(const void* data, std::size_t count, std::size_t size) {
+    BeginArray(count, size);
+    Put(data, count * size);
+    EndArray();
+}
+
+void TModelWriter::BeginArray(std::size_t count, std::size_t size) {
     const std::uint64_t length = count;
     Put(&length, sizeof length);
-    Put(data, count * size);
+    arrayBytes_ = count * size;
+}
+
+void TModelWriter::EndArray() {
     const char padding[8] = {};
-    Put(padding, Align(count * size) - count * size);
+    Put(padding, Align(arrayBytes_) - arrayBytes_);
 }
 
 void TModelWriter::BeginPart(TPrimitive primitive, TSurface surface, const TMaterial& material, int lightFor) {
@@ -140,13 +149,21 @@ private:
 
 }  // namespace
 
-THandedOverModel::THandedOverModel(int fd) : fd_(fd) {
+THandedOverModel::THandedOverModel(int fd) : fd_(fcntl(fd, F_DUPFD_CLOEXEC, 0)) {
     struct stat status;
-    if (fstat(fd, &status) != 0) throw TLoadError(std::string("cannot take the model over: ") + std::strerror(errno));
+    if (fd_ < 0 || fstat(fd_, &status) != 0) {
+        const int error = errno;
+        if (fd_ >= 0) close(fd_);
+        throw TLoadError(std::string("cannot take the model over: ") + std::strerror(error));
+    }
     size_ = static_cast<std::size_t>(status.st_size);
-    if (size_ < sizeof(Header)) throw TLoadError("the model reader handed over no model");
-    void* mapped = mmap(nullptr, size_, PROT_READ, MAP_SHARED, fd, 0);
-    if (mapped == MAP_FAILED) throw TLoadError(std::string("cannot take the model over: ") + std::strerror(errno));
+    void* mapped = size_ < sizeof(Header) ? MAP_FAILED : mmap(nullptr, size_, PROT_READ, MAP_SHARED, fd_, 0);
+    if (mapped == MAP_FAILED) {
+        const int error = errno;
+        close(fd_);
+        if (size_ < sizeof(Header)) throw TLoadError("the model reader handed over no model");
+        throw TLoadError(std::string("cannot take the model over: ") + std::strerror(error));
+    }
     data_ = static_cast<char*>(mapped);
     try {
         Cursor in(data_, size_);
@@ -211,18 +228,28 @@ THandedOverModel::THandedOverModel(int fd) : fd_(fd) {
         }
     } catch (...) {
         munmap(data_, size_);
+        close(fd_);
         throw;
     }
 }
 
-THandedOverModel::~THandedOverModel() { munmap(data_, size_); }
+THandedOverModel::~THandedOverModel() {
+    munmap(data_, size_);
+    close(fd_);
+}
 
 void THandedOverModel::Release(std::size_t part) {
-    // Whole pages inside the part's bytes: those of its neighbours stay.
-    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    const std::size_t from = (spans_.at(part).first + page - 1) / page * page;
-    const std::size_t to = spans_.at(part).second / page * page;
+    const auto [from, to] = spans_.at(part);
     parts_.at(part) = TPartView{};
+    Release(data_ + from, to - from);
+}
+
+void THandedOverModel::Release(const void* data, std::size_t size) {
+    // Whole pages only: those shared with other bytes stay.
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(data) - data_);
+    if (data == nullptr || at > size_ || size > size_ - at) return;
+    const std::size_t from = (at + page - 1) / page * page, to = (at + size) / page * page;
     if (to <= from) return;
     madvise(data_ + from, to - from, MADV_DONTNEED);
     // Freed in the descriptor too, where the reader's process has already let go of it. A file that

@@ -27,6 +27,14 @@ public:
     void Array(const std::vector<T>& values) {
         PutArray(values.data(), values.size(), sizeof(T));
     }
+    // An array written in pieces: BeginArray with its length, then Append its values in turn, then
+    // EndArray.
+    void BeginArray(std::size_t count, std::size_t size);
+    template <class T>
+    void Append(const T* values, std::size_t count) {
+        Put(values, count * sizeof(T));
+    }
+    void EndArray();
     std::size_t Parts() const { return parts_; }
     // Writes the model's counts, sphere and box (its Parts are not looked at); false where any of
     // the writing failed, with errno saying why.
@@ -40,14 +48,15 @@ private:
     off_t start_;  // where the model begins
     off_t end_;    // where the next bytes go
     std::size_t parts_ = 0;
+    std::size_t arrayBytes_ = 0;  // of the array begun
     int error_ = 0;
 };
 
 // Writes a whole model; false when the writing fails.
 bool WriteModel(int fd, const TModel& model);
 
-// A model that a writer wrote, mapped from the descriptor's start: the counts, and a view of each part
-// in place. Throws TLoadError where the bytes are short or do not describe a sound model (an index
+// A model that a writer wrote, mapped from the descriptor's start (which it keeps a descriptor of its
+// own to): the counts, and a view of each part in place. Throws TLoadError where the bytes are short or do not describe a sound model (an index
 // beyond its part's vertices).
 class THandedOverModel {
 public:
@@ -62,6 +71,8 @@ public:
     const std::vector<TMaterial>& Materials() const { return materials_; }  // of each part
     // Gives the memory of a part's arrays back (the descriptor's pages too): its view is gone.
     void Release(std::size_t part);
+    // The same for the whole pages within size bytes at data, which lie in a part's arrays.
+    void Release(const void* data, std::size_t size);
 
 private:
     int fd_;

@@ -74,3 +74,17 @@ void GatherByPiece(const std::vector<std::uint8_t>& pieceOf, const std::vector<s
             if (pieceOf[i] < pieces) put(i, values[pieceOf[i]][at[pieceOf[i]]++]);
     });
 }
+
+// ParallelFor over [0, count) in rounds of at most round items, calling done(first, end) after each:
+// for reading a large mapped file whose pages can be given back once a round has read them.
+template <class Work, class Done>
+void ParallelForInRounds(std::size_t count, std::size_t round, const Work& work, const Done& done) {
+    round = std::max<std::size_t>(round, 1);
+    for (std::size_t first = 0; first < count; first += round) {
+        const std::size_t end = std::min(count, first + round);
+        ParallelFor(end - first, [&](std::size_t piece, std::size_t from, std::size_t to) {
+            work(piece, first + from, first + to);
+        });
+        done(first, end);
+    }
+}

@@ -89,6 +89,9 @@ struct Header {
     std::size_t DataAt = 0;  // the first byte after end_header's line
 };
 
+// The bytes of a file read in one round, whose pages are given back after it.
+constexpr std::size_t Round = std::size_t{16} << 20;
+
 [[noreturn]] void Unreadable(const std::string& why) { throw TLoadError("cannot be read: " + why); }
 [[noreturn]] void Damaged(const std::string& why) { throw TLoadError("is damaged: " + why); }
 
@@ -325,15 +328,18 @@ public:
             for (std::size_t i = 1; i < offsets.size(); ++i)
                 offsets[i] = offsets[i - 1] + SizeOf(vertex.Properties[i - 1].ValueType);
             const char* base = file_.Data() + at_;
-            ParallelFor(count, [&](std::size_t, std::size_t first, std::size_t end) {
-                for (std::size_t v = first; v < end; ++v) {
-                    const char* record = base + v * fixed;
-                    StoreVertex(mesh, vertex, fields, v, [&](int i) {
-                        return LoadAs(vertex.Properties[static_cast<std::size_t>(i)].ValueType,
-                                      record + offsets[static_cast<std::size_t>(i)], swap_);
-                    });
-                }
-            });
+            ParallelForInRounds(
+                count, Round / fixed,
+                [&](std::size_t, std::size_t first, std::size_t end) {
+                    for (std::size_t v = first; v < end; ++v) {
+                        const char* record = base + v * fixed;
+                        StoreVertex(mesh, vertex, fields, v, [&](int i) {
+                            return LoadAs(vertex.Properties[static_cast<std::size_t>(i)].ValueType,
+                                          record + offsets[static_cast<std::size_t>(i)], swap_);
+                        });
+                    }
+                },
+                [&](std::size_t first, std::size_t end) { file_.Done(at_ + first * fixed, at_ + end * fixed); });
             at_ += count * fixed;
             return;
         }
@@ -400,45 +406,48 @@ private:
         if (face.Count > (file_.Size() - at_) / size) return false;
         const std::size_t faces = face.Count, vertices = mesh.VertexCount();
         const char* base = file_.Data() + at_;
-        // A piece's first corner out of range, or that it found a face of another size.
+        // Whether a face of another size was found; each piece's first corner out of range.
         std::atomic<bool> uneven{false};
         std::vector<std::uint64_t> badIndex(PieceCount(faces), 0);
         std::vector<std::uint64_t> badFace(badIndex.size(), faces);
         mesh.Indices.resize(faces * (per - 2) * 3);
-        ParallelFor(faces, badIndex.size(), [&](std::size_t piece, std::size_t from, std::size_t end) {
-            std::uint32_t local[1 << 16];
-            for (std::size_t f = from; f < end && !uneven; ++f) {
-                const char* record = base + f * size;
-                if (LoadAs(corners.CountType, record, swap_) != first) {
-                    uneven = true;
-                    return;
-                }
-                for (std::size_t k = 0; k < per; ++k) {
-                    const std::uint64_t index = IndexAs(corners.ValueType, record + countSize + k * indexSize, swap_);
-                    if (index >= vertices) {
-                        if (badFace[piece] == faces) {
+        ParallelForInRounds(
+            faces, Round / size,
+            [&](std::size_t piece, std::size_t from, std::size_t end) {
+                std::vector<std::uint32_t> local(per);
+                for (std::size_t f = from; f < end && !uneven; ++f) {
+                    const char* record = base + f * size;
+                    if (LoadAs(corners.CountType, record, swap_) != first) {
+                        uneven = true;
+                        return;
+                    }
+                    for (std::size_t k = 0; k < per; ++k) {
+                        const std::uint64_t index =
+                            IndexAs(corners.ValueType, record + countSize + k * indexSize, swap_);
+                        if (index >= vertices && badFace[piece] == faces) {
                             badFace[piece] = f;
                             badIndex[piece] = index;
                         }
-                        local[k] = 0;
-                    } else {
-                        local[k] = static_cast<std::uint32_t>(index);
+                        local[k] = index < vertices ? static_cast<std::uint32_t>(index) : 0;
+                    }
+                    std::uint32_t* out = &mesh.Indices[3 * (per - 2) * f];
+                    for (std::size_t k = 1; k + 1 < per; ++k, out += 3) {
+                        out[0] = local[0];
+                        out[1] = local[k];
+                        out[2] = local[k + 1];
                     }
                 }
-                std::uint32_t* out = &mesh.Indices[3 * (per - 2) * f];
-                for (std::size_t k = 1; k + 1 < per; ++k, out += 3) {
-                    out[0] = local[0];
-                    out[1] = local[k];
-                    out[2] = local[k + 1];
-                }
-            }
-        });
+            },
+            [&](std::size_t from, std::size_t end) {
+                // The first face out of range, in the file's order, is the one to name.
+                for (std::size_t piece = 0; piece < badFace.size(); ++piece)
+                    if (badFace[piece] != faces) OutOfRange(badIndex[piece], vertices);
+                if (!uneven) file_.Done(at_ + from * size, at_ + end * size);
+            });
         if (uneven) {
             mesh.Indices.clear();
             return false;
         }
-        for (std::size_t piece = 0; piece < badFace.size(); ++piece)
-            if (badFace[piece] != faces) OutOfRange(badIndex[piece], vertices);
         at_ += faces * size;
         return true;
     }

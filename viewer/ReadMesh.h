@@ -19,7 +19,8 @@ struct TReadMesh {
     std::vector<std::uint32_t> Indices;  // 1, 2 or 3 per primitive; empty for a point cloud's points
     TMaterial Material;
     // Whether every corner of every triangle has a vertex of its own (STL's triangles): they are
-    // joined where their positions are the same before the normals are made.
+    // joined where their positions are the same before the normals are made. A soup's indices may
+    // be left empty for corners in turn.
     bool Soup = false;
 
     std::size_t VertexCount() const { return Positions.size() / 3; }
@@ -28,3 +29,9 @@ struct TReadMesh {
 struct TReadScene {
     std::vector<TReadMesh> Meshes;
 };
+
+// Gives a vector's memory back (assigning {} would only empty it).
+template <class T>
+void Free(std::vector<T>& values) {
+    std::vector<T>().swap(values);
+}

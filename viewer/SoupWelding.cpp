@@ -45,6 +45,15 @@ struct Attributes {
     }
 };
 
+// The hash of a position's bits, 0 and -0 alike.
+std::uint64_t HashOf(const float* p) {
+    std::uint64_t h = 0;
+    for (int i = 0; i < 3; ++i) h = Mix(h, Bits(p[i]));
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+    return h ^ (h >> 31);
+}
+
 bool Same(const Attributes& a, std::size_t v, const Attributes& b, std::size_t w) {
     for (int i = 0; i < 3; ++i)
         if (Bits(a.Positions[3 * v + i]) != Bits(b.Positions[3 * w + i])) return false;
@@ -76,7 +85,6 @@ void WeldSoup(TReadMesh& mesh) {
     const std::size_t pieces = std::min<std::size_t>(PieceCount(corners, 1 << 16), 254);
     const bool onlyPositions = mesh.Normals.empty() && mesh.Colours.empty() && mesh.TexCoords.empty();
     struct Entry {
-        std::uint64_t Hash;
         std::uint32_t Corner;
         float Position[3];
         bool Finite() const {
@@ -92,75 +100,74 @@ void WeldSoup(TReadMesh& mesh) {
             buckets[range * pieces + piece].reserve((end - first) / pieces * 5 / 4 + 16);
         for (std::size_t v = first; v < end; ++v) {
             const float* p = &mesh.Positions[3 * v];
-            const Entry entry{from.Hash(v), static_cast<std::uint32_t>(v), {p[0], p[1], p[2]}};
-            const std::size_t piece = entry.Finite() ? (entry.Hash >> 40) % pieces : 0;
+            const Entry entry{static_cast<std::uint32_t>(v), {p[0], p[1], p[2]}};
+            const std::size_t piece = entry.Finite() ? (HashOf(entry.Position) >> 40) % pieces : 0;
             pieceOfCorner[v] = static_cast<std::uint8_t>(piece);
             buckets[range * pieces + piece].push_back(entry);
         }
     });
+    // The buckets hold the positions now.
+    if (onlyPositions) Free(mesh.Positions);
     std::vector<std::vector<std::uint32_t>> local(pieces);   // each piece's corners' vertices, within it
     std::vector<std::vector<std::uint32_t>> firsts(pieces);  // each piece's vertices' first corners
+    std::vector<std::vector<float>> places(pieces);          // and their positions
     ParallelFor(pieces, pieces, [&](std::size_t, std::size_t piece, std::size_t) {
-        std::vector<Entry> bucket;
+        std::vector<std::uint32_t>& first = firsts[piece];
+        std::vector<const Entry*> firstEntry;  // of each of its vertices
+        std::vector<std::uint64_t> hashes;     // of each of its vertices
         std::size_t size = 0;
         for (std::size_t range = 0; range < ranges; ++range) size += buckets[range * pieces + piece].size();
-        bucket.reserve(size);
-        for (std::size_t range = 0; range < ranges; ++range) {
-            std::vector<Entry>& part = buckets[range * pieces + piece];
-            bucket.insert(bucket.end(), part.begin(), part.end());
-            part = {};
-        }
-        std::vector<std::uint32_t>& first = firsts[piece];
-        std::vector<std::uint32_t> firstEntry;  // of each of its vertices, in the bucket
-        local[piece].reserve(bucket.size());
+        local[piece].reserve(size);
         // Open addressing: vertex + 1 of the piece's vertices, 0 for an empty slot; grown at half full.
         std::size_t slotCount = 1 << 12;
-        while (slotCount < bucket.size() / 2) slotCount *= 2;  // about twice a closed soup's vertices
+        while (slotCount < size / 2) slotCount *= 2;  // about twice a closed soup's vertices
         std::vector<std::uint32_t> slots(slotCount, 0);
         const auto insert = [&](std::uint32_t vertex) {
             const std::size_t mask = slots.size() - 1;
-            for (std::size_t slot = bucket[firstEntry[vertex]].Hash & mask;; slot = (slot + 1) & mask)
+            for (std::size_t slot = hashes[vertex] & mask;; slot = (slot + 1) & mask)
                 if (slots[slot] == 0) {
                     slots[slot] = vertex + 1;
                     return;
                 }
         };
         const auto same = [&](const Entry& a, const Entry& b) {
-            if (a.Hash != b.Hash) return false;
             for (int i = 0; i < 3; ++i)
                 if (Bits(a.Position[i]) != Bits(b.Position[i])) return false;
             return onlyPositions || Same(from, a.Corner, from, b.Corner);
         };
-        for (std::size_t e = 0; e < bucket.size(); ++e) {
-            const std::uint32_t v = bucket[e].Corner;
-            const bool usable = bucket[e].Finite();
-            std::uint32_t found = 0;
-            if (usable) {
-                const std::size_t mask = slots.size() - 1;
-                for (std::size_t slot = bucket[e].Hash & mask; slots[slot] != 0; slot = (slot + 1) & mask)
-                    if (same(bucket[e], bucket[firstEntry[slots[slot] - 1]])) {
-                        found = slots[slot];
-                        break;
-                    }
+        for (std::size_t range = 0; range < ranges; ++range)
+            for (const Entry& entry : buckets[range * pieces + piece]) {
+                const bool usable = entry.Finite();
+                const std::uint64_t hash = HashOf(entry.Position);
+                std::uint32_t found = 0;
+                if (usable) {
+                    const std::size_t mask = slots.size() - 1;
+                    for (std::size_t slot = hash & mask; slots[slot] != 0; slot = (slot + 1) & mask)
+                        if (hashes[slots[slot] - 1] == hash && same(entry, *firstEntry[slots[slot] - 1])) {
+                            found = slots[slot];
+                            break;
+                        }
+                }
+                if (found != 0) {
+                    local[piece].push_back(found - 1);
+                    continue;
+                }
+                const std::uint32_t vertex = static_cast<std::uint32_t>(first.size());
+                first.push_back(entry.Corner);
+                places[piece].insert(places[piece].end(), entry.Position, entry.Position + 3);
+                firstEntry.push_back(&entry);
+                hashes.push_back(hash);
+                local[piece].push_back(vertex);
+                if (!usable) continue;
+                if (2 * first.size() > slots.size()) {
+                    slots.assign(2 * slots.size(), 0);
+                    for (std::uint32_t w = 0; w < vertex; ++w)
+                        if (firstEntry[w]->Finite()) insert(w);
+                }
+                insert(vertex);
             }
-            if (found != 0) {
-                local[piece].push_back(found - 1);
-                continue;
-            }
-            const std::uint32_t vertex = static_cast<std::uint32_t>(first.size());
-            first.push_back(v);
-            firstEntry.push_back(static_cast<std::uint32_t>(e));
-            local[piece].push_back(vertex);
-            if (!usable) continue;
-            if (2 * first.size() > slots.size()) {
-                slots.assign(2 * slots.size(), 0);
-                for (std::uint32_t w = 0; w < vertex; ++w)
-                    if (bucket[firstEntry[w]].Finite()) insert(w);
-            }
-            insert(vertex);
-        }
     });
-    buckets = {};
+    Free(buckets);
     std::vector<std::size_t> offset(pieces + 1, 0);
     for (std::size_t piece = 0; piece < pieces; ++piece) offset[piece + 1] = offset[piece] + firsts[piece].size();
     const std::size_t vertices = offset[pieces];
@@ -175,20 +182,25 @@ void WeldSoup(TReadMesh& mesh) {
     ParallelFor(pieces, pieces, [&](std::size_t, std::size_t piece, std::size_t) {
         for (std::size_t i = 0; i < firsts[piece].size(); ++i) {
             const std::size_t w = offset[piece] + i, v = firsts[piece][i];
-            copy(welded.Positions, mesh.Positions, w, v, 3);
+            std::copy_n(&places[piece][3 * i], 3, &welded.Positions[3 * w]);
             copy(welded.Normals, mesh.Normals, w, v, 3);
             copy(welded.Colours, mesh.Colours, w, v, 4);
             copy(welded.TexCoords, mesh.TexCoords, w, v, 2);
         }
     });
+    Free(places);
+    Free(firsts);
     std::vector<std::uint32_t> remap(corners);
     GatherByPiece(pieceOfCorner, local, [&](std::size_t v, std::uint32_t vertex) {
         remap[v] = static_cast<std::uint32_t>(offset[pieceOfCorner[v]] + vertex);
     });
-    local = {};
-    ParallelFor(mesh.Indices.size(), [&](std::size_t, std::size_t first, std::size_t end) {
-        for (std::size_t c = first; c < end; ++c) mesh.Indices[c] = remap[mesh.Indices[c]];
-    });
+    Free(local);
+    if (mesh.Indices.empty())
+        mesh.Indices = std::move(remap);  // the corners in turn
+    else
+        ParallelFor(mesh.Indices.size(), [&](std::size_t, std::size_t first, std::size_t end) {
+            for (std::size_t c = first; c < end; ++c) mesh.Indices[c] = remap[mesh.Indices[c]];
+        });
     mesh.Positions = std::move(welded.Positions);
     mesh.Normals = std::move(welded.Normals);
     mesh.Colours = std::move(welded.Colours);

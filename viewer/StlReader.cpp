@@ -31,13 +31,11 @@ TReadScene ReadBinary(const TMappedFile& file) {
     TReadMesh mesh;
     mesh.Soup = true;
     mesh.Positions.resize(9 * triangles);
-    mesh.Indices.resize(3 * triangles);
     const char* records = file.Data() + HeaderSize;
     ParallelFor(triangles, [&](std::size_t, std::size_t first, std::size_t end) {
         for (std::size_t t = first; t < end; ++t) {
             // The normal first, then the three corners; the attribute bytes after them are unused.
             std::memcpy(&mesh.Positions[9 * t], records + RecordSize * t + 12, 36);
-            for (std::size_t k = 0; k < 3; ++k) mesh.Indices[3 * t + k] = static_cast<std::uint32_t>(3 * t + k);
         }
     });
     TReadScene scene;

@@ -129,7 +129,7 @@ void MakeNormals(TReadMesh& mesh, std::vector<std::uint32_t>* splitFrom) {
         for (std::size_t c = 0; c < 3 * triangles; ++c)
             if (creased[mesh.Indices[c]]) corners[next[mesh.Indices[c]]++] = static_cast<std::uint32_t>(c);
     }
-    creased = {};
+    Free(creased);
     const double crease = std::cos(CreaseDegrees * std::numbers::pi / 180);
     struct Group {
         Vector First, Sum;

@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -22,6 +23,8 @@ constexpr GLfloat Highlight = 0.1f;
 constexpr GLfloat Shininess = 24;
 constexpr float SpinSpeed = 3;  // degrees per 100 ms
 constexpr unsigned ResetMilliseconds = 300;
+// A view that has not moved for this long is at rest: its next frame draws the whole model.
+constexpr unsigned RestMilliseconds = 80;
 constexpr int PictureSamples = 4;
 
 }  // namespace
@@ -51,15 +54,31 @@ TViewerForm::TViewerForm(forms::TComponent* Owner) : TKadrix(Owner) {
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
     SetNatezenieSwiatlaOtoczenia(AmbientLight);
     SetKolorTla(Background);
+    restTimer_ = new forms::TTimer(this);
+    restTimer_->SetEnabled(false);
+    restTimer_->SetInterval(RestMilliseconds);
+    restTimer_->SetOnTimer([this](forms::TObject*) {
+        restTimer_->SetEnabled(false);
+        if (lastLight_) RenderFrame();  // the view is where the last frame left it: the whole model
+    });
 }
 
-void TViewerForm::SetModel(TModel& model, const std::string& path) {
+void TViewerForm::SetModel(TModel& model, const std::string& path, bool keepView, const std::string& suffix) {
     // The model's vertices are in the unit sphere about the origin.
     SceneRadius = 1;
     box_ = {model.BoxLow, model.BoxHigh};
+    radius_ = model.Radius;
+    centre_ = model.Centre;
     renderer_.Upload(model);
-    SetCaption(ModelCaption(path, model));
-    FrameModel();
+    SetCaption(ModelCaption(path, model) + suffix);
+    if (!keepView) FrameModel();
+}
+
+void TViewerForm::ShowNoModel(const std::string& path, const std::string& why) {
+    TModel none;
+    renderer_.Upload(none);
+    const std::size_t slash = path.find_last_of('/');
+    SetCaption((slash == std::string::npos ? path : path.substr(slash + 1)) + " \u2014 " + why);
 }
 
 void TViewerForm::SetUpAxis(TUpAxis up) { up_ = UpRotation(up); }
@@ -103,8 +122,10 @@ std::vector<std::uint8_t> TViewerForm::RenderPicture(int width, int height, bool
     // the model's edges carry the model's colour times their coverage, which the alpha then undoes.
     const TColor background = KolorTla();
     if (transparent) FKolorTla = 0;
-    // One frame: drawing a large model takes long on a software renderer.
+    // One frame, of the whole model: drawing a large model takes long on a software renderer.
+    picture_ = true;
     RenderFrame();
+    picture_ = false;
     FKolorTla = background;
     glFinish();
     std::vector<std::uint8_t> pixels = target.ReadPixels(transparent ? 4 : 3);
@@ -118,14 +139,118 @@ std::vector<std::uint8_t> TViewerForm::RenderPicture(int width, int height, bool
     return pixels;
 }
 
+void TViewerForm::SetDisplay(const TDisplay& display) {
+    display_ = display;
+    renderer_.PointSize = display.PointSize;
+    RenderFrame();
+}
+
 void TViewerForm::DrawScene() {
+    if (display_.Grid) DrawGrid();  // in the frame where up is up
     // The up turn, as OpenGL's column-major matrix.
     GLfloat turn[16] = {};
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column) turn[column * 4 + row] = static_cast<GLfloat>(up_[row][column]);
     turn[15] = 1;
     glMultMatrixf(turn);
-    renderer_.Draw();
+    // The view moves where the camera is not where the last frame had it (a drag, the wheel, a spin,
+    // a move); a change of the spin's speed alone moves nothing.
+    kadrix::TKadrixView view = View();
+    view.SpeedPhi = view.SpeedTheta = 0;
+    const bool moving = lastView_ && !(*lastView_ == view);
+    lastView_ = view;
+    lastLight_ = moving && lightCopies_ && !picture_ && renderer_.HasLightCopies();
+    if (lastLight_) {
+        restTimer_->SetEnabled(false);  // counted from this frame on
+        restTimer_->SetEnabled(true);
+    }
+    const bool edges = display_.Edges && !display_.Wireframe && !display_.Points;
+    if (display_.Points || display_.Wireframe) glPolygonMode(GL_FRONT_AND_BACK, display_.Points ? GL_POINT : GL_LINE);
+    if (edges) {
+        // The surface a little behind its edges, so that they show on it.
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1, 1);
+    }
+    renderer_.Draw(lastLight_);
+    if (edges) {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        // The edges in one dark colour whatever the parts' colours: lit by nothing but the emission
+        // (colour material follows the parts' colours into ambient and diffuse, which no light lights).
+        GLfloat ambient[4], none[4] = {0, 0, 0, 1};
+        const GLfloat edge[4] = {0.08f, 0.09f, 0.11f, 1};
+        glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, none);
+        glDisable(GL_LIGHT0);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, edge);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        renderer_.Draw(lastLight_);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, none);
+        glEnable(GL_LIGHT0);
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    }
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    if (display_.Axes) DrawFileAxes();
+}
+
+void TViewerForm::DrawGrid() const {
+    // Under the model as it stands, a little beyond its sphere, in squares of a round size of the
+    // file's units.
+    const double spacing = GridSpacing(2 * radius_) / radius_;
+    const int half = static_cast<int>(std::ceil(1.2 / spacing));
+    const float floor = Rotated(box_, up_).Low[1];
+    const float reach = static_cast<float>(half * spacing);
+    glDisable(GL_LIGHTING);
+    glColor4f(0.45f, 0.47f, 0.52f, 1);
+    glBegin(GL_LINES);
+    for (int i = -half; i <= half; ++i) {
+        const float at = static_cast<float>(i * spacing);
+        glVertex3f(at, floor, -reach);
+        glVertex3f(at, floor, reach);
+        glVertex3f(-reach, floor, at);
+        glVertex3f(reach, floor, at);
+    }
+    glEnd();
+    glEnable(GL_LIGHTING);
+}
+
+void TViewerForm::DrawFileAxes() const {
+    // The file's own x (red), y (green) and z (blue) from its origin, one model radius long.
+    GLfloat origin[3];
+    for (int i = 0; i < 3; ++i) origin[i] = static_cast<GLfloat>(-centre_[i] / radius_);
+    glDisable(GL_LIGHTING);
+    glLineWidth(2);
+    glBegin(GL_LINES);
+    for (int axis = 0; axis < 3; ++axis) {
+        GLfloat colour[3] = {0.15f, 0.15f, 0.15f}, end[3] = {origin[0], origin[1], origin[2]};
+        colour[axis] = 0.95f;
+        end[axis] += 1;
+        glColor3fv(colour);
+        glVertex3fv(origin);
+        glVertex3fv(end);
+    }
+    glEnd();
+    glLineWidth(1);
+    glEnable(GL_LIGHTING);
+}
+
+void TViewerForm::ShowKeys() {
+    const char* keys =
+        "A left drag turns the model (released in motion, it keeps turning),\n"
+        "a right drag pans it, the wheel zooms toward the pointer.\n\n"
+        "R: the framed view again\n"
+        "V: print the view on standard output\n"
+        "W: wireframe\n"
+        "P: points\n"
+        "E: edges over the surface\n"
+        "G: a grid under the model\n"
+        "X: the file's axes\n"
+        "Right or Page Down: the next file; Left or Page Up: the one before\n"
+        "F5: read the file again\n"
+        "Enter: maximise or restore the window\n"
+        "F1: about kadrix-view\n"
+        "H: this list\n"
+        "Esc: quit";
+    winsys::CurrentOrConnect().MessageBoxA(Handle(), keys, "kadrix-view keys", winsys::MB_ICONINFORMATION);
 }
 
 void TViewerForm::ShowAbout() {
@@ -137,7 +262,7 @@ void TViewerForm::ShowAbout() {
                              "Keys: R frames the model again, V prints the view,\n"
                              "Enter maximises the window, F1 shows this box, Esc quits.\n\n"
                              "Formats:\n" +
-                             ReadableExtensions(60) + "\n\nOpenGL " +
+                             WrappedExtensions(60) + "\n\nOpenGL " +
                              (version != nullptr ? reinterpret_cast<const char*>(version) : "(no context)");
     winsys::CurrentOrConnect().MessageBoxA(Handle(), text.c_str(), "About kadrix-view", winsys::MB_ICONINFORMATION);
 }
@@ -147,6 +272,29 @@ void TViewerForm::WndProc(forms::TMessage& Message) {
     if (Message.Msg == winsys::WM_KEYDOWN && Message.WParam == 'V') {
         std::printf("%s\n", kadrix::ViewToText(View()).c_str());
         std::fflush(stdout);
+    }
+    if (Message.Msg == winsys::WM_KEYDOWN) {
+        const winsys::WPARAM key = Message.WParam;
+        TDisplay display = display_;
+        switch (key) {
+        case 'W':
+            display.Wireframe = !display.Wireframe;
+            display.Points = false;
+            break;
+        case 'P':
+            display.Points = !display.Points;
+            display.Wireframe = false;
+            break;
+        case 'E': display.Edges = !display.Edges; break;
+        case 'G': display.Grid = !display.Grid; break;
+        case 'X': display.Axes = !display.Axes; break;
+        case 'H': ShowKeys(); break;
+        default: break;
+        }
+        if (key == 'W' || key == 'P' || key == 'E' || key == 'G' || key == 'X') SetDisplay(display);
+        if (OnStep && (key == winsys::VK_RIGHT || key == winsys::VK_NEXT)) OnStep(1);
+        if (OnStep && (key == winsys::VK_LEFT || key == winsys::VK_PRIOR)) OnStep(-1);
+        if (OnReload && key == winsys::VK_F1 + 4) OnReload();
     }
     TKadrix::WndProc(Message);
 }

@@ -1,6 +1,7 @@
 // The viewer's form: a view form that shows one model, framed, under a directional light.
 #pragma once
 
+#include "Display.h"
 #include "Framing.h"
 #include "MeshRenderer.h"
 #include "Model.h"
@@ -8,6 +9,8 @@
 #include "kadrix/Kadrix.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,8 +19,20 @@ public:
     explicit TViewerForm(forms::TComponent* Owner);
 
     // Shows the model read from path: takes its parts into the context (the model keeps its counts),
-    // frames it and names it in the caption. The next frame shows it.
-    void SetModel(TModel& model, const std::string& path);
+    // frames it (unless keepView) and names it in the caption, with what follows the name (as the
+    // file's place among those stepped through). The next frame shows it.
+    void SetModel(TModel& model, const std::string& path, bool keepView = false, const std::string& suffix = "");
+    // Shows no model, the caption naming the file and why.
+    void ShowNoModel(const std::string& path, const std::string& why);
+    // Draws the frame now.
+    void Redraw() { RenderFrame(); }
+    // The display toggles; the setter draws.
+    const TDisplay& Display() const { return display_; }
+    void SetDisplay(const TDisplay& display);
+    // What the keys that step through files (Right and Page Down forward, Left and Page Up back) and
+    // F5 (read the file again) call; nothing while they are empty.
+    std::function<void(int by)> OnStep;
+    std::function<void()> OnReload;
     // Which side of the model is up on the screen (+y by default); set it before SetModel.
     void SetUpAxis(TUpAxis up);
     // The framed view: the model face on (a flat one turned to face the eye), from the distance at
@@ -31,6 +46,10 @@ public:
     // cursor and turned away zooms in, the spin goes by the clock and R moves back smoothly.
     void SetNavigation(bool zoomToCursor, bool wheelAwayZoomsIn, bool spinByClock, bool reducedMotion,
                        bool smoothScrolling);
+    // Whether a large model is drawn from its light copy while the view moves (the default), and
+    // whole one frame after it stops; every picture at rest, and every RenderPicture, is of the
+    // whole model either way.
+    void SetLightCopies(bool on) { lightCopies_ = on; }
     // The view as it is (framed, after SetModel) drawn into a width x height picture, off screen, with
     // antialiasing its edges smoothed by multisampling where the context can: red, green, blue (and,
     // with transparent, alpha: 0 where the background shows) of each pixel, the bottom row first.
@@ -44,11 +63,24 @@ protected:
     void DrawScene() override;
     // kadrix-view's own: its name, version, formats and keys.
     void ShowAbout() override;
-    // R brings back the framed view, V prints the view on stdout; every message goes on to the view form.
+    // R brings back the framed view, V prints the view on stdout, W, P, E, G and X toggle the display,
+    // H lists the keys, and the keys of OnStep and OnReload; every message goes on to the view form.
     void WndProc(forms::TMessage& Message) override;
 
 private:
+    void DrawGrid() const;
+    void DrawFileAxes() const;
+    void ShowKeys();
+
     TMeshRenderer renderer_;
+    TDisplay display_;
+    double radius_ = 1;                 // the model's, in the file's units
+    std::array<double, 3> centre_{};    // the file's point at the model's centre
+    bool lightCopies_ = true;
+    bool picture_ = false;                 // RenderPicture's frame is drawing
+    std::optional<kadrix::TKadrixView> lastView_;  // the last frame's view
+    bool lastLight_ = false;               // whether the last frame was drawn from the light copies
+    forms::TTimer* restTimer_ = nullptr;   // draws the whole model once the view has come to rest
     TBox box_{{-1, -1, -1}, {1, 1, 1}};  // the model's, in the unit sphere, before it is turned up
     TRotation up_ = UpRotation({});
 };

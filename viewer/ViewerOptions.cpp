@@ -10,8 +10,10 @@
 namespace {
 
 constexpr const char* Usage =
-    "Usage: kadrix-view [OPTION]... FILE\n"
+    "Usage: kadrix-view [OPTION]... FILE...\n"
     "Shows the 3D model in FILE (OBJ, PLY, STL, OFF, glTF 2.0 and the other formats assimp reads).\n"
+    "Right and Left step through the FILEs given, or with one FILE through the models of its folder;\n"
+    "FILE may be a folder. The file shown is read again when it changes (or with F5).\n"
     "\n"
     "  -o, --output=PNG    render one frame of the framed view into PNG (- for standard output) and\n"
     "                      exit; shows no window\n"
@@ -22,12 +24,19 @@ constexpr const char* Usage =
     "      --tick-inertia  a released spin goes by timer ticks, not by the clock (slower when frames are)\n"
     "      --reduce-motion no animated moves\n"
     "      --notch-scroll  the wheel and the touchpad zoom by whole notches; no pinch, no sideways pan\n"
+    "      --no-light-mesh draw a large model whole while the view moves too, not a lighter copy\n"
     "      --invert-wheel  the wheel turned away from you zooms out (by default it zooms in)\n"
     "      --up=AXIS       the side of the model that is up: +X, -X, +Y (the default), -Y, +Z or -Z\n"
     "      --bg-color=C    the background: R,G,B from 0 to 1 (as 0.1,0.1,0.2) or #rrggbb\n"
     "      --no-background a picture (--output) whose background is transparent\n"
     "      --no-antialiasing  a picture's edges as they fall on the pixels, not smoothed\n"
     "      --thumbnail=SIZE   with --output, a thumbnail: SIZE pixels a side, transparent, made fast\n"
+    "      --wireframe     the triangles' edges alone (the W key)\n"
+    "      --points        the vertices alone (P)\n"
+    "      --edges         the edges over the surface (E)\n"
+    "      --grid          a grid under the model (G)\n"
+    "      --axes          the file's axes at its origin (X)\n"
+    "      --point-size=N  points N pixels wide (default 3)\n"
     "      --backend=NAME  the window system: wayland, x11, offscreen (pictures only), or auto (the\n"
     "                      default: Wayland where a compositor answers, else X11, and for --output\n"
     "                      no display server at all where neither does); without the option, the\n"
@@ -44,7 +53,8 @@ constexpr int MaxSide = 16384;
 
 enum LongOnly { SpinOption = 256, ViewOption, CentreZoomOption, TickInertiaOption, ReduceMotionOption,
                 NotchScrollOption, InvertWheelOption, UpOption, BackgroundOption, NoBackgroundOption,
-                NoAntialiasingOption, ThumbnailOption, BackendOption };
+                NoAntialiasingOption, ThumbnailOption, BackendOption, WireframeOption, PointsOption,
+                EdgesOption, GridOption, AxesOption, PointSizeOption, NoLightMeshOption };
 
 TCommandLine Fail(const std::string& what) {
     TCommandLine result;
@@ -103,12 +113,19 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
                                      {"tick-inertia", no_argument, nullptr, TickInertiaOption},
                                      {"reduce-motion", no_argument, nullptr, ReduceMotionOption},
                                      {"notch-scroll", no_argument, nullptr, NotchScrollOption},
+                                     {"no-light-mesh", no_argument, nullptr, NoLightMeshOption},
                                      {"invert-wheel", no_argument, nullptr, InvertWheelOption},
                                      {"up", required_argument, nullptr, UpOption},
                                      {"bg-color", required_argument, nullptr, BackgroundOption},
                                      {"no-background", no_argument, nullptr, NoBackgroundOption},
                                      {"no-antialiasing", no_argument, nullptr, NoAntialiasingOption},
                                      {"thumbnail", required_argument, nullptr, ThumbnailOption},
+                                     {"wireframe", no_argument, nullptr, WireframeOption},
+                                     {"points", no_argument, nullptr, PointsOption},
+                                     {"edges", no_argument, nullptr, EdgesOption},
+                                     {"grid", no_argument, nullptr, GridOption},
+                                     {"axes", no_argument, nullptr, AxesOption},
+                                     {"point-size", required_argument, nullptr, PointSizeOption},
                                      {"backend", required_argument, nullptr, BackendOption},
                                      {"help", no_argument, nullptr, 'h'},
                                      {"version", no_argument, nullptr, 'V'},
@@ -142,6 +159,7 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
         case TickInertiaOption: parsed.TickInertia = true; break;
         case ReduceMotionOption: parsed.ReduceMotion = true; break;
         case NotchScrollOption: parsed.NotchScroll = true; break;
+        case NoLightMeshOption: parsed.NoLightMesh = true; break;
         case InvertWheelOption: parsed.InvertWheel = true; break;
         case UpOption: {
             const auto up = ParseUpAxis(optarg);
@@ -156,6 +174,17 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
             break;
         case NoBackgroundOption: parsed.Transparent = true; break;
         case NoAntialiasingOption: parsed.Antialiasing = false; break;
+        case WireframeOption: parsed.Display.Wireframe = true; break;
+        case PointsOption: parsed.Display.Points = true; break;
+        case EdgesOption: parsed.Display.Edges = true; break;
+        case GridOption: parsed.Display.Grid = true; break;
+        case AxesOption: parsed.Display.Axes = true; break;
+        case PointSizeOption: {
+            const auto size = Side(optarg);
+            if (!size || *size > 64) return Fail("a point size is from 1 to 64 pixels, not '" + std::string(optarg) + "'");
+            parsed.Display.PointSize = static_cast<float>(*size);
+            break;
+        }
         case ThumbnailOption: {
             // As a file manager's thumbnailer asks for it: square, on no background, and without the
             // multisampled drawing, whose shaders take a software renderer longer to make than the
@@ -198,9 +227,11 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
         result.Error = Usage;
         return result;
     }
-    if (argc - optind > 1) return Fail("one FILE only, but '" + std::string(argv[optind + 1]) + "' follows it");
+    if (!parsed.Output.empty() && argc - optind > 1)
+        return Fail("a picture is of one FILE only, but '" + std::string(argv[optind + 1]) + "' follows it");
     if (thumbnail && parsed.Output.empty()) return Fail("a --thumbnail is a picture: give it an --output");
-    parsed.File = argv[optind];
+    parsed.Files.assign(argv + optind, argv + argc);
+    parsed.File = parsed.Files.front();
     TCommandLine result;
     result.Options = parsed;
     return result;

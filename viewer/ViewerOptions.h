@@ -1,15 +1,18 @@
 // The viewer's command line, GNU style (getopt_long).
 #pragma once
 
+#include "Display.h"
 #include "Framing.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct TViewerOptions {
-    std::string File;
+    std::vector<std::string> Files;  // as given: model files, or a folder
+    std::string File;                // the first of them
     std::string Output;  // a PNG file to write one frame into, instead of showing a window
     int Width = 870;     // the client area, or the picture's size
     int Height = 500;
@@ -20,11 +23,13 @@ struct TViewerOptions {
     bool CentreZoom = false;   // the wheel zooms about the centre instead of the point under the cursor
     bool ReduceMotion = false; // moves (R) instant
     bool NotchScroll = false;  // the classic wheel steps instead of smooth scrolling and pinch
+    bool NoLightMesh = false;  // a large model drawn whole while the view moves too
     bool InvertWheel = false;  // the wheel turned away zooms out, as the view form has it, instead of in
     TUpAxis Up;                // the side of the model that is up on the screen
     std::optional<std::int32_t> Background;  // the colour behind the model (red in the low byte)
     bool Transparent = false;  // a picture whose background is transparent
     bool Antialiasing = true;  // a picture's edges smoothed by multisampling
+    TDisplay Display;          // wireframe, points, edges, grid, axes, the points' size
     std::string Backend;       // the window system --backend named; "" where it named none
 };
 
@@ -35,8 +40,8 @@ struct TCommandLine {
     std::string Error;                      // for stderr: one line saying what is wrong, or the usage
 };
 
-// Reads argv: --help and --version answer (status 0); a bad option, a missing or extra FILE or a
-// malformed size say so (status 2).
+// Reads argv: --help and --version answer (status 0); a bad option, a missing FILE (or more than one
+// for a picture) or a malformed size say so (status 2).
 TCommandLine ParseCommandLine(int argc, char** argv);
 
 // Chooses the window system: the one --backend named, else the one the environment variable

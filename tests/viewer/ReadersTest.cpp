@@ -181,7 +181,7 @@ TEST(StlReaderTest, BinaryAndTextAsSoups) {
     ASSERT_EQ(fromBinary.Meshes.size(), 1u);
     EXPECT_TRUE(fromBinary.Meshes[0].Soup);
     EXPECT_EQ(fromBinary.Meshes[0].Positions[17], 18.0f);
-    EXPECT_EQ(fromBinary.Meshes[0].Indices, (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5}));
+    EXPECT_TRUE(fromBinary.Meshes[0].Indices.empty()) << "the corners in turn";
     EXPECT_TRUE(fromBinary.Meshes[0].Normals.empty());
 
     // Text: two solids, the second with a loop of four corners (a fan of two).

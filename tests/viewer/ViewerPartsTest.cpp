@@ -1,9 +1,11 @@
 // The viewer's parts that need no display: its command line, its caption, the framing, the model's
 // hand-over between processes, the reading of real model files, and which faces a view can leave out.
 #include "Caption.h"
+#include "Display.h"
 #include "ClosedSurface.h"
 #include "FaceCulling.h"
 #include "Framing.h"
+#include "ModelFiles.h"
 #include "ModelLoader.h"
 #include "ModelTransfer.h"
 #include "PrintableText.h"
@@ -21,6 +23,7 @@
 #include <cstdint>
 #include <set>
 #include <sstream>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -84,14 +87,15 @@ TEST(ViewerOptionsTest, OptionsAndTheirMistakes) {
         {{"model.obj", "--spin"}, 0, true, ""},  // options after FILE, as GNU programs take them
         {{"--help"}, 0, false, ""},
         {{"--version"}, 0, false, ""},
-        {{}, 2, false, "Usage: kadrix-view [OPTION]... FILE\n"},
-        {{"a.obj", "b.obj"}, 2, false, "kadrix-view: one FILE only, but 'b.obj' follows it"},
+        {{}, 2, false, "Usage: kadrix-view [OPTION]... FILE...\n"},
+        {{"a.obj", "b.obj"}, 0, true, ""},  // stepped through with Right and Left
+        {{"-o", "a.png", "a.obj", "b.obj"}, 2, false, "kadrix-view: a picture is of one FILE only, but 'b.obj' follows it"},
         {{"--frob", "a.obj"}, 2, false, "kadrix-view: unknown option '--frob'"},
         {{"-x", "a.obj"}, 2, false, "kadrix-view: unknown option '-x'"},
         {{"a.obj", "--output"}, 2, false, "kadrix-view: option '--output' needs a value"},
         {{"--size=0x10", "a.obj"}, 2, false, "kadrix-view: the size must be WIDTHxHEIGHT"},
         {{"--view=view r=2 phi=0 theta=0 pan=0,0 speed=0,0", "--tick-inertia", "--reduce-motion", "--centre-zoom",
-          "--notch-scroll", "a.obj"},
+          "--notch-scroll", "--no-light-mesh", "a.obj"},
          0,
          true,
          ""},
@@ -117,7 +121,7 @@ TEST(ViewerOptionsTest, OptionsAndTheirMistakes) {
     EXPECT_TRUE(options.Spin);
     EXPECT_EQ(Parse({"--version"}).Out, "kadrix-view 2.0.0\n");
     const std::string help = Parse({"--help"}).Out;
-    EXPECT_EQ(help.rfind("Usage: kadrix-view [OPTION]... FILE\n", 0), 0u);
+    EXPECT_EQ(help.rfind("Usage: kadrix-view [OPTION]... FILE...\n", 0), 0u);
     // Wrapped to one width, as a terminal of 100 columns shows it.
     std::istringstream lines(help);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 100u) << line;
@@ -194,6 +198,47 @@ TEST(PrintableTextTest, WhatCouldDriveATerminalIsWrittenOut) {
     for (const auto& c : cases) EXPECT_EQ(PrintableText(c.Text), c.Printed) << c.Printed;
 }
 
+TEST(ModelFilesTest, SeveralFilesAFolderOrTheFolderOfOne) {
+    char pattern[] = "/tmp/kadrix-model-files-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    for (const char* name : {"b.ply", "a10.obj", "a2.stl", "notes.txt", ".hidden.ply", "C.PLY"})
+        std::ofstream(folder + "/" + name) << "x";
+    std::filesystem::create_directory(folder + "/sub.obj");
+    const auto isModel = [](const std::string& name) {
+        const std::string lower = [&] {
+            std::string l = name;
+            for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return l;
+        }();
+        for (const char* extension : {".ply", ".obj", ".stl"})
+            if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, extension) == 0) return true;
+        return false;
+    };
+    const std::vector<std::string> inOrder{folder + "/C.PLY", folder + "/a2.stl", folder + "/a10.obj", folder + "/b.ply"};
+
+    TModelFiles all({folder}, isModel);  // a folder: its models in name order, digits by their value
+    EXPECT_EQ(all.Files(), inOrder);
+    EXPECT_EQ(all.Index(), 0u);
+    all.Step(-1);
+    EXPECT_EQ(all.Current(), folder + "/b.ply") << "back from the first is the last";
+    all.Step(2);
+    EXPECT_EQ(all.Current(), folder + "/a2.stl");
+    all.Step(-9);
+    EXPECT_EQ(all.Current(), folder + "/C.PLY") << "round as often as it takes";
+
+    TModelFiles one({folder + "/a10.obj"}, isModel);  // one file: its folder's, starting at it
+    EXPECT_EQ(one.Files(), inOrder);
+    EXPECT_EQ(one.Current(), folder + "/a10.obj");
+    TModelFiles odd({folder + "/notes.txt"}, isModel);  // not a model by its name: alone
+    EXPECT_EQ(odd.Files(), std::vector<std::string>{folder + "/notes.txt"});
+    TModelFiles given({folder + "/b.ply", "/nowhere.obj"}, isModel);  // several: as given
+    EXPECT_EQ(given.Files(), (std::vector<std::string>{folder + "/b.ply", "/nowhere.obj"}));
+
+    std::filesystem::create_directory(folder + "/empty");
+    EXPECT_THROW(TModelFiles({folder + "/empty"}, isModel), TLoadError);
+    std::filesystem::remove_all(folder);
+}
+
 TEST(CaptionTest, NamesTheFileAndCountsWithGroupedDigits) {
     const struct {
         std::size_t Count;
@@ -264,6 +309,13 @@ TEST(FramingTest, AFlatModelFacesTheEyeAndTheUpAxisTurnsToTheTop) {
     const TBox tall = Rotated({{-1, -0.5f, -2}, {1, 0.5f, 2}}, UpRotation(*ParseUpAxis("+Z")));
     EXPECT_EQ(tall.Low, (std::array<float, 3>{-1, -2, -0.5f}));
     EXPECT_EQ(tall.High, (std::array<float, 3>{1, 2, 0.5f}));
+}
+
+TEST(DisplayTest, GridSquaresHaveRoundSizes) {
+    const struct {
+        double Span, Spacing;
+    } cases[] = {{2, 0.2}, {10, 1}, {11, 2}, {30, 5}, {0.003, 0.0005}, {7e6, 1e6}, {0, 1}, {-1, 1}, {HUGE_VAL, 1}};
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(GridSpacing(c.Span), c.Spacing) << c.Span;
 }
 
 TEST(ViewerOptionsTest, Colours) {

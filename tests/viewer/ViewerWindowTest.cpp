@@ -10,6 +10,9 @@
 
 #include <X11/keysym.h>
 
+#include <cmath>
+#include <cstdint>
+#include <fstream>
 #include <thread>
 
 namespace kadrix::testing {
@@ -35,7 +38,9 @@ TEST(ViewerWindowTest, ShowsTheFramedModelTurnsItAndComesBack) {
     Input input(probe);
     ChildProcess viewer(ViewerBinary(), {Models + "/PLY/Wuson.ply"});
     const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
-    EXPECT_EQ(probe.NetWmName(window), "Wuson.ply \u2014 11,184 vertices, 3,732 triangles");
+    // With the file's place among the models of its folder, which Right and Left step through.
+    EXPECT_EQ(probe.Title(window).rfind("Wuson.ply \u2014 11,184 vertices, 3,732 triangles (1 of ", 0), 0u)
+        << probe.Title(window);
     EXPECT_EQ(probe.Class(window), (WindowClass{"kadrix-view", "Kadrix-view"}));
     const Rect client = probe.ClientGeometry(window);
     EXPECT_EQ(client.width, 870);
@@ -71,8 +76,70 @@ TEST(ViewerWindowTest, ShowsTheFramedModelTurnsItAndComesBack) {
     const Image back = StillPicture(probe, window);
     EXPECT_LT(back.CountDifferences(framed, 8), 50) << "R brings back the framed view";
 
+    // W shows the wireframe, and W again the surface.
+    input.TapKey(XK_w);
+    const Image wireframe = StillPicture(probe, window);
+    EXPECT_LT(wireframe.CountPixels(IsModel), back.CountPixels(IsModel) * 0.8);
+    input.TapKey(XK_w);
+    EXPECT_LT(StillPicture(probe, window).CountDifferences(back, 8), 50);
+
     input.TapKey(XK_Escape);
     EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));
+}
+
+// A bumpy sheet of 2 * n * n triangles as a binary PLY file: large enough for a light copy.
+void WriteBumpySheet(const std::string& path, int n) {
+    std::ofstream out(path, std::ios::binary);
+    out << "ply\nformat binary_little_endian 1.0\nelement vertex " << (n + 1) * (n + 1)
+        << "\nproperty float x\nproperty float y\nproperty float z\nelement face " << 2 * n * n
+        << "\nproperty list uchar int vertex_indices\nend_header\n";
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) {
+            const float x = -1 + 2.0f * i / n, y = -1 + 2.0f * j / n;
+            const float vertex[3] = {x, y, 0.15f * std::sin(9 * x) * std::sin(7 * y)};
+            out.write(reinterpret_cast<const char*>(vertex), sizeof vertex);
+        }
+    const auto at = [&](int i, int j) { return static_cast<std::int32_t>(j * (n + 1) + i); };
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const std::int32_t faces[2][3] = {{at(i, j), at(i + 1, j), at(i + 1, j + 1)},
+                                              {at(i, j), at(i + 1, j + 1), at(i, j + 1)}};
+            for (const auto& face : faces) {
+                const unsigned char three = 3;
+                out.write(reinterpret_cast<const char*>(&three), 1);
+                out.write(reinterpret_cast<const char*>(face), sizeof face);
+            }
+        }
+}
+
+TEST(ViewerWindowTest, ALargeModelAtRestIsTheSameToTheBitWithOrWithoutItsLightCopy) {
+    // The same slow drag in both; the picture once the view rests, drawn from the whole model.
+    const ScratchDirectory scratch;
+    const std::string file = scratch / "sheet.ply";
+    WriteBumpySheet(file, 460);  // 423,200 triangles
+    XProbe probe;
+    Input input(probe);
+    std::vector<Image> pictures;
+    std::vector<std::string> views;
+    for (const bool light : {true, false}) {
+        SCOPED_TRACE(light ? "with the light copy" : "without");
+        std::vector<std::string> arguments = {"--size=400x300", file};
+        if (!light) arguments.insert(arguments.begin(), "--no-light-mesh");
+        ChildProcess viewer(ViewerBinary(), arguments);
+        const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
+        const Image framed = StillPicture(probe, window);
+        input.Drag(window, {{150, 150}, {170, 140}, {190, 130}, {210, 120}, {210, 120}}, 1, 100ms);
+        pictures.push_back(StillPicture(probe, window));
+        EXPECT_GT(pictures.back().CountDifferences(framed, 8), 500) << "the drag turned it";
+        input.Focus(window);
+        input.TapKey(XK_v);
+        ASSERT_TRUE(viewer.WaitForStdout("\n", 5s));
+        views.push_back(viewer.Stdout());
+        input.SendDeleteWindow(window);
+        EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));
+    }
+    EXPECT_EQ(views[0], views[1]) << "the same drag";
+    EXPECT_EQ(pictures[0].CountDifferences(pictures[1]), 0);
 }
 
 TEST(ViewerWindowTest, SpinKeepsTheModelTurning) {

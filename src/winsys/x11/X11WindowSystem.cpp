@@ -44,11 +44,6 @@ X11WindowSystem::X11WindowSystem(Display* display)
 }
 
 X11WindowSystem::~X11WindowSystem() {
-    // Input held back during a wait that the program ended before handling: an XInput event among it
-    // holds the data Route claimed for it.
-    for (XEvent& event : heldInput_) {
-        if (event.type == GenericEvent && event.xcookie.data != nullptr) XFreeEventData(display_, &event.xcookie);
-    }
     if (currentContext_ != nullptr) {
         glXMakeCurrent(display_, None, nullptr);
     }
@@ -62,6 +57,11 @@ X11WindowSystem::~X11WindowSystem() {
     }
     if (boxFont_.value_or(nullptr) != nullptr) {
         LoadFontLibrary()->XftFontClose(display_, *boxFont_);
+    }
+    // Input held back when the loop ended keeps the data of its extension events, claimed when it
+    // was read (Route).
+    for (XEvent& event : heldInput_) {
+        if (event.type == GenericEvent) XFreeEventData(display_, &event.xcookie);
     }
     XCloseDisplay(display_);
 }

@@ -1,0 +1,87 @@
+// kadrix-view on a folder of models, as an image viewer on a folder of pictures: Right and Left step
+// through them (a file that fails says so and the walk goes on), and the file shown is read again
+// when it is saved anew or renamed over, or on F5, with the view kept.
+#include "Input.h"
+#include "ViewerRun.h"
+#include "WaitUntil.h"
+#include "XProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace kadrix::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(ViewerBrowseTest, StepsThroughAFolderAndReadsAChangedFileAgain) {
+    const ScratchDirectory scratch;
+    std::filesystem::copy_file(Models + "/PLY/cube.ply", scratch / "1-cube.ply");
+    std::ofstream(scratch / "2-broken.obj") << std::string(100, '\x7f');
+    std::filesystem::copy_file(Models + "/OFF/Wuson.off", scratch / "10-wuson.off");
+    std::ofstream(scratch / "notes.txt") << "not a model";
+
+    XProbe probe;
+    Input input(probe);
+    ChildProcess viewer(ViewerBinary(), {scratch.Path()});
+    const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
+    input.Focus(window);
+    const auto captionStartsWith = [&](const std::string& start) {
+        const bool shown = WaitUntil([&] { return probe.Title(window).rfind(start, 0) == 0; }, 10s);
+        EXPECT_TRUE(shown) << "wanted \"" << start << "\", the caption is \"" << probe.Title(window) << "\"";
+    };
+    captionStartsWith("1-cube.ply \u2014 24 vertices");
+    EXPECT_NE(probe.Title(window).find("(1 of 3)"), std::string::npos) << "the text file is no model";
+
+    input.TapKey(XK_Right);
+    captionStartsWith("2-broken.obj \u2014 has no geometry");
+    EXPECT_TRUE(WaitUntil([&] { return viewer.Stderr().find("2-broken.obj: has no geometry") != std::string::npos; }, 5s))
+        << viewer.Stderr();
+    input.TapKey(XK_Next);
+    captionStartsWith("10-wuson.off \u2014 ");  // after 2 in the order of numbers
+    input.TapKey(XK_Right);
+    captionStartsWith("1-cube.ply");  // round to the first
+    input.TapKey(XK_Prior);
+    captionStartsWith("10-wuson.off");
+    input.TapKey(XK_Left);
+    input.TapKey(XK_Left);
+    captionStartsWith("1-cube.ply");
+
+    // Turned, then saved anew by a program that writes a new file and renames it over the old one.
+    input.Drag(window, {{300, 250}, {340, 250}, {380, 260}, {380, 260}}, 1, 60ms);
+    input.TapKey(XK_v);
+    ASSERT_TRUE(viewer.WaitForStdout("\n", 5s));
+    std::filesystem::copy_file(Models + "/PLY/Wuson.ply", scratch / ".saving");
+    std::filesystem::rename(scratch / ".saving", scratch / "1-cube.ply");
+    captionStartsWith("1-cube.ply \u2014 11,184 vertices");
+    input.TapKey(XK_v);
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::string printed = viewer.Stdout();
+        return std::count(printed.begin(), printed.end(), '\n') == 2;
+    }, 5s));
+    const std::string views = viewer.Stdout();
+    EXPECT_EQ(views.substr(0, views.find('\n') + 1), views.substr(views.find('\n') + 1)) << "the view is kept";
+
+    // Written through a name in another folder, which the viewer does not watch: F5 reads it again.
+    const ScratchDirectory elsewhere;
+    std::filesystem::create_hard_link(scratch / "1-cube.ply", elsewhere / "link.ply");
+    const std::string triangle = "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                                 "property float z\nelement face 1\nproperty list uchar int vertex_indices\n"
+                                 "end_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
+    std::ofstream(elsewhere / "link.ply", std::ios::binary | std::ios::in | std::ios::out) << triangle;
+    std::filesystem::resize_file(elsewhere / "link.ply", triangle.size());
+    std::this_thread::sleep_for(600ms);
+    EXPECT_EQ(probe.Title(window).rfind("1-cube.ply \u2014 11,184 vertices", 0), 0u) << "not seen without F5";
+    input.TapKey(XK_F5);
+    captionStartsWith("1-cube.ply \u2014 3 vertices, 1 triangle");
+
+    input.SendDeleteWindow(window);
+    EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0)) << viewer.Stderr();
+}
+
+}  // namespace
+}  // namespace kadrix::testing

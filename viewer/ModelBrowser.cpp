@@ -1,0 +1,88 @@
+#include "ModelBrowser.h"
+
+#include "FatalSignals.h"
+#include "ModelLoader.h"
+#include "PrintableText.h"
+#include "Visibility.h"
+
+#include <unistd.h>
+
+#include <iostream>
+#include <utility>
+
+namespace {
+
+// How often the watch on the file shown is looked at.
+constexpr unsigned WatchMilliseconds = 250;
+
+}  // namespace
+
+TModelBrowser::TModelBrowser(TViewerForm& form, TModelFiles files, bool showProgress)
+    : form_(form), files_(std::move(files)), showProgress_(showProgress), watchTimer_(new forms::TTimer(&form)) {
+    form_.OnStep = [this](int by) { Step(by); };
+    form_.OnReload = [this] { Reload(); };
+    watchTimer_->SetInterval(WatchMilliseconds);
+    watchTimer_->SetOnTimer([this](forms::TObject*) {
+        if (watch_.Changed()) Reload();
+    });
+}
+
+std::string TModelBrowser::PlaceInCaption() const {
+    if (files_.Count() < 2) return "";
+    return " (" + std::to_string(files_.Index() + 1) + " of " + std::to_string(files_.Count()) + ")";
+}
+
+bool TModelBrowser::Show(TModelReaderProcess& reader, bool keepView) {
+    const std::string& path = files_.Current();
+    try {
+        SetFatalSignalActivity("reading it");
+        TModel model = reader.Wait();
+        if (const std::string why = WhyNothingShows(model); !why.empty()) throw TLoadError(why);
+        if (model.SkippedVertices > 0)
+            std::cerr << "kadrix-view: " << PrintableText(path) << ": left out " << model.SkippedVertices
+                      << (model.SkippedVertices == 1 ? " vertex" : " vertices")
+                      << " whose coordinates are not finite, and what used them\n";
+        SetFatalSignalActivity("showing it");
+        form_.SetModel(model, path, keepView, PlaceInCaption());
+        return true;
+    } catch (const TLoadError& error) {
+        std::cerr << (isatty(STDERR_FILENO) ? "\r\033[K" : "") << "kadrix-view: " << PrintableText(path) << ": "
+                  << PrintableText(error.what()) << '\n';
+        form_.ShowNoModel(path, std::string(error.what()) + PlaceInCaption());
+        return false;
+    }
+}
+
+bool TModelBrowser::ShowFirst(TModelReaderProcess& reader) {
+    watch_.Watch(files_.Current());
+    const bool shown = Show(reader, false);
+    watchTimer_->SetEnabled(true);
+    return shown || files_.Count() > 1;
+}
+
+bool TModelBrowser::Read(bool keepView) {
+    const std::string& path = files_.Current();
+    ReportFatalSignals(path);
+    // Watched from before the read: a change while it reads is read again.
+    watch_.Watch(path);
+    try {
+        CheckModelFile(path);
+        TModelReaderProcess reader(path, showProgress_);
+        const bool shown = Show(reader, keepView);
+        form_.Redraw();
+        return shown;
+    } catch (const TLoadError& error) {
+        std::cerr << "kadrix-view: " << PrintableText(path) << ": " << PrintableText(error.what()) << '\n';
+        form_.ShowNoModel(path, std::string(error.what()) + PlaceInCaption());
+        form_.Redraw();
+        return false;
+    }
+}
+
+void TModelBrowser::Step(int by) {
+    if (files_.Count() < 2) return;
+    files_.Step(by);
+    Read(false);
+}
+
+void TModelBrowser::Reload() { Read(true); }

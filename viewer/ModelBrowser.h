@@ -1,0 +1,40 @@
+// Stepping through model files in one window, as image viewers step through pictures, and reading
+// the file shown again when it changes on disk (or on F5), the view kept.
+#pragma once
+
+#include "FileWatch.h"
+#include "ModelFiles.h"
+#include "ModelReaderProcess.h"
+#include "ViewerForm.h"
+
+#include "kadrix/forms/ExtCtrls.h"
+
+#include <string>
+
+class TModelBrowser {
+public:
+    // Takes over the form's step and reload keys; the files' current one is shown first. Each file is
+    // read in a reader process of its own; with showProgress, a long read shows its progress.
+    TModelBrowser(TViewerForm& form, TModelFiles files, bool showProgress);
+    // Shows the current file from the reader started for it; false where it failed and there is no
+    // other file to step to (the failure was said).
+    bool ShowFirst(TModelReaderProcess& reader);
+    // The file so many steps on, framed.
+    void Step(int by);
+    // The current file again, the view kept.
+    void Reload();
+
+    const TModelFiles& Files() const { return files_; }
+
+private:
+    // Shows what the reader read, or says why it failed (on stderr and in the caption); false then.
+    bool Show(TModelReaderProcess& reader, bool keepView);
+    bool Read(bool keepView);
+    std::string PlaceInCaption() const;
+
+    TViewerForm& form_;
+    TModelFiles files_;
+    bool showProgress_;
+    TFileWatch watch_;
+    forms::TTimer* watchTimer_;  // owned by the form
+};
