@@ -147,11 +147,11 @@ void WaylandWindowSystem::OnConfigure(Window& window, libdecor_configuration* co
     // WM_SIZE goes out even where only the state changed, as the classic maximise tells it.
     ApplySize(window);
     if (stateChanged && oldWidth == window.ClientWidth && oldHeight == window.ClientHeight) SendSize(window);
+    // The frames drawn before the first configure were of the size the surface was made at, which a
+    // size given before the show (SetClientSize) may have changed since.
+    if (first) RenewSurfaceForNewSize(window);
     // There is no expose: the first configure maps the window with the frame painted now, and later
     // ones need a frame where the compositor redrew the decoration around it.
-    // A size given before the show (SetClientSize) is the one the frames before it were drawn at only
-    // where it came before the surface was made.
-    if (first) RenewSurfaceForNewSize(window);
     if (first || stateChanged) Send(window, WM_PAINT, 0, 0);
     ShowBackground(window);
     // What the frame changed for this configure (its pictures, the shadow's input region) applies with
