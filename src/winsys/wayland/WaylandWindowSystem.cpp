@@ -225,7 +225,7 @@ void WaylandWindowSystem::DestroyWindow(HWND handle) {
     if (currentWindow_ == window) wglMakeCurrent(nullptr, nullptr);
     if (seat_) seat_->Forget(window->Surface);
     targets_.erase(window->Surface);
-    std::erase_if(heldInput_, [handle](const auto& held) { return held.first == handle; });
+    routing_.Forget(handle);
     if (window->EglSurface != EGL_NO_SURFACE) eglDestroySurface(egl_, window->EglSurface);
     if (window->EglWindow != nullptr) wl_egl_window_destroy(window->EglWindow);
     if (window->Frame != nullptr) libdecor_frame_unref(window->Frame);
