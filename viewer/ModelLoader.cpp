@@ -6,6 +6,7 @@
 #include "LightMesh.h"
 #include "MappedFile.h"
 #include "ModelTransfer.h"
+#include "ObjReader.h"
 #include "ParallelFor.h"
 #include "PlyReader.h"
 #include "SoupWelding.h"
@@ -266,6 +267,7 @@ TReadScene ReadScene(const std::string& path, const TProgress& progress, bool le
         const TMappedFile file(path);
         if (IsPly(file)) return ReadPly(file, progress);
         if (HasExtension(path, ".stl") && IsStl(file)) return ReadStl(file, progress);
+        if (HasExtension(path, ".obj")) return ReadObj(file, path, progress);
         CheckHeaderClaims(file);
     } catch (const TLeaveToAssimp&) {
     }
