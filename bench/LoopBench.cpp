@@ -99,7 +99,10 @@ void MeasureIdleWakeups() {
 }  // namespace
 
 int main() {
-    std::printf("Message loop, %u ms per measurement, display %s\n", RunMs, std::getenv("DISPLAY"));
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* x11 = std::getenv("DISPLAY");
+    std::printf("Message loop, %u ms per measurement, %s display %s\n", RunMs, wayland != nullptr ? "Wayland" : "X",
+                wayland != nullptr ? wayland : x11 != nullptr ? x11 : "(none)");
     MeasureIdleWakeups();
     winsys::Connect();
     MeasureTimers(1);

@@ -1,5 +1,5 @@
 # The Debian packages that `cpack -G DEB` makes of a build configured for /usr (scripts/package.sh):
-#   libkadrix2     the shared library                          (component Runtime)
+#   libkadrix2     the shared library and its EGL backends' module (component Runtime)
 #   libkadrix-dev  headers, the .so link, CMake package, kadrix.pc (component Development)
 #   kadrix-demo    the demo with its manual page, desktop entry and icon (component Demo)
 #   kadrix-view    the model viewer, with its MIME types too       (component Viewer)
@@ -40,16 +40,19 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libkadrix2)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
 # Loaded when the first message box shows, so dpkg-shlibdeps cannot see them.
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "libxft2, libfontconfig1")
-# Loaded when a window asks for smooth scrolling; without it the wheel goes by notches.
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS "libxi6")
+# Loaded when a window asks for smooth scrolling; without it the wheel goes by notches. libdecor loads its
+# frame plugin for a Wayland window where the compositor draws no decorations itself; without one the
+# window has no frame. (What the Wayland module links, dpkg-shlibdeps finds.)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS "libxi6, libdecor-0-plugin-1-cairo")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/LdconfigTrigger.cmake)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "OpenGL view form with an orbit camera - shared library
-TKadrix is a reusable X11 window with a fixed-function OpenGL context and an
+TKadrix is a reusable window with a fixed-function OpenGL context and an
 orbit camera driven by the mouse: a left drag turns the view, a right drag
 pans it, the wheel zooms, and a turn released in motion goes on. Programs
-derive from it and draw their own scene.
+derive from it and draw their own scene. It runs as a native Wayland client
+or on X11, whichever the session has.
 .
 This package holds the shared library.")
 
@@ -57,9 +60,9 @@ set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libkadrix-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libkadrix2 (= ${PROJECT_VERSION}), libgl-dev, libx11-dev, libglu1-mesa-dev")
 set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION "OpenGL view form with an orbit camera - development files
-TKadrix is a reusable X11 window with a fixed-function OpenGL context and an
-orbit camera driven by the mouse. Programs derive from it and draw their own
-scene.
+TKadrix is a reusable window (Wayland or X11) with a fixed-function OpenGL
+context and an orbit camera driven by the mouse. Programs derive from it and
+draw their own scene.
 .
 This package holds the headers, the CMake package (find_package(Kadrix)) and
 the pkg-config file kadrix.pc.")
@@ -82,5 +85,6 @@ the assimp library reads. The mouse turns, pans and zooms the view, and R
 brings back the framed view.
 .
 With --output it renders the framed view into a PNG picture without
-showing a window, for scripts and continuous integration under Xvfb.")
+showing a window, for scripts and continuous integration: without any
+display server, Xvfb included.")
 include(CPack)

@@ -8,14 +8,15 @@ set(KADRIX_RUN_WITH_WESTON ${PROJECT_SOURCE_DIR}/tests/common/run-with-weston.sh
 set(KADRIX_WESTON_INPUT_MODULE ${PROJECT_BINARY_DIR}/tests/wayland/kadrix-weston-input.so)
 
 # kadrix_add_gtest(name SOURCES ... LIBS ... [XVFB] [WM name] [NO_GLX] [DEPTH bits] [DPI dots]
-#                  [WESTON] [SCALE n])
+#                  [WESTON] [SCALE n] [NO_SEAT] [SERIAL])
 # Builds a GoogleTest program and registers its cases with CTest. XVFB runs each case against a private
 # Xvfb server of its own (with a window manager under WM, without the GLX extension under NO_GLX, with a
 # screen of that many bits per pixel under DEPTH, of a physical size for that many dots per inch under DPI).
 # WESTON runs each against a private headless weston with the test seat instead (of output scale n
-# under SCALE, on a desktop of 2560x1600 then).
+# under SCALE, on a desktop of 2560x1600 then; with no seat at all under NO_SEAT). SERIAL runs each case
+# alone, for a case that times how soon the program reacts.
 function(kadrix_add_gtest name)
-  cmake_parse_arguments(T "XVFB;NO_GLX;WESTON" "WM;DEPTH;DPI;SCALE" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "XVFB;NO_GLX;WESTON;NO_SEAT;SERIAL" "WM;DEPTH;DPI;SCALE" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   kadrix_keep_libraries_loaded(${name})
@@ -37,8 +38,11 @@ function(kadrix_add_gtest name)
     list(APPEND launcher --)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
   endif()
-  if(T_WESTON OR T_SCALE)
-    set(launcher ${KADRIX_RUN_WITH_WESTON} --module ${KADRIX_WESTON_INPUT_MODULE})
+  if(T_WESTON OR T_SCALE OR T_NO_SEAT)
+    set(launcher ${KADRIX_RUN_WITH_WESTON})
+    if(NOT T_NO_SEAT)
+      list(APPEND launcher --module ${KADRIX_WESTON_INPUT_MODULE})
+    endif()
     if(T_SCALE)
       list(APPEND launcher --scale ${T_SCALE} --size 2560x1600)
     endif()
@@ -46,6 +50,17 @@ function(kadrix_add_gtest name)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
     add_dependencies(${name} kadrix_weston_input kadrix_wayland)
   endif()
-  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  # A weston and its client each render with llvmpipe's threads: counted as two, so that a parallel run
+  # does not starve the suite's timed tests.
+  set(processors 1)
+  if(T_WESTON OR T_SCALE OR T_NO_SEAT)
+    set(processors 2)
+  endif()
+  set(serial FALSE)
+  if(T_SERIAL)
+    set(serial TRUE)
+  endif()
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 120 PROCESSORS ${processors} RUN_SERIAL ${serial})
 endfunction()
 

@@ -11,7 +11,8 @@ constexpr auto Delay = std::chrono::milliseconds(500);
 
 }  // namespace
 
-TLoadProgress::TLoadProgress(const std::string& path, bool enabled) : path_(PrintableText(path)), enabled_(enabled) {}
+TLoadProgress::TLoadProgress(const std::string& path, bool enabled, std::FILE* out)
+    : path_(PrintableText(path)), enabled_(enabled && out != nullptr), out_(out) {}
 
 void TLoadProgress::Update(float done) {
     if (!enabled_ || std::chrono::steady_clock::now() - start_ < Delay) return;
@@ -20,16 +21,16 @@ void TLoadProgress::Update(float done) {
     lastPercent_ = percent;
     shown_ = true;
     if (percent < 0)
-        std::fprintf(stderr, "\rkadrix-view: reading %s ...", path_.c_str());
+        std::fprintf(out_, "\rkadrix-view: reading %s ...", path_.c_str());
     else
-        std::fprintf(stderr, "\rkadrix-view: reading %s: %d%%", path_.c_str(), percent);
-    std::fflush(stderr);
+        std::fprintf(out_, "\rkadrix-view: reading %s: %d%%", path_.c_str(), percent);
+    std::fflush(out_);
 }
 
 void TLoadProgress::Finish() {
     if (!shown_) return;
     // Back to the line's start, and erase it.
-    std::fputs("\r\033[K", stderr);
-    std::fflush(stderr);
+    std::fputs("\r\033[K", out_);
+    std::fflush(out_);
     shown_ = false;
 }

@@ -9,6 +9,7 @@
 #include "PictureWindowSystem.h"
 #include "PngEncoder.h"
 #include "PrintableText.h"
+#include "Visibility.h"
 #include "ViewerForm.h"
 #include "ViewerOptions.h"
 
@@ -38,6 +39,7 @@ int Refuse(const std::string& file, const std::string& cause) {
 void Present(TViewerForm& form, const TViewerOptions& options) {
     form.SetUpAxis(options.Up);
     if (options.Background) form.SetKolorTla(*options.Background);
+    form.SetDisplay(options.Display);
 }
 
 // Shows the models in a window until it is closed: the first file's, read by reader, then those
@@ -62,7 +64,7 @@ int ShowWindow(const TViewerOptions& options, TModelFiles files, TModelReaderPro
     form->SetNavigation(!options.CentreZoom, !options.InvertWheel, !options.TickInertia, options.ReduceMotion,
                         !options.NotchScroll);
     form->SetLightCopies(!options.NoLightMesh);
-    if (!options.View.empty()) form->SetView(*ViewFromText(options.View));
+    if (!options.View.empty()) form->SetView(*kadrix::ViewFromText(options.View));
     if (options.Spin) form->Spin();
     forms::Application->Run();
     return 0;
@@ -98,6 +100,7 @@ int WritePicture(const TViewerOptions& options, TModelReaderProcess& reader) {
     try {
         SetFatalSignalActivity("reading it");
         model = reader.Wait();
+        if (const std::string why = WhyNothingShows(model); !why.empty()) throw TLoadError(why);
     } catch (const TLoadError& error) {
         return Refuse(options.File, error.what());
     }
@@ -107,7 +110,7 @@ int WritePicture(const TViewerOptions& options, TModelReaderProcess& reader) {
                   << " whose coordinates are not finite, and what used them\n";
     Present(*form, options);
     form->SetModel(model, options.File);
-    if (!options.View.empty()) form->SetView(*ViewFromText(options.View));
+    if (!options.View.empty()) form->SetView(*kadrix::ViewFromText(options.View));
     try {
         SetFatalSignalActivity("drawing the picture");
         const std::vector<std::uint8_t> png =

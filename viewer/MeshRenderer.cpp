@@ -170,6 +170,7 @@ void TMeshRenderer::DrawPart(const Part& part, TCull cull, std::size_t every) co
     }
     const bool lit = part.Primitive == TPrimitive::Triangles;
     if (!lit) glDisable(GL_LIGHTING);  // points and lines have no normals to light them by
+    if (part.Primitive == TPrimitive::Lines) glLineWidth(LineWidth);
     if (cull != TCull::None) {
         glEnable(GL_CULL_FACE);
         glCullFace(cull == TCull::Back ? GL_BACK : GL_FRONT);
@@ -192,6 +193,7 @@ void TMeshRenderer::DrawPart(const Part& part, TCull cull, std::size_t every) co
         glDisable(GL_CULL_FACE);
     }
     if (!lit) glEnable(GL_LIGHTING);
+    if (part.Primitive == TPrimitive::Lines) glLineWidth(1);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
@@ -205,7 +207,7 @@ void TMeshRenderer::Draw(bool light) const {
     std::array<double, 16> modelview, projection;
     glGetDoublev(GL_MODELVIEW_MATRIX, modelview.data());
     glGetDoublev(GL_PROJECTION_MATRIX, projection.data());
-    glPointSize(2);
+    glPointSize(PointSize);
     for (std::size_t p = 0; p < ownParts_; ++p) {
         const Part& own = parts_[p];
         const Part& part = light && own.Light >= 0 ? parts_[static_cast<std::size_t>(own.Light)] : own;

@@ -36,6 +36,9 @@ public:
     // tiles, until it rasterises them (Mesa's llvmpipe, drawing a million triangles at once, holds
     // 46 MB more than in batches).
     static constexpr std::size_t BatchPrimitives = 65536;
+    // The size of points, and the width of a model's lines, in pixels.
+    float PointSize = 3;
+    float LineWidth = 2;
     // While the view moves, a cloud of more points than this shows about this many of them.
     static constexpr std::size_t LightPoints = 300000;
     bool UsesBufferObjects() const { return buffers_.GenBuffers != nullptr; }

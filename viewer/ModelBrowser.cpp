@@ -3,6 +3,7 @@
 #include "FatalSignals.h"
 #include "ModelLoader.h"
 #include "PrintableText.h"
+#include "Visibility.h"
 
 #include <unistd.h>
 
@@ -36,6 +37,7 @@ bool TModelBrowser::Show(TModelReaderProcess& reader, bool keepView) {
     try {
         SetFatalSignalActivity("reading it");
         TModel model = reader.Wait();
+        if (const std::string why = WhyNothingShows(model); !why.empty()) throw TLoadError(why);
         if (model.SkippedVertices > 0)
             std::cerr << "kadrix-view: " << PrintableText(path) << ": left out " << model.SkippedVertices
                       << (model.SkippedVertices == 1 ? " vertex" : " vertices")

@@ -3,9 +3,9 @@
 #include "LoadProgress.h"
 #include "ModelLoader.h"
 #include "ModelTransfer.h"
-
 #include "ReaderLimits.h"
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -111,6 +111,22 @@ void LimitTime(const std::string& path) {
     alarm(static_cast<unsigned>(seconds));
 }
 
+// The reader's own output goes to the terminal it returns; what the libraries it runs print of their
+// own (assimp's OpenDDL parser writes its complaints to stderr) goes nowhere, so that the viewer's one
+// line is the only one. The sanitizers' reports, in builds with them, stay on stderr.
+std::FILE* SilenceLibraries() {
+    std::FILE* terminal = fdopen(dup(STDERR_FILENO), "w");
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nowhere >= 0) {
+        dup2(nowhere, STDOUT_FILENO);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_UNDEFINED__)
+        dup2(nowhere, STDERR_FILENO);
+#endif
+        close(nowhere);
+    }
+    return terminal;
+}
+
 [[noreturn]] void RunReader(const std::string& path, bool showProgress, int transfer, pid_t viewer) {
     // The reader ends with the viewer, however the viewer ends; it may have ended already.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -119,6 +135,7 @@ void LimitTime(const std::string& path) {
     std::set_terminate(OnTerminate);
     LimitTime(path);
     LimitMemory(path);
+    std::FILE* terminal = SilenceLibraries();
     // A model's arrays are freed one by one as they are handed over: each large one in pages of its
     // own, which go back to the system at once (glibc's threshold for that would otherwise grow with
     // the first large array freed, and keep the later ones on the heap).
@@ -126,7 +143,7 @@ void LimitTime(const std::string& path) {
     int status = Refused;
     std::string failure;
     try {
-        TLoadProgress progress(path, showProgress);
+        TLoadProgress progress(path, showProgress, terminal);
         const bool written = StreamModel(
             path, transfer, [&](float done) { progress.Update(done); }, true);
         if (!written) failure = std::string("cannot hand the model over: ") + std::strerror(errno);

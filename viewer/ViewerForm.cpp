@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -66,6 +67,8 @@ void TViewerForm::SetModel(TModel& model, const std::string& path, bool keepView
     // The model's vertices are in the unit sphere about the origin.
     SceneRadius = 1;
     box_ = {model.BoxLow, model.BoxHigh};
+    radius_ = model.Radius;
+    centre_ = model.Centre;
     renderer_.Upload(model);
     SetCaption(ModelCaption(path, model) + suffix);
     if (!keepView) FrameModel();
@@ -80,8 +83,8 @@ void TViewerForm::ShowNoModel(const std::string& path, const std::string& why) {
 
 void TViewerForm::SetUpAxis(TUpAxis up) { up_ = UpRotation(up); }
 
-TKadrixView TViewerForm::FramedView() const {
-    TKadrixView framed;
+kadrix::TKadrixView TViewerForm::FramedView() const {
+    kadrix::TKadrixView framed;
     framed.CameraR = FramingDistance(1, ClientWidth(), ClientHeight());
     const auto [phi, theta] = FaceOnAngles(Rotated(box_, up_));
     framed.CameraPhi = phi;
@@ -90,7 +93,7 @@ TKadrixView TViewerForm::FramedView() const {
 }
 
 void TViewerForm::FrameModel() {
-    const TKadrixView framed = FramedView();
+    const kadrix::TKadrixView framed = FramedView();
     CameraR = framed.CameraR;
     CameraPhi = framed.CameraPhi;
     CameraTheta = framed.CameraTheta;
@@ -136,7 +139,14 @@ std::vector<std::uint8_t> TViewerForm::RenderPicture(int width, int height, bool
     return pixels;
 }
 
+void TViewerForm::SetDisplay(const TDisplay& display) {
+    display_ = display;
+    renderer_.PointSize = display.PointSize;
+    RenderFrame();
+}
+
 void TViewerForm::DrawScene() {
+    if (display_.Grid) DrawGrid();  // in the frame where up is up
     // The up turn, as OpenGL's column-major matrix.
     GLfloat turn[16] = {};
     for (int row = 0; row < 3; ++row)
@@ -145,16 +155,102 @@ void TViewerForm::DrawScene() {
     glMultMatrixf(turn);
     // The view moves where the camera is not where the last frame had it (a drag, the wheel, a spin,
     // a move); a change of the spin's speed alone moves nothing.
-    TKadrixView view = View();
+    kadrix::TKadrixView view = View();
     view.SpeedPhi = view.SpeedTheta = 0;
     const bool moving = lastView_ && !(*lastView_ == view);
     lastView_ = view;
     lastLight_ = moving && lightCopies_ && !picture_ && renderer_.HasLightCopies();
-    renderer_.Draw(lastLight_);
     if (lastLight_) {
         restTimer_->SetEnabled(false);  // counted from this frame on
         restTimer_->SetEnabled(true);
     }
+    const bool edges = display_.Edges && !display_.Wireframe && !display_.Points;
+    if (display_.Points || display_.Wireframe) glPolygonMode(GL_FRONT_AND_BACK, display_.Points ? GL_POINT : GL_LINE);
+    if (edges) {
+        // The surface a little behind its edges, so that they show on it.
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1, 1);
+    }
+    renderer_.Draw(lastLight_);
+    if (edges) {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        // The edges in one dark colour whatever the parts' colours: lit by nothing but the emission
+        // (colour material follows the parts' colours into ambient and diffuse, which no light lights).
+        GLfloat ambient[4], none[4] = {0, 0, 0, 1};
+        const GLfloat edge[4] = {0.08f, 0.09f, 0.11f, 1};
+        glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, none);
+        glDisable(GL_LIGHT0);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, edge);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        renderer_.Draw(lastLight_);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, none);
+        glEnable(GL_LIGHT0);
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    }
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    if (display_.Axes) DrawFileAxes();
+}
+
+void TViewerForm::DrawGrid() const {
+    // Under the model as it stands, a little beyond its sphere, in squares of a round size of the
+    // file's units.
+    const double spacing = GridSpacing(2 * radius_) / radius_;
+    const int half = static_cast<int>(std::ceil(1.2 / spacing));
+    const float floor = Rotated(box_, up_).Low[1];
+    const float reach = static_cast<float>(half * spacing);
+    glDisable(GL_LIGHTING);
+    glColor4f(0.45f, 0.47f, 0.52f, 1);
+    glBegin(GL_LINES);
+    for (int i = -half; i <= half; ++i) {
+        const float at = static_cast<float>(i * spacing);
+        glVertex3f(at, floor, -reach);
+        glVertex3f(at, floor, reach);
+        glVertex3f(-reach, floor, at);
+        glVertex3f(reach, floor, at);
+    }
+    glEnd();
+    glEnable(GL_LIGHTING);
+}
+
+void TViewerForm::DrawFileAxes() const {
+    // The file's own x (red), y (green) and z (blue) from its origin, one model radius long.
+    GLfloat origin[3];
+    for (int i = 0; i < 3; ++i) origin[i] = static_cast<GLfloat>(-centre_[i] / radius_);
+    glDisable(GL_LIGHTING);
+    glLineWidth(2);
+    glBegin(GL_LINES);
+    for (int axis = 0; axis < 3; ++axis) {
+        GLfloat colour[3] = {0.15f, 0.15f, 0.15f}, end[3] = {origin[0], origin[1], origin[2]};
+        colour[axis] = 0.95f;
+        end[axis] += 1;
+        glColor3fv(colour);
+        glVertex3fv(origin);
+        glVertex3fv(end);
+    }
+    glEnd();
+    glLineWidth(1);
+    glEnable(GL_LIGHTING);
+}
+
+void TViewerForm::ShowKeys() {
+    const char* keys =
+        "A left drag turns the model (released in motion, it keeps turning),\n"
+        "a right drag pans it, the wheel zooms toward the pointer.\n\n"
+        "R: the framed view again\n"
+        "V: print the view on standard output\n"
+        "W: wireframe\n"
+        "P: points\n"
+        "E: edges over the surface\n"
+        "G: a grid under the model\n"
+        "X: the file's axes\n"
+        "Right or Page Down: the next file; Left or Page Up: the one before\n"
+        "F5: read the file again\n"
+        "Enter: maximise or restore the window\n"
+        "F1: about kadrix-view\n"
+        "H: this list\n"
+        "Esc: quit";
+    winsys::CurrentOrConnect().MessageBoxA(Handle(), keys, "kadrix-view keys", winsys::MB_ICONINFORMATION);
 }
 
 void TViewerForm::ShowAbout() {
@@ -174,11 +270,28 @@ void TViewerForm::ShowAbout() {
 void TViewerForm::WndProc(forms::TMessage& Message) {
     if (Message.Msg == winsys::WM_KEYDOWN && Message.WParam == 'R') AnimateTo(FramedView(), ResetMilliseconds);
     if (Message.Msg == winsys::WM_KEYDOWN && Message.WParam == 'V') {
-        std::printf("%s\n", ViewToText(View()).c_str());
+        std::printf("%s\n", kadrix::ViewToText(View()).c_str());
         std::fflush(stdout);
     }
     if (Message.Msg == winsys::WM_KEYDOWN) {
         const winsys::WPARAM key = Message.WParam;
+        TDisplay display = display_;
+        switch (key) {
+        case 'W':
+            display.Wireframe = !display.Wireframe;
+            display.Points = false;
+            break;
+        case 'P':
+            display.Points = !display.Points;
+            display.Wireframe = false;
+            break;
+        case 'E': display.Edges = !display.Edges; break;
+        case 'G': display.Grid = !display.Grid; break;
+        case 'X': display.Axes = !display.Axes; break;
+        case 'H': ShowKeys(); break;
+        default: break;
+        }
+        if (key == 'W' || key == 'P' || key == 'E' || key == 'G' || key == 'X') SetDisplay(display);
         if (OnStep && (key == winsys::VK_RIGHT || key == winsys::VK_NEXT)) OnStep(1);
         if (OnStep && (key == winsys::VK_LEFT || key == winsys::VK_PRIOR)) OnStep(-1);
         if (OnReload && key == winsys::VK_F1 + 4) OnReload();

@@ -1,6 +1,7 @@
 // The viewer's form: a view form that shows one model, framed, under a directional light.
 #pragma once
 
+#include "Display.h"
 #include "Framing.h"
 #include "MeshRenderer.h"
 #include "Model.h"
@@ -25,6 +26,9 @@ public:
     void ShowNoModel(const std::string& path, const std::string& why);
     // Draws the frame now.
     void Redraw() { RenderFrame(); }
+    // The display toggles; the setter draws.
+    const TDisplay& Display() const { return display_; }
+    void SetDisplay(const TDisplay& display);
     // What the keys that step through files (Right and Page Down forward, Left and Page Up back) and
     // F5 (read the file again) call; nothing while they are empty.
     std::function<void(int by)> OnStep;
@@ -33,7 +37,7 @@ public:
     void SetUpAxis(TUpAxis up);
     // The framed view: the model face on (a flat one turned to face the eye), from the distance at
     // which its bounding sphere fills the client area, still; whichever way it turns, it stays in.
-    TKadrixView FramedView() const;
+    kadrix::TKadrixView FramedView() const;
     // Puts the camera at the framed view, without drawing.
     void FrameModel();
     // Keeps the model turning about the vertical axis.
@@ -59,15 +63,22 @@ protected:
     void DrawScene() override;
     // kadrix-view's own: its name, version, formats and keys.
     void ShowAbout() override;
-    // R brings back the framed view, V prints the view on stdout, and the keys of OnStep and OnReload;
-    // every message goes on to the view form.
+    // R brings back the framed view, V prints the view on stdout, W, P, E, G and X toggle the display,
+    // H lists the keys, and the keys of OnStep and OnReload; every message goes on to the view form.
     void WndProc(forms::TMessage& Message) override;
 
 private:
+    void DrawGrid() const;
+    void DrawFileAxes() const;
+    void ShowKeys();
+
     TMeshRenderer renderer_;
+    TDisplay display_;
+    double radius_ = 1;                 // the model's, in the file's units
+    std::array<double, 3> centre_{};    // the file's point at the model's centre
     bool lightCopies_ = true;
     bool picture_ = false;                 // RenderPicture's frame is drawing
-    std::optional<TKadrixView> lastView_;  // the last frame's view
+    std::optional<kadrix::TKadrixView> lastView_;  // the last frame's view
     bool lastLight_ = false;               // whether the last frame was drawn from the light copies
     forms::TTimer* restTimer_ = nullptr;   // draws the whole model once the view has come to rest
     TBox box_{{-1, -1, -1}, {1, 1, 1}};  // the model's, in the unit sphere, before it is turned up

@@ -31,6 +31,12 @@ constexpr const char* Usage =
     "      --no-background a picture (--output) whose background is transparent\n"
     "      --no-antialiasing  a picture's edges as they fall on the pixels, not smoothed\n"
     "      --thumbnail=SIZE   with --output, a thumbnail: SIZE pixels a side, transparent, made fast\n"
+    "      --wireframe     the triangles' edges alone (the W key)\n"
+    "      --points        the vertices alone (P)\n"
+    "      --edges         the edges over the surface (E)\n"
+    "      --grid          a grid under the model (G)\n"
+    "      --axes          the file's axes at its origin (X)\n"
+    "      --point-size=N  points N pixels wide (default 3)\n"
     "      --backend=NAME  the window system: wayland, x11, offscreen (pictures only), or auto (the\n"
     "                      default: Wayland where a compositor answers, else X11, and for --output\n"
     "                      no display server at all where neither does); without the option, the\n"
@@ -47,7 +53,8 @@ constexpr int MaxSide = 16384;
 
 enum LongOnly { SpinOption = 256, ViewOption, CentreZoomOption, TickInertiaOption, ReduceMotionOption,
                 NotchScrollOption, InvertWheelOption, UpOption, BackgroundOption, NoBackgroundOption,
-                NoAntialiasingOption, ThumbnailOption, BackendOption, NoLightMeshOption };
+                NoAntialiasingOption, ThumbnailOption, BackendOption, WireframeOption, PointsOption,
+                EdgesOption, GridOption, AxesOption, PointSizeOption, NoLightMeshOption };
 
 TCommandLine Fail(const std::string& what) {
     TCommandLine result;
@@ -113,6 +120,12 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
                                      {"no-background", no_argument, nullptr, NoBackgroundOption},
                                      {"no-antialiasing", no_argument, nullptr, NoAntialiasingOption},
                                      {"thumbnail", required_argument, nullptr, ThumbnailOption},
+                                     {"wireframe", no_argument, nullptr, WireframeOption},
+                                     {"points", no_argument, nullptr, PointsOption},
+                                     {"edges", no_argument, nullptr, EdgesOption},
+                                     {"grid", no_argument, nullptr, GridOption},
+                                     {"axes", no_argument, nullptr, AxesOption},
+                                     {"point-size", required_argument, nullptr, PointSizeOption},
                                      {"backend", required_argument, nullptr, BackendOption},
                                      {"help", no_argument, nullptr, 'h'},
                                      {"version", no_argument, nullptr, 'V'},
@@ -139,7 +152,7 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
         }
         case SpinOption: parsed.Spin = true; break;
         case ViewOption:
-            if (!ViewFromText(optarg)) return Fail("not a view of the V key: '" + std::string(optarg) + "'");
+            if (!kadrix::ViewFromText(optarg)) return Fail("not a view of the V key: '" + std::string(optarg) + "'");
             parsed.View = optarg;
             break;
         case CentreZoomOption: parsed.CentreZoom = true; break;
@@ -161,6 +174,17 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
             break;
         case NoBackgroundOption: parsed.Transparent = true; break;
         case NoAntialiasingOption: parsed.Antialiasing = false; break;
+        case WireframeOption: parsed.Display.Wireframe = true; break;
+        case PointsOption: parsed.Display.Points = true; break;
+        case EdgesOption: parsed.Display.Edges = true; break;
+        case GridOption: parsed.Display.Grid = true; break;
+        case AxesOption: parsed.Display.Axes = true; break;
+        case PointSizeOption: {
+            const auto size = Side(optarg);
+            if (!size || *size > 64) return Fail("a point size is from 1 to 64 pixels, not '" + std::string(optarg) + "'");
+            parsed.Display.PointSize = static_cast<float>(*size);
+            break;
+        }
         case ThumbnailOption: {
             // As a file manager's thumbnailer asks for it: square, on no background, and without the
             // multisampled drawing, whose shaders take a software renderer longer to make than the

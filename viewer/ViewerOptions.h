@@ -1,6 +1,7 @@
 // The viewer's command line, GNU style (getopt_long).
 #pragma once
 
+#include "Display.h"
 #include "Framing.h"
 
 #include <array>
@@ -28,6 +29,7 @@ struct TViewerOptions {
     std::optional<std::int32_t> Background;  // the colour behind the model (red in the low byte)
     bool Transparent = false;  // a picture whose background is transparent
     bool Antialiasing = true;  // a picture's edges smoothed by multisampling
+    TDisplay Display;          // wireframe, points, edges, grid, axes, the points' size
     std::string Backend;       // the window system --backend named; "" where it named none
 };
 

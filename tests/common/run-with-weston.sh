@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a command against a private headless weston of its own, with the test seat of the input module.
-#   run-with-weston.sh --module PATH [--scale N] [--size WxH] [--] command args...
+#   run-with-weston.sh [--module PATH] [--scale N] [--size WxH] [--] command args...
+# Without --module the compositor has no seat at all (headless weston has none of its own).
 # The compositor gets a runtime folder of its own (XDG_RUNTIME_DIR, mode 0700) and a socket in it, so
 # any number of these can run at once; DISPLAY is unset, so that nothing reaches an X server instead.
 set -u
@@ -16,7 +17,7 @@ while [ $# -gt 0 ]; do
     *) break ;;
   esac
 done
-[ $# -gt 0 ] && [ -n "$module" ] || { echo "usage: $0 --module PATH [--scale N] [--size WxH] [--] command..." >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: $0 [--module PATH] [--scale N] [--size WxH] [--] command..." >&2; exit 2; }
 command -v weston >/dev/null || { echo "$0: weston is not installed (Debian package weston)" >&2; exit 2; }
 
 runtime=$(mktemp -d)
@@ -41,16 +42,17 @@ path=
 INI
 socket="kadrix-$$"
 XDG_RUNTIME_DIR="$runtime" weston --config="$runtime/weston.ini" --backend=headless-backend.so --use-gl --debug \
-  --socket="$socket" --width="${size%x*}" --height="${size#*x}" --scale="$scale" --modules="$module" \
+  --socket="$socket" --width="${size%x*}" --height="${size#*x}" --scale="$scale" ${module:+--modules="$module"} \
   >"$runtime/weston.log" 2>&1 &
 weston_pid=$!
 # Ready once its socket and the module's FIFO are there and the shell has started.
 for _ in $(seq 400); do
-  [ -S "$runtime/$socket" ] && [ -p "$runtime/kadrix-input" ] && grep -q "launching.*desktop-shell" "$runtime/weston.log" && break
+  [ -S "$runtime/$socket" ] && { [ -z "$module" ] || [ -p "$runtime/kadrix-input" ]; } &&
+    grep -q "launching.*desktop-shell" "$runtime/weston.log" && break
   kill -0 "$weston_pid" 2>/dev/null || break
   sleep 0.025
 done
-if ! [ -S "$runtime/$socket" ] || ! [ -p "$runtime/kadrix-input" ]; then
+if ! [ -S "$runtime/$socket" ] || { [ -n "$module" ] && ! [ -p "$runtime/kadrix-input" ]; }; then
   echo "$0: weston did not start:" >&2; tail -5 "$runtime/weston.log" >&2; exit 2
 fi
 # The shell's client maps the background a moment later; windows mapped before it would be placed twice.

@@ -177,7 +177,7 @@ TEST_F(ViewTest, AnAnimatedMoveGoesByTheClockAndAPressStopsIt) {
     ProbeView& view = View();
     view.Show();
     RunLoopFor(50);
-    const TKadrixView target{20, 90, 30, 1, -1, 0, 0};
+    const kadrix::TKadrixView target{20, 90, 30, 1, -1, 0, 0};
     view.AnimateTo(target, 300);
     EXPECT_TRUE(view.Animating());
     RunLoopFor(150);
@@ -187,7 +187,7 @@ TEST_F(ViewTest, AnAnimatedMoveGoesByTheClockAndAPressStopsIt) {
     EXPECT_FALSE(view.Animating());
     EXPECT_EQ(view.View(), target) << "there exactly at the end";
 
-    view.AnimateTo(TKadrixView{}, 300);
+    view.AnimateTo(kadrix::TKadrixView{}, 300);
     RunLoopFor(100);
     view.Send(winsys::WM_LBUTTONDOWN, winsys::MK_LBUTTON, winsys::MakePointLParam(10, 10));
     const float stopped = view.CameraR;

@@ -9,6 +9,8 @@
 #include <locale>
 #include <random>
 
+using namespace kadrix;
+
 namespace {
 
 bool SameBits(const TKadrixView& a, const TKadrixView& b) {
@@ -54,18 +56,17 @@ TEST(ViewTextTest, RandomViewsComeBackBitForBit) {
 }
 
 TEST(ViewTextTest, OtherTextsAreRefused) {
-    for (const char* text : {"", "view", "view r=10 phi=0 theta=0 pan=0,0", "view r=10 phi=0 theta=0 pan=0,0 speed=0,0 x",
-                             "view r=0 phi=0 theta=0 pan=0,0 speed=0,0", "view r=-1 phi=0 theta=0 pan=0,0 speed=0,0",
-                             "view r=nan phi=0 theta=0 pan=0,0 speed=0,0", "view r=10 phi=inf theta=0 pan=0,0 speed=0,0",
-                             "view r=10 phi=1e39 theta=0 pan=0,0 speed=0,0", "view r=10 phi=0,5 theta=0 pan=0,0 speed=0,0",
-                             " view r=10 phi=0 theta=0 pan=0,0 speed=0,0"})
+    for (const char* text :
+         {"", "view", "view r=10 phi=0 theta=0 pan=0,0", "view r=10 phi=0 theta=0 pan=0,0 speed=0,0 x",
+          "view r=0 phi=0 theta=0 pan=0,0 speed=0,0", "view r=-1 phi=0 theta=0 pan=0,0 speed=0,0",
+          "view r=nan phi=0 theta=0 pan=0,0 speed=0,0", "view r=10 phi=inf theta=0 pan=0,0 speed=0,0",
+          "view r=10 phi=1e39 theta=0 pan=0,0 speed=0,0", "view r=10 phi=0,5 theta=0 pan=0,0 speed=0,0",
+          " view r=10 phi=0 theta=0 pan=0,0 speed=0,0"})
         EXPECT_FALSE(ViewFromText(text).has_value()) << text;
 }
 
 TEST(ViewTextTest, AMoveEasesInAndOutTheShorterWayRound) {
-    const struct {
-        double T, S;
-    } curve[] = {{-1, 0}, {0, 0}, {0.5, 0.5}, {1, 1}, {2, 1}, {0.25, 0.15625}};
+    const struct { double T, S; } curve[] = {{-1, 0}, {0, 0}, {0.5, 0.5}, {1, 1}, {2, 1}, {0.25, 0.15625}};
     for (const auto& c : curve) EXPECT_DOUBLE_EQ(EaseInOut(c.T), c.S) << c.T;
     EXPECT_EQ(EaseInOut(std::nan("")), 0);
 

@@ -41,16 +41,27 @@ unpacked="$work/unpacked"
 for deb in "${debs[@]}"; do dpkg-deb -x "$deb" "$unpacked"; done
 # (Each output is read whole first: grep -q stopping early would break the pipe under pipefail.)
 has() { grep -q -- "$2" <<<"$1"; }
-for binary in "$unpacked"/usr/bin/kadrix-demo "$unpacked"/usr/bin/kadrix-view "$unpacked"/usr/lib/*/libkadrix.so.2.*; do
+for binary in "$unpacked"/usr/bin/kadrix-demo "$unpacked"/usr/bin/kadrix-view "$unpacked"/usr/lib/*/libkadrix.so.2.* \
+              "$unpacked"/usr/lib/*/kadrix2/egl.so; do
   has "$(file "$binary")" ', stripped' || fail "$binary is not stripped"
   has "$(readelf -d "$binary")" 'BIND_NOW' || fail "$binary is not linked with -z now"
   has "$(readelf -lW "$binary")" 'GNU_RELRO' || fail "$binary has no RELRO segment"
+  # (The Wayland module calls none of the functions the C library fortifies.)
+  case "$binary" in */egl.so) continue ;; esac
   has "$(readelf -W --dyn-syms "$binary")" '__[a-z]*_chk@' || fail "$binary calls no fortified functions"
 done
 for program in kadrix-demo kadrix-view; do
   has "$(readelf -h "$unpacked/usr/bin/$program")" 'DYN (Position-Independent Executable' ||
     fail "$program is no position-independent executable"
 done
+
+# The libraries of the Wayland module, which the library loads at run time, are the package's own
+# dependencies; the frame's plugin, which libdecor loads, a recommendation.
+runtime="${debs[0]}"
+for needed in libwayland-client0 libwayland-egl1 libegl1 libxkbcommon0 libdecor-0-0; do
+  has "$(dpkg-deb -f "$runtime" Depends)" "$needed" || fail "libkadrix2 does not depend on $needed"
+done
+has "$(dpkg-deb -f "$runtime" Recommends)" libdecor-0-plugin-1-cairo || fail "libkadrix2 does not recommend libdecor's frame"
 
 # The shared MIME database as the system had it before: other programs (meshlab, say) may define some
 # of the viewer's types too, and those stay after the purge.
@@ -72,6 +83,10 @@ printf 'v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n
 "$xvfb" -- kadrix-view --output "$work/tetrahedron.png" "$work/tetrahedron.obj" ||
   fail "the installed kadrix-view could not render a model"
 has "$(file "$work/tetrahedron.png")" 'PNG image data, 870 x 500' || fail "the installed kadrix-view wrote no picture"
+# Without any display server, through the installed module.
+env -u DISPLAY -u WAYLAND_DISPLAY kadrix-view --output "$work/offscreen.png" "$work/tetrahedron.obj" ||
+  fail "the installed kadrix-view could not render a model without a display server"
+cmp -s "$work/tetrahedron.png" "$work/offscreen.png" || fail "the picture drawn without a display server differs"
 # The shared MIME database, where the system keeps one, learns the viewer's types from its trigger.
 if command -v update-mime-database >/dev/null; then
   has "$(mime_types)" 'model/x-ply' || fail "the viewer's MIME types are not in the shared MIME database"
@@ -94,7 +109,7 @@ left=""
 while IFS= read -r path; do
   if [ -f "$path" ] || [ -L "$path" ]; then left="$left $path"; fi
 done <<<"$installed"
-for dir in /usr/include/kadrix /usr/lib/*/cmake/Kadrix /usr/share/doc/libkadrix2 /usr/share/doc/libkadrix-dev \
+for dir in /usr/include/kadrix /usr/lib/*/cmake/Kadrix /usr/lib/*/kadrix2 /usr/share/doc/libkadrix2 /usr/share/doc/libkadrix-dev \
            /usr/share/doc/kadrix-demo /usr/share/doc/kadrix-view; do
   if [ -e "$dir" ]; then left="$left $dir"; fi
 done

@@ -1,6 +1,7 @@
 // The viewer's parts that need no display: its command line, its caption, the framing, the model's
 // hand-over between processes, the reading of real model files, and which faces a view can leave out.
 #include "Caption.h"
+#include "Display.h"
 #include "ClosedSurface.h"
 #include "FaceCulling.h"
 #include "Framing.h"
@@ -308,6 +309,13 @@ TEST(FramingTest, AFlatModelFacesTheEyeAndTheUpAxisTurnsToTheTop) {
     const TBox tall = Rotated({{-1, -0.5f, -2}, {1, 0.5f, 2}}, UpRotation(*ParseUpAxis("+Z")));
     EXPECT_EQ(tall.Low, (std::array<float, 3>{-1, -2, -0.5f}));
     EXPECT_EQ(tall.High, (std::array<float, 3>{1, 2, 0.5f}));
+}
+
+TEST(DisplayTest, GridSquaresHaveRoundSizes) {
+    const struct {
+        double Span, Spacing;
+    } cases[] = {{2, 0.2}, {10, 1}, {11, 2}, {30, 5}, {0.003, 0.0005}, {7e6, 1e6}, {0, 1}, {-1, 1}, {HUGE_VAL, 1}};
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(GridSpacing(c.Span), c.Spacing) << c.Span;
 }
 
 TEST(ViewerOptionsTest, Colours) {

@@ -245,5 +245,43 @@ TEST(ViewerPictureTest, EdgesAreSmoothedAndTheBackgroundCanBeTransparent) {
     EXPECT_GT(partly, 100) << "its edges are partly covered";
 }
 
+TEST(ViewerPictureTest, TheDisplayTogglesDrawWhatTheySay) {
+    const ScratchDirectory scratch;
+    const auto picture = [&](std::vector<std::string> options) {
+        options.insert(options.end(), {"--no-antialiasing", "-o", scratch / "picture.png", Models + "/PLY/Wuson.ply"});
+        const ViewerResult result = RunViewer(options);
+        EXPECT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
+        return ReadPng(scratch / "picture.png");
+    };
+    const auto dark = [](Rgb c) { return IsModel(c) && Luminance(c) < 35; };
+    const auto pure = [](int channel) {
+        return [channel](Rgb c) {
+            const int v[3] = {c.r, c.g, c.b};
+            return v[channel] > 200 && v[(channel + 1) % 3] < 90 && v[(channel + 2) % 3] < 90;
+        };
+    };
+    const Image shaded = picture({});
+    const int surface = shaded.CountPixels(IsModel);
+    const Image wireframe = picture({"--wireframe"}), points = picture({"--points", "--point-size=1"});
+    EXPECT_LT(wireframe.CountPixels(IsModel), surface * 0.8);
+    EXPECT_GT(wireframe.CountPixels(IsModel), surface * 0.1);
+    EXPECT_LT(points.CountPixels(IsModel), wireframe.CountPixels(IsModel));
+    EXPECT_GT(picture({"--points", "--point-size=5"}).CountPixels(IsModel), points.CountPixels(IsModel) * 3);
+    // Edges: dark lines over the surface, which stays as large.
+    const Image edges = picture({"--edges"});
+    EXPECT_GT(edges.CountPixels(dark), shaded.CountPixels(dark) + surface / 10);
+    EXPECT_NEAR(edges.CountPixels(IsModel), surface, surface * 0.1);  // the outline a line wider
+    // A grid: lines under the model, where there was background.
+    const Rect model = shaded.BoundingBox(IsModel).value();
+    const Image grid = picture({"--grid"});
+    EXPECT_GT(grid.BoundingBox(IsModel)->width, model.width * 2);
+    // The axes: red, green and blue lines.
+    const Image axes = picture({"--axes"});
+    for (int channel = 0; channel < 3; ++channel) {
+        EXPECT_EQ(shaded.CountPixels(pure(channel)), 0);
+        EXPECT_GT(axes.CountPixels(pure(channel)), 10) << "axis " << channel;
+    }
+}
+
 }  // namespace
 }  // namespace kadrix::testing

@@ -76,6 +76,13 @@ TEST(ViewerWindowTest, ShowsTheFramedModelTurnsItAndComesBack) {
     const Image back = StillPicture(probe, window);
     EXPECT_LT(back.CountDifferences(framed, 8), 50) << "R brings back the framed view";
 
+    // W shows the wireframe, and W again the surface.
+    input.TapKey(XK_w);
+    const Image wireframe = StillPicture(probe, window);
+    EXPECT_LT(wireframe.CountPixels(IsModel), back.CountPixels(IsModel) * 0.8);
+    input.TapKey(XK_w);
+    EXPECT_LT(StillPicture(probe, window).CountDifferences(back, 8), 50);
+
     input.TapKey(XK_Escape);
     EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));
 }

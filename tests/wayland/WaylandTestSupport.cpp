@@ -5,10 +5,7 @@
 
 namespace winsys::test {
 
-void WaylandTest::SetUp() {
-    system_ = wayland::Connect();
-    input_ = std::make_unique<kadrix::testing::WestonInput>();
-}
+void WaylandTest::SetUp() { system_ = wayland::Connect(); }
 
 void WaylandTest::TearDown() {
     for (HWND window : windows_) system_->DestroyWindow(window);
@@ -31,7 +28,7 @@ HWND WaylandTest::CreateShown(const std::string& title, MessageSink* sink) {
 
 kadrix::testing::WestonView WaylandTest::ViewOf(const std::string& title) {
     std::optional<kadrix::testing::WestonView> view;
-    RunUntil([&] { return (view = input_->Find(title)).has_value(); });
+    RunUntil([&] { return (view = Input().Find(title)).has_value(); });
     if (!view) ADD_FAILURE() << "no window titled " << title;
     return view.value_or(kadrix::testing::WestonView{});
 }

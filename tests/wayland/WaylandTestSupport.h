@@ -51,7 +51,11 @@ protected:
     WindowSystem& System() { return *system_; }
     // The messages of the test's windows; it outlives them.
     RecordingSink& Sink() { return sink_; }
-    kadrix::testing::WestonInput& Input() { return *input_; }
+    // The test seat, opened on first use: a test of a compositor without a seat never asks for it.
+    kadrix::testing::WestonInput& Input() {
+        if (!input_) input_ = std::make_unique<kadrix::testing::WestonInput>();
+        return *input_;
+    }
     // A window of 870x500 at (193,169), titled title, created and shown.
     HWND CreateShown(const std::string& title, MessageSink* sink);
     // Where the compositor shows it, waiting for it to appear.

@@ -52,7 +52,7 @@ TEST_F(WindowTest, ShowsTheFramedWindowAtTheOuterSizeAskedForAndNamesIt) {
     EXPECT_TRUE(RunUntil([&] { return Input().Find("Zażółć gęślą jaźń").has_value(); }));
 }
 
-TEST_F(WindowTest, MaximiseAndRestoreTellTheirSizesBeforeReturningAndTheUsersComeAsSystemCommands) {
+TEST_F(WindowTest, MaximiseAndRestoreTellTheirSizesBeforeReturningAndTheFramesButtonsAreTheUsers) {
     RecordingSink& sink = Sink();
     HWND window = CreateShown(Title, &sink);
     sink.Messages.clear();
@@ -76,16 +76,18 @@ TEST_F(WindowTest, MaximiseAndRestoreTellTheirSizesBeforeReturningAndTheUsersCom
     Input().Button(BTN_LEFT, true);
     RunFor(50ms);
     Input().Button(BTN_LEFT, false);
-    const bool told = RunUntil([&] { return !sink.Of(WM_SYSCOMMAND).empty(); });
-    if (!told) {
-        for (const auto& v : Input().Views())
-            std::fprintf(stderr, "view %d %d %d %d %s\n", v.X, v.Y, v.Width, v.Height, v.Title.c_str());
-        std::fprintf(stderr, "clicked %d %d\n", view.X + view.Width - 50, view.Y - TitleBar / 2);
-        std::system("cd $XDG_RUNTIME_DIR && weston-screenshooter && cp wayland-screenshot*.png /tmp/maxfail.png");
-    }
-    ASSERT_TRUE(told);
+    ASSERT_TRUE(RunUntil([&] { return !sink.Of(WM_SYSCOMMAND).empty(); }));
     EXPECT_EQ(sink.Of(WM_SYSCOMMAND).front().WParam, SC_MAXIMIZE);
     EXPECT_EQ(sink.Of(WM_SIZE).back().WParam, SIZE_MAXIMIZED);
+
+    // The close button, at the title bar's right end, asks the program to close the window.
+    ASSERT_TRUE(RunUntil([&] { return (view = ViewOf(Title)).Width == 1280; }));
+    Input().Move(view.X + view.Width - 16, view.Y - TitleBar / 2);
+    RunFor(50ms);
+    Input().Button(BTN_LEFT, true);
+    RunFor(50ms);
+    Input().Button(BTN_LEFT, false);
+    EXPECT_TRUE(RunUntil([&] { return !sink.Of(WM_CLOSE).empty(); }));
 }
 
 TEST_F(WindowTest, DrawsThroughEglWithTheFormatAskedForAndAFixedFunctionContext) {
@@ -178,7 +180,9 @@ TEST_F(WindowTest, KeysAreNamedAsOnX11AndAHeldKeyRepeatsWithTheRepeatFlag) {
         if (keys.empty() || keys.back() != m.WParam) keys.push_back(m.WParam);
     EXPECT_EQ(keys, (std::vector<WPARAM>{VK_SHIFT, VK_UP, VK_OEM_PLUS, 'Q', VK_F2, VK_RETURN}));
     for (const Message& m : sink.Of(WM_KEYDOWN)) {
-        if (m.WParam == VK_UP) EXPECT_NE(m.LParam & KF_SHIFT_HELD, 0);
+        if (m.WParam == VK_UP) {
+            EXPECT_NE(m.LParam & KF_SHIFT_HELD, 0);
+        }
     }
     const auto system = sink.Of(WM_SYSKEYDOWN);
     ASSERT_EQ(system.size(), 2u) << "Alt and Alt+X";

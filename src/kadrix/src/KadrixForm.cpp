@@ -105,11 +105,11 @@ void TKadrix::SetNatezenieSwiatlaOtoczenia(float Value) {
     RenderFrame();
 }
 
-TKadrixView TKadrix::View() const {
+kadrix::TKadrixView TKadrix::View() const {
     return {CameraR, CameraPhi + DragPhi, CameraTheta + DragTheta, PanX + DragPanX, PanY + DragPanY, SpeedPhi, SpeedTheta};
 }
 
-void TKadrix::PlaceCamera(const TKadrixView& view) {
+void TKadrix::PlaceCamera(const kadrix::TKadrixView& view) {
     CameraR = view.CameraR;
     CameraPhi = view.CameraPhi;
     CameraTheta = view.CameraTheta;
@@ -118,7 +118,7 @@ void TKadrix::PlaceCamera(const TKadrixView& view) {
     DragPhi = DragTheta = DragPanX = DragPanY = 0;
 }
 
-void TKadrix::SetView(const TKadrixView& view) {
+void TKadrix::SetView(const kadrix::TKadrixView& view) {
     animationTimer_->SetEnabled(false);
     PlaceCamera(view);
     SpeedPhi = view.SpeedPhi;
@@ -130,7 +130,7 @@ void TKadrix::SetView(const TKadrixView& view) {
     RenderFrame();
 }
 
-void TKadrix::AnimateTo(const TKadrixView& view, unsigned milliseconds) {
+void TKadrix::AnimateTo(const kadrix::TKadrixView& view, unsigned milliseconds) {
     if (ReduceMotion || milliseconds == 0) {
         SetView(view);
         return;
@@ -152,7 +152,7 @@ void TKadrix::AnimationStep() {
         SetView(animationTo_);
         return;
     }
-    PlaceCamera(ViewBetween(animationFrom_, animationTo_, EaseInOut(elapsed / animationMs_)));
+    PlaceCamera(kadrix::ViewBetween(animationFrom_, animationTo_, kadrix::EaseInOut(elapsed / animationMs_)));
     SpeedPhi = SpeedTheta = 0;
     RenderFrame();
 }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace kadrix {
+
 namespace {
 
 std::string Number(float value) {
@@ -70,3 +72,5 @@ TKadrixView ViewBetween(const TKadrixView& from, const TKadrixView& to, double s
     view.SpeedPhi = view.SpeedTheta = 0;
     return view;
 }
+
+}  // namespace kadrix

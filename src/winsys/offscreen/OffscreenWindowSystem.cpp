@@ -38,11 +38,12 @@ OffscreenWindowSystem::OffscreenWindowSystem() {
         throw DisplayUnavailable("cannot draw without a display server: EGL: " + whyNot);
     }
     formats_ = std::make_unique<egl::EglPixelFormats>(egl_, EGL_PBUFFER_BIT);
+    contexts_ = std::make_unique<egl::ContextTable>(egl_);
 }
 
 OffscreenWindowSystem::~OffscreenWindowSystem() {
     eglMakeCurrent(egl_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    for (auto& [handle, context] : contexts_) eglDestroyContext(egl_, context);
+    contexts_.reset();
     eglTerminate(egl_);
 }
 
@@ -166,11 +167,7 @@ BOOL OffscreenWindowSystem::SetPixelFormat(HDC dc, int format, const PIXELFORMAT
 HGLRC OffscreenWindowSystem::wglCreateContext(HDC dc) {
     Window* window = DrawableWindow(dc);
     if (window == nullptr || window->Config == nullptr) return nullptr;
-    EGLContext context = egl::CreateContext(egl_, window->Config);
-    if (context == EGL_NO_CONTEXT) return nullptr;
-    auto handle = reinterpret_cast<HGLRC>(nextContext_++);
-    contexts_[handle] = context;
-    return handle;
+    return contexts_->Create(window->Config);
 }
 
 BOOL OffscreenWindowSystem::wglMakeCurrent(HDC dc, HGLRC context) {
@@ -180,21 +177,18 @@ BOOL OffscreenWindowSystem::wglMakeCurrent(HDC dc, HGLRC context) {
         current_ = nullptr;
         return TRUE;
     }
-    auto found = contexts_.find(context);
-    if (DrawableWindow(dc) == nullptr || found == contexts_.end()) return FALSE;
+    EGLContext found = contexts_->Find(context);
+    if (DrawableWindow(dc) == nullptr || found == EGL_NO_CONTEXT) return FALSE;
     // Without a surface (EGL_KHR_surfaceless_context): the context draws into framebuffer objects only.
-    if (!egl::MakeCurrent(egl_, EGL_NO_SURFACE, found->second)) return FALSE;
+    if (!egl::MakeCurrent(egl_, EGL_NO_SURFACE, found)) return FALSE;
     current_ = context;
     return TRUE;
 }
 
 BOOL OffscreenWindowSystem::wglDeleteContext(HGLRC context) {
-    auto found = contexts_.find(context);
-    if (context == nullptr || found == contexts_.end()) return FALSE;
+    if (contexts_->Find(context) == EGL_NO_CONTEXT) return FALSE;
     if (current_ == context) wglMakeCurrent(nullptr, nullptr);
-    eglDestroyContext(egl_, found->second);
-    contexts_.erase(found);
-    return TRUE;
+    return contexts_->Destroy(context) ? TRUE : FALSE;
 }
 
 void* OffscreenWindowSystem::wglGetProcAddress(const char* name) {

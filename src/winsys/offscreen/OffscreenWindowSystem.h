@@ -4,6 +4,7 @@
 // Timers and the loop work as everywhere; a message box is its caption and text on stderr.
 #pragma once
 
+#include "EglContextTable.h"
 #include "EglPixelFormats.h"
 #include "LoopTimers.h"
 #include "kadrix/winsys/WindowSystem.h"
@@ -72,9 +73,8 @@ private:
     EGLDisplay egl_ = EGL_NO_DISPLAY;
     std::unique_ptr<egl::EglPixelFormats> formats_;
     std::unordered_map<HWND, std::unique_ptr<Window>> windows_;
-    std::unordered_map<HGLRC, EGLContext> contexts_;
+    std::unique_ptr<egl::ContextTable> contexts_;
     HGLRC current_ = nullptr;
-    std::uintptr_t nextContext_ = 1;
     core::LoopTimers timers_;
     core::QuitRequest quit_;
 };

@@ -82,18 +82,13 @@ void WaylandWindowSystem::RenewSurfaceForNewSize(Window& window) {
         if (current) currentWindow_ = nullptr, currentContext_ = nullptr;
         return;
     }
-    if (current) egl::MakeCurrent(egl_, window.EglSurface, contexts_[currentContext_]);
+    if (current) egl::MakeCurrent(egl_, window.EglSurface, contexts_->Find(currentContext_));
 }
 
 HGLRC WaylandWindowSystem::wglCreateContext(HDC dc) {
     Window* window = DrawableWindow(dc);
     if (window == nullptr || window->Config == nullptr) return nullptr;
-    EGLContext context = egl::CreateContext(egl_, window->Config);
-    if (context == EGL_NO_CONTEXT) return nullptr;
-    // The handle is a number of our own: EGL's context is never given out.
-    auto handle = reinterpret_cast<HGLRC>(nextContext_++);
-    contexts_[handle] = context;
-    return handle;
+    return contexts_->Create(window->Config);
 }
 
 BOOL WaylandWindowSystem::wglMakeCurrent(HDC dc, HGLRC context) {
@@ -106,21 +101,18 @@ BOOL WaylandWindowSystem::wglMakeCurrent(HDC dc, HGLRC context) {
         return TRUE;
     }
     Window* window = DrawableWindow(dc);
-    auto found = contexts_.find(context);
-    if (window == nullptr || window->EglSurface == EGL_NO_SURFACE || found == contexts_.end()) return FALSE;
-    if (!egl::MakeCurrent(egl_, window->EglSurface, found->second)) return FALSE;
+    EGLContext found = contexts_->Find(context);
+    if (window == nullptr || window->EglSurface == EGL_NO_SURFACE || found == EGL_NO_CONTEXT) return FALSE;
+    if (!egl::MakeCurrent(egl_, window->EglSurface, found)) return FALSE;
     currentContext_ = context;
     currentWindow_ = window;
     return TRUE;
 }
 
 BOOL WaylandWindowSystem::wglDeleteContext(HGLRC context) {
-    auto found = contexts_.find(context);
-    if (context == nullptr || found == contexts_.end()) return FALSE;
+    if (contexts_->Find(context) == EGL_NO_CONTEXT) return FALSE;
     if (currentContext_ == context) wglMakeCurrent(nullptr, nullptr);
-    eglDestroyContext(egl_, found->second);
-    contexts_.erase(found);
-    return TRUE;
+    return contexts_->Destroy(context) ? TRUE : FALSE;
 }
 
 HGLRC WaylandWindowSystem::wglGetCurrentContext() { return currentContext_; }
@@ -137,7 +129,7 @@ BOOL WaylandWindowSystem::SwapBuffers(HDC dc) {
     if (!window->Configured) return TRUE;
     // Swaps go to the current surface's context; another window's frame needs its own binding.
     if (currentWindow_ != window && currentContext_ != nullptr) {
-        egl::MakeCurrent(egl_, window->EglSurface, contexts_[currentContext_]);
+        egl::MakeCurrent(egl_, window->EglSurface, contexts_->Find(currentContext_));
         currentWindow_ = window;
     }
     eglSwapBuffers(egl_, window->EglSurface);

@@ -92,6 +92,7 @@ WaylandWindowSystem::WaylandWindowSystem(wl_display* display, std::string displa
         throw DisplayUnavailable("cannot use Wayland display \"" + displayName_ + "\": " + cause);
     }
     formats_ = std::make_unique<egl::EglPixelFormats>(egl_, EGL_WINDOW_BIT);
+    contexts_ = std::make_unique<egl::ContextTable>(egl_);
 }
 
 libdecor* WaylandWindowSystem::Decor() {
@@ -106,9 +107,8 @@ WaylandWindowSystem::~WaylandWindowSystem() { CloseConnection(); }
 void WaylandWindowSystem::CloseConnection() {
     if (egl_ != EGL_NO_DISPLAY) {
         eglMakeCurrent(egl_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        for (auto& [handle, context] : contexts_) eglDestroyContext(egl_, context);
     }
-    contexts_.clear();
+    contexts_.reset();
     while (!windows_.empty()) DestroyWindow(windows_.begin()->first);
     seat_.reset();
     if (decor_ != nullptr) libdecor_unref(decor_);

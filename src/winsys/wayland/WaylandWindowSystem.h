@@ -8,6 +8,7 @@
 // both backends and the picture is drawn at the output's resolution.
 #pragma once
 
+#include "EglContextTable.h"
 #include "EglPixelFormats.h"
 #include "LoopTimers.h"
 #include "PixelBuffer.h"
@@ -236,10 +237,9 @@ private:
 
     EGLDisplay egl_ = EGL_NO_DISPLAY;
     std::unique_ptr<egl::EglPixelFormats> formats_;
-    std::unordered_map<HGLRC, EGLContext> contexts_;
+    std::unique_ptr<egl::ContextTable> contexts_;
     HGLRC currentContext_ = nullptr;
     Window* currentWindow_ = nullptr;
-    std::uintptr_t nextContext_ = 1;
 
     std::unordered_map<HWND, std::unique_ptr<Window>> windows_;
     struct Target {

@@ -96,14 +96,14 @@ public:
     bool InertiaByClock = false;
 
     // The camera as it is now, a drag under way included (see kadrix/KadrixView.h for its text).
-    TKadrixView View() const;
+    kadrix::TKadrixView View() const;
     // Puts the camera there at once and draws: a move under way stops, and a spin goes on with the
     // view's speeds (where InertiaEnabled).
-    void SetView(const TKadrixView& view);
-    // Moves the camera to view along a smooth curve (EaseInOut) over that many milliseconds by the
+    void SetView(const kadrix::TKadrixView& view);
+    // Moves the camera to view along a smooth curve (kadrix::EaseInOut) over that many milliseconds by the
     // clock, the spin stopped on the way and the view's own speeds taking over at the end. A mouse press
     // stops the move where it is. With ReduceMotion, or no time, it is SetView.
-    void AnimateTo(const TKadrixView& view, unsigned milliseconds);
+    void AnimateTo(const kadrix::TKadrixView& view, unsigned milliseconds);
     bool Animating() const;
     // Makes every animated move instant.
     bool ReduceMotion = false;
@@ -177,7 +177,7 @@ private:
     // One step of AnimateTo's move.
     void AnimationStep();
     // The view's distance, angles and pans, with no drag under way; the speeds are left as they are.
-    void PlaceCamera(const TKadrixView& view);
+    void PlaceCamera(const kadrix::TKadrixView& view);
     void TrackMaximizedState(winsys::WPARAM command);
 
     void MouseMove(const forms::TMessage& message);
@@ -189,12 +189,12 @@ private:
 
     bool contextBound_ = false;
     int frameWidth_ = 0, frameHeight_ = 0;  // the client area's size when the last frame was drawn
-    bool smoothScrollingAsked_ = false;  // what the window system was last told for SmoothScrolling
+    bool smoothScrollingAsked_ = false;     // what the window system was last told for SmoothScrolling
     std::chrono::steady_clock::time_point lastInertiaTick_{};
     double inertiaCarriedMs_ = 0;
     // AnimateTo's move: its ends, its start and length, and the 10 ms timer that steps it.
     forms::TTimer* animationTimer_ = nullptr;
-    TKadrixView animationFrom_, animationTo_;
+    kadrix::TKadrixView animationFrom_, animationTo_;
     std::chrono::steady_clock::time_point animationStart_{};
     double animationMs_ = 0;
     // DrawScene belongs to the subclass, whose part of the object exists only once this constructor

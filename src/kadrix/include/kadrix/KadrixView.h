@@ -7,6 +7,9 @@
 #include <optional>
 #include <string>
 
+// The library's own names beside the view form's, which keep the classic ones in the global namespace.
+namespace kadrix {
+
 // The camera's state; units as the view form's fields (degrees, scene units, degrees per 100 ms).
 struct TKadrixView {
     float CameraR = 10;
@@ -30,3 +33,5 @@ KADRIX_API double EaseInOut(double t);
 // the shorter way round, the pans in a straight line; the speeds are the target's only at the end.
 // s = 0 gives from and s = 1 gives to, exactly.
 KADRIX_API TKadrixView ViewBetween(const TKadrixView& from, const TKadrixView& to, double s);
+
+}  // namespace kadrix

@@ -1,0 +1,16 @@
+# The module of the EGL backends exports its C entries and nothing else: its copy of the window
+# system's core must never stand in for the library's.
+execute_process(COMMAND nm -D --defined-only "${MODULE}" OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX MATCHALL "[0-9a-f]+ [A-Za-z] [^\n]+" defined "${symbols}")
+foreach(line IN LISTS defined)
+  string(REGEX REPLACE "^[0-9a-f]+ [A-Za-z] " "" name "${line}")
+  if(NOT name MATCHES "^Kadrix(BackendVersion|ConnectWayland|ConnectOffscreen|ForwardReports)$")
+    message(FATAL_ERROR "${MODULE} exports ${name}")
+  endif()
+endforeach()
+foreach(wanted IN ITEMS KadrixBackendVersion KadrixConnectWayland KadrixConnectOffscreen)
+  string(FIND "${symbols}" " ${wanted}\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${MODULE} does not export ${wanted}")
+  endif()
+endforeach()
