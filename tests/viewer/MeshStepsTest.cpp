@@ -147,12 +147,7 @@ TEST(LightMeshTest, ALargeMeshGetsALightCopyOfTheSameShape) {
     TReadMesh sheet = Sheet(500);  // 500,000 triangles
     GiveNormals(sheet);
     for (float& x : sheet.Positions) x *= 0.5f;
-    TPartView view;
-    view.Positions = sheet.Positions.data();
-    view.Normals = sheet.Normals.data();
-    view.Indices = sheet.Indices.data();
-    view.Vertices = sheet.VertexCount();
-    view.IndexCount = sheet.Indices.size();
+    TPartView view = ArraysOf(sheet);
     const int grid = LightGrid({view}, 20000);
     ASSERT_GT(grid, 0);
     const auto light = MakeLightPart(view, grid);

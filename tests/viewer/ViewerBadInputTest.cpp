@@ -1,5 +1,6 @@
 // kadrix-view on files it cannot show: one line on stderr naming the file and the cause, status 1,
 // no picture and no crash, whatever is wrong with the file.
+#include "GridPly.h"
 #include "ViewerRun.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,12 @@ std::string Corrupted(std::string bytes, std::initializer_list<std::pair<std::si
     return bytes;
 }
 
+// The last line of what a program wrote, with its line end.
+std::string LastLine(const std::string& text) {
+    const std::size_t last = text.size() < 2 ? std::string::npos : text.rfind('\n', text.size() - 2);
+    return last == std::string::npos ? text : text.substr(last + 1);
+}
+
 // Expects the viewer to refuse the file with one line that names it and the cause, and to write no
 // picture.
 void ExpectRefused(const ScratchDirectory& scratch, const std::string& file, const std::string& cause,
@@ -51,7 +58,7 @@ void ExpectRefused(const ScratchDirectory& scratch, const std::string& file, con
     std::string said = result.Stderr;
 #if defined(__SANITIZE_ADDRESS__)
     // A reader that crashes writes the address sanitizer's report first; the viewer's line is the last.
-    if (const std::size_t last = said.rfind('\n', said.size() - 2); last != std::string::npos) said.erase(0, last + 1);
+    said = LastLine(said);
 #endif
     const std::string start = "kadrix-view: " + file + ": ";
     EXPECT_EQ(said.rfind(start, 0), 0u) << result.Stderr;
@@ -66,6 +73,7 @@ TEST(ViewerBadInputTest, EachBadFileIsNamedWithItsCause) {
         Write(scratch / name, contents);
         return scratch / name;
     };
+    Write(scratch / "damaged.mtl", "newmtl a\nKd 1 0.5\n");
     const struct {
         std::string File, Cause;
     } cases[] = {
@@ -91,6 +99,12 @@ TEST(ViewerBadInputTest, EachBadFileIsNamedWithItsCause) {
          "a face refers to vertex 100 of a mesh of 3 vertices"},
         {Models + "/glTF2/MissingBin/BoxTextured.gltf", "could not open referenced file"},
         {Models + "/glTF2/BoxWithInfinites-glTF-Binary/BoxWithInfinites.glb", "has no vertex with finite coordinates"},
+        {file("nans.obj", "v 0 0 0\nv 1 0 0\nv nan 0 0\nv 0 nan 0\nf 1 2 3\nf 1 2 4\n"),
+         "has nothing to show: every face or line has a corner whose coordinates are not finite"},
+        {file("noend.ply", "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nend_\theader\n0\n"),
+         "cannot be read: its PLY header has no end_header line"},
+        {file("material.obj", "mtllib damaged.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"),
+         "cannot be read: its material file damaged.mtl is damaged: line 2: Kd needs three numbers"},
     };
     for (const auto& c : cases) ExpectRefused(scratch, c.File, c.Cause);
 }
@@ -189,32 +203,15 @@ TEST(ViewerBadInputTest, ShortOfAddressSpaceAPictureEndsWithOneLineOrAPicture) {
         }
         EXPECT_EQ(*result.Status, ExitStatus::Exited(1)) << result.Stderr;
         // The C library may have said "double free or corruption" first; the viewer's line is the last.
-        std::string said = result.Stderr;
-        if (const std::size_t last = said.rfind('\n', said.size() - 2); last != std::string::npos)
-            said.erase(0, last + 1);
-        EXPECT_EQ(said.rfind("kadrix-view: ", 0), 0u) << result.Stderr;
+        EXPECT_EQ(LastLine(result.Stderr).rfind("kadrix-view: ", 0), 0u) << result.Stderr;
     }
 }
 
 // A flat grid of n x n squares, two triangles each, as a binary PLY file of about 26 n^2 bytes.
 void WriteGrid(const std::string& path, int n) {
-    std::ofstream out(path, std::ios::binary);
-    out << "ply\nformat binary_little_endian 1.0\nelement vertex " << (n + 1) * (n + 1)
-        << "\nproperty float x\nproperty float y\nproperty float z\nelement face " << 2 * n * n
-        << "\nproperty list uchar int vertex_indices\nend_header\n";
-    for (int j = 0; j <= n; ++j)
-        for (int i = 0; i <= n; ++i) {
-            const float vertex[3] = {static_cast<float>(i), static_cast<float>(j), 0};
-            out.write(reinterpret_cast<const char*>(vertex), sizeof vertex);
-        }
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            const std::int32_t a = j * (n + 1) + i, faces[2][3] = {{a, a + 1, a + n + 2}, {a, a + n + 2, a + n + 1}};
-            for (const auto& face : faces) {
-                out.put(3);
-                out.write(reinterpret_cast<const char*>(face), sizeof face);
-            }
-        }
+    WriteGridPly(path, n, n, [](int i, int j) {
+        return std::array<float, 3>{static_cast<float>(i), static_cast<float>(j), 0};
+    });
 }
 
 TEST(ViewerBadInputTest, FilesTheModelNamesAreOpenedOnlyWhereTheyAreRegular) {
@@ -310,10 +307,7 @@ TEST(ViewerBadInputTest, ShortOfMemoryTheReaderEndsWithOneLine) {
         EXPECT_EQ(result.Stderr.find("terminate called"), std::string::npos) << result.Stderr;
         // Mesa, short of memory in the viewer's own process, may have said something first (a double
         // free); the viewer's line is the last.
-        std::string said = result.Stderr;
-        if (const std::size_t last = said.rfind('\n', said.size() - 2); last != std::string::npos)
-            said.erase(0, last + 1);
-        EXPECT_EQ(said.rfind("kadrix-view: ", 0), 0u) << result.Stderr;
+        EXPECT_EQ(LastLine(result.Stderr).rfind("kadrix-view: ", 0), 0u) << result.Stderr;
     }
 }
 
