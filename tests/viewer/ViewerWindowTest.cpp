@@ -97,7 +97,9 @@ void WriteBumpySheet(const std::string& path, int n) {
 }
 
 TEST(ViewerWindowTest, ALargeModelAtRestIsTheSameToTheBitWithOrWithoutItsLightCopy) {
-    // The same slow drag in both; the picture once the view rests, drawn from the whole model.
+    // The same moves in both, each a wheel notch about the centre (no inertia, no depth read back,
+    // nothing that depends on how the motions of a drag were merged): frames from the light copy
+    // while they come, then the picture once the view rests, drawn from the whole model.
     const ScratchDirectory scratch;
     const std::string file = scratch / "sheet.ply";
     WriteBumpySheet(file, 460);  // 423,200 triangles
@@ -107,14 +109,19 @@ TEST(ViewerWindowTest, ALargeModelAtRestIsTheSameToTheBitWithOrWithoutItsLightCo
     std::vector<std::string> views;
     for (const bool light : {true, false}) {
         SCOPED_TRACE(light ? "with the light copy" : "without");
-        std::vector<std::string> arguments = {"--size=400x300", file};
+        std::vector<std::string> arguments = {"--size=400x300", "--centre-zoom",
+                                              "--view=view r=4 phi=30 theta=20 pan=0,0 speed=0,0", file};
         if (!light) arguments.insert(arguments.begin(), "--no-light-mesh");
         ChildProcess viewer(ViewerBinary(), arguments);
         const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
-        const Image framed = StillPicture(probe, window);
-        input.Drag(window, {{150, 150}, {170, 140}, {190, 130}, {210, 120}, {210, 120}}, 1, 100ms);
+        const Image before = StillPicture(probe, window);
+        input.MovePointer(window, {200, 150});
+        for (const int button : {5, 5, 4}) {
+            input.PressButton(button);
+            input.ReleaseButton(button);
+        }
         pictures.push_back(StillPicture(probe, window));
-        EXPECT_GT(pictures.back().CountDifferences(framed, 8), 500) << "the drag turned it";
+        EXPECT_GT(pictures.back().CountDifferences(before, 8), 500) << "the wheel moved it";
         input.Focus(window);
         input.TapKey(XK_v);
         ASSERT_TRUE(viewer.WaitForStdout("\n", 5s));
@@ -122,7 +129,7 @@ TEST(ViewerWindowTest, ALargeModelAtRestIsTheSameToTheBitWithOrWithoutItsLightCo
         input.SendDeleteWindow(window);
         EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));
     }
-    EXPECT_EQ(views[0], views[1]) << "the same drag";
+    EXPECT_EQ(views[0], views[1]) << "the same moves";
     EXPECT_EQ(pictures[0].CountDifferences(pictures[1]), 0);
 }
 
