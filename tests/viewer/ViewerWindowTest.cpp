@@ -69,7 +69,8 @@ TEST(ViewerWindowTest, ShowsTheFramedModelTurnsItAndComesBack) {
     const std::string view = viewer.Stdout().substr(0, viewer.Stdout().find('\n'));
     EXPECT_EQ(view.rfind("view r=", 0), 0u) << view;
     const ScratchDirectory scratch;
-    const ViewerResult again = RunViewer({"--view=" + view, "--no-antialiasing", "-o", scratch / "again.png", Models + "/PLY/Wuson.ply"});
+    const ViewerResult again =
+        RunViewer({"--view=" + view, "--no-antialiasing", "-o", scratch / "again.png", Models + "/PLY/Wuson.ply"});
     ASSERT_EQ(again.Status, ExitStatus::Exited(0)) << again.Stderr;
     EXPECT_LE(ReadPng(scratch / "again.png").CountDifferences(turned, 8), 10) << "the same picture";
 
@@ -97,7 +98,9 @@ void WriteBumpySheet(const std::string& path, int n) {
 }
 
 TEST(ViewerWindowTest, ALargeModelAtRestIsTheSameToTheBitWithOrWithoutItsLightCopy) {
-    // The same slow drag in both; the picture once the view rests, drawn from the whole model.
+    // The same moves in both, notches of the wheel about the middle (no spin after them, however slow
+    // the frames; the same zoom whatever the depth under the pointer); the picture once the view
+    // rests, drawn from the whole model.
     const ScratchDirectory scratch;
     const std::string file = scratch / "sheet.ply";
     WriteBumpySheet(file, 460);  // 423,200 triangles
@@ -107,14 +110,21 @@ TEST(ViewerWindowTest, ALargeModelAtRestIsTheSameToTheBitWithOrWithoutItsLightCo
     std::vector<std::string> views;
     for (const bool light : {true, false}) {
         SCOPED_TRACE(light ? "with the light copy" : "without");
-        std::vector<std::string> arguments = {"--size=400x300", file};
+        std::vector<std::string> arguments = {"--size=400x300", "--centre-zoom", file};
         if (!light) arguments.insert(arguments.begin(), "--no-light-mesh");
         ChildProcess viewer(ViewerBinary(), arguments);
         const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
         const Image framed = StillPicture(probe, window);
-        input.Drag(window, {{150, 150}, {170, 140}, {190, 130}, {210, 120}, {210, 120}}, 1, 100ms);
+        input.MovePointer(window, {150, 150});
+        for (int notch = 0; notch < 3; ++notch) {
+            input.Click(window, {150, 150}, 4);
+            std::this_thread::sleep_for(30ms);
+        }
+        // Past the time a view takes to come to rest (150 ms), which the picture's settling could
+        // otherwise take for still.
+        std::this_thread::sleep_for(500ms);
         pictures.push_back(StillPicture(probe, window));
-        EXPECT_GT(pictures.back().CountDifferences(framed, 8), 500) << "the drag turned it";
+        EXPECT_GT(pictures.back().CountDifferences(framed, 8), 500) << "the wheel zoomed it";
         input.Focus(window);
         input.TapKey(XK_v);
         ASSERT_TRUE(viewer.WaitForStdout("\n", 5s));
@@ -122,7 +132,7 @@ TEST(ViewerWindowTest, ALargeModelAtRestIsTheSameToTheBitWithOrWithoutItsLightCo
         input.SendDeleteWindow(window);
         EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));
     }
-    EXPECT_EQ(views[0], views[1]) << "the same drag";
+    EXPECT_EQ(views[0], views[1]) << "the same moves";
     EXPECT_EQ(pictures[0].CountDifferences(pictures[1]), 0);
 }
 
