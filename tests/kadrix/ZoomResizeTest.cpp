@@ -1,6 +1,7 @@
 // The wheel's zoom toward the cursor when the window was resized from outside (as a window manager
 // does) after the last frame: X11 only, where another connection can resize a window.
 #include "ViewTest.h"
+#include "ZoomScene.h"
 #include "XProbe.h"
 
 #include <GL/gl.h>
@@ -8,22 +9,6 @@
 #include <unistd.h>
 
 #include <cmath>
-
-namespace {
-
-winsys::WPARAM Notch(int delta) { return static_cast<winsys::WPARAM>(static_cast<std::uint16_t>(delta)) << 16; }
-
-// A wall at the origin's depth, 12 units wide, covering the view from the camera's distance of 10.
-void DrawWall() {
-    glBegin(GL_QUADS);
-    glVertex3f(-6, -6, 0);
-    glVertex3f(6, -6, 0);
-    glVertex3f(6, 6, 0);
-    glVertex3f(-6, 6, 0);
-    glEnd();
-}
-
-}  // namespace
 
 // A window manager may resize the window between a frame and the next message, and the form learns
 // of it only from the configure event still on its way: a wheel notch at a point the window no longer

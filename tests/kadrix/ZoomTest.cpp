@@ -1,6 +1,7 @@
-// Zoom to the cursor on a real frame: the point under the cursor stays there, and over the background
-// the zoom is about the centre.
+// Zoom to the cursor on a real frame: the point under the cursor stays there, over the model and over
+// the background, and the wheel turned round where asked.
 #include "ViewTest.h"
+#include "ZoomScene.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -9,16 +10,6 @@
 #include <cmath>
 
 namespace {
-
-// A wall at the origin's depth, 12 units wide, covering the view from the camera's distance of 10.
-void DrawWall() {
-    glBegin(GL_QUADS);
-    glVertex3f(-6, -6, 0);
-    glVertex3f(6, -6, 0);
-    glVertex3f(6, 6, 0);
-    glVertex3f(-6, 6, 0);
-    glEnd();
-}
 
 // Where the scene point lands on the client area (y from the top) with the last frame's matrices.
 std::array<double, 2> OnScreen(ProbeView& view, const std::array<double, 3>& point) {
@@ -30,8 +21,6 @@ std::array<double, 2> OnScreen(ProbeView& view, const std::array<double, 3>& poi
     gluProject(point[0], point[1], point[2], modelview, projection, viewport, &x, &y, &z);
     return {x, view.ClientHeight() - y};
 }
-
-winsys::WPARAM Notch(int delta) { return static_cast<winsys::WPARAM>(static_cast<std::uint16_t>(delta)) << 16; }
 
 }  // namespace
 

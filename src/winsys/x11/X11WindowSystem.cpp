@@ -58,6 +58,11 @@ X11WindowSystem::~X11WindowSystem() {
     if (boxFont_.value_or(nullptr) != nullptr) {
         LoadFontLibrary()->XftFontClose(display_, *boxFont_);
     }
+    // Input held back when the loop ended keeps the data of its extension events, claimed when it
+    // was read (Route).
+    for (XEvent& event : heldInput_) {
+        if (event.type == GenericEvent) XFreeEventData(display_, &event.xcookie);
+    }
     XCloseDisplay(display_);
 }
 
