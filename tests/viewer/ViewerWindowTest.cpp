@@ -99,8 +99,10 @@ void WriteBumpySheet(const std::string& path, int n) {
 
 TEST(ViewerWindowTest, ALargeModelAtRestIsTheSameToTheBitWithOrWithoutItsLightCopy) {
     // The same moves in both, notches of the wheel about the middle (no spin after them, however slow
-    // the frames; the same zoom whatever the depth under the pointer); the picture once the view
-    // rests, drawn from the whole model.
+    // the frames; the same zoom whatever the depth under the pointer). Without the light copy first,
+    // the picture once it has settled; with it, the picture the view comes to rest at, which must be
+    // that one to the bit (a frame of the light copy may stand for a while where frames are slow, as
+    // under the sanitizers).
     const ScratchDirectory scratch;
     const std::string file = scratch / "sheet.ply";
     WriteBumpySheet(file, 460);  // 423,200 triangles
@@ -108,7 +110,7 @@ TEST(ViewerWindowTest, ALargeModelAtRestIsTheSameToTheBitWithOrWithoutItsLightCo
     Input input(probe);
     std::vector<Image> pictures;
     std::vector<std::string> views;
-    for (const bool light : {true, false}) {
+    for (const bool light : {false, true}) {
         SCOPED_TRACE(light ? "with the light copy" : "without");
         std::vector<std::string> arguments = {"--size=400x300", "--centre-zoom", file};
         if (!light) arguments.insert(arguments.begin(), "--no-light-mesh");
@@ -120,10 +122,16 @@ TEST(ViewerWindowTest, ALargeModelAtRestIsTheSameToTheBitWithOrWithoutItsLightCo
             input.Click(window, {150, 150}, 4);
             std::this_thread::sleep_for(30ms);
         }
-        // Past the time a view takes to come to rest (150 ms), which the picture's settling could
-        // otherwise take for still.
-        std::this_thread::sleep_for(500ms);
-        pictures.push_back(StillPicture(probe, window));
+        if (!light) {
+            pictures.push_back(StillPicture(probe, window));
+        } else {
+            Image now = CaptureWindow(probe, window);
+            for (int tries = 0; tries < 200 && now.CountDifferences(pictures[0]) != 0; ++tries) {
+                std::this_thread::sleep_for(100ms);
+                now = CaptureWindow(probe, window);
+            }
+            pictures.push_back(std::move(now));
+        }
         EXPECT_GT(pictures.back().CountDifferences(framed, 8), 500) << "the wheel zoomed it";
         input.Focus(window);
         input.TapKey(XK_v);
@@ -133,7 +141,7 @@ TEST(ViewerWindowTest, ALargeModelAtRestIsTheSameToTheBitWithOrWithoutItsLightCo
         EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));
     }
     EXPECT_EQ(views[0], views[1]) << "the same moves";
-    EXPECT_EQ(pictures[0].CountDifferences(pictures[1]), 0);
+    EXPECT_EQ(pictures[1].CountDifferences(pictures[0]), 0) << "at rest, the whole model as without the light copy";
 }
 
 TEST(ViewerWindowTest, SpinKeepsTheModelTurning) {
