@@ -69,7 +69,8 @@ TEST(ViewerWindowTest, ShowsTheFramedModelTurnsItAndComesBack) {
     const std::string view = viewer.Stdout().substr(0, viewer.Stdout().find('\n'));
     EXPECT_EQ(view.rfind("view r=", 0), 0u) << view;
     const ScratchDirectory scratch;
-    const ViewerResult again = RunViewer({"--view=" + view, "--no-antialiasing", "-o", scratch / "again.png", Models + "/PLY/Wuson.ply"});
+    const ViewerResult again =
+        RunViewer({"--view=" + view, "--no-antialiasing", "-o", scratch / "again.png", Models + "/PLY/Wuson.ply"});
     ASSERT_EQ(again.Status, ExitStatus::Exited(0)) << again.Stderr;
     EXPECT_LE(ReadPng(scratch / "again.png").CountDifferences(turned, 8), 10) << "the same picture";
 
@@ -97,9 +98,11 @@ void WriteBumpySheet(const std::string& path, int n) {
 }
 
 TEST(ViewerWindowTest, ALargeModelAtRestIsTheSameToTheBitWithOrWithoutItsLightCopy) {
-    // The same moves in both, each a wheel notch about the centre (no inertia, no depth read back,
-    // nothing that depends on how the motions of a drag were merged): frames from the light copy
-    // while they come, then the picture once the view rests, drawn from the whole model.
+    // The same moves in both, notches of the wheel about the middle (no spin after them, however slow
+    // the frames; the same zoom whatever the depth under the pointer). Without the light copy first,
+    // the picture once it has settled; with it, the picture the view comes to rest at, which must be
+    // that one to the bit (a frame of the light copy may stand for a while where frames are slow, as
+    // under the sanitizers).
     const ScratchDirectory scratch;
     const std::string file = scratch / "sheet.ply";
     WriteBumpySheet(file, 460);  // 423,200 triangles
@@ -107,21 +110,29 @@ TEST(ViewerWindowTest, ALargeModelAtRestIsTheSameToTheBitWithOrWithoutItsLightCo
     Input input(probe);
     std::vector<Image> pictures;
     std::vector<std::string> views;
-    for (const bool light : {true, false}) {
+    for (const bool light : {false, true}) {
         SCOPED_TRACE(light ? "with the light copy" : "without");
-        std::vector<std::string> arguments = {"--size=400x300", "--centre-zoom",
-                                              "--view=view r=4 phi=30 theta=20 pan=0,0 speed=0,0", file};
+        std::vector<std::string> arguments = {"--size=400x300", "--centre-zoom", file};
         if (!light) arguments.insert(arguments.begin(), "--no-light-mesh");
         ChildProcess viewer(ViewerBinary(), arguments);
         const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
-        const Image before = StillPicture(probe, window);
-        input.MovePointer(window, {200, 150});
-        for (const int button : {5, 5, 4}) {
-            input.PressButton(button);
-            input.ReleaseButton(button);
+        const Image framed = StillPicture(probe, window);
+        input.MovePointer(window, {150, 150});
+        for (int notch = 0; notch < 3; ++notch) {
+            input.Click(window, {150, 150}, 4);
+            std::this_thread::sleep_for(30ms);
         }
-        pictures.push_back(StillPicture(probe, window));
-        EXPECT_GT(pictures.back().CountDifferences(before, 8), 500) << "the wheel moved it";
+        if (!light) {
+            pictures.push_back(StillPicture(probe, window));
+        } else {
+            Image now = CaptureWindow(probe, window);
+            for (int tries = 0; tries < 200 && now.CountDifferences(pictures[0]) != 0; ++tries) {
+                std::this_thread::sleep_for(100ms);
+                now = CaptureWindow(probe, window);
+            }
+            pictures.push_back(std::move(now));
+        }
+        EXPECT_GT(pictures.back().CountDifferences(framed, 8), 500) << "the wheel zoomed it";
         input.Focus(window);
         input.TapKey(XK_v);
         ASSERT_TRUE(viewer.WaitForStdout("\n", 5s));
@@ -130,7 +141,7 @@ TEST(ViewerWindowTest, ALargeModelAtRestIsTheSameToTheBitWithOrWithoutItsLightCo
         EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));
     }
     EXPECT_EQ(views[0], views[1]) << "the same moves";
-    EXPECT_EQ(pictures[0].CountDifferences(pictures[1]), 0);
+    EXPECT_EQ(pictures[1].CountDifferences(pictures[0]), 0) << "at rest, the whole model as without the light copy";
 }
 
 TEST(ViewerWindowTest, SpinKeepsTheModelTurning) {
