@@ -5,6 +5,7 @@
 #include "HeaderClaims.h"
 #include "LightMesh.h"
 #include "MappedFile.h"
+#include "ModelImages.h"
 #include "ModelTransfer.h"
 #include "ParallelFor.h"
 #include "PlyReader.h"
@@ -115,9 +116,11 @@ TPartView ViewOf(const TReadMesh& mesh) {
     TPartView view;
     view.Primitive = mesh.Primitive;
     view.Colour = mesh.Material.Colour;
+    view.Texturing = mesh.Material.Texturing;
     view.Positions = mesh.Positions.data();
     view.Normals = mesh.Normals.empty() ? nullptr : mesh.Normals.data();
     view.Colours = mesh.Colours.empty() ? nullptr : mesh.Colours.data();
+    view.TexCoords = mesh.TexCoords.empty() ? nullptr : mesh.TexCoords.data();
     view.Indices = mesh.Indices.empty() ? nullptr : mesh.Indices.data();
     view.Vertices = mesh.VertexCount();
     view.IndexCount = mesh.Indices.size();
@@ -149,9 +152,10 @@ void WriteAndFree(TModelWriter& out, std::vector<T>& values) {
 }
 
 // Welds, leaves out what is not finite, makes normals, moves the model into the unit sphere and
-// writes it, with light copies of its large parts, each array freed once written.
-bool FinishAndWrite(TReadScene& scene, int fd) {
+// writes it, with light copies of its large parts and its images, each array freed once written.
+bool FinishAndWrite(TReadScene& scene, TModelImages& images, int fd) {
     TModel model;
+    model.Warnings = std::move(images.Warnings);
     for (TReadMesh& mesh : scene.Meshes) {
         if (mesh.Soup) WeldSoup(mesh);
         const bool inTurn = mesh.Indices.empty() && mesh.Primitive == TPrimitive::Points;
@@ -241,13 +245,18 @@ bool FinishAndWrite(TReadScene& scene, int fd) {
     }
     for (std::size_t p = 0; p < light.size(); ++p) {
         if (!light[p]) continue;
-        const TModelPart& part = *light[p];
+        TModelPart& part = *light[p];
+        part.Material.Texturing = views[p].Texturing;  // drawn as its part is
         out.BeginPart(part.Primitive, TSurface::Open, part.Material, static_cast<int>(p));
         out.Array(part.Positions);
         out.Array(part.Normals);
         out.Array(part.Colours);
         out.Array(part.TexCoords);
         out.Array(part.Indices);
+    }
+    for (TImage& image : images.Images) {
+        out.Image(image);
+        Free(image.Pixels);
     }
     return out.Finish(model);
 }
@@ -290,7 +299,8 @@ bool StreamModel(const std::string& path, int fd, const TProgress& progress, boo
     CheckModelFile(path);
     try {
         TReadScene scene = ReadScene(path, progress, leaveSceneToExit);
-        return FinishAndWrite(scene, fd);
+        TModelImages images = LoadModelImages(scene, path);
+        return FinishAndWrite(scene, images, fd);
     } catch (const std::bad_alloc&) {
         throw TLoadError("not enough memory to read it");
     }
