@@ -63,7 +63,7 @@ void MeasureSpin() {
     RunLoopFor(RunMs);
     const double cpu = CpuSeconds() - cpuBefore;
     const double ticks = form.CameraPhi - phiBefore;  // the spin turns one degree per tick
-    std::printf("%-34s %7.1f ticks/s   CPU %.1f%% of one core in this process (Xvfb's own not counted)\n",
+    std::printf("%-34s %7.1f ticks/s   CPU %.1f%% of one core in this process (the display server's own not counted)\n",
                 "demo spin (frame per tick)", ticks * 1000.0 / RunMs, 100.0 * cpu * 1000.0 / RunMs);
 }
 

@@ -65,8 +65,9 @@ std::uint64_t CellOf(const float* p, int grid) {
     std::uint64_t key = 0;
     for (int i = 0; i < 3; ++i) {
         // The unit box, [-1, 1] on each axis, in grid cells; a point on its far side in the last.
+        // (One that is not a number, which the loader leaves out before, in the first.)
         const double at = std::floor((static_cast<double>(p[i]) + 1) / 2 * grid);
-        key = key << 21 | static_cast<std::uint64_t>(std::clamp(at, 0.0, grid - 1.0));
+        key = key << 21 | static_cast<std::uint64_t>(at >= 0 ? std::min(at, grid - 1.0) : 0.0);
     }
     return key;
 }

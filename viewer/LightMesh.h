@@ -14,7 +14,7 @@
 // Models with fewer triangles than this are drawn whole while the view moves too.
 constexpr std::size_t LightMeshFrom = 400000;
 // About how many triangles the light copies of a model have together.
-constexpr std::size_t LightMeshTriangles = 200000;
+constexpr std::size_t LightMeshTriangles = 120000;
 
 // The grid's cells across the unit box for parts (in the unit sphere) whose light copies are to have
 // about target triangles together; 0 where no light copy is worth making.

@@ -35,12 +35,12 @@ TMappedFile::TMappedFile(const std::string& path) {
 }
 
 TMappedFile::~TMappedFile() {
-    if (data_ != nullptr) munmap(data_, size_);
+    if (owned_ && data_ != nullptr) munmap(data_, size_);
 }
 
 void TMappedFile::Done(std::size_t from, std::size_t to) const {
     const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     from = (from + page - 1) / page * page;
     to = to / page * page;
-    if (data_ != nullptr && from < to) madvise(data_ + from, to - from, MADV_DONTNEED);
+    if (owned_ && data_ != nullptr && from < to) madvise(data_ + from, to - from, MADV_DONTNEED);
 }

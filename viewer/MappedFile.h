@@ -9,6 +9,8 @@ class TMappedFile {
 public:
     // Maps the regular file at path. Throws TLoadError where it cannot.
     explicit TMappedFile(const std::string& path);
+    // Bytes already in memory, as a file's (for the fuzzers): not copied, not given back.
+    TMappedFile(const char* data, std::size_t size) : data_(const_cast<char*>(data)), size_(size), owned_(false) {}
     ~TMappedFile();
     TMappedFile(const TMappedFile&) = delete;
     TMappedFile& operator=(const TMappedFile&) = delete;
@@ -23,6 +25,7 @@ public:
 private:
     char* data_ = nullptr;
     std::size_t size_ = 0;
+    bool owned_ = true;
 };
 
 // Thrown by a reader of our own for a file it leaves to assimp (a part of its format it does not read).

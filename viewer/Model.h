@@ -92,11 +92,11 @@ struct TPartView {
     std::size_t Vertices = 0, IndexCount = 0;
 };
 
-inline TPartView ViewOf(const TModelPart& part) {
+// The view of the arrays of a part or of a mesh as a reader made it (an open surface, no light copy).
+template <class Arrays>
+TPartView ArraysOf(const Arrays& part) {
     TPartView view;
     view.Primitive = part.Primitive;
-    view.Surface = part.Surface;
-    view.LightFor = part.LightFor;
     view.Colour = part.Material.Colour;
     view.Texturing = part.Material.Texturing;
     view.Positions = part.Positions.data();
@@ -106,6 +106,13 @@ inline TPartView ViewOf(const TModelPart& part) {
     view.Indices = part.Indices.empty() ? nullptr : part.Indices.data();
     view.Vertices = part.VertexCount();
     view.IndexCount = part.Indices.size();
+    return view;
+}
+
+inline TPartView ViewOf(const TModelPart& part) {
+    TPartView view = ArraysOf(part);
+    view.Surface = part.Surface;
+    view.LightFor = part.LightFor;
     return view;
 }
 

@@ -7,6 +7,7 @@
 #include "MappedFile.h"
 #include "ModelImages.h"
 #include "ModelTransfer.h"
+#include "ObjReader.h"
 #include "ParallelFor.h"
 #include "PlyReader.h"
 #include "SoupWelding.h"
@@ -112,21 +113,6 @@ void MoveIntoUnitSphere(TReadMesh& mesh, const TModel& model) {
     });
 }
 
-TPartView ViewOf(const TReadMesh& mesh) {
-    TPartView view;
-    view.Primitive = mesh.Primitive;
-    view.Colour = mesh.Material.Colour;
-    view.Texturing = mesh.Material.Texturing;
-    view.Positions = mesh.Positions.data();
-    view.Normals = mesh.Normals.empty() ? nullptr : mesh.Normals.data();
-    view.Colours = mesh.Colours.empty() ? nullptr : mesh.Colours.data();
-    view.TexCoords = mesh.TexCoords.empty() ? nullptr : mesh.TexCoords.data();
-    view.Indices = mesh.Indices.empty() ? nullptr : mesh.Indices.data();
-    view.Vertices = mesh.VertexCount();
-    view.IndexCount = mesh.Indices.size();
-    return view;
-}
-
 std::size_t PrimitivesOf(const TReadMesh& mesh) {
     if (mesh.Indices.empty() && mesh.Primitive == TPrimitive::Points) return mesh.VertexCount();
     return mesh.Indices.size() / IndicesPerPrimitive(mesh.Primitive);
@@ -156,16 +142,19 @@ void WriteAndFree(TModelWriter& out, std::vector<T>& values) {
 bool FinishAndWrite(TReadScene& scene, TModelImages& images, int fd) {
     TModel model;
     model.Warnings = std::move(images.Warnings);
+    std::size_t finiteVertices = 0;  // used by a primitive or not
     for (TReadMesh& mesh : scene.Meshes) {
         if (mesh.Soup) WeldSoup(mesh);
         const bool inTurn = mesh.Indices.empty() && mesh.Primitive == TPrimitive::Points;
         const std::size_t skipped = LeaveOutNonFinite(mesh);
         model.SkippedVertices += skipped;
-        if (PrimitivesOf(mesh) > 0) model.Vertices += mesh.VertexCount() - (inTurn ? 0 : skipped);
+        const std::size_t finite = mesh.VertexCount() - (inTurn ? 0 : skipped);
+        finiteVertices += finite;
+        if (PrimitivesOf(mesh) > 0) model.Vertices += finite;
     }
     std::erase_if(scene.Meshes, [](const TReadMesh& mesh) { return PrimitivesOf(mesh) == 0; });
     if (scene.Meshes.empty()) {
-        if (model.SkippedVertices > 0 && model.Vertices == 0) throw TLoadError("has no vertex with finite coordinates");
+        if (model.SkippedVertices > 0 && finiteVertices == 0) throw TLoadError("has no vertex with finite coordinates");
         if (model.SkippedVertices > 0)
             throw TLoadError("has nothing to show: every face or line has a corner whose coordinates are not finite");
         throw TLoadError("has no geometry to show (no mesh, point or line)");
@@ -192,7 +181,7 @@ bool FinishAndWrite(TReadScene& scene, TModelImages& images, int fd) {
 
     // The light copies are made beside the search for closed surfaces.
     std::vector<TPartView> views;
-    for (const TReadMesh& mesh : scene.Meshes) views.push_back(ViewOf(mesh));
+    for (const TReadMesh& mesh : scene.Meshes) views.push_back(ArraysOf(mesh));
     std::vector<std::optional<TModelPart>> light(views.size());
     std::thread lighter([&] {
         try {
@@ -247,7 +236,10 @@ bool FinishAndWrite(TReadScene& scene, TModelImages& images, int fd) {
         if (!light[p]) continue;
         TModelPart& part = *light[p];
         part.Material.Texturing = views[p].Texturing;  // drawn as its part is
-        out.BeginPart(part.Primitive, TSurface::Open, part.Material, static_cast<int>(p));
+        // Where the copy of a closed surface is closed too, its faces turned away need not be drawn.
+        const TSurface surface =
+            surfaces[p] == TSurface::Open ? TSurface::Open : FindClosedSurface(part.Positions, part.Indices);
+        out.BeginPart(part.Primitive, surface, part.Material, static_cast<int>(p));
         out.Array(part.Positions);
         out.Array(part.Normals);
         out.Array(part.Colours);
@@ -275,6 +267,7 @@ TReadScene ReadScene(const std::string& path, const TProgress& progress, bool le
         const TMappedFile file(path);
         if (IsPly(file)) return ReadPly(file, progress);
         if (HasExtension(path, ".stl") && IsStl(file)) return ReadStl(file, progress);
+        if (HasExtension(path, ".obj")) return ReadObj(file, path, progress);
         CheckHeaderClaims(file);
     } catch (const TLeaveToAssimp&) {
     }

@@ -3,41 +3,47 @@
 #include "LoadProgress.h"
 #include "ModelLoader.h"
 #include "ModelTransfer.h"
+#include "ReaderLimits.h"
 
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fstream>
+#include <new>
 #include <string>
 
 namespace {
 
 enum ReaderStatus { Read = 0, Refused = 1 };
 
-// What the machine can still give, in bytes: the memory available and the free swap.
-rlim_t MemoryLeft() {
+// The machine's memory, in bytes.
+std::uint64_t MachineMemory() {
     std::ifstream meminfo("/proc/meminfo");
-    std::string key;
-    unsigned long long kilobytes = 0, total = 0;
-    std::string unit;
+    std::string key, unit;
+    unsigned long long kilobytes = 0;
     while (meminfo >> key >> kilobytes) {
         std::getline(meminfo, unit);
-        if (key == "MemAvailable:" || key == "SwapFree:") total += kilobytes;
+        if (key == "MemTotal:") return std::uint64_t{kilobytes} * 1024;
     }
-    return total > 0 ? static_cast<rlim_t>(total) * 1024 : RLIM_INFINITY;
+    return std::uint64_t{8} << 30;
 }
 
-// Makes an allocation beyond what the machine can give fail in the reader (a bad_alloc that it
-// reports) instead of pushing the desktop into swapping or the out-of-memory killer. The address
-// sanitizer's shadow memory cannot live under such a limit, so its builds go without.
-void LimitMemory() {
+// Makes an allocation beyond what a model of the file's size and kind can need fail in the reader (a
+// bad_alloc that it reports) instead of pushing the desktop into swapping or the out-of-memory
+// killer; a lower limit the viewer was started under stays. The address sanitizer's shadow memory
+// cannot live under such a limit, so its builds go without.
+void LimitMemory(const std::string& path) {
 #if defined(__SANITIZE_ADDRESS__)
     return;
 #elif defined(__has_feature)
@@ -45,13 +51,64 @@ void LimitMemory() {
     return;
 #endif
 #endif
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) return;
+    char start[8] = {};
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        start[std::fread(start, 1, sizeof start - 1, file)] = 0;
+        std::fclose(file);
+    }
+    const rlim_t wanted =
+        static_cast<rlim_t>(ReaderMemoryLimit(static_cast<std::uint64_t>(status.st_size),
+                                              ReaderKindOf(path.c_str(), start, std::strlen(start)), MachineMemory()));
     rlimit limit{};
     if (getrlimit(RLIMIT_DATA, &limit) != 0) return;
-    const rlim_t left = MemoryLeft();
-    if (limit.rlim_cur == RLIM_INFINITY || left < limit.rlim_cur) {
-        limit.rlim_cur = left;
+    if (limit.rlim_cur == RLIM_INFINITY || wanted < limit.rlim_cur) {
+        limit.rlim_cur = wanted;
         setrlimit(RLIMIT_DATA, &limit);
     }
+}
+
+// Where the reader writes what went wrong, for the handlers that end it (which may not allocate).
+int failureFd = -1;
+char timeFailure[160];
+
+// Replaces what was written with the failure and ends the process: for the end of the reader's time
+// and for an exception nothing caught, as async-signal-safe as it can be.
+[[noreturn]] void FailAndExit(const char* failure) {
+    if (ftruncate(failureFd, 0) == 0 && pwrite(failureFd, failure, std::strlen(failure), 0) < 0) {
+        // the viewer then says that the file cannot be read, without why
+    }
+    _exit(Refused);
+}
+
+void OnAlarm(int) { FailAndExit(timeFailure); }
+
+// An exception that nothing caught (one thrown while another was being handled, or out of memory
+// while saying so): still one line, and the reader's status.
+void OnTerminate() {
+    try {
+        if (const std::exception_ptr current = std::current_exception()) std::rethrow_exception(current);
+    } catch (const std::bad_alloc&) {
+        FailAndExit("not enough memory to read it");
+    } catch (...) {
+    }
+    FailAndExit("cannot be read: its reader failed");
+}
+
+// Bounds the reader's time: a file that sends a reader round in circles ends with a line saying so.
+void LimitTime(const std::string& path) {
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) return;
+    const auto seconds = ReaderTimeLimit(static_cast<std::uint64_t>(status.st_size)).count();
+    std::snprintf(timeFailure, sizeof timeFailure,
+                  "cannot be read: reading it took over %lld seconds, far more than a model of its size takes "
+                  "(the file is probably damaged)",
+                  static_cast<long long>(seconds));
+    struct sigaction action {};
+    action.sa_handler = OnAlarm;
+    sigaction(SIGALRM, &action, nullptr);
+    alarm(static_cast<unsigned>(seconds));
 }
 
 // The reader's own output goes to the terminal it returns; what the libraries it runs print of their
@@ -70,8 +127,14 @@ std::FILE* SilenceLibraries() {
     return terminal;
 }
 
-[[noreturn]] void RunReader(const std::string& path, bool showProgress, int transfer) {
-    LimitMemory();
+[[noreturn]] void RunReader(const std::string& path, bool showProgress, int transfer, pid_t viewer) {
+    // The reader ends with the viewer, however the viewer ends; it may have ended already.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != viewer) _exit(Refused);
+    failureFd = transfer;
+    std::set_terminate(OnTerminate);
+    LimitTime(path);
+    LimitMemory(path);
     std::FILE* terminal = SilenceLibraries();
     // A model's arrays are freed one by one as they are handed over: each large one in pages of its
     // own, which go back to the system at once (glibc's threshold for that would otherwise grow with
@@ -115,6 +178,7 @@ std::string ReadFailure(int fd) {
 TModelReaderProcess::TModelReaderProcess(const std::string& path, bool showProgress) {
     transfer_ = memfd_create("kadrix-view-model", MFD_CLOEXEC);
     if (transfer_ < 0) throw TLoadError(std::string("cannot start reading it: ") + std::strerror(errno));
+    const pid_t viewer = getpid();
     child_ = fork();
     if (child_ < 0) {
         const int error = errno;
@@ -122,7 +186,7 @@ TModelReaderProcess::TModelReaderProcess(const std::string& path, bool showProgr
         transfer_ = -1;
         throw TLoadError(std::string("cannot start reading it: ") + std::strerror(error));
     }
-    if (child_ == 0) RunReader(path, showProgress, transfer_);
+    if (child_ == 0) RunReader(path, showProgress, transfer_, viewer);
 }
 
 TModelReaderProcess::~TModelReaderProcess() {
@@ -144,7 +208,7 @@ TModel TModelReaderProcess::Wait() {
     if (WIFSIGNALED(status)) {
         const int signal = WTERMSIG(status);
         if (signal == SIGKILL) throw TLoadError("cannot be read: its reader was killed (out of memory?)");
-        throw TLoadError(std::string("cannot be read: assimp crashed on it (") + strsignal(signal) +
+        throw TLoadError(std::string("cannot be read: its reader crashed on it (") + strsignal(signal) +
                          "); the file is probably damaged");
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != Read) {
@@ -152,7 +216,12 @@ TModel TModelReaderProcess::Wait() {
         throw TLoadError("cannot be read: its reader stopped with status " + std::to_string(WEXITSTATUS(status)));
     }
     // The parts stay where the reader wrote them, mapped, until they are drawn from.
-    auto handed = std::make_shared<THandedOverModel>(transfer_);
+    std::shared_ptr<THandedOverModel> handed;
+    try {
+        handed = std::make_shared<THandedOverModel>(transfer_);
+    } catch (const std::bad_alloc&) {
+        throw TLoadError("not enough memory to take the model over");
+    }
     close(transfer_);
     transfer_ = -1;
     TModel model = handed->Counts();

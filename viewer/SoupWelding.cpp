@@ -113,27 +113,27 @@ void WeldSoup(TReadMesh& mesh) {
     std::vector<std::vector<float>> places(pieces);          // and their positions
     ParallelFor(pieces, pieces, [&](std::size_t, std::size_t piece, std::size_t) {
         std::vector<std::uint32_t>& first = firsts[piece];
-        std::vector<const Entry*> firstEntry;  // of each of its vertices
-        std::vector<std::uint64_t> hashes;     // of each of its vertices
-        std::size_t size = 0;
+        std::size_t size = 0, used = 0;
         for (std::size_t range = 0; range < ranges; ++range) size += buckets[range * pieces + piece].size();
         local[piece].reserve(size);
-        // Open addressing: vertex + 1 of the piece's vertices, 0 for an empty slot; grown at half full.
+        // Open addressing: vertex + 1 of the piece's vertices (0 for an empty slot), with the hash and
+        // the position it is compared by, so that a look-up reads the table alone; grown at half full.
+        struct Slot {
+            std::uint32_t Vertex;  // + 1
+            std::uint32_t Hash;    // its high half
+            float Position[3];
+        };
         std::size_t slotCount = 1 << 12;
         while (slotCount < size / 2) slotCount *= 2;  // about twice a closed soup's vertices
-        std::vector<std::uint32_t> slots(slotCount, 0);
-        const auto insert = [&](std::uint32_t vertex) {
+        std::vector<Slot> slots(slotCount, Slot{});
+        const auto insert = [&](std::uint32_t vertex, std::uint64_t hash, const float* position) {
             const std::size_t mask = slots.size() - 1;
-            for (std::size_t slot = hashes[vertex] & mask;; slot = (slot + 1) & mask)
-                if (slots[slot] == 0) {
-                    slots[slot] = vertex + 1;
+            for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask)
+                if (slots[slot].Vertex == 0) {
+                    slots[slot] = {
+                        vertex + 1, static_cast<std::uint32_t>(hash >> 32), {position[0], position[1], position[2]}};
                     return;
                 }
-        };
-        const auto same = [&](const Entry& a, const Entry& b) {
-            for (int i = 0; i < 3; ++i)
-                if (Bits(a.Position[i]) != Bits(b.Position[i])) return false;
-            return onlyPositions || Same(from, a.Corner, from, b.Corner);
         };
         for (std::size_t range = 0; range < ranges; ++range)
             for (const Entry& entry : buckets[range * pieces + piece]) {
@@ -142,11 +142,17 @@ void WeldSoup(TReadMesh& mesh) {
                 std::uint32_t found = 0;
                 if (usable) {
                     const std::size_t mask = slots.size() - 1;
-                    for (std::size_t slot = hash & mask; slots[slot] != 0; slot = (slot + 1) & mask)
-                        if (hashes[slots[slot] - 1] == hash && same(entry, *firstEntry[slots[slot] - 1])) {
-                            found = slots[slot];
-                            break;
-                        }
+                    for (std::size_t at = hash & mask; slots[at].Vertex != 0; at = (at + 1) & mask) {
+                        const Slot& slot = slots[at];
+                        if (slot.Hash != static_cast<std::uint32_t>(hash >> 32) ||
+                            Bits(slot.Position[0]) != Bits(entry.Position[0]) ||
+                            Bits(slot.Position[1]) != Bits(entry.Position[1]) ||
+                            Bits(slot.Position[2]) != Bits(entry.Position[2]))
+                            continue;
+                        if (!onlyPositions && !Same(from, entry.Corner, from, first[slot.Vertex - 1])) continue;
+                        found = slot.Vertex;
+                        break;
+                    }
                 }
                 if (found != 0) {
                     local[piece].push_back(found - 1);
@@ -155,16 +161,20 @@ void WeldSoup(TReadMesh& mesh) {
                 const std::uint32_t vertex = static_cast<std::uint32_t>(first.size());
                 first.push_back(entry.Corner);
                 places[piece].insert(places[piece].end(), entry.Position, entry.Position + 3);
-                firstEntry.push_back(&entry);
-                hashes.push_back(hash);
                 local[piece].push_back(vertex);
                 if (!usable) continue;
-                if (2 * first.size() > slots.size()) {
-                    slots.assign(2 * slots.size(), 0);
-                    for (std::uint32_t w = 0; w < vertex; ++w)
-                        if (firstEntry[w]->Finite()) insert(w);
+                if (2 * (++used) > slots.size()) {
+                    std::vector<Slot> old(2 * slots.size(), Slot{});
+                    old.swap(slots);
+                    for (const Slot& slot : old)
+                        if (slot.Vertex != 0) {
+                            const std::size_t mask = slots.size() - 1;
+                            std::size_t at = HashOf(slot.Position) & mask;
+                            while (slots[at].Vertex != 0) at = (at + 1) & mask;
+                            slots[at] = slot;
+                        }
                 }
-                insert(vertex);
+                insert(vertex, hash, entry.Position);
             }
     });
     Free(buckets);

@@ -23,8 +23,9 @@ constexpr GLfloat Highlight = 0.1f;
 constexpr GLfloat Shininess = 24;
 constexpr float SpinSpeed = 3;  // degrees per 100 ms
 constexpr unsigned ResetMilliseconds = 300;
-// A view that has not moved for this long is at rest: its next frame draws the whole model.
-constexpr unsigned RestMilliseconds = 80;
+// A view that has not moved for this long is at rest: its next frame draws the whole model. Longer
+// than the gaps between the pointer's moves in a drag, so that a drag is drawn light to its end.
+constexpr unsigned RestMilliseconds = 150;
 constexpr int PictureSamples = 4;
 
 }  // namespace
@@ -72,6 +73,8 @@ void TViewerForm::SetModel(TModel& model, const std::string& path, bool keepView
     renderer_.Upload(model);
     SetCaption(ModelCaption(path, model) + suffix);
     if (!keepView) FrameModel();
+    // Its first frame may be drawn from the light copies, the whole model right after it.
+    firstFrame_ = true;
 }
 
 void TViewerForm::ShowNoModel(const std::string& path, const std::string& why) {

@@ -46,8 +46,8 @@ public:
     // cursor and turned away zooms in, the spin goes by the clock and R moves back smoothly.
     void SetNavigation(bool zoomToCursor, bool wheelAwayZoomsIn, bool spinByClock, bool reducedMotion,
                        bool smoothScrolling);
-    // Whether a large model is drawn from its light copy while the view moves (the default), and
-    // whole one frame after it stops; every picture at rest, and every RenderPicture, is of the
+    // Whether a large model is drawn from its light copy while the view moves and in its first frame
+    // (the default), and whole once it has rested for 150 ms, or right after that first frame; every picture at rest, and every RenderPicture, is of the
     // whole model either way.
     void SetLightCopies(bool on) { lightCopies_ = on; }
     // The view as it is (framed, after SetModel) drawn into a width x height picture, off screen, with
@@ -80,6 +80,7 @@ private:
     bool picture_ = false;                 // RenderPicture's frame is drawing
     std::optional<kadrix::TKadrixView> lastView_;  // the last frame's view
     bool lastLight_ = false;               // whether the last frame was drawn from the light copies
+    bool firstFrame_ = false;              // whether the next frame is a new model's first
     forms::TTimer* restTimer_ = nullptr;   // draws the whole model once the view has come to rest
     TBox box_{{-1, -1, -1}, {1, 1, 1}};  // the model's, in the unit sphere, before it is turned up
     TRotation up_ = UpRotation({});

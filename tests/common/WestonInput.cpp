@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 
@@ -97,6 +98,17 @@ std::optional<WestonView> WestonInput::Find(const std::string& titlePrefix) {
         if (view.Title.rfind(titlePrefix, 0) == 0) return view;
     }
     return std::nullopt;
+}
+
+std::string WestonInput::Screenshot() {
+    const std::filesystem::path folder = std::filesystem::path(std::getenv("XDG_RUNTIME_DIR")) / "shots";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    // It writes into its working folder, under a name of the time.
+    const std::string command = "cd '" + folder.string() + "' && weston-screenshooter >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("weston-screenshooter failed");
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) return entry.path();
+    throw std::runtime_error("weston-screenshooter wrote nothing");
 }
 
 }  // namespace kadrix::testing

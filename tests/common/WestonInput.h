@@ -1,6 +1,6 @@
 // The test seat of the input module in the test's own weston (run-with-weston.sh): pointer and keys
-// put on it as a user's would come, and where the compositor put each window, which no Wayland client
-// can learn itself.
+// put on it as a user's would come, where the compositor put each window, which no Wayland client can
+// learn itself, and what the desktop shows.
 #pragma once
 
 #include <optional>
@@ -39,6 +39,9 @@ public:
     std::vector<WestonView> Views();
     // The view whose title starts with prefix.
     std::optional<WestonView> Find(const std::string& titlePrefix);
+    // The whole desktop through weston's screenshooter (the compositor runs with its debug protocol):
+    // the path of the PNG file, in the compositor's runtime folder. Throws where it writes none.
+    std::string Screenshot();
 
 private:
     std::vector<std::string> Ask(const std::string& command, const std::string& last);

@@ -2,6 +2,7 @@
 // stored normals checked, soups welded, and the light copy of a large mesh.
 #include "LightMesh.h"
 #include "ReadMesh.h"
+#include "ReaderLimits.h"
 #include "SoupWelding.h"
 #include "VertexNormals.h"
 
@@ -146,12 +147,7 @@ TEST(LightMeshTest, ALargeMeshGetsALightCopyOfTheSameShape) {
     TReadMesh sheet = Sheet(500);  // 500,000 triangles
     GiveNormals(sheet);
     for (float& x : sheet.Positions) x *= 0.5f;
-    TPartView view;
-    view.Positions = sheet.Positions.data();
-    view.Normals = sheet.Normals.data();
-    view.Indices = sheet.Indices.data();
-    view.Vertices = sheet.VertexCount();
-    view.IndexCount = sheet.Indices.size();
+    TPartView view = ArraysOf(sheet);
     const int grid = LightGrid({view}, 20000);
     ASSERT_GT(grid, 0);
     const auto light = MakeLightPart(view, grid);
@@ -170,6 +166,29 @@ TEST(LightMeshTest, ALargeMeshGetsALightCopyOfTheSameShape) {
     // A small one gets none.
     view.IndexCount = 3000;
     EXPECT_EQ(LightGrid({view}), 0);
+}
+
+TEST(ReaderLimitsTest, MemoryAndTimeFollowTheFilesSizeAndKind) {
+    constexpr std::uint64_t MB = 1 << 20, GB = MB << 10;
+    const struct {
+        std::uint64_t File;
+        TReaderKind Kind;
+        std::uint64_t Machine, Limit;
+    } cases[] = {
+        {309, TReaderKind::Assimp, 24 * GB, 768 * MB + 64 * 309},     // a small file: about the base
+        {100 * MB, TReaderKind::Own, 24 * GB, 768 * MB + 1200 * MB},  // twelve times its size
+        {100 * MB, TReaderKind::Assimp, 24 * GB, 768 * MB + 6400 * MB},
+        {1 * GB, TReaderKind::Assimp, 24 * GB, 12 * GB},          // at most half the machine's
+        {1 * GB, TReaderKind::Own, 1 * GB, 768 * MB},             // at least the base
+        {~std::uint64_t{0}, TReaderKind::Own, 24 * GB, 12 * GB},  // no overflow
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReaderMemoryLimit(c.File, c.Kind, c.Machine), c.Limit) << c.File;
+    EXPECT_EQ(ReaderTimeLimit(0).count(), 10);
+    EXPECT_EQ(ReaderTimeLimit(250 * MB).count(), 72);
+    const char ply[] = "ply\nformat", glb[] = "glTF\2";
+    EXPECT_EQ(ReaderKindOf("a.ply", ply, sizeof ply - 1), TReaderKind::Own);
+    EXPECT_EQ(ReaderKindOf("model.STL", glb, 5), TReaderKind::Own);
+    EXPECT_EQ(ReaderKindOf("model.glb", glb, 5), TReaderKind::Assimp);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the line each gives for a damaged file.
 #include "LoadError.h"
 #include "MappedFile.h"
+#include "ObjReader.h"
 #include "PlyReader.h"
 #include "StlReader.h"
 
@@ -11,6 +12,7 @@
 
 #include <bit>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -200,6 +202,97 @@ TEST(StlReaderTest, BinaryAndTextAsSoups) {
         said = error.what();
     }
     EXPECT_EQ(said, "is damaged: line 5: a vertex needs three numbers");
+}
+
+// An OBJ file with the files it names, in a folder of the test's own.
+class ObjFixture {
+public:
+    explicit ObjFixture(const std::string& obj, const std::vector<std::pair<std::string, std::string>>& others = {}) {
+        char pattern[] = "/tmp/kadrix-readers-test-XXXXXX";
+        directory_ = mkdtemp(pattern);
+        for (const auto& [name, contents] : others)
+            std::ofstream(directory_ + "/" + name, std::ios::binary) << contents;
+        std::ofstream(directory_ + "/model.obj", std::ios::binary) << obj;
+    }
+    ~ObjFixture() { std::filesystem::remove_all(directory_); }
+    TReadScene Read() const {
+        const TMappedFile file(directory_ + "/model.obj");
+        return ReadObj(file, directory_ + "/model.obj", {});
+    }
+    std::string Failure() const {
+        try {
+            Read();
+        } catch (const TLoadError& error) {
+            return error.what();
+        }
+        return "(read)";
+    }
+
+private:
+    std::string directory_;
+};
+
+TEST(ObjReaderTest, EveryIndexFormNegativeIndicesAndPolygons) {
+    // A quad by plain indices, a triangle by negative ones; all of one material: the file's vertices.
+    const TReadScene plain = ObjFixture("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\nf -4 -2 -1\n").Read();
+    ASSERT_EQ(plain.Meshes.size(), 1u);
+    EXPECT_EQ(plain.Meshes[0].Indices, (std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3, 0, 2, 3}));
+    EXPECT_EQ(plain.Meshes[0].VertexCount(), 4u);
+
+    // v/vt, v//vn and v/vt/vn: a vertex for each different corner, with what it names.
+    const TReadScene tuples = ObjFixture(
+                                  "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0.5 0.25\nvn 0 0 1\n"
+                                  "f 1/1/1 2/1/1 3/1/1\nf 1//1 3//1 2//1\nf 1/1 2/1 3/1\n")
+                                  .Read();
+    ASSERT_EQ(tuples.Meshes.size(), 1u);
+    const TReadMesh& mesh = tuples.Meshes[0];
+    EXPECT_EQ(mesh.Indices.size(), 9u);
+    EXPECT_EQ(mesh.VertexCount(), 9u) << "each form a corner of its own";
+    EXPECT_EQ(mesh.TexCoords[0], 0.5f);
+    EXPECT_EQ(mesh.TexCoords[1], 0.25f);
+    EXPECT_EQ(mesh.Normals[2], 1.0f);
+}
+
+TEST(ObjReaderTest, MaterialsLinesPointsAndColours) {
+    const ObjFixture fixture(
+        "mtllib parts.mtl missing.mtl\nv 0 0 0 1 0 0\nv 1 0 0 0 1 0\nv 0 1 0 0 0 1\nv 0 0 1 1 1 1\n"
+        "usemtl red\nf 1 2 3\nusemtl blue\nf 1 3 4\nusemtl red\nf 1 4 2\nl 1 2 3\np 4\n",
+        {{"parts.mtl", "# two\nnewmtl red\nKd 1 0 0\nmap_Kd -clamp on wood.png\n\nnewmtl blue\nKd 0 0 1\n"}});
+    const TReadScene scene = fixture.Read();
+    ASSERT_EQ(scene.Meshes.size(), 4u);
+    // The red triangles together, in the file's order, then the blue one.
+    EXPECT_EQ(scene.Meshes[0].Material.Colour, (std::array<float, 4>{1, 0, 0, 1}));
+    EXPECT_EQ(scene.Meshes[0].Material.TexturePath, "wood.png");
+    EXPECT_EQ(scene.Meshes[0].Indices.size(), 6u);
+    EXPECT_EQ(scene.Meshes[1].Material.Colour, (std::array<float, 4>{0, 0, 1, 1}));
+    EXPECT_EQ(scene.Meshes[0].Colours.size(), 4 * scene.Meshes[0].VertexCount());
+    EXPECT_EQ(scene.Meshes[2].Primitive, TPrimitive::Lines);
+    EXPECT_EQ(scene.Meshes[2].Indices.size(), 4u);
+    EXPECT_EQ(scene.Meshes[3].Primitive, TPrimitive::Points);
+    EXPECT_EQ(scene.Meshes[3].Positions, (std::vector<float>{0, 0, 1}));
+    // Vertices alone: a point cloud.
+    EXPECT_EQ(ObjFixture("v 0 0 0\nv 1 1 1\n").Read().Meshes.at(0).Primitive, TPrimitive::Points);
+}
+
+TEST(ObjReaderTest, DamagedFilesNameTheLineAndTheFileAtFault) {
+    const struct {
+        const char* What;
+        std::string Obj, Mtl, Said;
+    } cases[] = {
+        {"an index beyond the vertices", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\n", "",
+         "is damaged: line 4: index out of range ('9' of 3 vertices so far)"},
+        {"an index of no vertex yet", "f 1 2 3\nv 0 0 0\nv 1 0 0\nv 0 1 0\n", "",
+         "is damaged: line 1: index out of range"},
+        {"a word for an index", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 two 3\n", "",
+         "is damaged: line 4: 'two' is not a vertex index"},
+        {"a vertex short of a number", "v 0 0\n", "", "is damaged: line 1: a vertex needs three numbers"},
+        {"a damaged material file", "mtllib parts.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "newmtl a\nKd 1 x 0\n",
+         "cannot be read: its material file parts.mtl is damaged: line 2: Kd needs three numbers"},
+    };
+    for (const auto& c : cases) {
+        const ObjFixture fixture(c.Obj, {{"parts.mtl", c.Mtl}});
+        EXPECT_EQ(fixture.Failure().rfind(c.Said, 0), 0u) << c.What << ": " << fixture.Failure();
+    }
 }
 
 }  // namespace

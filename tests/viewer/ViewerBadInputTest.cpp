@@ -1,11 +1,16 @@
 // kadrix-view on files it cannot show: one line on stderr naming the file and the cause, status 1,
 // no picture and no crash, whatever is wrong with the file.
+#include "GridPly.h"
 #include "ViewerRun.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdint>
+#include <thread>
 
 #include <filesystem>
 #include <fstream>
@@ -31,6 +36,12 @@ std::string Corrupted(std::string bytes, std::initializer_list<std::pair<std::si
     return bytes;
 }
 
+// The last line of what a program wrote, with its line end.
+std::string LastLine(const std::string& text) {
+    const std::size_t last = text.size() < 2 ? std::string::npos : text.rfind('\n', text.size() - 2);
+    return last == std::string::npos ? text : text.substr(last + 1);
+}
+
 // Expects the viewer to refuse the file with one line that names it and the cause, and to write no
 // picture.
 void ExpectRefused(const ScratchDirectory& scratch, const std::string& file, const std::string& cause,
@@ -47,7 +58,7 @@ void ExpectRefused(const ScratchDirectory& scratch, const std::string& file, con
     std::string said = result.Stderr;
 #if defined(__SANITIZE_ADDRESS__)
     // A reader that crashes writes the address sanitizer's report first; the viewer's line is the last.
-    if (const std::size_t last = said.rfind('\n', said.size() - 2); last != std::string::npos) said.erase(0, last + 1);
+    said = LastLine(said);
 #endif
     const std::string start = "kadrix-view: " + file + ": ";
     EXPECT_EQ(said.rfind(start, 0), 0u) << result.Stderr;
@@ -62,6 +73,7 @@ TEST(ViewerBadInputTest, EachBadFileIsNamedWithItsCause) {
         Write(scratch / name, contents);
         return scratch / name;
     };
+    Write(scratch / "damaged.mtl", "newmtl a\nKd 1 0.5\n");
     const struct {
         std::string File, Cause;
     } cases[] = {
@@ -87,6 +99,12 @@ TEST(ViewerBadInputTest, EachBadFileIsNamedWithItsCause) {
          "a face refers to vertex 100 of a mesh of 3 vertices"},
         {Models + "/glTF2/MissingBin/BoxTextured.gltf", "could not open referenced file"},
         {Models + "/glTF2/BoxWithInfinites-glTF-Binary/BoxWithInfinites.glb", "has no vertex with finite coordinates"},
+        {file("nans.obj", "v 0 0 0\nv 1 0 0\nv nan 0 0\nv 0 nan 0\nf 1 2 3\nf 1 2 4\n"),
+         "has nothing to show: every face or line has a corner whose coordinates are not finite"},
+        {file("noend.ply", "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nend_\theader\n0\n"),
+         "cannot be read: its PLY header has no end_header line"},
+        {file("material.obj", "mtllib damaged.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"),
+         "cannot be read: its material file damaged.mtl is damaged: line 2: Kd needs three numbers"},
     };
     for (const auto& c : cases) ExpectRefused(scratch, c.File, c.Cause);
 }
@@ -152,7 +170,8 @@ TEST(ViewerBadInputTest, ANameThatCouldDriveATerminalIsPrintedEscaped) {
     const std::string file = scratch / "two\nlines\x1b[2J\x9b.obj";
     const ViewerResult result = RunViewer({"--output", scratch / "picture.png", file});
     EXPECT_EQ(result.Status, ExitStatus::Exited(1));
-    EXPECT_EQ(result.Stderr, "kadrix-view: " + scratch.Path() + "/two\\nlines\\e[2J\\x9B.obj: No such file or directory\n");
+    EXPECT_EQ(result.Stderr,
+              "kadrix-view: " + scratch.Path() + "/two\\nlines\\e[2J\\x9B.obj: No such file or directory\n");
 }
 
 TEST(ViewerBadInputTest, OnATerminalTheLineFirstErasesWhatTheProgressLeft) {
@@ -174,9 +193,9 @@ TEST(ViewerBadInputTest, ShortOfAddressSpaceAPictureEndsWithOneLineOrAPicture) {
     for (const char* limit : {"500000000", "700000000", "1000000000", "2000000000"}) {
         SCOPED_TRACE(limit);
         const std::string png = scratch / "picture.png";
-        const ViewerResult result = RunViewer({std::string("--as=") + limit, ViewerBinary(), "--output", png,
-                                               Models + "/PLY/Wuson.ply"},
-                                              "/usr/bin/prlimit");
+        const ViewerResult result =
+            RunViewer({std::string("--as=") + limit, ViewerBinary(), "--output", png, Models + "/PLY/Wuson.ply"},
+                      "/usr/bin/prlimit");
         ASSERT_TRUE(result.Status.has_value()) << "it did not end";
         if (*result.Status == ExitStatus::Exited(0)) {
             EXPECT_TRUE(std::filesystem::exists(png));
@@ -184,9 +203,111 @@ TEST(ViewerBadInputTest, ShortOfAddressSpaceAPictureEndsWithOneLineOrAPicture) {
         }
         EXPECT_EQ(*result.Status, ExitStatus::Exited(1)) << result.Stderr;
         // The C library may have said "double free or corruption" first; the viewer's line is the last.
-        std::string said = result.Stderr;
-        if (const std::size_t last = said.rfind('\n', said.size() - 2); last != std::string::npos) said.erase(0, last + 1);
-        EXPECT_EQ(said.rfind("kadrix-view: ", 0), 0u) << result.Stderr;
+        EXPECT_EQ(LastLine(result.Stderr).rfind("kadrix-view: ", 0), 0u) << result.Stderr;
+    }
+}
+
+// A flat grid of n x n squares, two triangles each, as a binary PLY file of about 26 n^2 bytes.
+void WriteGrid(const std::string& path, int n) {
+    WriteGridPly(path, n, n, [](int i, int j) {
+        return std::array<float, 3>{static_cast<float>(i), static_cast<float>(j), 0};
+    });
+}
+
+TEST(ViewerBadInputTest, FilesTheModelNamesAreOpenedOnlyWhereTheyAreRegular) {
+    // A FIFO that nobody writes: opened, it would wait for ever.
+    const ScratchDirectory scratch;
+    ASSERT_EQ(mkfifo((scratch / "pipe.mtl").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((scratch / "pipe.bin").c_str(), 0600), 0);
+    Write(scratch / "named.obj", "mtllib pipe.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    const ViewerResult obj = RunViewer({"--output", scratch / "picture.png", scratch / "named.obj"});
+    EXPECT_EQ(obj.Status, ExitStatus::Exited(0)) << obj.Stderr;
+    Write(scratch / "named.gltf", R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+        "nodes": [{"mesh": 0}], "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],
+        "buffers": [{"byteLength": 36, "uri": "pipe.bin"}], "bufferViews": [{"buffer": 0, "byteLength": 36}],
+        "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 0]}]})");
+    ExpectRefused(scratch, scratch / "named.gltf", "cannot be read");
+}
+
+TEST(ViewerBadInputTest, APolygonOfManyCornersTakesATimeLinearInThem) {
+    // 300,000 corners: in a time that grew with their square, this would take minutes.
+    const ScratchDirectory scratch;
+    std::string obj, face = "f";
+    for (int k = 0; k < 300000; ++k) {
+        const double angle = 6.283185307179586 * k / 300000;
+        obj += "v " + std::to_string(std::cos(angle)) + " " + std::to_string(std::sin(angle)) + " 0\n";
+        face += " " + std::to_string(k + 1);
+    }
+    Write(scratch / "polygon.obj", obj + face + "\n");
+    const ViewerResult result =
+        RunViewer({"--size=200x200", "--output", scratch / "picture.png", scratch / "polygon.obj"});
+    EXPECT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
+}
+
+TEST(ViewerBadInputTest, TheReaderEndsWithTheViewer) {
+    // The reader stopped (as one stuck in a damaged file is, to the viewer), then the viewer killed:
+    // the reader goes with it instead of staying behind.
+    const ScratchDirectory scratch;
+    WriteGrid(scratch / "grid.ply", 700);
+    ChildProcess viewer(ViewerBinary(), {"--output", scratch / "picture.png", scratch / "grid.ply"});
+    pid_t reader = 0;
+    for (int tries = 0; tries < 2000 && reader == 0; ++tries) {
+        std::ifstream children("/proc/" + std::to_string(viewer.Pid()) + "/task/" + std::to_string(viewer.Pid()) +
+                               "/children");
+        children >> reader;
+        if (reader == 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    ASSERT_GT(reader, 0) << "no reader seen";
+    // Stopped once it reads (its threads at work), long after it has set itself up.
+    const auto threads = [&] {
+        std::ifstream status("/proc/" + std::to_string(reader) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("Threads:", 0) == 0) return std::atoi(line.c_str() + 8);
+        return 0;
+    };
+    for (int tries = 0; tries < 2000 && threads() < 2; ++tries)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    kill(reader, SIGSTOP);
+    viewer.Kill(SIGKILL);
+    bool gone = false;
+    for (int tries = 0; tries < 100 && !gone; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Gone, or dead and not yet reaped by whichever process took it over.
+        std::ifstream status("/proc/" + std::to_string(reader) + "/status");
+        std::string line;
+        while (std::getline(status, line) && line.rfind("State:", 0) != 0) {
+        }
+        gone = !status || line.find("zombie") != std::string::npos;
+    }
+    if (!gone) kill(reader, SIGKILL);
+    EXPECT_TRUE(gone) << "the reader outlived the viewer";
+}
+
+TEST(ViewerBadInputTest, ShortOfMemoryTheReaderEndsWithOneLine) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's shadow memory cannot live under a memory limit";
+#endif
+    // Two million triangles under limits that end the reader in its reading, its steps or its
+    // writing: a picture, or one line and status 1, never an abort.
+    const ScratchDirectory scratch;
+    WriteGrid(scratch / "grid.ply", 1000);
+    for (const char* limit : {"80000000", "120000000", "160000000", "240000000", "400000000"}) {
+        SCOPED_TRACE(limit);
+        const std::string png = scratch / "picture.png";
+        std::filesystem::remove(png);
+        const ViewerResult result =
+            RunViewer({std::string("--data=") + limit, ViewerBinary(), "--output", png, scratch / "grid.ply"},
+                      "/usr/bin/prlimit");
+        ASSERT_TRUE(result.Status.has_value()) << "it did not end";
+        if (*result.Status == ExitStatus::Exited(0)) {
+            EXPECT_TRUE(std::filesystem::exists(png));
+            continue;
+        }
+        EXPECT_EQ(*result.Status, ExitStatus::Exited(1)) << result.Stderr;
+        EXPECT_EQ(result.Stderr.find("terminate called"), std::string::npos) << result.Stderr;
+        // Mesa, short of memory in the viewer's own process, may have said something first (a double
+        // free); the viewer's line is the last.
+        EXPECT_EQ(LastLine(result.Stderr).rfind("kadrix-view: ", 0), 0u) << result.Stderr;
     }
 }
 

@@ -472,7 +472,7 @@ TEST(ModelLoaderTest, RealFilesOfEachFormatWithTheirPrimitives) {
         {"PLY/cube_binary.ply", 24, 12, 0, 0, 1},         // binary PLY, quads triangulated, split at the edges
         {"PLY/points.ply", 4, 0, 0, 4, 0},                // a point cloud: vertices without faces
         {"OBJ/WusonOBJ.obj", 2117, 3732, 0, 0, 0},        // OBJ without normals: smooth ones made
-        {"OBJ/testmixed.obj", 84, 12, 18, 24, 1},         // triangles, lines and points in one file
+        {"OBJ/testmixed.obj", 40, 12, 18, 24, 1},         // triangles, lines and points in one file
         {"STL/Spider_ascii.stl", 1423, 1368, 0, 0, 0},    // ASCII STL, welded, split at creases
         {"STL/Spider_binary.stl", 1423, 1368, 0, 0, 0},   // binary STL
         {"OFF/Wuson.off", 3691, 3732, 0, 0, 0},

@@ -1,5 +1,6 @@
 // kadrix-view --output on real model files: the picture holds the model, centred, filling a sensible
 // share of the frame without touching its edges, lit and shaded.
+#include "GridPly.h"
 #include "PngFile.h"
 #include "ViewerRun.h"
 
@@ -19,26 +20,9 @@ double Luminance(Rgb c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
 // A flat grid of across x up squares facing +z, two triangles each, 2 units wide and 1 high, as a
 // binary PLY file; its triangles go row by row from the bottom.
 void WriteGrid(const std::string& path, int across, int up) {
-    std::ofstream out(path, std::ios::binary);
-    out << "ply\nformat binary_little_endian 1.0\nelement vertex " << (across + 1) * (up + 1)
-        << "\nproperty float x\nproperty float y\nproperty float z\nelement face " << 2 * across * up
-        << "\nproperty list uchar int vertex_indices\nend_header\n";
-    for (int j = 0; j <= up; ++j)
-        for (int i = 0; i <= across; ++i) {
-            const float vertex[3] = {-1 + 2.0f * i / across, -0.5f + 1.0f * j / up, 0};
-            out.write(reinterpret_cast<const char*>(vertex), sizeof vertex);
-        }
-    const auto at = [&](int i, int j) { return static_cast<std::int32_t>(j * (across + 1) + i); };
-    for (int j = 0; j < up; ++j)
-        for (int i = 0; i < across; ++i) {
-            const std::int32_t faces[2][3] = {{at(i, j), at(i + 1, j), at(i + 1, j + 1)},
-                                              {at(i, j), at(i + 1, j + 1), at(i, j + 1)}};
-            for (const auto& face : faces) {
-                const unsigned char three = 3;
-                out.write(reinterpret_cast<const char*>(&three), 1);
-                out.write(reinterpret_cast<const char*>(face), sizeof face);
-            }
-        }
+    WriteGridPly(path, across, up, [&](int i, int j) {
+        return std::array<float, 3>{-1 + 2.0f * i / across, -0.5f + 1.0f * j / up, 0};
+    });
 }
 
 TEST(ViewerPictureTest, RealModelsAreFramedLitAndShaded) {

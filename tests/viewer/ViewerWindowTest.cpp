@@ -1,6 +1,7 @@
 // kadrix-view's window, driven from outside: its caption and class, the framed model in it, a drag
 // that turns it, R that brings the framed view back, and Esc that ends the program.
 #include "Capture.h"
+#include "GridPly.h"
 #include "Input.h"
 #include "PngFile.h"
 #include "ViewerRun.h"
@@ -89,27 +90,10 @@ TEST(ViewerWindowTest, ShowsTheFramedModelTurnsItAndComesBack) {
 
 // A bumpy sheet of 2 * n * n triangles as a binary PLY file: large enough for a light copy.
 void WriteBumpySheet(const std::string& path, int n) {
-    std::ofstream out(path, std::ios::binary);
-    out << "ply\nformat binary_little_endian 1.0\nelement vertex " << (n + 1) * (n + 1)
-        << "\nproperty float x\nproperty float y\nproperty float z\nelement face " << 2 * n * n
-        << "\nproperty list uchar int vertex_indices\nend_header\n";
-    for (int j = 0; j <= n; ++j)
-        for (int i = 0; i <= n; ++i) {
-            const float x = -1 + 2.0f * i / n, y = -1 + 2.0f * j / n;
-            const float vertex[3] = {x, y, 0.15f * std::sin(9 * x) * std::sin(7 * y)};
-            out.write(reinterpret_cast<const char*>(vertex), sizeof vertex);
-        }
-    const auto at = [&](int i, int j) { return static_cast<std::int32_t>(j * (n + 1) + i); };
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            const std::int32_t faces[2][3] = {{at(i, j), at(i + 1, j), at(i + 1, j + 1)},
-                                              {at(i, j), at(i + 1, j + 1), at(i, j + 1)}};
-            for (const auto& face : faces) {
-                const unsigned char three = 3;
-                out.write(reinterpret_cast<const char*>(&three), 1);
-                out.write(reinterpret_cast<const char*>(face), sizeof face);
-            }
-        }
+    WriteGridPly(path, n, n, [&](int i, int j) {
+        const float x = -1 + 2.0f * i / n, y = -1 + 2.0f * j / n;
+        return std::array<float, 3>{x, y, 0.15f * std::sin(9 * x) * std::sin(7 * y)};
+    });
 }
 
 TEST(ViewerWindowTest, ALargeModelAtRestIsTheSameToTheBitWithOrWithoutItsLightCopy) {

@@ -10,26 +10,12 @@
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 namespace kadrix::testing {
 namespace {
 
 using namespace std::chrono_literals;
 
 constexpr const char* Caption = "Kadrix, OpenGL";
-
-// The whole desktop, through weston's screenshooter (the compositor runs with its debug protocol).
-Image Screenshot() {
-    const std::filesystem::path folder = std::filesystem::path(std::getenv("XDG_RUNTIME_DIR")) / "shots";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    const std::string command = "cd '" + folder.string() + "' && weston-screenshooter >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("weston-screenshooter failed");
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) return ReadPng(entry.path());
-    throw std::runtime_error("weston-screenshooter wrote nothing");
-}
 
 class DemoWaylandTest : public ::testing::Test {
 protected:
@@ -50,7 +36,7 @@ TEST_F(DemoWaylandTest, ShowsTheLitCubeInItsFramedWindowAndEscapeEndsIt) {
     EXPECT_EQ(view.Height, 500 - 24) << "the outer 870x500 holds the title bar";
     EXPECT_EQ(view.AppId, "Kadrix-demo");
     std::this_thread::sleep_for(300ms);
-    const Image shot = Screenshot();
+    const Image shot = ReadPng(input_.Screenshot());
     // The cube in the middle is lit (its faces are not black), the corners are the black background.
     const Rgb middle = shot.Pixel(view.X + view.Width / 2, view.Y + view.Height / 2);
     EXPECT_GT(middle.r + middle.g + middle.b, 150) << middle;

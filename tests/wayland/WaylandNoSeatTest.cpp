@@ -26,9 +26,9 @@ TEST_F(NoSeatTest, AWindowDrawsAndTheTimersTickWithoutKeyboardOrPointer) {
         glClear(GL_COLOR_BUFFER_BIT);
         System().SwapBuffers(dc);
     });
-    RunFor(300ms);
+    // Not a pace (the benchmarks measure that): that they go on, frame after frame.
+    EXPECT_TRUE(RunUntil([&] { return ticks >= 10; }, 5s));
     System().KillTimer(timer);
-    EXPECT_GE(ticks, 20);
     System().ShowWindow(window, SW_SHOWMAXIMIZED);
     EXPECT_EQ(sink.Of(WM_SIZE).back().WParam, SIZE_MAXIMIZED);
     System().wglMakeCurrent(nullptr, nullptr);

@@ -11,6 +11,7 @@
 #include <wayland-cursor.h>
 
 #include <cmath>
+#include <cstring>
 #include <linux/input-event-codes.h>
 
 namespace winsys::wayland {
@@ -165,18 +166,29 @@ void Seat::OnKeymap(std::uint32_t format, int fd, std::uint32_t size) {
     void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     close(fd);
     if (text == MAP_FAILED) return;
-    xkb_keymap* keymap = xkb_keymap_new_from_string(xkb_, static_cast<const char*>(text), XKB_KEYMAP_FORMAT_TEXT_V1,
-                                                    XKB_KEYMAP_COMPILE_NO_FLAGS);
+    // Compiling a keymap takes milliseconds, and the compositor sends it while the program starts:
+    // it is compiled when the first key or modifier comes, after the window is up.
+    keymapText_.assign(static_cast<const char*>(text), strnlen(static_cast<const char*>(text), size));
     munmap(text, size);
-    if (keymap == nullptr) return;
     if (state_ != nullptr) xkb_state_unref(state_);
     if (keymap_ != nullptr) xkb_keymap_unref(keymap_);
-    keymap_ = keymap;
+    state_ = nullptr;
+    keymap_ = nullptr;
+}
+
+bool Seat::Compile() {
+    if (keymap_ != nullptr) return true;
+    if (keymapText_.empty()) return false;
+    keymap_ =
+        xkb_keymap_new_from_string(xkb_, keymapText_.c_str(), XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    keymapText_.clear();
+    if (keymap_ == nullptr) return false;
     state_ = xkb_state_new(keymap_);
+    return state_ != nullptr;
 }
 
 void Seat::OnModifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked, std::uint32_t group) {
-    if (state_ != nullptr) xkb_state_update_mask(state_, depressed, latched, locked, 0, 0, group);
+    if (Compile()) xkb_state_update_mask(state_, depressed, latched, locked, 0, 0, group);
 }
 
 void Seat::OnRepeatInfo(std::int32_t rate, std::int32_t delay) {
@@ -230,6 +242,7 @@ KeyEvent Seat::MakeKeyEvent(std::uint32_t keycode, bool press) const {
 void Seat::OnKey(std::uint32_t, std::uint32_t key, bool press) {
     // The keycodes of Wayland are evdev's; xkbcommon's (and X's) are those plus 8.
     const std::uint32_t keycode = key + 8;
+    Compile();
     if (press) {
         StartRepeat(keycode);
     } else if (repeatingKey_ == keycode) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 struct wl_cursor_theme;
 struct zwp_pointer_gestures_v1;
@@ -49,6 +50,8 @@ private:
     void OnFrame();
     void OnPinch(double scale);
 
+    // The keymap compiled, on the first key or modifier that needs it.
+    bool Compile();
     KeyEvent MakeKeyEvent(std::uint32_t keycode, bool press) const;
     bool ModifierActive(const char* name) const;
     PointerEvent MakePointerEvent(PointerEvent::Kind kind) const;
@@ -70,6 +73,7 @@ private:
     double pinchScale_ = 1;
 
     xkb_context* xkb_ = nullptr;
+    std::string keymapText_;  // the compositor's keymap, not compiled yet
     xkb_keymap* keymap_ = nullptr;
     xkb_state* state_ = nullptr;
     wl_surface* keyboardFocus_ = nullptr;

@@ -81,14 +81,8 @@ void Window::OnPointer(const PointerEvent& event) {
 }
 
 void WaylandWindowSystem::Deliver(Window& window, const Message& message) {
-    // The owner gets no input while a box is up.
-    if (modal_ != nullptr) return;
-    HWND handle = reinterpret_cast<HWND>(&window);
-    if (holdInput_) {
-        heldInput_.emplace_back(handle, message);
-        return;
-    }
-    Send(window, message.Msg, message.WParam, message.LParam);
+    if (routing_.Admit(reinterpret_cast<HWND>(&window), message))
+        Send(window, message.Msg, message.WParam, message.LParam);
 }
 
 // Timers.
@@ -116,14 +110,15 @@ int WaylandWindowSystem::RunMessageLoop() {
 
 void WaylandWindowSystem::RunModal(InputTarget* modal, HWND owner, const std::function<bool()>& done) {
     InputTarget* outer = modal_;
-    const bool outerHoldsInput = holdInput_;
     Window* ownerWindow = Find(owner);
     if (ownerWindow != nullptr) SetCapabilities(*ownerWindow, false);
     modal_ = modal;
     // The box takes its input at once, even where it was opened during a wait of ShowWindow.
-    holdInput_ = false;
+    const bool outerHolds = routing_.Hold(false);
+    const bool outerModal = routing_.Modal(true);
     RunLoop(done);
-    holdInput_ = outerHoldsInput;
+    routing_.Modal(outerModal);
+    routing_.Hold(outerHolds);
     modal_ = outer;
     if (Find(owner) != nullptr && outer == nullptr) SetCapabilities(*ownerWindow, true);
 }
@@ -136,17 +131,15 @@ void WaylandWindowSystem::RunLoop(const std::function<bool()>& finished) {
         if (finished()) return;
         timers_.RunDue();
         if (finished()) return;
-        WaitForEvents(heldInput_.empty() ? timers_.PollTimeoutMs() : 0);
+        WaitForEvents(routing_.HasHeld() ? 0 : timers_.PollTimeoutMs());
     }
 }
 
 void WaylandWindowSystem::DeliverHeldInput(const std::function<bool()>& finished) {
     // Input held back during a wait comes first, in its order, before anything newer.
-    while (!heldInput_.empty() && !holdInput_) {
-        auto [handle, message] = heldInput_.front();
-        heldInput_.pop_front();
-        if (Window* window = Find(handle); window != nullptr && modal_ == nullptr)
-            Send(*window, message.Msg, message.WParam, message.LParam);
+    while (const auto held = routing_.TakeHeld()) {
+        if (Window* window = Find(held->first))
+            Send(*window, held->second.Msg, held->second.WParam, held->second.LParam);
         if (finished()) return;
     }
 }
@@ -187,8 +180,7 @@ bool WaylandWindowSystem::PumpUntil(Window& window, const std::function<bool()>&
     // As the classic ShowWindow returns before the next input is handled, input that comes meanwhile
     // waits for the loop. Timers and painting go on.
     HWND handle = reinterpret_cast<HWND>(&window);
-    const bool outerHoldsInput = holdInput_;
-    holdInput_ = true;
+    const bool outerHolds = routing_.Hold(true);
     const auto deadline = core::LoopTimers::Clock::now() + limit;
     bool timedOut = false;
     while (Find(handle) != nullptr && !satisfied()) {
@@ -203,7 +195,7 @@ bool WaylandWindowSystem::PumpUntil(Window& window, const std::function<bool()>&
         WaitForEvents(timers < 0 ? wait : std::min(wait, timers));
         timers_.RunDue();
     }
-    holdInput_ = outerHoldsInput;
+    routing_.Hold(outerHolds);
     return !timedOut && Find(handle) != nullptr;
 }
 

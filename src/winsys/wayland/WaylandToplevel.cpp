@@ -54,6 +54,7 @@ BOOL WaylandWindowSystem::ShowWindow(HWND handle, int command) {
             wl_surface_attach(window->Surface, nullptr, 0, 0);
             wl_surface_commit(window->Surface);
             window->Configured = false;
+            window->Acked = false;
             wl_display_flush(display_);
         }
         break;
@@ -107,6 +108,9 @@ void WaylandWindowSystem::OnConfigure(Window& window, libdecor_configuration* co
     const bool stateChanged = maximized != window.Maximized;
     window.Maximized = maximized;
     libdecor_state* content = libdecor_state_new(width, height);
+    // The frame acknowledges the configure and then asks for commits (OnCommitRequest), which may go
+    // out from here on.
+    window.Acked = true;
     libdecor_frame_commit(window.Frame, content, configuration);
     libdecor_state_free(content);
     if (first && !window.ClientSizeGiven && !maximized && !sized) {
@@ -143,10 +147,18 @@ void WaylandWindowSystem::OnConfigure(Window& window, libdecor_configuration* co
     // WM_SIZE goes out even where only the state changed, as the classic maximise tells it.
     ApplySize(window);
     if (stateChanged && oldWidth == window.ClientWidth && oldHeight == window.ClientHeight) SendSize(window);
+    // The frames drawn before the first configure were of the size the surface was made at, which a
+    // size given before the show (SetClientSize) may have changed since.
+    if (first) RenewSurfaceForNewSize(window);
     // There is no expose: the first configure maps the window with the frame painted now, and later
     // ones need a frame where the compositor redrew the decoration around it.
     if (first || stateChanged) Send(window, WM_PAINT, 0, 0);
     ShowBackground(window);
+    // What the frame changed for this configure (its pictures, the shadow's input region) applies with
+    // the window's commit; libdecor leaves that to the client, which may have drawn nothing new (the
+    // window only became active). Without it the shadow's old input region stayed over the content of
+    // a window that draws only when asked, and took its clicks and the keyboard.
+    wl_surface_commit(window.Surface);
 }
 
 void WaylandWindowSystem::OnClose(Window& window) {
@@ -156,9 +168,11 @@ void WaylandWindowSystem::OnClose(Window& window) {
 }
 
 void WaylandWindowSystem::OnCommitRequest(Window& window) {
-    // The frame's parts are subsurfaces that show with the window's next commit; before the first
-    // buffer there is nothing to show them with.
-    if (window.Configured) wl_surface_commit(window.Surface);
+    // The frame's parts are subsurfaces whose state (their pictures, the shadow's input region, which
+    // leaves the content to the window) applies with the window's next commit: a program that draws
+    // only when asked would otherwise leave the shadow over its content, taking its clicks. Before
+    // the first configure is acknowledged no commit may go out.
+    if (window.Acked) wl_surface_commit(window.Surface);
 }
 
 void WaylandWindowSystem::SetMaximized(Window& window, bool maximized) {

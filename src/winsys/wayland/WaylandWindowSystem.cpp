@@ -225,7 +225,7 @@ void WaylandWindowSystem::DestroyWindow(HWND handle) {
     if (currentWindow_ == window) wglMakeCurrent(nullptr, nullptr);
     if (seat_) seat_->Forget(window->Surface);
     targets_.erase(window->Surface);
-    std::erase_if(heldInput_, [handle](const auto& held) { return held.first == handle; });
+    routing_.Forget(handle);
     if (window->EglSurface != EGL_NO_SURFACE) eglDestroySurface(egl_, window->EglSurface);
     if (window->EglWindow != nullptr) wl_egl_window_destroy(window->EglWindow);
     if (window->Frame != nullptr) libdecor_frame_unref(window->Frame);
@@ -300,12 +300,18 @@ void WaylandWindowSystem::SetClientSize(HWND handle, int width, int height) {
 }
 
 void WaylandWindowSystem::Resize(Window& window, int contentWidth, int contentHeight) {
+    if (window.Maximized && window.Configured) {
+        // A maximised window is the compositor's size, and a buffer of another would be a protocol
+        // error: the size asked for is where a restore comes back to.
+        window.RestoreContent = {std::max(1, contentWidth), std::max(1, contentHeight)};
+        return;
+    }
     window.ContentWidth = std::max(1, contentWidth);
     window.ContentHeight = std::max(1, contentHeight);
-    if (!window.Maximized) window.RestoreContent = {window.ContentWidth, window.ContentHeight};
+    window.RestoreContent = {window.ContentWidth, window.ContentHeight};
     // A floating window is whatever size its client commits; the compositor learns it with the next
     // frame, and the program at once.
-    if (window.Configured && window.Frame != nullptr && !window.Maximized) {
+    if (window.Configured && window.Frame != nullptr) {
         libdecor_state* state = libdecor_state_new(window.ContentWidth, window.ContentHeight);
         libdecor_frame_commit(window.Frame, state, nullptr);
         libdecor_state_free(state);

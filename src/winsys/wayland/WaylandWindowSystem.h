@@ -10,6 +10,7 @@
 
 #include "EglContextTable.h"
 #include "EglPixelFormats.h"
+#include "InputRouting.h"
 #include "LoopTimers.h"
 #include "PixelBuffer.h"
 #include "MouseMessages.h"
@@ -102,6 +103,7 @@ struct Window final : InputTarget {
 
     bool Visible = false;     // what ShowWindow last asked for
     bool Configured = false;  // the first configure has been answered: buffers may be committed
+    bool Acked = false;       // a configure has been acknowledged: the surface may be committed
     bool Maximized = false;
     std::optional<bool> OwnStateRequest;  // the maximised state our own ShowWindow asked for, until reached
     std::pair<int, int> RestoreContent;   // the content size to come back to from maximised
@@ -248,10 +250,8 @@ private:
     };
     std::unordered_map<wl_surface*, Target> targets_;
 
-    InputTarget* modal_ = nullptr;
-    // Input that came during a wait of the window system's own, for the loop to handle next.
-    bool holdInput_ = false;
-    std::deque<std::pair<HWND, Message>> heldInput_;
+    InputTarget* modal_ = nullptr;  // the box whose loop runs, which alone gets the seat's input
+    core::InputRouting routing_;
 
     core::LoopTimers timers_;
     core::QuitRequest quit_;

@@ -1,0 +1,451 @@
+#include "ObjReader.h"
+
+#include "LoadError.h"
+#include "ParallelFor.h"
+#include "TextScanner.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+
+namespace {
+
+// The keyword of a line: what the reader does with it.
+enum class Kind { Other, Vertex, TexCoord, Normal, Face, Line, Point, UseMaterial, MaterialLibrary };
+
+Kind KindOf(std::string_view word) {
+    if (word == "v") return Kind::Vertex;
+    if (word == "vt") return Kind::TexCoord;
+    if (word == "vn") return Kind::Normal;
+    if (word == "f") return Kind::Face;
+    if (word == "l") return Kind::Line;
+    if (word == "p") return Kind::Point;
+    if (word == "usemtl") return Kind::UseMaterial;
+    if (word == "mtllib") return Kind::MaterialLibrary;
+    return Kind::Other;
+}
+
+// What a range of the file holds, counted in the first pass.
+struct RangeCounts {
+    std::size_t Lines = 0, Vertices = 0, TexCoords = 0, Normals = 0;
+    std::size_t Triangles = 0, Segments = 0, Points = 0;
+    bool Coloured = false;  // a vertex with a colour after its coordinates
+    bool Tuples = false;    // a face corner with a texture coordinate or a normal
+    // The usemtl and mtllib lines, in order: the line's kind and the rest of it.
+    std::vector<std::pair<Kind, std::string>> Names;
+};
+
+[[noreturn]] void Damaged(std::size_t line, const std::string& why) {
+    throw TLoadError("is damaged: line " + std::to_string(line) + ": " + why);
+}
+
+// The words after a line's keyword.
+std::size_t WordCount(TTextScanner in) {
+    std::size_t count = 0;
+    while (!in.Word().empty()) ++count;
+    return count;
+}
+
+// The ranges of the file, each beginning at a line's start.
+std::vector<std::size_t> LineRanges(const TMappedFile& file) {
+    const std::size_t ranges = PieceCount(file.Size(), 1 << 20);
+    std::vector<std::size_t> starts{0};
+    for (std::size_t r = 1; r < ranges; ++r) {
+        std::size_t at = std::max(starts.back(), file.Size() * r / ranges);
+        const void* end = std::memchr(file.Data() + at, '\n', file.Size() - at);
+        if (end == nullptr) break;
+        at = static_cast<std::size_t>(static_cast<const char*>(end) - file.Data()) + 1;
+        if (at > starts.back() && at < file.Size()) starts.push_back(at);
+    }
+    starts.push_back(file.Size());
+    return starts;
+}
+
+// Calls line(kind, words after the keyword, line number) for each line of [from, to).
+template <class Line>
+void EachLine(const TMappedFile& file, std::size_t from, std::size_t to, std::size_t firstLine, const Line& line) {
+    TTextScanner in(file.Data() + from, file.Data() + to);
+    for (std::size_t number = firstLine; !in.AtEnd(); ++number) {
+        TTextScanner words(in.Line());
+        line(KindOf(words.Word()), words, number);
+    }
+}
+
+// A corner's index as written (1-based, or negative from the end of those so far) as 0-based; -1
+// for none, where the form leaves it out.
+bool Index(std::string_view text, std::size_t sofar, std::int64_t& index) {
+    if (text.empty()) {
+        index = -1;
+        return true;
+    }
+    std::int64_t value = 0;
+    const auto [ptr, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || ptr != text.data() + text.size() || value == 0) return false;
+    index = value > 0 ? value - 1 : static_cast<std::int64_t>(sofar) + value;
+    return true;
+}
+
+struct Corner {
+    std::uint32_t V, T, N;  // ~0 for none
+};
+
+constexpr std::uint32_t None = ~std::uint32_t{0};
+
+// A face corner "v", "v/t", "v//n" or "v/t/n" against the counts so far.
+Corner ParseCorner(std::string_view word, std::size_t line, std::size_t vertices, std::size_t texCoords,
+                   std::size_t normals) {
+    std::string_view parts[3];
+    int count = 0;
+    for (std::size_t start = 0; count < 3;) {
+        const std::size_t slash = word.find('/', start);
+        parts[count++] = word.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    std::int64_t v, t = -1, n = -1;
+    if (!Index(parts[0], vertices, v) || v < 0 || (count > 1 && !Index(parts[1], texCoords, t)) ||
+        (count > 2 && !Index(parts[2], normals, n)))
+        Damaged(line, "'" + std::string(word.substr(0, 40)) + "' is not a vertex index");
+    if (v >= static_cast<std::int64_t>(vertices) || t >= static_cast<std::int64_t>(texCoords) ||
+        n >= static_cast<std::int64_t>(normals) || (count > 1 && !parts[1].empty() && t < 0) ||
+        (count > 2 && !parts[2].empty() && n < 0))
+        Damaged(line, "index out of range ('" + std::string(word.substr(0, 40)) + "' of " + std::to_string(vertices) +
+                          " vertices so far)");
+    return {static_cast<std::uint32_t>(v), t < 0 ? None : static_cast<std::uint32_t>(t),
+            n < 0 ? None : static_cast<std::uint32_t>(n)};
+}
+
+std::uint8_t ColourByte(float value) {
+    if (!(value > 0)) return 0;
+    return static_cast<std::uint8_t>(std::lround(std::min(value, 1.0f) * 255));
+}
+
+struct Material {
+    TMaterial Properties;
+    bool Known = false;
+};
+
+// The materials of an MTL file, by name; a file that is missing (or no regular file) gives none.
+void ReadMaterials(const std::string& path, const std::string& shown, std::map<std::string, Material>& materials) {
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
+    std::unique_ptr<TMappedFile> file;
+    try {
+        file = std::make_unique<TMappedFile>(path);
+    } catch (const TLoadError&) {
+        return;
+    }
+    TTextScanner in(file->Text());
+    Material* current = nullptr;
+    for (std::size_t number = 1; !in.AtEnd(); ++number) {
+        TTextScanner words(in.Line());
+        const std::string_view keyword = words.Word();
+        const auto damaged = [&](const std::string& why) {
+            throw TLoadError("cannot be read: its material file " + shown + " is damaged: line " +
+                             std::to_string(number) + ": " + why);
+        };
+        if (keyword == "newmtl") {
+            TTextScanner rest = words;
+            rest.SkipSpaces();
+            std::string name(rest.Line());
+            current = &materials[name];
+            current->Known = true;
+        } else if (keyword == "Kd" && current != nullptr) {
+            float rgb[3];
+            for (float& c : rgb)
+                if (!words.Float(c)) damaged("Kd needs three numbers");
+            current->Properties.Colour = {std::clamp(rgb[0], 0.0f, 1.0f), std::clamp(rgb[1], 0.0f, 1.0f),
+                                          std::clamp(rgb[2], 0.0f, 1.0f), 1.0f};
+        } else if (keyword == "map_Kd" && current != nullptr) {
+            // Options (-o 1 1 1, -clamp on ...) come first; the file's name is the last word.
+            std::string_view last;
+            for (std::string_view word = words.Word(); !word.empty(); word = words.Word()) last = word;
+            current->Properties.TexturePath = std::string(last);
+        }
+    }
+}
+
+std::string Directory(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+TReadScene ReadObj(const TMappedFile& file, const std::string& path, const TProgress& progress) {
+    const std::vector<std::size_t> starts = LineRanges(file);
+    const std::size_t ranges = starts.size() - 1;
+    std::vector<RangeCounts> counts(ranges);
+    // First: what each range holds.
+    ParallelFor(ranges, ranges, [&](std::size_t, std::size_t r, std::size_t) {
+        RangeCounts& c = counts[r];
+        EachLine(file, starts[r], starts[r + 1], 0, [&](Kind kind, TTextScanner words, std::size_t) {
+            ++c.Lines;
+            switch (kind) {
+            case Kind::Vertex:
+                ++c.Vertices;
+                c.Coloured = c.Coloured || WordCount(words) >= 6;
+                break;
+            case Kind::TexCoord: ++c.TexCoords; break;
+            case Kind::Normal: ++c.Normals; break;
+            case Kind::Face: {
+                std::size_t corners = 0;
+                for (std::string_view word = words.Word(); !word.empty(); word = words.Word()) {
+                    ++corners;
+                    c.Tuples = c.Tuples || word.find('/') != std::string_view::npos;
+                }
+                if (corners >= 3) c.Triangles += corners - 2;
+                break;
+            }
+            case Kind::Line: {
+                const std::size_t corners = WordCount(words);
+                if (corners >= 2) c.Segments += corners - 1;
+                break;
+            }
+            case Kind::Point: c.Points += WordCount(words); break;
+            case Kind::UseMaterial:
+            case Kind::MaterialLibrary: {
+                words.SkipSpaces();
+                c.Names.emplace_back(kind, std::string(words.Line()));
+                break;
+            }
+            case Kind::Other: break;
+            }
+        });
+    });
+    if (progress) progress(0.3f);
+    // Where each range's items go, and the materials in the order faces first use them.
+    RangeCounts total;
+    std::vector<RangeCounts> before(ranges);
+    std::map<std::string, Material> library;
+    std::vector<std::string> materialNames{""};  // the faces before any usemtl: no material
+    std::vector<std::uint16_t> startMaterial(ranges);
+    std::unordered_map<std::string, std::uint16_t> materialIndex{{"", 0}};
+    std::uint16_t current = 0;
+    for (std::size_t r = 0; r < ranges; ++r) {
+        before[r] = total;
+        startMaterial[r] = current;
+        const RangeCounts& c = counts[r];
+        total.Lines += c.Lines;
+        total.Vertices += c.Vertices;
+        total.TexCoords += c.TexCoords;
+        total.Normals += c.Normals;
+        total.Triangles += c.Triangles;
+        total.Segments += c.Segments;
+        total.Points += c.Points;
+        total.Coloured = total.Coloured || c.Coloured;
+        total.Tuples = total.Tuples || c.Tuples;
+        for (const auto& [kind, name] : c.Names) {
+            if (kind == Kind::MaterialLibrary) {
+                // Each word a file, relative to the model's folder.
+                TTextScanner words(name);
+                for (std::string_view word = words.Word(); !word.empty(); word = words.Word())
+                    ReadMaterials(Directory(path) + std::string(word), std::string(word), library);
+                continue;
+            }
+            const auto [at, added] = materialIndex.emplace(name, static_cast<std::uint16_t>(materialNames.size()));
+            if (added) {
+                if (materialNames.size() >= 0xFFFF)
+                    throw TLoadError("is too large: it uses more than 65,534 materials");
+                materialNames.push_back(name);
+            }
+            current = at->second;
+        }
+    }
+    if (total.Vertices > 0xFFFFFFFEu || total.Triangles > 0x55555554u)
+        throw TLoadError("is too large: more than 4 billion vertices or 1.4 billion triangles");
+
+    // Then each range into place.
+    std::vector<float> positions(3 * total.Vertices), texCoords(2 * total.TexCoords), normals(3 * total.Normals);
+    std::vector<std::uint8_t> colours(total.Coloured ? 4 * total.Vertices : 0);
+    // Each triangle's corners, in the file's order; where they name vertices alone and all are of one
+    // material, as the vertices' indices.
+    std::vector<std::uint16_t> materialOf(materialNames.size() > 1 ? total.Triangles : 0);
+    const bool plain = !total.Tuples && materialOf.empty();
+    std::vector<Corner> corners(plain ? 0 : 3 * total.Triangles);
+    std::vector<std::uint32_t> indices(plain ? 3 * total.Triangles : 0);
+    std::vector<std::uint32_t> segments(2 * total.Segments), points(total.Points);
+    std::vector<std::size_t> lineBefore(ranges, 1);
+    for (std::size_t r = 1; r < ranges; ++r) lineBefore[r] = lineBefore[r - 1] + counts[r - 1].Lines;
+    ParallelFor(ranges, ranges, [&](std::size_t, std::size_t r, std::size_t) {
+        RangeCounts at = before[r];
+        std::uint16_t material = startMaterial[r];
+        std::vector<Corner> polygon;
+        EachLine(file, starts[r], starts[r + 1], lineBefore[r], [&](Kind kind, TTextScanner words, std::size_t line) {
+            switch (kind) {
+            case Kind::Vertex: {
+                float* p = &positions[3 * at.Vertices];
+                for (int i = 0; i < 3; ++i)
+                    if (!words.Float(p[i])) Damaged(line, "a vertex needs three numbers");
+                if (!colours.empty()) {
+                    std::uint8_t* colour = &colours[4 * at.Vertices];
+                    float rgb[3] = {1, 1, 1};
+                    if (words.Float(rgb[0]) && !(words.Float(rgb[1]) && words.Float(rgb[2])))
+                        Damaged(line, "a vertex's colour needs three numbers");
+                    for (int i = 0; i < 3; ++i) colour[i] = ColourByte(rgb[i]);
+                    colour[3] = 255;
+                }
+                ++at.Vertices;
+                break;
+            }
+            case Kind::TexCoord: {
+                float* t = &texCoords[2 * at.TexCoords++];
+                if (!words.Float(t[0])) Damaged(line, "a texture coordinate needs a number");
+                if (!words.Float(t[1])) t[1] = 0;
+                break;
+            }
+            case Kind::Normal: {
+                float* n = &normals[3 * at.Normals++];
+                for (int i = 0; i < 3; ++i)
+                    if (!words.Float(n[i])) Damaged(line, "a normal needs three numbers");
+                break;
+            }
+            case Kind::Face: {
+                polygon.clear();
+                for (std::string_view word = words.Word(); !word.empty(); word = words.Word())
+                    polygon.push_back(ParseCorner(word, line, at.Vertices, at.TexCoords, at.Normals));
+                for (std::size_t k = 1; k + 1 < polygon.size(); ++k) {
+                    if (plain) {
+                        std::uint32_t* out = &indices[3 * at.Triangles];
+                        out[0] = polygon[0].V;
+                        out[1] = polygon[k].V;
+                        out[2] = polygon[k + 1].V;
+                    } else {
+                        Corner* out = &corners[3 * at.Triangles];
+                        out[0] = polygon[0];
+                        out[1] = polygon[k];
+                        out[2] = polygon[k + 1];
+                    }
+                    if (!materialOf.empty()) materialOf[at.Triangles] = material;
+                    ++at.Triangles;
+                }
+                break;
+            }
+            case Kind::Line: {
+                polygon.clear();
+                for (std::string_view word = words.Word(); !word.empty(); word = words.Word())
+                    polygon.push_back(ParseCorner(word, line, at.Vertices, at.TexCoords, at.Normals));
+                for (std::size_t k = 0; k + 1 < polygon.size(); ++k) {
+                    segments[2 * at.Segments] = polygon[k].V;
+                    segments[2 * at.Segments + 1] = polygon[k + 1].V;
+                    ++at.Segments;
+                }
+                break;
+            }
+            case Kind::Point:
+                for (std::string_view word = words.Word(); !word.empty(); word = words.Word())
+                    points[at.Points++] = ParseCorner(word, line, at.Vertices, at.TexCoords, at.Normals).V;
+                break;
+            case Kind::UseMaterial: {
+                words.SkipSpaces();
+                material = materialIndex.at(std::string(words.Line()));
+                break;
+            }
+            case Kind::MaterialLibrary:
+            case Kind::Other: break;
+            }
+        });
+        // The file's pages of this range are read.
+        file.Done(starts[r], starts[r + 1]);
+    });
+    if (progress) progress(0.7f);
+
+    TReadScene scene;
+    const auto materialFor = [&](std::uint16_t m) {
+        const auto found = library.find(materialNames[m]);
+        return found != library.end() ? found->second.Properties : TMaterial{};
+    };
+    // A mesh of the vertices that the given corners use, one for each different corner.
+    const auto meshOf = [&](TPrimitive primitive, const std::vector<Corner>& used) {
+        TReadMesh mesh;
+        mesh.Primitive = primitive;
+        const bool withTexCoords = primitive == TPrimitive::Triangles && !texCoords.empty();
+        const bool withNormals = primitive == TPrimitive::Triangles && !normals.empty();
+        struct Hash {
+            std::size_t operator()(const Corner& c) const {
+                return (std::uint64_t{c.V} * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t{c.T} * 0xC2B2AE3D27D4EB4Full) ^
+                       c.N;
+            }
+        };
+        struct Equal {
+            bool operator()(const Corner& a, const Corner& b) const { return a.V == b.V && a.T == b.T && a.N == b.N; }
+        };
+        std::unordered_map<Corner, std::uint32_t, Hash, Equal> vertices;
+        bool anyTexCoord = false, anyNormal = false;
+        for (const Corner& c : used) {
+            anyTexCoord = anyTexCoord || c.T != None;
+            anyNormal = anyNormal || c.N != None;
+        }
+        for (const Corner& c : used) {
+            const Corner key{c.V, withTexCoords && anyTexCoord ? c.T : None, withNormals && anyNormal ? c.N : None};
+            const auto [found, added] = vertices.emplace(key, static_cast<std::uint32_t>(vertices.size()));
+            mesh.Indices.push_back(found->second);
+            if (!added) continue;
+            mesh.Positions.insert(mesh.Positions.end(), &positions[3 * std::size_t{c.V}],
+                                  &positions[3 * std::size_t{c.V}] + 3);
+            if (!colours.empty())
+                mesh.Colours.insert(mesh.Colours.end(), &colours[4 * std::size_t{c.V}],
+                                    &colours[4 * std::size_t{c.V}] + 4);
+            if (withTexCoords && anyTexCoord) {
+                const float* t = key.T != None ? &texCoords[2 * std::size_t{key.T}] : nullptr;
+                mesh.TexCoords.insert(mesh.TexCoords.end(), {t ? t[0] : 0.0f, t ? t[1] : 0.0f});
+            }
+            if (withNormals && anyNormal) {
+                const float* n = key.N != None ? &normals[3 * std::size_t{key.N}] : nullptr;
+                // A corner without a normal among those with: one that the check of the stored
+                // normals replaces by a made one.
+                mesh.Normals.insert(mesh.Normals.end(), {n ? n[0] : 0.0f, n ? n[1] : 0.0f, n ? n[2] : 0.0f});
+            }
+        }
+        return mesh;
+    };
+    const auto cornersOf = [](const std::vector<std::uint32_t>& vertices) {
+        std::vector<Corner> out;
+        out.reserve(vertices.size());
+        for (std::uint32_t v : vertices) out.push_back({v, None, None});
+        return out;
+    };
+    std::vector<TReadMesh> others;
+    if (!segments.empty()) others.push_back(meshOf(TPrimitive::Lines, cornersOf(segments)));
+    if (!points.empty()) others.push_back(meshOf(TPrimitive::Points, cornersOf(points)));
+    if (plain && !indices.empty()) {
+        // The file's vertices as they are, all of them.
+        TReadMesh mesh;
+        mesh.Positions = std::move(positions);
+        mesh.Colours = std::move(colours);
+        mesh.Indices = std::move(indices);
+        mesh.Material = materialFor(0);
+        scene.Meshes.push_back(std::move(mesh));
+    } else if (!corners.empty()) {
+        // The triangles of each material, in the file's order.
+        std::vector<std::vector<Corner>> byMaterial(materialNames.size());
+        if (materialOf.empty())
+            byMaterial[0] = std::move(corners);
+        else
+            for (std::size_t t = 0; t < materialOf.size(); ++t)
+                byMaterial[materialOf[t]].insert(byMaterial[materialOf[t]].end(), &corners[3 * t], &corners[3 * t] + 3);
+        Free(corners);
+        for (std::size_t m = 0; m < byMaterial.size(); ++m) {
+            if (byMaterial[m].empty()) continue;
+            TReadMesh mesh = meshOf(TPrimitive::Triangles, byMaterial[m]);
+            mesh.Material = materialFor(static_cast<std::uint16_t>(m));
+            scene.Meshes.push_back(std::move(mesh));
+            Free(byMaterial[m]);
+        }
+    }
+    for (TReadMesh& mesh : others) scene.Meshes.push_back(std::move(mesh));
+    // Vertices without any face, line or point: a point cloud.
+    if (scene.Meshes.empty() && !positions.empty()) {
+        TReadMesh cloud;
+        cloud.Primitive = TPrimitive::Points;
+        cloud.Positions = std::move(positions);
+        cloud.Colours = std::move(colours);
+        scene.Meshes.push_back(std::move(cloud));
+    }
+    return scene;
+}
