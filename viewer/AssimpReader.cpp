@@ -1,5 +1,6 @@
 #include "AssimpReader.h"
 
+#include "ImageDecoding.h"
 #include "UvTransform.h"
 
 #include <assimp/DefaultIOSystem.h>
@@ -71,6 +72,10 @@ public:
     int NumberOf(const char* reference) {
         const aiTexture* texture = scene_.GetEmbeddedTexture(reference);
         if (texture == nullptr || texture->pcData == nullptr || texture->mWidth == 0) return -1;
+        // Pixels beyond what the viewer takes (a damaged file's claim) are not copied.
+        if (texture->mHeight > 0 && (texture->mWidth > MaxImageSide || texture->mHeight > MaxImageSide ||
+                                     std::uint64_t{texture->mWidth} * texture->mHeight > MaxImagePixels))
+            return -1;
         if (const auto known = numbers_.find(texture); known != numbers_.end()) return known->second;
         TEmbeddedImage image;
         image.Name = texture->mFilename.C_Str();
