@@ -5,6 +5,7 @@
 #include "ModelFiles.h"
 #include "ModelLoader.h"
 #include "ModelReaderProcess.h"
+#include "ModelWarnings.h"
 #include "OutputFile.h"
 #include "PictureWindowSystem.h"
 #include "PngEncoder.h"
@@ -104,10 +105,8 @@ int WritePicture(const TViewerOptions& options, TModelReaderProcess& reader) {
     } catch (const TLoadError& error) {
         return Refuse(options.File, error.what());
     }
-    if (model.SkippedVertices > 0)
-        std::cerr << "kadrix-view: " << PrintableText(options.File) << ": left out " << model.SkippedVertices
-                  << (model.SkippedVertices == 1 ? " vertex" : " vertices")
-                  << " whose coordinates are not finite, and what used them\n";
+    for (const std::string& line : ModelWarnings(model))
+        std::cerr << "kadrix-view: " << PrintableText(options.File) << ": " << PrintableText(line) << '\n';
     Present(*form, options);
     form->SetModel(model, options.File);
     if (!options.View.empty()) form->SetView(*kadrix::ViewFromText(options.View));

@@ -5,6 +5,7 @@
 #include "HeaderClaims.h"
 #include "LightMesh.h"
 #include "MappedFile.h"
+#include "ModelImages.h"
 #include "ModelTransfer.h"
 #include "ObjReader.h"
 #include "ParallelFor.h"
@@ -137,9 +138,10 @@ void WriteAndFree(TModelWriter& out, std::vector<T>& values) {
 }
 
 // Welds, leaves out what is not finite, makes normals, moves the model into the unit sphere and
-// writes it, with light copies of its large parts, each array freed once written.
-bool FinishAndWrite(TReadScene& scene, int fd) {
+// writes it, with light copies of its large parts and its images, each array freed once written.
+bool FinishAndWrite(TReadScene& scene, TModelImages& images, int fd) {
     TModel model;
+    model.Warnings = std::move(images.Warnings);
     std::size_t finiteVertices = 0;  // used by a primitive or not
     for (TReadMesh& mesh : scene.Meshes) {
         if (mesh.Soup) WeldSoup(mesh);
@@ -232,7 +234,8 @@ bool FinishAndWrite(TReadScene& scene, int fd) {
     }
     for (std::size_t p = 0; p < light.size(); ++p) {
         if (!light[p]) continue;
-        const TModelPart& part = *light[p];
+        TModelPart& part = *light[p];
+        part.Material.Texturing = views[p].Texturing;  // drawn as its part is
         // Where the copy of a closed surface is closed too, its faces turned away need not be drawn.
         const TSurface surface =
             surfaces[p] == TSurface::Open ? TSurface::Open : FindClosedSurface(part.Positions, part.Indices);
@@ -242,6 +245,10 @@ bool FinishAndWrite(TReadScene& scene, int fd) {
         out.Array(part.Colours);
         out.Array(part.TexCoords);
         out.Array(part.Indices);
+    }
+    for (TImage& image : images.Images) {
+        out.Image(image);
+        Free(image.Pixels);
     }
     return out.Finish(model);
 }
@@ -285,7 +292,8 @@ bool StreamModel(const std::string& path, int fd, const TProgress& progress, boo
     CheckModelFile(path);
     try {
         TReadScene scene = ReadScene(path, progress, leaveSceneToExit);
-        return FinishAndWrite(scene, fd);
+        TModelImages images = LoadModelImages(scene, path);
+        return FinishAndWrite(scene, images, fd);
     } catch (const std::bad_alloc&) {
         throw TLoadError("not enough memory to read it");
     }

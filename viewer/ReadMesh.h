@@ -26,8 +26,17 @@ struct TReadMesh {
     std::size_t VertexCount() const { return Positions.size() / 3; }
 };
 
+// An image a model holds: an image file's bytes, or the pixels themselves.
+struct TEmbeddedImage {
+    std::string Name;  // the file's name the model gives it, or empty
+    std::vector<std::uint8_t> Bytes;
+    TImage Pixels;  // where Bytes is empty
+};
+
 struct TReadScene {
     std::vector<TReadMesh> Meshes;
+    // The images the model holds, which its materials' texturing names by number.
+    std::vector<TEmbeddedImage> Images;
 };
 
 // Gives a vector's memory back (assigning {} would only empty it).

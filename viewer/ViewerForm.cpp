@@ -186,7 +186,7 @@ void TViewerForm::DrawScene() {
         glDisable(GL_LIGHT0);
         glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, edge);
         glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-        renderer_.Draw(lastLight_);
+        renderer_.Draw(lastLight_, true);
         glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, none);
         glEnable(GL_LIGHT0);
         glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);

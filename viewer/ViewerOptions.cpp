@@ -11,7 +11,9 @@ namespace {
 
 constexpr const char* Usage =
     "Usage: kadrix-view [OPTION]... FILE...\n"
-    "Shows the 3D model in FILE (OBJ, PLY, STL, OFF, glTF 2.0 and the other formats assimp reads).\n"
+    "Shows the 3D model in FILE (OBJ, PLY, STL, OFF, glTF 2.0 and the other formats assimp reads)\n"
+    "in its materials' colours and images (PNG, JPEG or TGA, held in the file or beside it), its\n"
+    "translucent parts blended; a missing or damaged image is said in one line and left out.\n"
     "Right and Left step through the FILEs given, or with one FILE through the models of its folder;\n"
     "FILE may be a folder. The file shown is read again when it changes (or with F5).\n"
     "\n"

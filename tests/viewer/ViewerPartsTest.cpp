@@ -25,6 +25,7 @@
 #include <sstream>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -417,6 +418,47 @@ TEST(ModelTransferTest, PointsInTurnAnEmbeddedImageAndALightPartComeBack) {
     lseek(fd, 0, SEEK_SET);
     ASSERT_TRUE(WriteModel(fd, model));
     EXPECT_THROW(ReadModel(fd), TLoadError);
+    close(fd);
+}
+
+TEST(ModelTransferTest, ImagesTheirTexturingAndTheWarningsComeBack) {
+    TModel model;
+    TModelPart part;
+    part.Positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    part.TexCoords = {0, 0, 1, 0, 0, 1};
+    part.Indices = {0, 1, 2};
+    part.Material.Texturing = {1, TWrap::Mirror, TWrap::Clamp, true, TAlphaMode::Mask, 0.25f};
+    model.Parts = {part};
+    model.Images = {{1, 1, 3, false, {1, 2, 3}}, {2, 1, 4, true, {1, 2, 3, 4, 5, 6, 7, 0}}};
+    model.Warnings = {"image a.png does not exist; drawn without it", "image b.png is cut short; drawn without it"};
+    const int fd = memfd_create("transfer-test", 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(WriteModel(fd, model));
+    const TModel back = ReadModel(fd);
+    ASSERT_EQ(back.Parts.size(), 1u);
+    const TTexturing& t = back.Parts[0].Material.Texturing;
+    EXPECT_EQ(t.Image, 1);
+    EXPECT_EQ(t.WrapU, TWrap::Mirror);
+    EXPECT_EQ(t.WrapV, TWrap::Clamp);
+    EXPECT_TRUE(t.Pixelated);
+    EXPECT_EQ(t.Alpha, TAlphaMode::Mask);
+    EXPECT_EQ(t.AlphaCutoff, 0.25f);
+    ASSERT_EQ(back.Images.size(), 2u);
+    EXPECT_EQ(back.Images[1].Width, 2u);
+    EXPECT_EQ(back.Images[1].Channels, 4u);
+    EXPECT_TRUE(back.Images[1].Translucent);
+    EXPECT_EQ(back.Images[1].Pixels, model.Images[1].Pixels);
+    EXPECT_EQ(back.Warnings, model.Warnings);
+    // A part's image must be one of the model's; an image's pixels must fill it.
+    for (const auto& damage : {std::function<void(TModel&)>([](TModel& m) { m.Parts[0].Material.Texturing.Image = 2; }),
+                               std::function<void(TModel&)>([](TModel& m) { m.Images[0].Height = 2; })}) {
+        TModel damaged = model;
+        damage(damaged);
+        ASSERT_EQ(ftruncate(fd, 0), 0);
+        lseek(fd, 0, SEEK_SET);
+        ASSERT_TRUE(WriteModel(fd, damaged));
+        EXPECT_THROW(ReadModel(fd), TLoadError);
+    }
     close(fd);
 }
 

@@ -29,14 +29,15 @@ TEST(ViewerPictureTest, RealModelsAreFramedLitAndShaded) {
     const struct {
         const char* File;
         bool Shaded;  // whether the straight-on view shows more than one flat face
+        double Lit;   // the brightness its brightest pixel reaches only where the light falls
     } cases[] = {
-        {"PLY/Wuson.ply", true},
-        {"PLY/cube_binary.ply", false},
-        {"OBJ/spider.obj", true},
-        {"STL/Wuson.stl", true},
-        {"OFF/Wuson.off", true},
-        {"glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb", true},
-        {"glTF2/glTF-Sample-Models/AnimatedMorphCube-glTF/AnimatedMorphCube.gltf", false},
+        {"PLY/Wuson.ply", true, 120},
+        {"PLY/cube_binary.ply", false, 120},
+        {"OBJ/spider.obj", true, 80},  // in its images of dark bark and wood
+        {"STL/Wuson.stl", true, 120},
+        {"OFF/Wuson.off", true, 120},
+        {"glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb", true, 120},
+        {"glTF2/glTF-Sample-Models/AnimatedMorphCube-glTF/AnimatedMorphCube.gltf", false, 120},
     };
     const ScratchDirectory scratch;
     for (const auto& c : cases) {
@@ -80,7 +81,7 @@ TEST(ViewerPictureTest, RealModelsAreFramedLitAndShaded) {
                 ++count;
             }
         const double mean = sum / count;
-        EXPECT_GT(brightest, 120) << "lit by the light, not the ambient light alone";
+        EXPECT_GT(brightest, c.Lit) << "lit by the light, not the ambient light alone";
         if (c.Shaded) {
             EXPECT_GT(std::sqrt(sumOfSquares / count - mean * mean), 8) << "not flat";
         }
