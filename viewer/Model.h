@@ -2,6 +2,8 @@
 // and scaled so that the model's bounding sphere is the unit sphere about the origin.
 #pragma once
 
+#include "Animation.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -68,6 +70,7 @@ struct TModelPart {
     // A light part stands in for the part of that index (of the model's, the light ones not counted)
     // while the view moves; -1 for a part of the model itself.
     int LightFor = -1;
+    TPartMotion Motion;  // what moves it, where the model's animations do (a light part follows its own)
 
     std::size_t VertexCount() const { return Positions.size() / 3; }
     std::size_t IndicesPerPrimitive() const { return ::IndicesPerPrimitive(Primitive); }
@@ -89,6 +92,7 @@ struct TPartView {
     const std::uint8_t* Colours = nullptr;   // or none
     const float* TexCoords = nullptr;        // or none
     const std::uint32_t* Indices = nullptr;  // or none, for points drawn in turn
+    const TPartMotion* Motion = nullptr;     // or none, for a part that stays where it is
     std::size_t Vertices = 0, IndexCount = 0;
 };
 
@@ -104,6 +108,7 @@ TPartView ArraysOf(const Arrays& part) {
     view.Colours = part.Colours.empty() ? nullptr : part.Colours.data();
     view.TexCoords = part.TexCoords.empty() ? nullptr : part.TexCoords.data();
     view.Indices = part.Indices.empty() ? nullptr : part.Indices.data();
+    view.Motion = part.Motion.Moves() ? &part.Motion : nullptr;
     view.Vertices = part.VertexCount();
     view.IndexCount = part.Indices.size();
     return view;
@@ -136,6 +141,8 @@ struct TModel {
     std::vector<std::string> Warnings;
     // Or the parts as the reader's process handed them over, mapped (see ModelTransfer.h).
     std::shared_ptr<THandedOverModel> HandedOver;
+    // The nodes and clips that move its parts' joints, or none for a model without animations.
+    std::shared_ptr<const TModelAnimation> Animation;
     std::size_t Vertices = 0;  // drawn vertices of all parts
     std::size_t Triangles = 0;
     std::size_t Lines = 0;

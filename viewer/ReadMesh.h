@@ -22,6 +22,7 @@ struct TReadMesh {
     // joined where their positions are the same before the normals are made. A soup's indices may
     // be left empty for corners in turn.
     bool Soup = false;
+    TPartMotion Motion;  // what moves it, where the model's animations do
 
     std::size_t VertexCount() const { return Positions.size() / 3; }
 };

@@ -1,5 +1,6 @@
 // The viewer's parts that need no display: its command line, its caption, the framing, the model's
 // hand-over between processes, the reading of real model files, and which faces a view can leave out.
+#include "AffineMatrix.h"
 #include "Caption.h"
 #include "Display.h"
 #include "ClosedSurface.h"
@@ -26,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -459,6 +461,109 @@ TEST(ModelTransferTest, ImagesTheirTexturingAndTheWarningsComeBack) {
         ASSERT_TRUE(WriteModel(fd, damaged));
         EXPECT_THROW(ReadModel(fd), TLoadError);
     }
+    close(fd);
+}
+
+TEST(ModelTransferTest, AnAnimatedModelComesBackWithItsNodesClipsAndMotions) {
+    TModel model;
+    auto animation = std::make_shared<TModelAnimation>();
+    animation->Nodes = {{-1, IdentityAffine}, {0, FromParts({1, 0, 0}, {1, 0, 0, 0}, {1, 1, 1})}};
+    TClip clip;
+    clip.Name = "Walk";
+    clip.Duration = 2.5;
+    clip.Channels = {{1, {{0, {1, 0, 0}}, {2.5, {3, 0, 0}}}, {{0, {1, 0, 0, 0}}}, {{0, {1, 1, 1}}}}};
+    animation->Clips = {clip, TClip{}};
+    model.Animation = animation;
+    TModelPart rigid;  // a strip of two triangles that node 1 moves
+    rigid.Positions = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
+    rigid.Indices = {0, 1, 2, 1, 3, 2};
+    rigid.Motion.Joints = {{1, FromParts({-1, 0, 0}, {1, 0, 0, 0}, {1, 1, 1})}};
+    TModelPart skin = rigid;  // the same, skinned to both nodes
+    skin.Motion.Joints = {{0, IdentityAffine}, {1, IdentityAffine}};
+    skin.Motion.JointIndices = {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    skin.Motion.Weights = {1, 0, 0, 0, 0.5f, 0.5f, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    TModelPart still = rigid;
+    still.Motion = {};
+    TModelPart light = still;
+    light.LightFor = 0;
+    model.Parts = {rigid, skin, still, light};
+
+    const int fd = memfd_create("transfer-test", 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(WriteModel(fd, model));
+    const TModel back = ReadModel(fd);
+    ASSERT_TRUE(back.Animation);
+    ASSERT_EQ(back.Animation->Nodes.size(), 2u);
+    EXPECT_EQ(back.Animation->Nodes[1].Parent, 0);
+    EXPECT_EQ(back.Animation->Nodes[1].Rest, animation->Nodes[1].Rest);
+    ASSERT_EQ(back.Animation->Clips.size(), 2u);
+    EXPECT_EQ(back.Animation->Clips[0].Name, "Walk");
+    EXPECT_EQ(back.Animation->Clips[0].Duration, 2.5);
+    ASSERT_EQ(back.Animation->Clips[0].Channels.size(), 1u);
+    EXPECT_EQ(back.Animation->Clips[0].Channels[0].Translations[1].Value, (TVector3{3, 0, 0}));
+    EXPECT_TRUE(back.Animation->Clips[1].Channels.empty());
+    ASSERT_EQ(back.Parts.size(), 4u);
+    EXPECT_EQ(back.Parts[0].Motion.Joints[0].Bind, rigid.Motion.Joints[0].Bind);
+    EXPECT_FALSE(back.Parts[0].Motion.Skinned());
+    EXPECT_EQ(back.Parts[1].Motion.JointIndices, skin.Motion.JointIndices);
+    EXPECT_EQ(back.Parts[1].Motion.Weights, skin.Motion.Weights);
+    EXPECT_FALSE(back.Parts[2].Motion.Moves());
+    // A model without animations has none.
+    model.Animation.reset();
+    for (TModelPart& part : model.Parts) part.Motion = {};
+    ASSERT_EQ(ftruncate(fd, 0), 0);
+    lseek(fd, 0, SEEK_SET);
+    ASSERT_TRUE(WriteModel(fd, model));
+    EXPECT_FALSE(ReadModel(fd).Animation);
+
+    const double nan = std::nan("");
+    const struct {
+        const char* Case;
+        std::function<void(TModel&, TModelAnimation&)> Damage;
+    } cases[] = {
+        {"a parent after its child", [](TModel&, TModelAnimation& a) { a.Nodes[0].Parent = 1; }},
+        {"a rest that is not finite", [&](TModel&, TModelAnimation& a) { a.Nodes[1].Rest[3] = nan; }},
+        {"a channel of no node", [](TModel&, TModelAnimation& a) { a.Clips[0].Channels[0].Node = 2; }},
+        {"keys out of order", [](TModel&, TModelAnimation& a) { a.Clips[0].Channels[0].Translations[1].Time = -1; }},
+        {"a key that is not finite",
+         [&](TModel&, TModelAnimation& a) { a.Clips[0].Channels[0].Rotations[0].Value[2] = nan; }},
+        {"a channel without scales", [](TModel&, TModelAnimation& a) { a.Clips[0].Channels[0].Scales.clear(); }},
+        {"a duration below 0", [](TModel&, TModelAnimation& a) { a.Clips[1].Duration = -1; }},
+        {"a joint of no node", [](TModel& m, TModelAnimation&) { m.Parts[0].Motion.Joints[0].Node = 5; }},
+        {"two joints without weights", [](TModel& m, TModelAnimation&) { m.Parts[0].Motion.Joints.push_back({}); }},
+        {"weights for fewer vertices",
+         [](TModel& m, TModelAnimation&) {
+             m.Parts[1].Motion.Weights.resize(12);
+             m.Parts[1].Motion.JointIndices.resize(12);
+         }},
+        {"a vertex on a joint the part has not",
+         [](TModel& m, TModelAnimation&) { m.Parts[1].Motion.JointIndices[5] = 2; }},
+        {"a weight beyond 1", [](TModel& m, TModelAnimation&) { m.Parts[1].Motion.Weights[0] = 2; }},
+        {"a light part that moves of its own",
+         [](TModel& m, TModelAnimation&) { m.Parts[3].Motion = m.Parts[0].Motion; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        TModel damaged = model;
+        damaged.Parts = {rigid, skin, still, light};
+        auto changed = std::make_shared<TModelAnimation>(*animation);
+        c.Damage(damaged, *changed);
+        damaged.Animation = changed;
+        ASSERT_EQ(ftruncate(fd, 0), 0);
+        lseek(fd, 0, SEEK_SET);
+        ASSERT_TRUE(WriteModel(fd, damaged));
+        EXPECT_THROW(ReadModel(fd), TLoadError);
+    }
+    // A count of clips beyond the bytes that follow.
+    model.Animation = animation;
+    model.Parts = {rigid};
+    ASSERT_EQ(ftruncate(fd, 0), 0);
+    lseek(fd, 0, SEEK_SET);
+    ASSERT_TRUE(WriteModel(fd, model));
+    const std::uint64_t clips = 1ull << 40;
+    const off_t at = 8 + 8 * 8 + 8 * 4 + 6 * 4 + 8 + 2 * (8 + 12 * 8);  // the header, then the nodes
+    ASSERT_EQ(pwrite(fd, &clips, sizeof clips, at), static_cast<ssize_t>(sizeof clips));
+    EXPECT_THROW(ReadModel(fd), TLoadError);
     close(fd);
 }
 
