@@ -1,5 +1,6 @@
 // A model as the viewer draws it: parts of one primitive and one colour each, their vertices moved
-// and scaled so that the model's bounding sphere is the unit sphere about the origin.
+// and scaled so that the model's bounding sphere is the unit sphere about the origin: of every pose
+// its animations take, where it has any (a moving part's vertices at rest may lie beyond it).
 #pragma once
 
 #include "Animation.h"
@@ -155,3 +156,6 @@ struct TModel {
     // Vertices left out because a coordinate was not finite, with what used them.
     std::size_t SkippedVertices = 0;
 };
+
+// How many animations the model has.
+inline std::size_t ClipsOf(const TModel& model) { return model.Animation ? model.Animation->Clips.size() : 0; }

@@ -1,5 +1,6 @@
 #include "ModelLoader.h"
 
+#include "AnimationSpan.h"
 #include "AssimpReader.h"
 #include "ClosedSurface.h"
 #include "HeaderClaims.h"
@@ -42,6 +43,7 @@ std::size_t LeaveOutNonFinite(TReadMesh& mesh) {
     std::size_t skipped = 0;
     for (std::size_t v = 0; v < vertices; ++v) skipped += !IsFinite(&mesh.Positions[3 * v]);
     if (skipped == 0) return 0;
+    constexpr std::size_t Per = TPartMotion::JointsPerVertex;
     if (mesh.Indices.empty() && mesh.Primitive == TPrimitive::Points) {
         std::size_t kept = 0;
         for (std::size_t v = 0; v < vertices; ++v) {
@@ -50,12 +52,20 @@ std::size_t LeaveOutNonFinite(TReadMesh& mesh) {
             if (!mesh.Colours.empty()) std::copy_n(&mesh.Colours[4 * v], 4, &mesh.Colours[4 * kept]);
             if (!mesh.Normals.empty()) std::copy_n(&mesh.Normals[3 * v], 3, &mesh.Normals[3 * kept]);
             if (!mesh.TexCoords.empty()) std::copy_n(&mesh.TexCoords[2 * v], 2, &mesh.TexCoords[2 * kept]);
+            if (mesh.Motion.Skinned()) {
+                std::copy_n(&mesh.Motion.JointIndices[Per * v], Per, &mesh.Motion.JointIndices[Per * kept]);
+                std::copy_n(&mesh.Motion.Weights[Per * v], Per, &mesh.Motion.Weights[Per * kept]);
+            }
             ++kept;
         }
         mesh.Positions.resize(3 * kept);
         if (!mesh.Colours.empty()) mesh.Colours.resize(4 * kept);
         if (!mesh.Normals.empty()) mesh.Normals.resize(3 * kept);
         if (!mesh.TexCoords.empty()) mesh.TexCoords.resize(2 * kept);
+        if (mesh.Motion.Skinned()) {
+            mesh.Motion.JointIndices.resize(Per * kept);
+            mesh.Motion.Weights.resize(Per * kept);
+        }
         return skipped;
     }
     const std::size_t per = IndicesPerPrimitive(mesh.Primitive);
@@ -74,33 +84,51 @@ std::size_t LeaveOutNonFinite(TReadMesh& mesh) {
     return skipped;
 }
 
-// The sphere about the centre of the bounding box of every finite vertex, reaching the farthest.
+// The sphere about the centre of the bounding box of every finite vertex, reaching the farthest: those
+// that stay where they are, and those that move in every pose of the model's clips (not at rest,
+// which a skin's bind pose may be far from: a model lying down where its clips stand it up).
 void FindBoundingSphere(const TReadScene& scene, TModel& model) {
+    const auto everyVertex = [&](const auto& take) {
+        for (const TReadMesh& mesh : scene.Meshes)
+            if (!mesh.Motion.Moves())
+                for (std::size_t v = 0; v < mesh.VertexCount(); ++v) take(&mesh.Positions[3 * v]);
+        VisitPoses(scene, [&](const float* positions, std::size_t count) {
+            for (std::size_t v = 0; v < count; ++v) take(&positions[3 * v]);
+        });
+    };
     constexpr double Huge = std::numeric_limits<double>::max();
     std::array<double, 3> low{Huge, Huge, Huge}, high{-Huge, -Huge, -Huge};
-    for (const TReadMesh& mesh : scene.Meshes)
-        for (std::size_t v = 0; v < mesh.VertexCount(); ++v) {
-            const float* p = &mesh.Positions[3 * v];
-            for (int i = 0; i < 3; ++i) {
-                low[i] = std::min<double>(low[i], p[i]);
-                high[i] = std::max<double>(high[i], p[i]);
-            }
+    everyVertex([&](const float* p) {
+        for (int i = 0; i < 3; ++i) {
+            low[i] = std::min<double>(low[i], p[i]);
+            high[i] = std::max<double>(high[i], p[i]);
         }
+    });
     if (low[0] > high[0]) return;
     for (int i = 0; i < 3; ++i) model.Centre[i] = low[i] / 2 + high[i] / 2;
     double farthest = 0;
-    for (const TReadMesh& mesh : scene.Meshes)
-        for (std::size_t v = 0; v < mesh.VertexCount(); ++v) {
-            const float* p = &mesh.Positions[3 * v];
-            const double dx = p[0] - model.Centre[0], dy = p[1] - model.Centre[1], dz = p[2] - model.Centre[2];
-            farthest = std::max(farthest, dx * dx + dy * dy + dz * dz);
-        }
+    everyVertex([&](const float* p) {
+        const double dx = p[0] - model.Centre[0], dy = p[1] - model.Centre[1], dz = p[2] - model.Centre[2];
+        farthest = std::max(farthest, dx * dx + dy * dy + dz * dz);
+    });
     // A model of one point, or of points all in one place, is framed as a sphere of unit radius.
     model.Radius = farthest > 0 && std::isfinite(farthest) ? std::sqrt(farthest) : 1;
     for (int i = 0; i < 3; ++i) {
         model.BoxLow[i] = static_cast<float>((low[i] - model.Centre[i]) / model.Radius);
         model.BoxHigh[i] = static_cast<float>((high[i] - model.Centre[i]) / model.Radius);
     }
+}
+
+// The animation's joints in the unit sphere too: the file's roots under one that moves them into it,
+// and each joint taking a vertex from the unit sphere back to the file's coordinates first.
+void MoveIntoUnitSphere(TReadScene& scene, const TModel& model) {
+    if (!scene.Animation) return;
+    const double r = model.Radius;
+    const auto& c = model.Centre;
+    scene.Animation->Nodes.at(0).Rest = {1 / r, 0, 0, -c[0] / r, 0, 1 / r, 0, -c[1] / r, 0, 0, 1 / r, -c[2] / r};
+    const TAffine fromUnit{r, 0, 0, c[0], 0, r, 0, c[1], 0, 0, r, c[2]};
+    for (TReadMesh& mesh : scene.Meshes)
+        for (TJoint& joint : mesh.Motion.Joints) joint.Bind = Multiply(joint.Bind, fromUnit);
 }
 
 void MoveIntoUnitSphere(TReadMesh& mesh, const TModel& model) {
@@ -161,6 +189,7 @@ bool FinishAndWrite(TReadScene& scene, TModelImages& images, int fd) {
     }
     FindBoundingSphere(scene, model);
     for (TReadMesh& mesh : scene.Meshes) MoveIntoUnitSphere(mesh, model);
+    MoveIntoUnitSphere(scene, model);
     // Closed surfaces are found on the shared vertices: those split at a crease count as the one they
     // were split from.
     std::vector<std::vector<std::uint32_t>> splitFrom(scene.Meshes.size());
@@ -188,7 +217,10 @@ bool FinishAndWrite(TReadScene& scene, TModelImages& images, int fd) {
             const int grid = LightGrid(views);
             if (grid > 0)
                 for (std::size_t p = 0; p < views.size(); ++p)
-                    if (views[p].IndexCount / 3 >= LightMeshFrom / 8) light[p] = MakeLightPart(views[p], grid);
+                    // A moving part's light copy would stay at rest while a skin moves, and its rest
+                    // may lie beyond the unit sphere that the grid is laid over.
+                    if (views[p].IndexCount / 3 >= LightMeshFrom / 8 && !scene.Meshes[p].Motion.Moves())
+                        light[p] = MakeLightPart(views[p], grid);
         } catch (const std::bad_alloc&) {
             // then the model is drawn whole while it moves too
         }
@@ -202,7 +234,8 @@ bool FinishAndWrite(TReadScene& scene, TModelImages& images, int fd) {
     std::vector<TSurface> surfaces;
     for (std::size_t m = 0; m < scene.Meshes.size(); ++m) {
         const TReadMesh& mesh = scene.Meshes[m];
-        if (mesh.Primitive != TPrimitive::Triangles) {
+        // A skin may fold over itself as it moves: no side of it is always hidden.
+        if (mesh.Primitive != TPrimitive::Triangles || mesh.Motion.Skinned()) {
             surfaces.push_back(TSurface::Open);
             continue;
         }
@@ -223,9 +256,11 @@ bool FinishAndWrite(TReadScene& scene, TModelImages& images, int fd) {
     lighter.join();
     // Each array is freed once written, so that the model is not held twice over.
     TModelWriter out(fd);
+    if (scene.Animation) out.Animation(*scene.Animation);
     for (std::size_t p = 0; p < scene.Meshes.size(); ++p) {
         TReadMesh& mesh = scene.Meshes[p];
-        out.BeginPart(mesh.Primitive, surfaces[p], mesh.Material);
+        out.BeginPart(mesh.Primitive, surfaces[p], mesh.Material, -1, &mesh.Motion);
+        mesh.Motion = {};
         WriteAndFree(out, mesh.Positions);
         WriteAndFree(out, mesh.Normals);
         WriteAndFree(out, mesh.Colours);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,9 @@ struct TReadMesh {
     // joined where their positions are the same before the normals are made. A soup's indices may
     // be left empty for corners in turn.
     bool Soup = false;
-    TPartMotion Motion;  // what moves it, where the model's animations do
+    // What moves it, in the file's coordinates until the model is moved into the unit sphere; its
+    // per-vertex arrays follow the vertices through the steps.
+    TPartMotion Motion;
 
     std::size_t VertexCount() const { return Positions.size() / 3; }
 };
@@ -38,6 +41,8 @@ struct TReadScene {
     std::vector<TReadMesh> Meshes;
     // The images the model holds, which its materials' texturing names by number.
     std::vector<TEmbeddedImage> Images;
+    // The nodes and clips that move the meshes' joints, or none.
+    std::shared_ptr<TModelAnimation> Animation;
 };
 
 // Gives a vector's memory back (assigning {} would only empty it).

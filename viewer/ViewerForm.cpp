@@ -1,7 +1,9 @@
 #include "ViewerForm.h"
 
+#include "AnimationPose.h"
 #include "Caption.h"
 #include "Formats.h"
+#include "Keyframes.h"
 #include "OffscreenTarget.h"
 
 #include "kadrix/forms/Application.h"
@@ -70,7 +72,16 @@ void TViewerForm::SetModel(TModel& model, const std::string& path, bool keepView
     box_ = {model.BoxLow, model.BoxHigh};
     radius_ = model.Radius;
     centre_ = model.Centre;
+    // A clip kept on a reload stands where it was.
+    const std::size_t clips = model.Animation ? model.Animation->Clips.size() : 0;
+    const bool keepClip = keepView && animation_ && player_.Clip() < clips;
+    const TAnimationPlayer::TClock::time_point now = TAnimationPlayer::TClock::now();
+    const std::size_t clip = keepClip ? player_.Clip() : static_cast<std::size_t>(animationAsked_.value_or(0));
+    const double seconds = keepClip ? player_.Seconds(now) : animationStart_;
+    animation_ = model.Animation;
+    player_.Start(clips, clip, seconds);
     renderer_.Upload(model);
+    PoseAnimation();
     SetCaption(ModelCaption(path, model) + suffix);
     if (!keepView) FrameModel();
     // Its first frame may be drawn from the light copies, the whole model right after it.
@@ -80,11 +91,25 @@ void TViewerForm::SetModel(TModel& model, const std::string& path, bool keepView
 void TViewerForm::ShowNoModel(const std::string& path, const std::string& why) {
     TModel none;
     renderer_.Upload(none);
+    animation_.reset();
+    player_.Start(0, 0, 0);
     const std::size_t slash = path.find_last_of('/');
     SetCaption((slash == std::string::npos ? path : path.substr(slash + 1)) + " \u2014 " + why);
 }
 
 void TViewerForm::SetUpAxis(TUpAxis up) { up_ = UpRotation(up); }
+
+void TViewerForm::SetAnimationStart(std::optional<int> clip, double seconds) {
+    animationAsked_ = clip;
+    animationStart_ = seconds;
+}
+
+void TViewerForm::PoseAnimation() {
+    if (!animation_ || player_.Clip() >= animation_->Clips.size()) return;
+    const TClip& clip = animation_->Clips[player_.Clip()];
+    PoseNodes(*animation_, &clip, LoopedTime(player_.Seconds(TAnimationPlayer::TClock::now()), clip.Duration), pose_);
+    renderer_.Pose(pose_);
+}
 
 kadrix::TKadrixView TViewerForm::FramedView() const {
     kadrix::TKadrixView framed;

@@ -1,6 +1,7 @@
 // The viewer's form: a view form that shows one model, framed, under a directional light.
 #pragma once
 
+#include "AnimationPlayer.h"
 #include "Display.h"
 #include "Framing.h"
 #include "MeshRenderer.h"
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,7 +22,9 @@ public:
 
     // Shows the model read from path: takes its parts into the context (the model keeps its counts),
     // frames it (unless keepView) and names it in the caption, with what follows the name (as the
-    // file's place among those stepped through). The next frame shows it.
+    // file's place among those stepped through). A model with animations stands at the start of
+    // SetAnimationStart's (with keepView, where the last one stood, as far as the model has that
+    // clip). The next frame shows it.
     void SetModel(TModel& model, const std::string& path, bool keepView = false, const std::string& suffix = "");
     // Shows no model, the caption naming the file and why.
     void ShowNoModel(const std::string& path, const std::string& why);
@@ -35,6 +39,10 @@ public:
     std::function<void()> OnReload;
     // Which side of the model is up on the screen (+y by default); set it before SetModel.
     void SetUpAxis(TUpAxis up);
+    // The clip a model's animation starts at (numbered from 0; the first where none is asked for, or
+    // where the model has not that one), and the time into it in seconds; set it before SetModel.
+    void SetAnimationStart(std::optional<int> clip, double seconds);
+    std::optional<int> AnimationAsked() const { return animationAsked_; }
     // The framed view: the model face on (a flat one turned to face the eye), from the distance at
     // which its bounding sphere fills the client area, still; whichever way it turns, it stays in.
     kadrix::TKadrixView FramedView() const;
@@ -71,6 +79,8 @@ private:
     void DrawGrid() const;
     void DrawFileAxes() const;
     void ShowKeys();
+    // Puts the moving parts where the animation is now.
+    void PoseAnimation();
 
     TMeshRenderer renderer_;
     TDisplay display_;
@@ -84,4 +94,11 @@ private:
     forms::TTimer* restTimer_ = nullptr;   // draws the whole model once the view has come to rest
     TBox box_{{-1, -1, -1}, {1, 1, 1}};  // the model's, in the unit sphere, before it is turned up
     TRotation up_ = UpRotation({});
+    // The model's animation, the clip asked for and where it starts, which stands where, and the node
+    // transforms of its pose.
+    std::shared_ptr<const TModelAnimation> animation_;
+    std::optional<int> animationAsked_;
+    double animationStart_ = 0;
+    TAnimationPlayer player_;
+    std::vector<TAffine> pose_;
 };

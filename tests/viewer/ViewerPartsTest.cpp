@@ -1,6 +1,8 @@
 // The viewer's parts that need no display: its command line, its caption, the framing, the model's
 // hand-over between processes, the reading of real model files, and which faces a view can leave out.
 #include "AffineMatrix.h"
+#include "AnimatedGltf.h"
+#include "AnimationPose.h"
 #include "Caption.h"
 #include "Display.h"
 #include "ClosedSurface.h"
@@ -10,6 +12,7 @@
 #include "ModelLoader.h"
 #include "ModelTransfer.h"
 #include "PrintableText.h"
+#include "Skinning.h"
 #include "ViewerOptions.h"
 #include "kadrix/winsys/WindowSystem.h"
 
@@ -28,6 +31,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,20 +65,6 @@ public:
 private:
     std::string directory_, path_;
 };
-
-// The bytes as base64, for a glTF file's embedded buffer.
-std::string Base64(const std::vector<float>& values) {
-    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    const auto* bytes = reinterpret_cast<const unsigned char*>(values.data());
-    const std::size_t size = values.size() * sizeof(float);
-    std::string text;
-    for (std::size_t i = 0; i < size; i += 3) {
-        const unsigned chunk =
-            bytes[i] << 16 | (i + 1 < size ? bytes[i + 1] << 8 : 0) | (i + 2 < size ? bytes[i + 2] : 0);
-        for (int k = 0; k < 4; ++k) text += i + k <= size ? digits[chunk >> (18 - 6 * k) & 63] : '=';
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -128,6 +118,44 @@ TEST(ViewerOptionsTest, OptionsAndTheirMistakes) {
     // Wrapped to one width, as a terminal of 100 columns shows it.
     std::istringstream lines(help);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 100u) << line;
+}
+
+TEST(ViewerOptionsTest, AnAnimationAndATimeInIt) {
+    const struct {
+        std::vector<std::string> Arguments;
+        std::optional<int> Animation;
+        double Time;
+        std::string Error;  // how the one line starts, for status 2
+    } cases[] = {
+        {{"a.gltf"}, std::nullopt, 0, ""},
+        {{"--animation=2", "--time=1.5", "a.gltf"}, 2, 1.5, ""},
+        {{"--animation", "0", "--time", "0", "a.gltf"}, 0, 0, ""},
+        {{"--time=2e-3", "a.gltf"}, std::nullopt, 0.002, ""},
+        {{"--animation=x", "a.gltf"}, std::nullopt, 0, "kadrix-view: an animation is a number from 0 (the first), not 'x'"},
+        {{"--animation=-1", "a.gltf"}, std::nullopt, 0, "kadrix-view: an animation is a number from 0 (the first), not '-1'"},
+        {{"--animation=1.5", "a.gltf"}, std::nullopt, 0, "kadrix-view: an animation is a number from 0"},
+        {{"--animation=", "a.gltf"}, std::nullopt, 0, "kadrix-view: an animation is a number from 0"},
+        {{"--animation=99999999999", "a.gltf"}, std::nullopt, 0, "kadrix-view: an animation is a number from 0"},
+        {{"--time=-1", "a.gltf"}, std::nullopt, 0, "kadrix-view: a time is a number of seconds from 0, not '-1'"},
+        {{"--time=soon", "a.gltf"}, std::nullopt, 0, "kadrix-view: a time is a number of seconds from 0"},
+        {{"--time=inf", "a.gltf"}, std::nullopt, 0, "kadrix-view: a time is a number of seconds from 0"},
+        {{"--time=nan", "a.gltf"}, std::nullopt, 0, "kadrix-view: a time is a number of seconds from 0"},
+        {{"--time=1s", "a.gltf"}, std::nullopt, 0, "kadrix-view: a time is a number of seconds from 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Arguments[0]);
+        const TCommandLine parsed = Parse(c.Arguments);
+        if (!c.Error.empty()) {
+            EXPECT_FALSE(parsed.Options.has_value());
+            EXPECT_EQ(parsed.ExitStatus, 2);
+            EXPECT_EQ(parsed.Error.rfind(c.Error, 0), 0u) << parsed.Error;
+            EXPECT_EQ(std::count(parsed.Error.begin(), parsed.Error.end(), '\n'), 1) << "one line";
+            continue;
+        }
+        ASSERT_TRUE(parsed.Options.has_value()) << parsed.Error;
+        EXPECT_EQ(parsed.Options->Animation, c.Animation);
+        EXPECT_EQ(parsed.Options->Time, c.Time);
+    }
 }
 
 TEST(ViewerOptionsTest, TheBackendComesFromTheOptionElseTheEnvironment) {
@@ -659,7 +687,7 @@ TEST(ModelLoaderTest, EachNodePutsItsMeshWhereItsTransformSays) {
                   {"mesh": 0, "translation": [3, 0, 0], "rotation": [0.70710678, 0, 0, 0.70710678]}],
         "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "NORMAL": 1}}]}],
         "buffers": [{"byteLength": 72, "uri": "data:application/octet-stream;base64,)" +
-                             Base64(buffer) + R"("}],
+                             animated_gltf::Base64(buffer) + R"("}],
         "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 36}],
         "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 0]},
                       {"bufferView": 1, "componentType": 5126, "count": 3, "type": "VEC3"}]})";
@@ -683,6 +711,83 @@ TEST(ModelLoaderTest, EachNodePutsItsMeshWhereItsTransformSays) {
         EXPECT_NEAR(x, turned ? 3 : -3, 1e-5);
         EXPECT_NEAR(z, turned ? 1 : 0, 1e-5);
     }
+}
+
+TEST(ModelLoaderTest, AClipMovesANodeAndBendsASkinFramedForAllItsPoses) {
+    // Where a vertex of a part is in the file's coordinates at time (seconds) of clip.
+    const auto posed = [](const TModel& model, std::size_t part, std::size_t clip, double time, std::size_t v) {
+        std::vector<TAffine> globals, joints;
+        PoseNodes(*model.Animation, &model.Animation->Clips.at(clip), time, globals);
+        const TModelPart& p = model.Parts.at(part);
+        PoseJoints(p.Motion, globals, joints);
+        std::vector<float> positions(p.Positions.size());
+        PoseVertices(p.Motion, joints, p.VertexCount(), p.Positions.data(), nullptr, positions.data(), nullptr);
+        std::array<double, 3> file;
+        for (int i = 0; i < 3; ++i) file[i] = positions[3 * v + i] * model.Radius + model.Centre[i];
+        return file;
+    };
+    const auto expectNear = [](const std::array<double, 3>& actual, const std::array<double, 3>& expected) {
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], 1e-4) << "coordinate " << i;
+    };
+
+    const ScratchFile box("box.gltf", animated_gltf::MovingBox());
+    const TModel moving = LoadModel(box.Path());
+    ASSERT_TRUE(moving.Animation);
+    ASSERT_EQ(moving.Animation->Clips.size(), 1u);
+    EXPECT_EQ(moving.Animation->Clips[0].Name, "Slide");
+    EXPECT_DOUBLE_EQ(moving.Animation->Clips[0].Duration, 2);
+    ASSERT_EQ(moving.Parts.size(), 1u);
+    EXPECT_TRUE(moving.Parts[0].Motion.Moves());
+    EXPECT_FALSE(moving.Parts[0].Motion.Skinned());
+    // Framed from x = -0.5 (at rest, at 0 s) to 4.5 (at 2 s): the sphere of every pose.
+    EXPECT_NEAR(moving.Centre[0], 2, 1e-5);
+    EXPECT_NEAR(moving.Radius, std::sqrt(2.5 * 2.5 + 0.5), 1e-4);
+    // Corner (-0.5, -0.5, -0.5), 3 along x and turned a quarter about z at 1.5 s.
+    const TModelPart& part = moving.Parts[0];
+    std::size_t corner = 0;
+    for (std::size_t v = 0; v < part.VertexCount(); ++v)
+        if (part.Positions[3 * v] * moving.Radius + moving.Centre[0] < -0.49 &&
+            part.Positions[3 * v + 1] * moving.Radius + moving.Centre[1] < -0.49 &&
+            part.Positions[3 * v + 2] * moving.Radius + moving.Centre[2] < -0.49)
+            corner = v;
+    expectNear(posed(moving, 0, 0, 0, corner), {-0.5, -0.5, -0.5});
+    expectNear(posed(moving, 0, 0, 1.5, corner), {3.5, -0.5, -0.5});
+
+    const ScratchFile strip("strip.gltf", animated_gltf::SkinnedStrip());
+    const TModel bent = LoadModel(strip.Path());
+    ASSERT_TRUE(bent.Animation);
+    ASSERT_EQ(bent.Animation->Clips.size(), 2u);
+    EXPECT_EQ(bent.Animation->Clips[1].Name, "Still");
+    ASSERT_EQ(bent.Parts.size(), 1u);
+    const TPartMotion& skin = bent.Parts[0].Motion;
+    ASSERT_TRUE(skin.Skinned());
+    EXPECT_EQ(skin.Joints.size(), 2u);  // every vertex has a joint: none follows the mesh's node
+    ASSERT_EQ(skin.Weights.size(), 4 * bent.Parts[0].VertexCount());
+    for (std::size_t v = 0; v < bent.Parts[0].VertexCount(); ++v)
+        EXPECT_FLOAT_EQ(
+            skin.Weights[4 * v] + skin.Weights[4 * v + 1] + skin.Weights[4 * v + 2] + skin.Weights[4 * v + 3], 1);
+    // Its vertices as the file has them: the end of the strip stands up at 1 s and after; its start
+    // stays; nothing moves in the second clip.
+    const TModelPart& s = bent.Parts[0];
+    const auto vertexAt = [&](double x, double y) {
+        for (std::size_t v = 0; v < s.VertexCount(); ++v)
+            if (std::abs(s.Positions[3 * v] * bent.Radius + bent.Centre[0] - x) < 1e-4 &&
+                std::abs(s.Positions[3 * v + 1] * bent.Radius + bent.Centre[1] - y) < 1e-4)
+                return v;
+        ADD_FAILURE() << "no vertex at " << x << ", " << y;
+        return std::size_t{0};
+    };
+    expectNear(posed(bent, 0, 0, 1.5, vertexAt(2, 0)), {1, 1, 0});
+    expectNear(posed(bent, 0, 0, 1.5, vertexAt(2, 0.2)), {0.8, 1, 0});
+    expectNear(posed(bent, 0, 0, 1.5, vertexAt(0, 0)), {0, 0, 0});
+    expectNear(posed(bent, 0, 1, 0.5, vertexAt(2, 0)), {2, 0, 0});
+    // Between the keys, turned part of the way: 45 degrees at 0.5 s.
+    const double cos45 = std::sqrt(0.5);
+    expectNear(posed(bent, 0, 0, 1, vertexAt(1.5, 0)), {1, 0.5, 0});
+    expectNear(posed(bent, 0, 0, 0.5, vertexAt(1.5, 0)), {1 + 0.5 * cos45, 0.5 * cos45, 0});
+    // The highest the strip's end comes, on its way up (sin a + 0.2 cos a at its highest): the clip
+    // is framed between its keys too, to within its poses 30 a second.
+    EXPECT_NEAR(bent.BoxHigh[1] * bent.Radius + bent.Centre[1], std::sqrt(1.04), 1e-3);
 }
 
 TEST(ClosedSurfaceTest, ClosedWhereEveryEdgeRunsBothWaysFacingTheWayItsPiecesAgree) {
