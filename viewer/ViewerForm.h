@@ -22,9 +22,9 @@ public:
 
     // Shows the model read from path: takes its parts into the context (the model keeps its counts),
     // frames it (unless keepView) and names it in the caption, with what follows the name (as the
-    // file's place among those stepped through). A model with animations stands at the start of
-    // SetAnimationStart's (with keepView, where the last one stood, as far as the model has that
-    // clip). The next frame shows it.
+    // file's place among those stepped through). A model with animations stands paused at the start
+    // of SetAnimationStart's (with keepView, where the last one stood, as far as the model has that
+    // clip), and the caption says which. The next frame shows it.
     void SetModel(TModel& model, const std::string& path, bool keepView = false, const std::string& suffix = "");
     // Shows no model, the caption naming the file and why.
     void ShowNoModel(const std::string& path, const std::string& why);
@@ -43,6 +43,9 @@ public:
     // where the model has not that one), and the time into it in seconds; set it before SetModel.
     void SetAnimationStart(std::optional<int> clip, double seconds);
     std::optional<int> AnimationAsked() const { return animationAsked_; }
+    // Plays the animation from where it stands, or pauses it where it is (Space).
+    void ToggleAnimation();
+    bool AnimationPlaying() const { return player_.Playing(); }
     // The framed view: the model face on (a flat one turned to face the eye), from the distance at
     // which its bounding sphere fills the client area, still; whichever way it turns, it stays in.
     kadrix::TKadrixView FramedView() const;
@@ -72,15 +75,17 @@ protected:
     // kadrix-view's own: its name, version, formats and keys.
     void ShowAbout() override;
     // R brings back the framed view, V prints the view on stdout, W, P, E, G and X toggle the display,
-    // H lists the keys, and the keys of OnStep and OnReload; every message goes on to the view form.
+    // Space plays or pauses the animation and N goes on to the next, H lists the keys, and the keys
+    // of OnStep and OnReload; every message goes on to the view form.
     void WndProc(forms::TMessage& Message) override;
 
 private:
     void DrawGrid() const;
     void DrawFileAxes() const;
     void ShowKeys();
-    // Puts the moving parts where the animation is now.
+    // Puts the moving parts where the animation is now, and says in the caption which one it is.
     void PoseAnimation();
+    void ShowCaption();
 
     TMeshRenderer renderer_;
     TDisplay display_;
@@ -94,11 +99,13 @@ private:
     forms::TTimer* restTimer_ = nullptr;   // draws the whole model once the view has come to rest
     TBox box_{{-1, -1, -1}, {1, 1, 1}};  // the model's, in the unit sphere, before it is turned up
     TRotation up_ = UpRotation({});
-    // The model's animation, the clip asked for and where it starts, which stands where, and the node
-    // transforms of its pose.
+    std::string caption_;  // the model's, without what it says of the animation
+    // The model's animation, the clip asked for and where it starts, which plays and where, the node
+    // transforms of its pose, and the 10 ms timer that draws it while it plays.
     std::shared_ptr<const TModelAnimation> animation_;
     std::optional<int> animationAsked_;
     double animationStart_ = 0;
     TAnimationPlayer player_;
     std::vector<TAffine> pose_;
+    forms::TTimer* animationTimer_ = nullptr;
 };

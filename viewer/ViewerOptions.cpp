@@ -40,7 +40,7 @@ constexpr const char* Usage =
     "      --grid          a grid under the model (G)\n"
     "      --axes          the file's axes at its origin (X)\n"
     "      --point-size=N  points N pixels wide (default 3)\n"
-    "      --animation=N   the model's animation N (from 0; the first by default)\n"
+    "      --animation=N   the model's animation N (from 0; the first by default), which Space plays\n"
     "      --time=T        T seconds into the animation: the frame of a picture (--output), which is\n"
     "                      otherwise its first, and where a window starts\n"
     "      --backend=NAME  the window system: wayland, x11, offscreen (pictures only), or auto (the\n"
@@ -52,8 +52,9 @@ constexpr const char* Usage =
     "\n"
     "Mouse: a left drag turns the view (released in motion, it keeps turning), a right drag pans it,\n"
     "the wheel zooms; on a touchpad, scrolling sideways pans and a pinch zooms.\n"
-    "Keys: R brings back the framed view, V prints the view on stdout, Enter maximises the window,\n"
-    "F1 shows the About box, Esc quits.\n";
+    "Keys: R brings back the framed view, V prints the view on stdout, Space plays or pauses the\n"
+    "model's animation and N goes on to its next, Enter maximises the window, F1 shows the About\n"
+    "box, H lists the keys, Esc quits.\n";
 
 constexpr int MaxSide = 16384;
 

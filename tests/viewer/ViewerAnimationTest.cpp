@@ -1,17 +1,27 @@
 // kadrix-view on animated models: a picture is the first frame of the animation unless --time says
-// another, of the animation --animation names (one the file has not is refused in one line). The
-// models are small glTF files the tests write (a box a clip moves right, a strip whose skin a clip
-// bends up) and real ones of the test models.
+// another, of the animation --animation names (one the file has not is refused in one line), and in
+// the window Space plays and pauses it and N goes on to the next. The models are small glTF files
+// the tests write (a box a clip moves right, a strip whose skin a clip bends up) and real ones of
+// the test models.
 #include "AnimatedGltf.h"
+#include "Capture.h"
+#include "Input.h"
 #include "PngFile.h"
 #include "ViewerRun.h"
+#include "WaitUntil.h"
+#include "XProbe.h"
 
 #include <gtest/gtest.h>
 
+#include <X11/keysym.h>
+
 #include <filesystem>
+#include <thread>
 
 namespace kadrix::testing {
 namespace {
+
+using namespace std::chrono_literals;
 
 // The picture of file with these options (and a size), which must draw without a word.
 Image Picture(const std::string& file, const std::vector<std::string>& options = {}) {
@@ -116,6 +126,74 @@ TEST(ViewerAnimationTest, AnAnimationTheFileHasNotIsRefusedInOneLine) {
         EXPECT_EQ(result.Stderr, "kadrix-view: " + c.Said + "\n");
     }
     EXPECT_FALSE(std::filesystem::exists(scratch / "a.png"));
+}
+
+TEST(ViewerAnimationTest, SpacePlaysAndPausesTheAnimationAndNGoesOnToTheNext) {
+    const ScratchDirectory scratch;
+    const std::string strip = scratch / "strip.gltf";
+    animated_gltf::Write(strip, animated_gltf::SkinnedStrip());
+    XProbe probe;
+    Input input(probe);
+    ChildProcess viewer(ViewerBinary(), {"--size=400x300", strip});
+    const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
+    const auto captionSays = [&](const std::string& end) {
+        const bool said = WaitUntil(
+            [&] {
+                const std::string title = probe.Title(window);
+                return title.size() >= end.size() && title.compare(title.size() - end.size(), end.size(), end) == 0;
+            },
+            10s);
+        EXPECT_TRUE(said) << "wanted the caption to end in \"" << end << "\", it is \"" << probe.Title(window) << "\"";
+    };
+    // Still at first, at the first frame.
+    captionSays(" \u2014 animation 1 of 2: Bend, paused");
+    EXPECT_EQ(probe.Title(window).rfind("strip.gltf \u2014 ", 0), 0u);
+    const auto still = [&] {
+        Image last = CaptureWindow(probe, window);
+        for (int tries = 0; tries < 40; ++tries) {
+            std::this_thread::sleep_for(150ms);
+            Image now = CaptureWindow(probe, window);
+            if (now.CountDifferences(last) == 0) return now;
+            last = std::move(now);
+        }
+        ADD_FAILURE() << "the picture did not settle";
+        return last;
+    };
+    const Image first = still();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(CaptureWindow(probe, window).CountDifferences(first), 0) << "nothing plays before Space";
+
+    // Space: it plays, frame after frame.
+    input.Focus(window);
+    input.TapKey(XK_space);
+    captionSays(" \u2014 animation 1 of 2: Bend");
+    EXPECT_TRUE(WaitUntil([&] { return CaptureWindow(probe, window).CountDifferences(first, 8) > 100; }, 5s))
+        << "the strip bends";
+    Image before = CaptureWindow(probe, window);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            Image now = CaptureWindow(probe, window);
+            const bool moved = now.CountDifferences(before, 8) > 20;
+            before = std::move(now);
+            return moved;
+        },
+        5s))
+        << "and goes on moving";
+
+    // Space again: it stands where it was.
+    input.TapKey(XK_space);
+    captionSays(" \u2014 animation 1 of 2: Bend, paused");
+    const Image paused = still();
+    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(CaptureWindow(probe, window).CountDifferences(paused), 0) << "paused";
+
+    // N: the next animation, which holds the strip straight, from its start.
+    input.TapKey(XK_n);
+    captionSays(" \u2014 animation 2 of 2: Still, paused");
+    EXPECT_LT(still().CountDifferences(first, 8), 20) << "straight again";
+
+    input.TapKey(XK_Escape);
+    EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));
 }
 
 }  // namespace
