@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -126,6 +127,10 @@ MaterialUse MaterialOf(const aiScene& scene, unsigned index, EmbeddedImages& emb
     if (index >= scene.mNumMaterials) return use;
     aiColor4D found;
     const aiMaterial* m = scene.mMaterials[index];
+    // The material assimp makes up for meshes whose file gives them none (of a grey that differs by
+    // format): the viewer's one neutral material instead, as the own readers have it.
+    aiString name;
+    if (m->Get(AI_MATKEY_NAME, name) == AI_SUCCESS && std::string(name.C_Str()) == AI_DEFAULT_MATERIAL_NAME) return use;
     if (aiGetMaterialColor(m, AI_MATKEY_COLOR_DIFFUSE, &found) == AI_SUCCESS ||
         aiGetMaterialColor(m, AI_MATKEY_BASE_COLOR, &found) == AI_SUCCESS)
         material.Colour = {std::clamp(found.r, 0.0f, 1.0f), std::clamp(found.g, 0.0f, 1.0f),
@@ -367,6 +372,34 @@ void PrepareFaces(aiScene& scene) {
     }
 }
 
+// The side the file says is up: FBX records it (assimp keeps its "UpAxis"), Blender's files are made
+// with +z up and assimp leaves them so; nothing for the others (assimp turns COLLADA's up to +y, and
+// glTF's is +y).
+void UpAxisOf(const aiScene& scene, TReadScene& read) {
+    if (scene.mMetaData == nullptr) return;
+    int axis = -1, sign = 1;
+    aiString format;
+    if (scene.mMetaData->Get("UpAxis", axis) && axis >= 0 && axis <= 2) {
+        if (!scene.mMetaData->Get("UpAxisSign", sign) || (sign != 1 && sign != -1)) sign = 1;
+        read.UpAxis = axis;
+        read.UpSign = sign;
+    } else if (scene.mMetaData->Get("SourceAsset_Format", format) &&
+               std::string(format.C_Str()).rfind("Blender 3D Importer", 0) == 0) {
+        read.UpAxis = 2;
+        read.UpSign = 1;
+    }
+}
+
+// Whether the file is of a format whose files hold no materials (OFF, and the kinds the own readers
+// take where they leave a file to assimp).
+bool HasNoMaterials(const std::string& path) {
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == "off" || extension == "stl" || extension == "ply" || extension == "xyz";
+}
+
 // What assimp says, shortened to its first line, or in plainer words where it ran out of memory.
 std::string ImportFailure(const char* error) {
     std::string said = error != nullptr ? error : "";
@@ -378,7 +411,8 @@ std::string ImportFailure(const char* error) {
 
 }  // namespace
 
-TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bool leaveSceneToExit) {
+TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bool leaveSceneToExit,
+                          const std::optional<std::string>& text) {
     auto owned = std::make_unique<Assimp::Importer>();
     Assimp::Importer& importer = *owned;
     // Released on the way out, by a return or an exception alike.
@@ -397,7 +431,15 @@ TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bo
     try {
         // The faces are checked before any post-processing step reads them: those steps trust their
         // indices. (assimp's own validation would also refuse point clouds, whose meshes have no faces.)
-        scene = importer.ReadFile(path, 0);
+        if (text) {
+            // By the name's extension, as ReadFile would choose; the files the text names are looked
+            // for where the program runs, as assimp has no folder for a file read from memory.
+            const std::size_t dot = path.rfind('.');
+            const std::string hint = dot == std::string::npos ? "" : path.substr(dot + 1);
+            scene = importer.ReadFileFromMemory(text->data(), text->size(), 0, hint.c_str());
+        } else {
+            scene = importer.ReadFile(path, 0);
+        }
         if (scene != nullptr) {
             CheckFaces(*scene);
             // The scene is the importer's, and post-processing changes it in place anyway.
@@ -410,11 +452,22 @@ TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bo
     } catch (const std::bad_alloc&) {
         throw TLoadError("not enough memory to read it");
     }
-    if (scene == nullptr) throw TLoadError(ImportFailure(importer.GetErrorString()));
+    if (scene == nullptr) {
+        // A name's extension that no reader takes, where a reader that guessed at the contents then
+        // failed: the format is unknown, whatever that reader says (a VRML file is not a bad BLEND).
+        const std::size_t dot = path.rfind('.');
+        const bool extension = dot != std::string::npos && path.find('/', dot) == std::string::npos && dot + 1 < path.size();
+        if (extension && !importer.IsExtensionSupported(path.substr(dot)))
+            throw TLoadError("unknown file format (the installed assimp reads no " + path.substr(dot) + " files)");
+        throw TLoadError(ImportFailure(importer.GetErrorString()));
+    }
     TReadScene read;
+    UpAxisOf(*scene, read);
     EmbeddedImages embedded(*scene, read);
     std::vector<MaterialUse> materials;
-    for (unsigned m = 0; m < scene->mNumMaterials; ++m) materials.push_back(MaterialOf(*scene, m, embedded));
+    // Formats without materials get the viewer's neutral one, not the grey assimp's reader makes up.
+    if (!HasNoMaterials(path))
+        for (unsigned m = 0; m < scene->mNumMaterials; ++m) materials.push_back(MaterialOf(*scene, m, embedded));
     const MaterialUse none;
     std::vector<TMeshPlacement> placements;
     for (const TInstance& instance : CollectInstances(*scene)) {

@@ -148,11 +148,19 @@ struct TModel {
     std::size_t Triangles = 0;
     std::size_t Lines = 0;
     std::size_t Points = 0;
-    // The bounding sphere in the file's own units, before the model was moved into the unit sphere.
+    // The bounding sphere of the model's bulk in the file's own units, before the model was moved into
+    // the unit sphere: of every vertex, unless a few lie so far out that the rest would shrink to a dot
+    // (then of those between the first and last two hundredth of each axis).
     std::array<double, 3> Centre{};
     double Radius = 1;
-    // The bounding box once the model is in the unit sphere.
+    // The bounding box of that bulk once the model is in the unit sphere, and of every vertex (larger
+    // where some lie far out).
     std::array<float, 3> BoxLow{}, BoxHigh{};
+    std::array<float, 3> WholeLow{}, WholeHigh{};
+    // The side the file says is up (as its format or its own data records it): axis 0, 1 or 2 with
+    // its sign; -1 where it says nothing.
+    int UpAxis = -1;
+    int UpSign = 1;
     // Vertices left out because a coordinate was not finite, with what used them.
     std::size_t SkippedVertices = 0;
 };

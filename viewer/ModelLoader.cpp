@@ -13,6 +13,7 @@
 #include "PlyReader.h"
 #include "SoupWelding.h"
 #include "StlReader.h"
+#include "TextEncoding.h"
 #include "VertexNormals.h"
 
 #include <sys/mman.h>
@@ -84,38 +85,85 @@ std::size_t LeaveOutNonFinite(TReadMesh& mesh) {
     return skipped;
 }
 
-// The sphere about the centre of the bounding box of every finite vertex, reaching the farthest: those
-// that stay where they are, and those that move in every pose of the model's clips (not at rest,
-// which a skin's bind pose may be far from: a model lying down where its clips stand it up).
+// Calls take(p) for every vertex that frames the model, every step-th of each mesh's (or pose's):
+// those that stay where they are, and those that move in every pose of the model's clips (not at
+// rest, which a skin's bind pose may be far from: a model lying down where its clips stand it up).
+template <class Take>
+void ForFramingVertices(const TReadScene& scene, std::size_t step, const Take& take) {
+    for (const TReadMesh& mesh : scene.Meshes)
+        if (!mesh.Motion.Moves())
+            for (std::size_t v = 0; v < mesh.VertexCount(); v += step) take(&mesh.Positions[3 * v]);
+    VisitPoses(scene, [&](const float* positions, std::size_t count) {
+        for (std::size_t v = 0; v < count; v += step) take(&positions[3 * v]);
+    });
+}
+
+// The per-axis values between which all but a share of a sample of the vertices lie: the box of the
+// model's bulk. The sample (every n-th vertex, at most about a million) is taken the same way each time.
+std::pair<std::array<double, 3>, std::array<double, 3>> BulkBox(const TReadScene& scene, std::size_t vertices,
+                                                                   double share) {
+    const std::size_t step = std::max<std::size_t>(1, vertices / (1 << 20));
+    std::array<std::vector<float>, 3> values;
+    ForFramingVertices(scene, step, [&](const float* p) {
+        for (int i = 0; i < 3; ++i) values[i].push_back(p[i]);
+    });
+    std::array<double, 3> low{}, high{};
+    for (int i = 0; i < 3; ++i) {
+        std::vector<float>& axis = values[i];
+        // At least the one farthest out on each side: a single stray vertex among a few is one.
+        const std::size_t cut = std::max<std::size_t>(1, static_cast<std::size_t>(share * static_cast<double>(axis.size())));
+        std::nth_element(axis.begin(), axis.begin() + static_cast<std::ptrdiff_t>(cut), axis.end());
+        low[i] = axis[cut];
+        std::nth_element(axis.begin(), axis.end() - 1 - static_cast<std::ptrdiff_t>(cut), axis.end());
+        high[i] = axis[axis.size() - 1 - cut];
+    }
+    return {low, high};
+}
+
+// The sphere about the centre of a box, reaching the farthest vertex inside it: of every finite
+// vertex that frames the model, or of the bulk's where a few stray vertices lie so far out (ten times
+// the bulk's size on an axis) that framing them would shrink the rest to a dot. Those then lie
+// outside the unit sphere.
 void FindBoundingSphere(const TReadScene& scene, TModel& model) {
-    const auto everyVertex = [&](const auto& take) {
-        for (const TReadMesh& mesh : scene.Meshes)
-            if (!mesh.Motion.Moves())
-                for (std::size_t v = 0; v < mesh.VertexCount(); ++v) take(&mesh.Positions[3 * v]);
-        VisitPoses(scene, [&](const float* positions, std::size_t count) {
-            for (std::size_t v = 0; v < count; ++v) take(&positions[3 * v]);
-        });
-    };
     constexpr double Huge = std::numeric_limits<double>::max();
     std::array<double, 3> low{Huge, Huge, Huge}, high{-Huge, -Huge, -Huge};
-    everyVertex([&](const float* p) {
+    std::size_t vertices = 0;
+    ForFramingVertices(scene, 1, [&](const float* p) {
+        ++vertices;
         for (int i = 0; i < 3; ++i) {
             low[i] = std::min<double>(low[i], p[i]);
             high[i] = std::max<double>(high[i], p[i]);
         }
     });
     if (low[0] > high[0]) return;
-    for (int i = 0; i < 3; ++i) model.Centre[i] = low[i] / 2 + high[i] / 2;
+    std::array<double, 3> frameLow = low, frameHigh = high;
+    if (vertices >= 20) {
+        const auto [bulkLow, bulkHigh] = BulkBox(scene, vertices, 0.005);
+        // The bulk's size on its largest axis measures what is far: a flat model's thin axis does not.
+        double bulkSize = 0;
+        for (int i = 0; i < 3; ++i) bulkSize = std::max(bulkSize, bulkHigh[i] - bulkLow[i]);
+        bool stray = false;
+        for (int i = 0; i < 3; ++i)
+            stray = stray || (high[i] - low[i]) > 10 * std::max(bulkHigh[i] - bulkLow[i], 0.01 * bulkSize);
+        if (stray && bulkSize > 0) frameLow = bulkLow, frameHigh = bulkHigh;
+    }
+    for (int i = 0; i < 3; ++i) model.Centre[i] = frameLow[i] / 2 + frameHigh[i] / 2;
     double farthest = 0;
-    everyVertex([&](const float* p) {
+    ForFramingVertices(scene, 1, [&](const float* p) {
+        bool inside = true;
+        for (int i = 0; i < 3; ++i) inside = inside && p[i] >= frameLow[i] && p[i] <= frameHigh[i];
+        if (!inside) return;
         const double dx = p[0] - model.Centre[0], dy = p[1] - model.Centre[1], dz = p[2] - model.Centre[2];
         farthest = std::max(farthest, dx * dx + dy * dy + dz * dz);
     });
     // A model of one point, or of points all in one place, is framed as a sphere of unit radius.
     model.Radius = farthest > 0 && std::isfinite(farthest) ? std::sqrt(farthest) : 1;
+    const auto unit = [&](double x, int i) { return static_cast<float>((x - model.Centre[i]) / model.Radius); };
     for (int i = 0; i < 3; ++i) {
-        model.BoxLow[i] = static_cast<float>((low[i] - model.Centre[i]) / model.Radius);
-        model.BoxHigh[i] = static_cast<float>((high[i] - model.Centre[i]) / model.Radius);
+        model.BoxLow[i] = unit(frameLow[i], i);
+        model.BoxHigh[i] = unit(frameHigh[i], i);
+        model.WholeLow[i] = unit(low[i], i);
+        model.WholeHigh[i] = unit(high[i], i);
     }
 }
 
@@ -188,6 +236,8 @@ bool FinishAndWrite(TReadScene& scene, TModelImages& images, int fd) {
         throw TLoadError("has no geometry to show (no mesh, point or line)");
     }
     FindBoundingSphere(scene, model);
+    model.UpAxis = scene.UpAxis;
+    model.UpSign = scene.UpSign;
     for (TReadMesh& mesh : scene.Meshes) MoveIntoUnitSphere(mesh, model);
     MoveIntoUnitSphere(scene, model);
     // Closed surfaces are found on the shared vertices: those split at a crease count as the one they
@@ -299,7 +349,12 @@ bool HasExtension(const std::string& path, std::string_view extension) {
 // Through a reader of our own where there is one for the file's format, else through assimp.
 TReadScene ReadScene(const std::string& path, const TProgress& progress, bool leaveSceneToExit) {
     try {
-        const TMappedFile file(path);
+        const TMappedFile mapped(path);
+        // UTF-16 text read as the UTF-8 it stands for.
+        const std::optional<std::string> utf8 = Utf8FromUtf16(mapped.Data(), mapped.Size());
+        const TMappedFile converted(utf8 ? utf8->data() : nullptr, utf8 ? utf8->size() : 0);
+        const TMappedFile& file = utf8 ? converted : mapped;
+        if (utf8 && !HasExtension(path, ".obj")) return ReadWithAssimp(path, progress, leaveSceneToExit, *utf8);
         if (IsPly(file)) return ReadPly(file, progress);
         if (HasExtension(path, ".stl") && IsStl(file)) return ReadStl(file, progress);
         if (HasExtension(path, ".obj")) return ReadObj(file, path, progress);

@@ -28,6 +28,8 @@ struct Header {
     CountFields Counts;
     double Centre[3], Radius;
     float BoxLow[3], BoxHigh[3];
+    float WholeLow[3], WholeHigh[3];
+    std::int32_t UpAxis, UpSign;
 };
 
 struct PartHeader {
@@ -196,6 +198,10 @@ bool TModelWriter::Finish(const TModel& model) {
     header.Radius = model.Radius;
     std::copy(model.BoxLow.begin(), model.BoxLow.end(), header.BoxLow);
     std::copy(model.BoxHigh.begin(), model.BoxHigh.end(), header.BoxHigh);
+    std::copy(model.WholeLow.begin(), model.WholeLow.end(), header.WholeLow);
+    std::copy(model.WholeHigh.begin(), model.WholeHigh.end(), header.WholeHigh);
+    header.UpAxis = model.UpAxis;
+    header.UpSign = model.UpSign;
     const off_t end = end_;
     end_ = start_;
     Put(&header, sizeof header);
@@ -370,6 +376,11 @@ THandedOverModel::THandedOverModel(int fd) : fd_(fcntl(fd, F_DUPFD_CLOEXEC, 0)) 
         counts_.Radius = header.Radius;
         std::copy_n(header.BoxLow, 3, counts_.BoxLow.begin());
         std::copy_n(header.BoxHigh, 3, counts_.BoxHigh.begin());
+        std::copy_n(header.WholeLow, 3, counts_.WholeLow.begin());
+        std::copy_n(header.WholeHigh, 3, counts_.WholeHigh.begin());
+        if (header.UpAxis < -1 || header.UpAxis > 2 || (header.UpSign != 1 && header.UpSign != -1)) throw damaged();
+        counts_.UpAxis = header.UpAxis;
+        counts_.UpSign = header.UpSign;
         if (header.Counts.Animated) counts_.Animation = AnimationFrom(in);
         const std::size_t nodes = counts_.Animation ? counts_.Animation->Nodes.size() : 0;
         std::size_t ownParts = 0;

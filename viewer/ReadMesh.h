@@ -39,6 +39,9 @@ struct TEmbeddedImage {
 
 struct TReadScene {
     std::vector<TReadMesh> Meshes;
+    // The side the file says is up: axis 0, 1 or 2 and its sign, or -1 where it says nothing.
+    int UpAxis = -1;
+    int UpSign = 1;
     // The images the model holds, which its materials' texturing names by number.
     std::vector<TEmbeddedImage> Images;
     // The nodes and clips that move the meshes' joints, or none.

@@ -13,6 +13,7 @@
 #include "ModelTransfer.h"
 #include "PrintableText.h"
 #include "Skinning.h"
+#include "TextEncoding.h"
 #include "ViewerOptions.h"
 #include "kadrix/winsys/WindowSystem.h"
 
@@ -25,6 +26,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <filesystem>
@@ -588,11 +590,79 @@ TEST(ModelTransferTest, AnAnimatedModelComesBackWithItsNodesClipsAndMotions) {
     ASSERT_EQ(ftruncate(fd, 0), 0);
     lseek(fd, 0, SEEK_SET);
     ASSERT_TRUE(WriteModel(fd, model));
+    // The count is followed by the first clip's name, "Walk", as an array of 4.
+    const off_t size = lseek(fd, 0, SEEK_END);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    ASSERT_EQ(pread(fd, bytes.data(), bytes.size(), 0), size);
+    const std::uint64_t counts[2] = {2, 4};
+    const std::size_t at = bytes.find(std::string(reinterpret_cast<const char*>(counts), sizeof counts) + "Walk");
+    ASSERT_NE(at, std::string::npos);
     const std::uint64_t clips = 1ull << 40;
-    const off_t at = 8 + 8 * 8 + 8 * 4 + 6 * 4 + 8 + 2 * (8 + 12 * 8);  // the header, then the nodes
-    ASSERT_EQ(pwrite(fd, &clips, sizeof clips, at), static_cast<ssize_t>(sizeof clips));
+    ASSERT_EQ(pwrite(fd, &clips, sizeof clips, static_cast<off_t>(at)), static_cast<ssize_t>(sizeof clips));
     EXPECT_THROW(ReadModel(fd), TLoadError);
     close(fd);
+}
+
+TEST(TextEncodingTest, Utf16TextBecomesUtf8AndAnythingElseIsLeft) {
+    const struct {
+        std::string Bytes;
+        std::optional<std::string> Text;
+    } cases[] = {
+        {std::string("\xFF\xFEv\0 \0""1\0\n\0", 10), "v 1\n"},                     // little-endian
+        {std::string("\xFE\xFF\0v\0 \0""1", 8), "v 1"},                             // big-endian
+        {std::string("\xFF\xFE\x42\x01\xAC\x20", 6), "\u0142\u20AC"},              // ł and €
+        {std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), "\U0001F600"},                 // a surrogate pair
+        {std::string("\xFF\xFE\x00\xD8" "a\0", 6), "\uFFFDa"},                       // half a pair
+        {std::string("\xFF\xFE" "a\0b", 5), "a\uFFFD"},                                 // half a unit at the end
+        {"ply\nformat ascii 1.0\n", std::nullopt},                                      // not UTF-16
+        {"\xFF", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Utf8FromUtf16(c.Bytes.data(), c.Bytes.size()), c.Text) << c.Bytes;
+}
+
+TEST(ModelLoaderTest, TextFilesInUtf16ReadAsTheirUtf8Twins) {
+    const struct {
+        const char* Utf16;
+        const char* Utf8;
+    } twins[] = {{"OBJ/box_UTF16BE.obj", "OBJ/box.obj"},
+                 {"ASE/ThreeCubesGreen_UTF16LE.ASE", "ASE/ThreeCubesGreen.ASE"},
+                 {"ASE/ThreeCubesGreen_UTF16BE.ASE", "ASE/ThreeCubesGreen.ASE"},
+                 {"Collada/cube_UTF16LE.dae", "Collada/cube_UTF8BOM.dae"}};
+    for (const auto& t : twins) {
+        SCOPED_TRACE(t.Utf16);
+        const TModel wide = LoadModel(Models + "/" + t.Utf16), narrow = LoadModel(Models + "/" + t.Utf8);
+        EXPECT_EQ(wide.Vertices, narrow.Vertices);
+        EXPECT_EQ(wide.Triangles, narrow.Triangles);
+        EXPECT_GT(wide.Triangles, 0u);
+    }
+}
+
+TEST(ModelLoaderTest, AStrayVertexFarOutLeavesTheBulkFramedAndTheFileSaysWhatIsUp) {
+    char pattern[] = "/tmp/kadrix-stray-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    // A grid of 20 x 20 squares in the unit square, and one triangle reaching a million units out.
+    std::ofstream obj(folder + "/stray.obj");
+    for (int j = 0; j <= 20; ++j)
+        for (int i = 0; i <= 20; ++i) obj << "v " << i / 20.0 << " " << j / 20.0 << " 0\n";
+    for (int j = 0; j < 20; ++j)
+        for (int i = 0; i < 20; ++i) {
+            const int a = j * 21 + i + 1;
+            obj << "f " << a << " " << a + 1 << " " << a + 22 << " " << a + 21 << "\n";
+        }
+    obj << "v 1000000 0 0\nf 1 2 442\n";
+    obj.close();
+    const TModel stray = LoadModel(folder + "/stray.obj");
+    // The bulk is the grid: its box reaches the unit sphere; the whole box the stray vertex.
+    EXPECT_NEAR(stray.BoxHigh[0] - stray.BoxLow[0], std::sqrt(2.0f), 0.05);
+    EXPECT_GT(stray.WholeHigh[0], 1000.0f);
+    EXPECT_NEAR(stray.Radius, std::sqrt(0.5), 0.05);
+    std::filesystem::remove_all(folder);
+
+    EXPECT_EQ(LoadModel(Models + "/BLEND/HUMAN.blend").UpAxis, 2) << "Blender's +z";
+    EXPECT_EQ(LoadModel(Models + "/glTF2/BoxTextured-glTF/BoxTextured.gltf").UpAxis, -1);
+    const TModel cube = LoadModel(Models + "/PLY/cube.ply");  // no stray vertex: the bulk is the whole
+    EXPECT_EQ(cube.BoxLow, cube.WholeLow);
+    EXPECT_EQ(cube.BoxHigh, cube.WholeHigh);
 }
 
 TEST(ModelLoaderTest, RealFilesOfEachFormatWithTheirPrimitives) {

@@ -193,6 +193,7 @@ TEST(ViewerPictureTest, TheUpAxisTurnsAModelMadeWithZUpUpright) {
     };
     const Rect upright = boxOf({"--up=+Z"});
     EXPECT_GT(upright.height, 2 * upright.width) << "a person standing";
+    EXPECT_EQ(boxOf({}), upright) << "Blender's files have +z up, and the viewer knows it";
     const Rect lying = boxOf({"--up=+X"});
     EXPECT_GT(lying.width, 2 * lying.height) << "the same person on their side";
 }
@@ -228,6 +229,46 @@ TEST(ViewerPictureTest, EdgesAreSmoothedAndTheBackgroundCanBeTransparent) {
     EXPECT_EQ(alpha[0], 0) << "the corner shows the background";
     EXPECT_NEAR(opaque, b.CountPixels(IsModel), 0.02 * opaque) << "the model is opaque";
     EXPECT_GT(partly, 100) << "its edges are partly covered";
+}
+
+TEST(ViewerPictureTest, FilesWithoutMaterialsLookAlikeWhateverTheirFormat) {
+    // The same cube as PLY (the viewer's own reader) and as OFF (assimp's, which makes up a grey of
+    // its own): the viewer's one neutral material for both.
+    const ScratchDirectory scratch;
+    std::vector<double> means;
+    for (const char* file : {"PLY/cube.ply", "OFF/Cube.off"}) {
+        const std::string png = scratch / "picture.png";
+        ASSERT_EQ(RunViewer({"--view=view r=3.2 phi=30 theta=25 pan=0,0 speed=0,0", "-o", png, Models + "/" + file}).Status,
+                  ExitStatus::Exited(0));
+        const Image picture = ReadPng(png);
+        double sum = 0;
+        int count = 0;
+        for (int y = 0; y < picture.Height(); ++y)
+            for (int x = 0; x < picture.Width(); ++x)
+                if (IsModel(picture.Pixel(x, y))) {
+                    sum += Luminance(picture.Pixel(x, y));
+                    ++count;
+                }
+        means.push_back(sum / std::max(count, 1));
+    }
+    EXPECT_NEAR(means[0], means[1], 2);
+}
+
+TEST(ViewerPictureTest, AStrayVertexFarOutDoesNotShrinkTheModelToADot) {
+    const ScratchDirectory scratch;
+    std::ofstream obj(scratch / "stray.obj");
+    for (int j = 0; j <= 20; ++j)
+        for (int i = 0; i <= 20; ++i) obj << "v " << i / 20.0 << " " << j / 20.0 << " 0\n";
+    for (int j = 0; j < 20; ++j)
+        for (int i = 0; i < 20; ++i) {
+            const int a = j * 21 + i + 1;
+            obj << "f " << a << " " << a + 1 << " " << a + 22 << " " << a + 21 << "\n";
+        }
+    obj << "v 0.5 0.5 1000000\nf 1 2 442\n";
+    obj.close();
+    const std::string png = scratch / "picture.png";
+    ASSERT_EQ(RunViewer({"-o", png, scratch / "stray.obj"}).Status, ExitStatus::Exited(0));
+    EXPECT_GT(ReadPng(png).CountPixels(IsModel), 870 * 500 / 10);
 }
 
 TEST(ViewerPictureTest, TheDisplayTogglesDrawWhatTheySay) {

@@ -5,6 +5,7 @@
 #include "Input.h"
 #include "PngFile.h"
 #include "ViewerRun.h"
+#include "WaitUntil.h"
 #include "XProbe.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +143,44 @@ TEST(ViewerWindowTest, ALargeModelAtRestIsTheSameToTheBitWithOrWithoutItsLightCo
     }
     EXPECT_EQ(views[0], views[1]) << "the same moves";
     EXPECT_EQ(pictures[1].CountDifferences(pictures[0]), 0) << "at rest, the whole model as without the light copy";
+}
+
+TEST(ViewerWindowTest, AShowsAllOfAModelWithAStrayVertexAndRTheBulkAgain) {
+    // A square of many vertices, and one triangle reaching 5000 units out.
+    const ScratchDirectory scratch;
+    {
+        std::ofstream obj(scratch / "stray.obj");
+        for (int j = 0; j <= 10; ++j)
+            for (int i = 0; i <= 10; ++i) obj << "v " << i / 10.0 << " " << j / 10.0 << " 0\n";
+        for (int j = 0; j < 10; ++j)
+            for (int i = 0; i < 10; ++i) obj << "f " << j * 11 + i + 1 << " " << j * 11 + i + 2 << " " << j * 11 + i + 13 << "\n";
+        obj << "v 5000 0 0\nf 1 12 122\n";
+    }
+    XProbe probe;
+    Input input(probe);
+    ChildProcess viewer(ViewerBinary(), {"--size=400x300", "--reduce-motion", scratch / "stray.obj"});
+    const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
+    EXPECT_GT(StillPicture(probe, window).CountPixels(IsModel), 400 * 300 / 10) << "the square fills the window";
+    input.Focus(window);
+    // The camera's distance after each key, from the view V prints.
+    const auto distance = [&](KeySymbol key) {
+        const std::string before = viewer.Stdout();
+        const auto printed = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+        if (key != 0) input.TapKey(key);
+        input.TapKey(XK_v);
+        EXPECT_TRUE(WaitUntil([&] {
+            const std::string out = viewer.Stdout();
+            return static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n')) > printed;
+        }, 5s));
+        const std::string out = viewer.Stdout();
+        const std::size_t line = out.rfind("view r=");
+        return std::stod(out.substr(line + 7));
+    };
+    const double framed = distance(0);
+    EXPECT_GT(distance(XK_a), 1000 * framed) << "A reaches the stray vertex";
+    EXPECT_DOUBLE_EQ(distance(XK_r), framed) << "R frames the square again";
+    input.SendDeleteWindow(window);
+    EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));
 }
 
 TEST(ViewerWindowTest, SpinKeepsTheModelTurning) {
