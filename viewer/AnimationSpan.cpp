@@ -10,8 +10,8 @@ namespace {
 
 constexpr double SamplesPerSecond = 30;
 constexpr std::size_t MaxSamplesPerClip = 301;
-// About a tenth of a second of posing vertices.
-constexpr std::size_t MaxPosedVertices = std::size_t{1} << 25;
+// About a tenth of a second of posing vertices (or nodes).
+constexpr std::size_t MaxPoseWork = std::size_t{1} << 25;
 
 std::size_t SamplesWanted(const TClip& clip) {
     if (!(clip.Duration > 0)) return 1;
@@ -28,7 +28,10 @@ void VisitPoses(const TReadScene& scene, const std::function<void(const float* p
     for (const TReadMesh& mesh : scene.Meshes)
         if (mesh.Motion.Moves()) moving += mesh.VertexCount();
     if (moving == 0 || animation.Clips.empty()) return;
-    const std::size_t allowed = std::max<std::size_t>(1, MaxPosedVertices / moving);
+    // A pose's work: its nodes and channels, and the vertices they move.
+    std::size_t channels = 0;
+    for (const TClip& clip : animation.Clips) channels = std::max(channels, clip.Channels.size());
+    const std::size_t allowed = std::max<std::size_t>(1, MaxPoseWork / (moving + animation.Nodes.size() + channels));
     std::size_t wanted = 0;
     for (const TClip& clip : animation.Clips) wanted += SamplesWanted(clip);
     std::vector<TAffine> globals, joints;
