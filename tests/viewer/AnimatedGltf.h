@@ -115,9 +115,11 @@ inline std::string SkinnedStrip() {
     const int joint = buffer.Add(joints, 10, "VEC4");
     const int weight = buffer.Add(weights, 10, "VEC4");
     // Column by column: Root's at the origin, Bend's one to the left.
-    const int inverseBinds = buffer.Add(std::vector<float>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0,  0, 0, 1,  //
-                                                           1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 1},
-                                        2, "MAT4");
+    // clang-format off
+    const std::vector<float> binds = {1, 0, 0, 0,  0, 1, 0, 0,  0, 0, 1, 0,   0, 0, 0, 1,
+                                      1, 0, 0, 0,  0, 1, 0, 0,  0, 0, 1, 0,  -1, 0, 0, 1};
+    // clang-format on
+    const int inverseBinds = buffer.Add(binds, 2, "MAT4");
     const int times = buffer.Add(std::vector<float>{0, 1, 2}, 3, "SCALAR", R"(, "min": [0], "max": [2])");
     const float half = 0.70710678f;
     const int turns = buffer.Add(std::vector<float>{0, 0, 0, 1, 0, 0, half, half, 0, 0, half, half}, 3, "VEC4");
