@@ -1,13 +1,16 @@
 // The Wayland window system against a real headless weston: its windows as the compositor shows them,
 // maximising, OpenGL through EGL with its pixels read back, input from the compositor's seat, the
-// message box, and the output's scale.
+// message box, the output's scale, and the descriptors the loop watches.
 #include "WaylandTestSupport.h"
 
 #include <GL/gl.h>
 #include <linux/input-event-codes.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace winsys::test {
 namespace {
@@ -248,6 +251,52 @@ TEST_F(WindowTest, TheMessageBoxIsModalKeepsTheTimersGoingAndClosesOnEnter) {
     }
     RunFor(100ms);
     EXPECT_FALSE(Input().Find("Okno").has_value()) << "the box is gone";
+}
+
+TEST_F(WindowTest, AWatchedDescriptorWakesTheSleepingLoopAndIsCalledBackUnderAMessageBoxToo) {
+    RecordingSink& sink = Sink();
+    HWND owner = CreateShown(Title, &sink);
+    ViewOf(Title);
+    int woken[2], underBox[2];
+    ASSERT_EQ(pipe(woken), 0);
+    ASSERT_EQ(pipe(underBox), 0);
+    char byte;
+    bool boxCalledBack = false;
+    int step = 0;
+    TimerId driver = 0;
+    const WatchId boxWatch = System().WatchDescriptor(underBox[0], [&] {
+        EXPECT_EQ(read(underBox[0], &byte, 1), 1);
+        boxCalledBack = Input().Find("Okno").has_value();
+        Input().Tap(KEY_ENTER);
+    });
+    const WatchId wakeWatch = System().WatchDescriptor(woken[0], [&] {
+        EXPECT_EQ(read(woken[0], &byte, 1), 1);
+        // Its own loop inside: the box's, where the other descriptor is watched as before.
+        driver = System().SetTimer(100, [&] {
+            ++step;
+            if (step == 3) {
+                EXPECT_EQ(write(underBox[1], "b", 1), 1);
+            }
+            if (step == 30) Input().Tap(KEY_ESC);
+        });
+        System().MessageBoxA(owner, "Zażółć gęślą jaźń", "Okno", MB_ICONINFORMATION);
+        System().KillTimer(driver);
+        System().PostQuitMessage(5);
+    });
+    const TimerId giveUp = System().SetTimer(8000, [&] { System().PostQuitMessage(9); });
+    // Nothing is due before the write: only the descriptor wakes the loop.
+    std::thread writer([&] {
+        std::this_thread::sleep_for(200ms);
+        EXPECT_EQ(write(woken[1], "a", 1), 1);
+    });
+    EXPECT_EQ(System().RunMessageLoop(), 5);
+    writer.join();
+    System().KillTimer(giveUp);
+    System().UnwatchDescriptor(wakeWatch);
+    System().UnwatchDescriptor(boxWatch);
+    EXPECT_TRUE(boxCalledBack);
+    EXPECT_LT(step, 30) << "closed by the Enter of the callback under the box";
+    for (int fd : {woken[0], woken[1], underBox[0], underBox[1]}) close(fd);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 // both backends and the picture is drawn at the output's resolution.
 #pragma once
 
+#include "DescriptorWatches.h"
 #include "EglContextTable.h"
 #include "EglPixelFormats.h"
 #include "InputRouting.h"
@@ -161,6 +162,8 @@ public:
 
     TimerId SetTimer(UINT intervalMs, std::function<void()> onTick) override;
     void KillTimer(TimerId timer) override;
+    WatchId WatchDescriptor(int fd, std::function<void()> onReadable) override;
+    void UnwatchDescriptor(WatchId watch) override;
     int RunMessageLoop() override;
     void PostQuitMessage(int exitCode) override;
 
@@ -220,6 +223,8 @@ private:
 
     void RunLoop(const std::function<bool()>& finished);
     void DispatchPending();
+    // Sleeps until events, a watched descriptor or the timeout (-1: none), dispatches the events and
+    // calls back the descriptors that are readable.
     void WaitForEvents(int timeoutMs);
     bool PumpUntil(Window& window, const std::function<bool()>& satisfied, std::chrono::milliseconds limit);
     void DeliverHeldInput(const std::function<bool()>& finished);
@@ -254,6 +259,7 @@ private:
     core::InputRouting routing_;
 
     core::LoopTimers timers_;
+    core::DescriptorWatches descriptors_;
     core::QuitRequest quit_;
 };
 

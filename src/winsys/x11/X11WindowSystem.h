@@ -18,6 +18,7 @@
 #pragma once
 
 #include "Atoms.h"
+#include "DescriptorWatches.h"
 #include "EventPump.h"
 #include "GlxPixelFormats.h"
 #include "Properties.h"
@@ -74,6 +75,8 @@ public:
 
     TimerId SetTimer(UINT intervalMs, std::function<void()> onTick) override;
     void KillTimer(TimerId timer) override;
+    WatchId WatchDescriptor(int fd, std::function<void()> onReadable) override;
+    void UnwatchDescriptor(WatchId watch) override;
     int RunMessageLoop() override;
     void PostQuitMessage(int exitCode) override;
 
@@ -142,6 +145,8 @@ private:
     void Route(XEvent& event);
     bool IsInput(const XEvent& event) const;
     void RunDueTimers();
+    // Sleeps until an event, a watched descriptor or the timeout (-1: none), and calls back the
+    // descriptors that are readable then.
     void WaitForInput(int timeoutMs);
     // Handles events and timers until satisfied() or the time is up, holding input back for the loop;
     // false when the time ran out or the window went.
@@ -181,6 +186,7 @@ private:
     std::deque<XEvent> heldInput_;
 
     core::LoopTimers timers_;
+    core::DescriptorWatches descriptors_;
     core::QuitRequest quit_;
 };
 

@@ -16,8 +16,9 @@
 // - the screen's resolution, which the forms scale by;
 // - numbered pixel formats, compatibility-profile contexts and buffer swaps that never wait for the
 //   screen (none for a window that is not shown);
-// - timers on the loop's own clock (a late one ticks once), a loop that sleeps until input or the next
-//   deadline, and modal message boxes (one OK button) that keep timers and painting going;
+// - timers on the loop's own clock (a late one ticks once), file descriptors watched beside the display
+//   (a callback when one is readable), a loop that sleeps until input, a readable descriptor or the
+//   next deadline, and modal message boxes (one OK button) that keep timers and painting going;
 // - one line on stderr, "kadrix: ...", for each failure a user can act on (or the program's own
 //   SetReportSink), and the end of the process
 //   (status 1) when the display server goes away.
@@ -105,6 +106,7 @@ using HDC = DeviceContextObject*;
 using HGLRC = RenderingContextObject*;
 
 using TimerId = std::uint32_t;
+using WatchId = std::uint32_t;
 
 // Receives every message of one window, on the GUI thread, one at a time.
 class KADRIX_API MessageSink {
@@ -210,6 +212,14 @@ public:
     // not delivered twice in a row to catch up.
     virtual TimerId SetTimer(UINT intervalMs, std::function<void()> onTick) = 0;
     virtual void KillTimer(TimerId timer) = 0;
+    // Calls onReadable on the GUI thread, from the message loop (and from the loops of message boxes and
+    // of the bounded waits, where timers tick too), whenever fd has something to read, its other end was
+    // closed, or it failed; the loop sleeps meanwhile. The callback reads what is there: while the
+    // descriptor stays readable it is called again on every pass of the loop, though not from a loop
+    // run inside its own call. The descriptor stays the caller's, to unwatch before closing it. 0 (no
+    // watch) for a negative descriptor, an empty callback, or a window system whose loop cannot watch.
+    virtual WatchId WatchDescriptor(int /*fd*/, std::function<void()> /*onReadable*/) { return 0; }
+    virtual void UnwatchDescriptor(WatchId /*watch*/) {}
 
     // Runs until PostQuitMessage, then returns its exit code.
     virtual int RunMessageLoop() = 0;
@@ -281,6 +291,10 @@ public:
     int MessageBoxA(HWND o, const char* t, const char* c, UINT s) override { return inner_.MessageBoxA(o, t, c, s); }
     TimerId SetTimer(UINT i, std::function<void()> f) override { return inner_.SetTimer(i, std::move(f)); }
     void KillTimer(TimerId t) override { inner_.KillTimer(t); }
+    WatchId WatchDescriptor(int fd, std::function<void()> f) override {
+        return inner_.WatchDescriptor(fd, std::move(f));
+    }
+    void UnwatchDescriptor(WatchId w) override { inner_.UnwatchDescriptor(w); }
     int RunMessageLoop() override { return inner_.RunMessageLoop(); }
     void PostQuitMessage(int code) override { inner_.PostQuitMessage(code); }
 
