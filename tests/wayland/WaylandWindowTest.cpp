@@ -93,6 +93,66 @@ TEST_F(WindowTest, MaximiseAndRestoreTellTheirSizesBeforeReturningAndTheFramesBu
     EXPECT_TRUE(RunUntil([&] { return !sink.Of(WM_CLOSE).empty(); }));
 }
 
+// Fullscreen is the whole output without libdecor's frame, and back comes the size from before: from
+// floating, from maximised, and asked for before the show; the user's through the compositor is a
+// system command once the program has asked for fullscreen itself.
+TEST_F(WindowTest, FullscreenAndBackTellTheirSizesBeforeReturningAndTheUsersIsASystemCommand) {
+    RecordingSink& sink = Sink();
+    HWND window = CreateShown(Title, &sink);
+    sink.Messages.clear();
+    EXPECT_EQ(System().SetFullscreen(window, true), TRUE);
+    ASSERT_FALSE(sink.Of(WM_SIZE).empty());
+    EXPECT_EQ(PointOf(sink.Of(WM_SIZE).back().LParam), (Point{1280, 800})) << "no title bar";
+    EXPECT_EQ(sink.Of(WM_SIZE).back().WParam, SIZE_RESTORED);
+    EXPECT_EQ(System().SetFullscreen(window, false), FALSE);
+    EXPECT_EQ(PointOf(sink.Of(WM_SIZE).back().LParam), (Point{870, 500 - TitleBar}));
+    kadrix::testing::WestonView view;
+    EXPECT_TRUE(RunUntil([&] { return (view = ViewOf(Title)).Width == 870; })) << "the compositor shows it so";
+
+    System().ShowWindow(window, SW_SHOWMAXIMIZED);
+    EXPECT_EQ(System().SetFullscreen(window, true), TRUE);
+    EXPECT_EQ(PointOf(sink.Of(WM_SIZE).back().LParam), (Point{1280, 800}));
+    EXPECT_EQ(System().SetFullscreen(window, false), FALSE);
+    EXPECT_EQ(sink.Of(WM_SIZE).back().WParam, SIZE_MAXIMIZED);
+    EXPECT_EQ(PointOf(sink.Of(WM_SIZE).back().LParam), (Point{1280, 800 - TitleBar}));
+    System().ShowWindow(window, SW_RESTORE);
+    EXPECT_EQ(PointOf(sink.Of(WM_SIZE).back().LParam), (Point{870, 500 - TitleBar}));
+    EXPECT_TRUE(sink.Of(WM_SYSCOMMAND).empty()) << "the program's own requests";
+
+    ASSERT_TRUE(Input().Fullscreen(Title, true));
+    ASSERT_TRUE(RunUntil([&] { return !sink.Of(WM_SYSCOMMAND).empty(); }));
+    EXPECT_EQ(sink.Of(WM_SYSCOMMAND).back().WParam, SC_FULLSCREEN);
+    EXPECT_EQ(PointOf(sink.Of(WM_SIZE).back().LParam), (Point{1280, 800}));
+    ASSERT_TRUE(Input().Fullscreen(Title, false));
+    ASSERT_TRUE(RunUntil([&] { return sink.Of(WM_SYSCOMMAND).size() == 2; }));
+    EXPECT_EQ(sink.Of(WM_SYSCOMMAND).back().WParam, SC_WINDOWED);
+    EXPECT_EQ(PointOf(sink.Of(WM_SIZE).back().LParam), (Point{870, 500 - TitleBar}));
+}
+
+TEST_F(WindowTest, FullscreenAskedBeforeTheShowComesWithItAndAProgramThatNeverAskedHearsNoCommand) {
+    RecordingSink& sink = Sink();
+    HWND early = System().CreateWindow({193, 169, 870, 500, "Early", ""}, &sink);
+    EXPECT_EQ(System().SetFullscreen(early, true), TRUE) << "to be, at the show";
+    System().ShowWindow(early, SW_SHOW);
+    int width = 0, height = 0;
+    System().GetClientSize(early, width, height);
+    EXPECT_EQ((Point{width, height}), (Point{1280, 800}));
+    System().SetFullscreen(early, false);
+    System().GetClientSize(early, width, height);
+    EXPECT_EQ((Point{width, height}), (Point{870, 500 - TitleBar})) << "as if shown without";
+    System().DestroyWindow(early);
+
+    HWND window = CreateShown(Title, &sink);
+    ViewOf(Title);
+    sink.Messages.clear();
+    ASSERT_TRUE(Input().Fullscreen(Title, true));
+    ASSERT_TRUE(RunUntil([&] {
+        System().GetClientSize(window, width, height);
+        return width == 1280;
+    }));
+    EXPECT_TRUE(sink.Of(WM_SYSCOMMAND).empty());
+}
+
 TEST_F(WindowTest, ASizeGivenWhileMaximisedIsWhereTheRestoreComesBackTo) {
     RecordingSink& sink = Sink();
     HWND window = CreateShown(Title, &sink);

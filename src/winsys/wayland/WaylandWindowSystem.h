@@ -107,7 +107,11 @@ struct Window final : InputTarget {
     bool Acked = false;       // a configure has been acknowledged: the surface may be committed
     bool Maximized = false;
     std::optional<bool> OwnStateRequest;  // the maximised state our own ShowWindow asked for, until reached
-    std::pair<int, int> RestoreContent;   // the content size to come back to from maximised
+    std::pair<int, int> RestoreContent;   // the content size to come back to from maximised or fullscreen
+    bool Fullscreen = false;
+    std::optional<bool> OwnFullscreenRequest;  // as OwnStateRequest, for fullscreen
+    bool FullscreenAsked = false;              // the program has used SetFullscreen: it hears of the user's too
+    bool FullscreenAtShow = false;             // asked for before the window was shown
     // Whether the next commit with a buffer must answer a configure: the size changed under the
     // compositor's state, and the old buffer must not go out with the new geometry.
     bool Deactivated = false;  // the window's frame buttons taken away while a box of it is up
@@ -145,6 +149,7 @@ public:
     int ScreenHeight() override;
     int ScreenPixelsPerInch() override;
     void SetSmoothScrolling(HWND window, bool on) override;
+    BOOL SetFullscreen(HWND window, bool on) override;
     bool Supports(Feature feature) override;
 
     HDC GetDC(HWND window) override;
@@ -210,6 +215,7 @@ private:
     void SendSize(Window& window);
     void Show(Window& window);
     void SetMaximized(Window& window, bool maximized);
+    void ChangeFullscreen(Window& window, bool on);
     void Resize(Window& window, int contentWidth, int contentHeight);
     // Resizes the buffer to the content and the scale; tells the window where its pixels changed.
     void ApplySize(Window& window);

@@ -59,6 +59,7 @@ public:
     int ScreenHeight() override;
     int ScreenPixelsPerInch() override { return pixelsPerInch_; }
     void SetSmoothScrolling(HWND window, bool on) override;
+    BOOL SetFullscreen(HWND window, bool on) override;
 
     HDC GetDC(HWND window) override;
     int ReleaseDC(HWND window, HDC dc) override;
@@ -113,6 +114,12 @@ private:
     void MaximizeThroughWindowManager(WindowObject& window, bool maximized);
     void MaximizeByHand(WindowObject& window, bool maximized);
     bool HasEwmhMaximize();
+    void ChangeFullscreen(WindowObject& window, bool on);
+    void FullscreenThroughWindowManager(WindowObject& window, bool on);
+    void FullscreenByHand(WindowObject& window, bool on);
+    // Moves and sizes a shown window without a window manager, and waits for the size to come; false
+    // where it did not, or the window went.
+    bool PlaceByHand(WindowObject& window, const Rect& target);
 
     // Events.
     void Dispatch(XEvent& event);

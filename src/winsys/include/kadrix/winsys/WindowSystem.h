@@ -7,7 +7,8 @@
 // - top-level windows with a UTF-8 title and a class the desktop matches its entries by; the outer
 //   rectangle asked for kept with the frame the desktop adds (where the backend can see it);
 // - show, hide, maximise and restore, the size messages of each before the call returns; a maximise or
-//   restore by the user becomes WM_SYSCOMMAND;
+//   restore by the user becomes WM_SYSCOMMAND; for a window that asks (SetFullscreen), fullscreen and
+//   back, the user's changes of it told the same way;
 // - the messages WM_SIZE, WM_PAINT, WM_CLOSE, WM_DESTROY, key-down and key-up (system ones with Alt)
 //   with the keys named by their place in the user's layout, mouse buttons with double clicks, mouse
 //   moves (the motions of a drag beyond the window's edges too), the wheel, and for a window that asks
@@ -182,6 +183,15 @@ public:
     // Asks for the exact wheel messages of smooth scroll axes and pinches (MK_SMOOTHSCROLL) on the
     // window, instead of a notch message per emulated wheel click; a window system without them ignores it.
     virtual void SetSmoothScrolling(HWND /*window*/, bool /*on*/) {}
+    // Makes the window fill its screen, without a frame (on), or brings back the size and state it had
+    // before (off); the size messages of the change arrive before the call returns (within a bounded
+    // wait), as a maximise's. Asked of a window not yet shown, it applies at the show (which returns
+    // once the window is fullscreen). From its first call on, the window also gets
+    // WM_SYSCOMMAND with SC_FULLSCREEN or SC_WINDOWED when the user changes it. Returns whether the
+    // window is fullscreen when the call returns (a window manager may refuse), or for a window not yet
+    // shown whether it is to be at its show; a window system without fullscreen ignores it and returns
+    // FALSE.
+    virtual BOOL SetFullscreen(HWND /*window*/, bool /*on*/) { return FALSE; }
     // Whether the backend does what a feature names.
     virtual bool Supports(Feature /*feature*/) { return true; }
 
@@ -275,6 +285,7 @@ public:
     int ScreenHeight() override { return inner_.ScreenHeight(); }
     int ScreenPixelsPerInch() override { return inner_.ScreenPixelsPerInch(); }
     void SetSmoothScrolling(HWND w, bool on) override { inner_.SetSmoothScrolling(w, on); }
+    BOOL SetFullscreen(HWND w, bool on) override { return inner_.SetFullscreen(w, on); }
     bool Supports(Feature f) override { return inner_.Supports(f); }
     HDC GetDC(HWND w) override { return inner_.GetDC(w); }
     int ReleaseDC(HWND w, HDC dc) override { return inner_.ReleaseDC(w, dc); }
