@@ -18,6 +18,7 @@ constexpr const char* Usage =
     "  -o, --output=PNG    render one frame of the framed view into PNG (- for standard output) and\n"
     "                      exit; shows no window\n"
     "  -s, --size=WxH      the window's client area, or the picture's size (default 870x500)\n"
+    "      --fullscreen    start with the window filling the screen (F11 toggles it)\n"
     "      --spin          keep the model turning\n"
     "      --view=VIEW     start from a view that the V key printed\n"
     "      --centre-zoom   the wheel zooms about the centre, not about the point under the cursor\n"
@@ -47,14 +48,14 @@ constexpr const char* Usage =
     "Mouse: a left drag turns the view (released in motion, it keeps turning), a right drag pans it,\n"
     "the wheel zooms; on a touchpad, scrolling sideways pans and a pinch zooms.\n"
     "Keys: R brings back the framed view, V prints the view on stdout, Enter maximises the window,\n"
-    "F1 shows the About box, Esc quits.\n";
+    "F11 fills the screen with it, F1 shows the About box, Esc quits.\n";
 
 constexpr int MaxSide = 16384;
 
 enum LongOnly { SpinOption = 256, ViewOption, CentreZoomOption, TickInertiaOption, ReduceMotionOption,
                 NotchScrollOption, InvertWheelOption, UpOption, BackgroundOption, NoBackgroundOption,
                 NoAntialiasingOption, ThumbnailOption, BackendOption, WireframeOption, PointsOption,
-                EdgesOption, GridOption, AxesOption, PointSizeOption, NoLightMeshOption };
+                EdgesOption, GridOption, AxesOption, PointSizeOption, NoLightMeshOption, FullscreenOption };
 
 TCommandLine Fail(const std::string& what) {
     TCommandLine result;
@@ -108,6 +109,7 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
     static const option options[] = {{"output", required_argument, nullptr, 'o'},
                                      {"size", required_argument, nullptr, 's'},
                                      {"spin", no_argument, nullptr, SpinOption},
+                                     {"fullscreen", no_argument, nullptr, FullscreenOption},
                                      {"view", required_argument, nullptr, ViewOption},
                                      {"centre-zoom", no_argument, nullptr, CentreZoomOption},
                                      {"tick-inertia", no_argument, nullptr, TickInertiaOption},
@@ -151,6 +153,7 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
             break;
         }
         case SpinOption: parsed.Spin = true; break;
+        case FullscreenOption: parsed.Fullscreen = true; break;
         case ViewOption:
             if (!kadrix::ViewFromText(optarg)) return Fail("not a view of the V key: '" + std::string(optarg) + "'");
             parsed.View = optarg;
