@@ -1,6 +1,10 @@
 #include "AssimpReader.h"
 
+#include "ImageDecoding.h"
+#include "UvTransform.h"
+
 #include <assimp/DefaultIOSystem.h>
+#include <assimp/GltfMaterial.h>
 #include <assimp/Importer.hpp>
 #include <assimp/ProgressHandler.hpp>
 #include <assimp/material.h>
@@ -10,7 +14,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <new>
 
@@ -48,27 +54,132 @@ std::uint8_t ColourByte(float channel) {
     return static_cast<std::uint8_t>(std::lround(channel * 255));
 }
 
-TMaterial MaterialOf(const aiScene& scene, unsigned index) {
-    TMaterial material;
-    if (index >= scene.mNumMaterials) return material;
+TWrap WrapOf(int mode) {
+    switch (mode) {
+    case aiTextureMapMode_Clamp:
+    case aiTextureMapMode_Decal: return TWrap::Clamp;
+    case aiTextureMapMode_Mirror: return TWrap::Mirror;
+    default: return TWrap::Repeat;
+    }
+}
+
+// The scene's embedded images as the reader hands them on, each copied once however many materials
+// use it.
+class EmbeddedImages {
+public:
+    EmbeddedImages(const aiScene& scene, TReadScene& read) : scene_(scene), read_(read) {}
+    // The number of the image that a material names by reference, or -1 where the scene has none by
+    // that reference ("*N", or the name of an image it holds).
+    int NumberOf(const char* reference) {
+        const aiTexture* texture = scene_.GetEmbeddedTexture(reference);
+        if (texture == nullptr || texture->pcData == nullptr || texture->mWidth == 0) return -1;
+        // Pixels beyond what the viewer takes (a damaged file's claim) are not copied.
+        if (texture->mHeight > 0 && (texture->mWidth > MaxImageSide || texture->mHeight > MaxImageSide ||
+                                     std::uint64_t{texture->mWidth} * texture->mHeight > MaxImagePixels))
+            return -1;
+        if (const auto known = numbers_.find(texture); known != numbers_.end()) return known->second;
+        TEmbeddedImage image;
+        image.Name = texture->mFilename.C_Str();
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(texture->pcData);
+        if (texture->mHeight == 0) {
+            image.Bytes.assign(bytes, bytes + texture->mWidth);  // an image file's bytes
+        } else {
+            // Texels of blue, green, red and alpha, rows from the top.
+            TImage& pixels = image.Pixels;
+            pixels.Width = texture->mWidth;
+            pixels.Height = texture->mHeight;
+            pixels.Channels = 4;
+            pixels.Pixels.resize(std::size_t{pixels.Width} * pixels.Height * 4);
+            for (std::size_t y = 0; y < pixels.Height; ++y)
+                for (std::size_t x = 0; x < pixels.Width; ++x) {
+                    const aiTexel& texel = texture->pcData[(pixels.Height - 1 - y) * pixels.Width + x];
+                    std::uint8_t* out = &pixels.Pixels[4 * (y * pixels.Width + x)];
+                    out[0] = texel.r;
+                    out[1] = texel.g;
+                    out[2] = texel.b;
+                    out[3] = texel.a;
+                    pixels.Translucent = pixels.Translucent || texel.a < 255;
+                }
+        }
+        const int number = static_cast<int>(read_.Images.size());
+        read_.Images.push_back(std::move(image));
+        numbers_.emplace(texture, number);
+        return number;
+    }
+
+private:
+    const aiScene& scene_;
+    TReadScene& read_;
+    std::map<const aiTexture*, int> numbers_;
+};
+
+// A material as the reader takes it, with the texture coordinates its base colour's image is drawn by.
+struct MaterialUse {
+    TMaterial Material;
+    unsigned TexCoordSet = 0;
+    TUvMap TexCoordMap;
+};
+
+MaterialUse MaterialOf(const aiScene& scene, unsigned index, EmbeddedImages& embedded) {
+    MaterialUse use;
+    TMaterial& material = use.Material;
+    if (index >= scene.mNumMaterials) return use;
     aiColor4D found;
     const aiMaterial* m = scene.mMaterials[index];
+    // The material assimp makes up for meshes whose file gives them none (of a grey that differs by
+    // format): the viewer's one neutral material instead, as the own readers have it.
+    aiString name;
+    if (m->Get(AI_MATKEY_NAME, name) == AI_SUCCESS && std::string(name.C_Str()) == AI_DEFAULT_MATERIAL_NAME) return use;
     if (aiGetMaterialColor(m, AI_MATKEY_COLOR_DIFFUSE, &found) == AI_SUCCESS ||
         aiGetMaterialColor(m, AI_MATKEY_BASE_COLOR, &found) == AI_SUCCESS)
         material.Colour = {std::clamp(found.r, 0.0f, 1.0f), std::clamp(found.g, 0.0f, 1.0f),
                            std::clamp(found.b, 0.0f, 1.0f), 1.0f};
-    aiString texture;
-    if (m->GetTexture(aiTextureType_BASE_COLOR, 0, &texture) == AI_SUCCESS ||
-        m->GetTexture(aiTextureType_DIFFUSE, 0, &texture) == AI_SUCCESS) {
-        // "*N" names the scene's embedded image N.
-        if (const aiTexture* embedded = scene.GetEmbeddedTexture(texture.C_Str()); embedded && embedded->mHeight == 0) {
-            const auto* bytes = reinterpret_cast<const std::uint8_t*>(embedded->pcData);
-            material.EmbeddedTexture.assign(bytes, bytes + embedded->mWidth);
-        } else if (texture.length > 0 && texture.C_Str()[0] != '*') {
-            material.TexturePath = texture.C_Str();
-        }
+    // glTF's materials say what their alpha means; those of the other formats are blended by their
+    // opacity. An opacity of 0 is taken for a reader's or an exporter's slip (several COLLADA files
+    // read so): a part that shows nothing cannot have been meant.
+    aiString alphaMode;
+    const bool gltf = m->Get(AI_MATKEY_GLTF_ALPHAMODE, alphaMode) == AI_SUCCESS;
+    float opacity = 1;
+    if (m->Get(AI_MATKEY_OPACITY, opacity) == AI_SUCCESS && opacity > 0 && opacity < 1) material.Colour[3] = opacity;
+    if (gltf) {
+        const std::string mode = alphaMode.C_Str();
+        material.Texturing.Alpha = mode == "BLEND"  ? TAlphaMode::Blend
+                                   : mode == "MASK" ? TAlphaMode::Mask
+                                                    : TAlphaMode::Opaque;
+        float cutoff = 0.5f;
+        if (m->Get(AI_MATKEY_GLTF_ALPHACUTOFF, cutoff) == AI_SUCCESS && cutoff >= 0 && cutoff <= 1)
+            material.Texturing.AlphaCutoff = cutoff;
+        if (material.Texturing.Alpha != TAlphaMode::Blend) material.Colour[3] = 1;
     }
-    return material;
+    aiString texture;
+    aiTextureType type = aiTextureType_BASE_COLOR;
+    if (m->GetTexture(type, 0, &texture) != AI_SUCCESS) {
+        type = aiTextureType_DIFFUSE;
+        if (m->GetTexture(type, 0, &texture) != AI_SUCCESS) return use;
+    }
+    material.Texturing.Image = embedded.NumberOf(texture.C_Str());
+    if (material.Texturing.Image < 0 && texture.length > 0 && texture.C_Str()[0] != '*')
+        material.TexturePath = texture.C_Str();
+    int mode = aiTextureMapMode_Wrap;
+    if (m->Get(AI_MATKEY_MAPPINGMODE_U(type, 0), mode) == AI_SUCCESS) material.Texturing.WrapU = WrapOf(mode);
+    mode = aiTextureMapMode_Wrap;
+    if (m->Get(AI_MATKEY_MAPPINGMODE_V(type, 0), mode) == AI_SUCCESS) material.Texturing.WrapV = WrapOf(mode);
+    int magnification = 0;
+    if (m->Get(AI_MATKEY_GLTF_MAPPINGFILTER_MAG(type, 0), magnification) == AI_SUCCESS)
+        material.Texturing.Pixelated = magnification == 9728;  // NEAREST
+    int set = 0;
+    if (m->Get(AI_MATKEY_UVWSRC(type, 0), set) == AI_SUCCESS && set > 0 && set < AI_MAX_NUMBER_OF_TEXTURECOORDS)
+        use.TexCoordSet = static_cast<unsigned>(set);
+    aiUVTransform transform;
+    if (m->Get(AI_MATKEY_UVTRANSFORM(type, 0), transform) == AI_SUCCESS) {
+        const std::array<double, 2> translation{transform.mTranslation.x, transform.mTranslation.y};
+        const std::array<double, 2> scaling{transform.mScaling.x, transform.mScaling.y};
+        use.TexCoordMap = gltf ? FromAssimpGltf(translation, scaling, transform.mRotation)
+                               : FromAssimp(translation, scaling, transform.mRotation);
+        for (double value : use.TexCoordMap.M)
+            if (!std::isfinite(value)) use.TexCoordMap = {};
+    }
+    return use;
 }
 
 // A mesh where a node of the scene puts it: the node's transform and those of the nodes above it.
@@ -134,11 +245,11 @@ bool IsSoup(const aiMesh& mesh) {
     return mesh.mNumFaces > 1 && mesh.mNumVertices >= corners;
 }
 
-TReadMesh ConvertMesh(const aiScene& scene, const TInstance& instance) {
+TReadMesh ConvertMesh(const MaterialUse& material, const TInstance& instance) {
     const aiMesh& mesh = *instance.Mesh;
     TReadMesh out;
     out.Primitive = PrimitiveOf(mesh);
-    out.Material = MaterialOf(scene, mesh.mMaterialIndex);
+    out.Material = material.Material;
     const unsigned count = mesh.mNumVertices;
     const auto& t = instance.Transform;
     out.Positions.resize(3 * std::size_t{count});
@@ -167,12 +278,17 @@ TReadMesh ConvertMesh(const aiScene& scene, const TInstance& instance) {
             colour[3] = 255;
         }
     }
-    if (mesh.mTextureCoords[0] != nullptr) {
+    // The set the base colour's image is drawn by, or the first where the mesh has not that one.
+    const aiVector3D* texCoords = mesh.mTextureCoords[material.TexCoordSet] != nullptr
+                                      ? mesh.mTextureCoords[material.TexCoordSet]
+                                      : mesh.mTextureCoords[0];
+    if (texCoords != nullptr) {
         out.TexCoords.resize(2 * std::size_t{count});
         for (unsigned v = 0; v < count; ++v) {
-            out.TexCoords[2 * v] = mesh.mTextureCoords[0][v].x;
-            out.TexCoords[2 * v + 1] = mesh.mTextureCoords[0][v].y;
+            out.TexCoords[2 * v] = texCoords[v].x;
+            out.TexCoords[2 * v + 1] = texCoords[v].y;
         }
+        if (!material.TexCoordMap.IsIdentity()) material.TexCoordMap.Apply(out.TexCoords.data(), count);
     }
     const std::size_t per = IndicesPerPrimitive(out.Primitive);
     if (mesh.mNumFaces == 0) {
@@ -254,6 +370,34 @@ void PrepareFaces(aiScene& scene) {
     }
 }
 
+// The side the file says is up: FBX records it (assimp keeps its "UpAxis"), Blender's files are made
+// with +z up and assimp leaves them so; nothing for the others (assimp turns COLLADA's up to +y, and
+// glTF's is +y).
+void UpAxisOf(const aiScene& scene, TReadScene& read) {
+    if (scene.mMetaData == nullptr) return;
+    int axis = -1, sign = 1;
+    aiString format;
+    if (scene.mMetaData->Get("UpAxis", axis) && axis >= 0 && axis <= 2) {
+        if (!scene.mMetaData->Get("UpAxisSign", sign) || (sign != 1 && sign != -1)) sign = 1;
+        read.UpAxis = axis;
+        read.UpSign = sign;
+    } else if (scene.mMetaData->Get("SourceAsset_Format", format) &&
+               std::string(format.C_Str()).rfind("Blender 3D Importer", 0) == 0) {
+        read.UpAxis = 2;
+        read.UpSign = 1;
+    }
+}
+
+// Whether the file is of a format whose files hold no materials (OFF, and the kinds the own readers
+// take where they leave a file to assimp).
+bool HasNoMaterials(const std::string& path) {
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == "off" || extension == "stl" || extension == "ply" || extension == "xyz";
+}
+
 // What assimp says, shortened to its first line, or in plainer words where it ran out of memory.
 std::string ImportFailure(const char* error) {
     std::string said = error != nullptr ? error : "";
@@ -265,7 +409,8 @@ std::string ImportFailure(const char* error) {
 
 }  // namespace
 
-TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bool leaveSceneToExit) {
+TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bool leaveSceneToExit,
+                          const std::optional<std::string>& text) {
     auto owned = std::make_unique<Assimp::Importer>();
     Assimp::Importer& importer = *owned;
     // Released on the way out, by a return or an exception alike.
@@ -284,7 +429,15 @@ TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bo
     try {
         // The faces are checked before any post-processing step reads them: those steps trust their
         // indices. (assimp's own validation would also refuse point clouds, whose meshes have no faces.)
-        scene = importer.ReadFile(path, 0);
+        if (text) {
+            // By the name's extension, as ReadFile would choose; the files the text names are looked
+            // for where the program runs, as assimp has no folder for a file read from memory.
+            const std::size_t dot = path.rfind('.');
+            const std::string hint = dot == std::string::npos ? "" : path.substr(dot + 1);
+            scene = importer.ReadFileFromMemory(text->data(), text->size(), 0, hint.c_str());
+        } else {
+            scene = importer.ReadFile(path, 0);
+        }
         if (scene != nullptr) {
             CheckFaces(*scene);
             // The scene is the importer's, and post-processing changes it in place anyway.
@@ -297,8 +450,26 @@ TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bo
     } catch (const std::bad_alloc&) {
         throw TLoadError("not enough memory to read it");
     }
-    if (scene == nullptr) throw TLoadError(ImportFailure(importer.GetErrorString()));
+    if (scene == nullptr) {
+        // A name's extension that no reader takes, where a reader that guessed at the contents then
+        // failed: the format is unknown, whatever that reader says (a VRML file is not a bad BLEND).
+        const std::size_t dot = path.rfind('.');
+        const bool extension = dot != std::string::npos && path.find('/', dot) == std::string::npos && dot + 1 < path.size();
+        if (extension && !importer.IsExtensionSupported(path.substr(dot)))
+            throw TLoadError("unknown file format (the installed assimp reads no " + path.substr(dot) + " files)");
+        throw TLoadError(ImportFailure(importer.GetErrorString()));
+    }
     TReadScene read;
-    for (const TInstance& instance : CollectInstances(*scene)) read.Meshes.push_back(ConvertMesh(*scene, instance));
+    UpAxisOf(*scene, read);
+    EmbeddedImages embedded(*scene, read);
+    std::vector<MaterialUse> materials;
+    // Formats without materials get the viewer's neutral one, not the grey assimp's reader makes up.
+    if (!HasNoMaterials(path))
+        for (unsigned m = 0; m < scene->mNumMaterials; ++m) materials.push_back(MaterialOf(*scene, m, embedded));
+    const MaterialUse none;
+    for (const TInstance& instance : CollectInstances(*scene)) {
+        const unsigned m = instance.Mesh->mMaterialIndex;
+        read.Meshes.push_back(ConvertMesh(m < materials.size() ? materials[m] : none, instance));
+    }
     return read;
 }

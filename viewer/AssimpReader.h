@@ -4,6 +4,7 @@
 #include "ModelLoader.h"
 #include "ReadMesh.h"
 
+#include <optional>
 #include <string>
 
 // Every mesh as often as the scene's nodes put it, under their transforms; polygons triangulated (a
@@ -11,4 +12,6 @@
 // opened only where they are regular files. With leaveSceneToExit, assimp's scene is left for the
 // process's end to take: a reader process that exits right after saves freeing its millions of small
 // pieces one by one. Throws TLoadError.
-TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bool leaveSceneToExit);
+// With text, that text is read in place of the file's bytes (as the file's UTF-8, where it is UTF-16).
+TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bool leaveSceneToExit,
+                          const std::optional<std::string>& text = std::nullopt);

@@ -113,8 +113,11 @@ std::optional<TModelPart> MakeLightPart(const TPartView& part, int grid) {
         return static_cast<std::size_t>((CellTable::Mix(key) >> 40) % pieces);
     };
     std::vector<std::vector<std::uint32_t>> local(pieces);  // each piece's vertices' cells, within it
-    constexpr int Fields = 11;  // x, y, z, nx, ny, nz, r, g, b, a and the count of a cell's vertices
+    // x, y, z, nx, ny, nz, r, g, b, a, u, v and the count of a cell's vertices
+    constexpr int Fields = 13, Count = 12;
     std::vector<std::vector<double>> sums(pieces);
+    // Texture coordinates are kept where an image is drawn by them.
+    const float* texCoords = part.Texturing.Image >= 0 ? part.TexCoords : nullptr;
     std::vector<std::uint8_t> pieceOf(vertices);
     ParallelFor(vertices, [&](std::size_t, std::size_t first, std::size_t end) {
         for (std::size_t v = first; v < end; ++v)
@@ -135,7 +138,9 @@ std::optional<TModelPart> MakeLightPart(const TPartView& part, int grid) {
                 for (int i = 0; i < 3; ++i) s[3 + i] += part.Normals[3 * v + i];
             if (part.Colours)
                 for (int i = 0; i < 4; ++i) s[6 + i] += part.Colours[4 * v + i];
-            s[10] += 1;
+            if (texCoords)
+                for (int i = 0; i < 2; ++i) s[10 + i] += texCoords[2 * v + i];
+            s[Count] += 1;
         }
     });
     std::vector<std::size_t> offset(pieces + 1, 0);
@@ -156,11 +161,12 @@ std::optional<TModelPart> MakeLightPart(const TPartView& part, int grid) {
     light.Positions.resize(3 * count);
     if (part.Normals) light.Normals.resize(3 * count);
     if (part.Colours) light.Colours.resize(4 * count);
+    if (texCoords) light.TexCoords.resize(2 * count);
     ParallelFor(pieces, pieces, [&](std::size_t, std::size_t piece, std::size_t) {
         for (std::size_t i = 0; i < sums[piece].size() / Fields; ++i) {
             const double* sum = &sums[piece][Fields * i];
             const std::size_t cell = offset[piece] + i;
-            for (int k = 0; k < 3; ++k) light.Positions[3 * cell + k] = static_cast<float>(sum[k] / sum[10]);
+            for (int k = 0; k < 3; ++k) light.Positions[3 * cell + k] = static_cast<float>(sum[k] / sum[Count]);
             if (part.Normals) {
                 const double length = std::hypot(sum[3], sum[4], sum[5]);
                 for (int k = 0; k < 3; ++k)
@@ -170,7 +176,10 @@ std::optional<TModelPart> MakeLightPart(const TPartView& part, int grid) {
             }
             if (part.Colours)
                 for (int k = 0; k < 4; ++k)
-                    light.Colours[4 * cell + k] = static_cast<std::uint8_t>(std::lround(sum[6 + k] / sum[10]));
+                    light.Colours[4 * cell + k] = static_cast<std::uint8_t>(std::lround(sum[6 + k] / sum[Count]));
+            if (texCoords)
+                for (int k = 0; k < 2; ++k)
+                    light.TexCoords[2 * cell + k] = static_cast<float>(sum[10 + k] / sum[Count]);
         }
     });
     Free(sums);

@@ -1,7 +1,8 @@
 // A light copy of a large triangle mesh, drawn in its place while the view moves: the vertices are
 // gathered into the cells of a grid over the unit box, each cell's becoming one vertex at their mean
-// (with their mean normal and colour), and a triangle is kept where its corners fall into three
-// different cells, once for each such three. One pass over the mesh, with memory for the cells only.
+// (with their mean normal, colour and, where an image is drawn by them, texture coordinates), and a
+// triangle is kept where its corners fall into three different cells, once for each such three.
+// One pass over the mesh, with memory for the cells only.
 #pragma once
 
 #include "Model.h"

@@ -5,6 +5,7 @@
 #include "ModelFiles.h"
 #include "ModelLoader.h"
 #include "ModelReaderProcess.h"
+#include "ModelWarnings.h"
 #include "OutputFile.h"
 #include "PictureWindowSystem.h"
 #include "PngEncoder.h"
@@ -106,18 +107,22 @@ int WritePicture(const TViewerOptions& options, TModelReaderProcess& reader) {
     } catch (const TLoadError& error) {
         return Refuse(options.File, error.what());
     }
-    if (model.SkippedVertices > 0)
-        std::cerr << "kadrix-view: " << PrintableText(options.File) << ": left out " << model.SkippedVertices
-                  << (model.SkippedVertices == 1 ? " vertex" : " vertices")
-                  << " whose coordinates are not finite, and what used them\n";
+    for (const std::string& line : ModelWarnings(model))
+        std::cerr << "kadrix-view: " << PrintableText(options.File) << ": " << PrintableText(line) << '\n';
     Present(*form, options);
     form->SetModel(model, options.File);
     if (!options.View.empty()) form->SetView(*kadrix::ViewFromText(options.View));
     try {
         SetFatalSignalActivity("drawing the picture");
-        const std::vector<std::uint8_t> png =
-            EncodePng(options.Width, options.Height, options.Transparent ? 4 : 3,
-                      form->RenderPicture(options.Width, options.Height, options.Transparent, options.Antialiasing));
+        const int channels = options.Transparent ? 4 : 3;
+        const std::vector<std::uint8_t> pixels =
+            form->RenderPicture(options.Width, options.Height, options.Transparent, options.Antialiasing);
+        // A model smaller than a pixel of the picture, or wholly outside the view asked for, draws
+        // nothing: no picture of the background alone as if it were the model's.
+        if (!ShowsAnything(pixels, channels, form->KolorTla()))
+            return Refuse(options.File, "has nothing to show in a " + std::to_string(options.Width) + "x" +
+                                            std::to_string(options.Height) + " picture of this view (smaller than a pixel, or out of view)");
+        const std::vector<std::uint8_t> png = EncodePng(options.Width, options.Height, channels, pixels);
         SetFatalSignalActivity("writing the picture");
         WriteOutputFile(options.Output, png);
     } catch (const std::bad_alloc&) {

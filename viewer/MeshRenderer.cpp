@@ -48,6 +48,7 @@ void TMeshRenderer::LoadBufferFunctions() {
 }
 
 void TMeshRenderer::Release() {
+    textures_.Release();
     if (UsesBufferObjects())
         for (const Part& part : parts_) {
             const GLuint names[2] = {part.Vertices, part.Indices};
@@ -65,9 +66,16 @@ void TMeshRenderer::UploadPart(const TPartView& source, THandedOverModel* handed
     for (int i = 0; i < 4; ++i) part.Colour[i] = source.Colour[i];
     part.HasNormals = source.Normals != nullptr;
     part.HasColours = source.Colours != nullptr;
+    part.Texturing = source.Texturing;
+    // Texture coordinates are taken where they draw an image.
+    part.Textured = source.TexCoords != nullptr && textures_.Has(source.Texturing.Image) &&
+                    source.Primitive == TPrimitive::Triangles;
+    part.Translucent = source.Texturing.Alpha == TAlphaMode::Blend &&
+                       (source.Colour[3] < 1 || (part.Textured && textures_.Translucent(source.Texturing.Image)));
     const std::size_t positions = 3 * sizeof(float) * source.Vertices;
     const std::size_t normals = part.HasNormals ? positions : 0;
     const std::size_t colours = part.HasColours ? 4 * source.Vertices : 0;
+    const std::size_t texCoords = part.Textured ? 2 * sizeof(float) * source.Vertices : 0;
     const std::size_t indices = sizeof(std::uint32_t) * source.IndexCount;
     if (UsesBufferObjects()) {
         // One buffer with the positions, then the normals, then the colours; one with the indices.
@@ -75,6 +83,7 @@ void TMeshRenderer::UploadPart(const TPartView& source, THandedOverModel* handed
         // at once beside it.
         part.NormalsAt = positions;
         part.ColoursAt = positions + normals;
+        part.TexCoordsAt = positions + normals + colours;
         GLuint names[2];
         buffers_.GenBuffers(2, names);
         part.Vertices = names[0];
@@ -90,11 +99,12 @@ void TMeshRenderer::UploadPart(const TPartView& source, THandedOverModel* handed
             }
         };
         buffers_.BindBuffer(ArrayBuffer, part.Vertices);
-        buffers_.BufferData(ArrayBuffer, static_cast<std::ptrdiff_t>(positions + normals + colours), nullptr,
-                            StaticDraw);
+        buffers_.BufferData(ArrayBuffer, static_cast<std::ptrdiff_t>(positions + normals + colours + texCoords),
+                            nullptr, StaticDraw);
         copy(ArrayBuffer, 0, positions, source.Positions);
         copy(ArrayBuffer, part.NormalsAt, normals, source.Normals);
         copy(ArrayBuffer, part.ColoursAt, colours, source.Colours);
+        copy(ArrayBuffer, part.TexCoordsAt, texCoords, source.TexCoords);
         buffers_.BindBuffer(ElementArrayBuffer, part.Indices);
         buffers_.BufferData(ElementArrayBuffer, static_cast<std::ptrdiff_t>(indices), nullptr, StaticDraw);
         copy(ElementArrayBuffer, 0, indices, source.Indices);
@@ -104,6 +114,7 @@ void TMeshRenderer::UploadPart(const TPartView& source, THandedOverModel* handed
         part.Arrays.Positions.assign(source.Positions, source.Positions + 3 * source.Vertices);
         if (source.Normals) part.Arrays.Normals.assign(source.Normals, source.Normals + 3 * source.Vertices);
         if (source.Colours) part.Arrays.Colours.assign(source.Colours, source.Colours + 4 * source.Vertices);
+        if (part.Textured) part.Arrays.TexCoords.assign(source.TexCoords, source.TexCoords + 2 * source.Vertices);
         if (source.Indices) part.Arrays.Indices.assign(source.Indices, source.Indices + source.IndexCount);
     }
     if (source.LightFor >= 0 && static_cast<std::size_t>(source.LightFor) < parts_.size())
@@ -114,6 +125,18 @@ void TMeshRenderer::UploadPart(const TPartView& source, THandedOverModel* handed
 void TMeshRenderer::Upload(TModel& model) {
     Release();
     LoadBufferFunctions();
+    blendFuncSeparate_ = nullptr;
+    if (HasGLVersion(1, 4)) FindGLFunction(blendFuncSeparate_, "glBlendFuncSeparate", "");
+    // The images first: whether a part is translucent depends on its image.
+    if (model.HandedOver) {
+        THandedOverModel& handed = *model.HandedOver;
+        textures_.Upload(handed.Images(), [&](std::size_t image) { handed.ReleaseImage(image); });
+    } else {
+        std::vector<TImageView> images;
+        for (const TImage& image : model.Images) images.push_back(ViewOf(image));
+        textures_.Upload(images);
+        model.Images.clear();
+    }
     // The model's own parts come before the light copies, whose numbers count those alone.
     for (int pass = 0; pass < 2; ++pass) {
         if (model.HandedOver) {
@@ -144,7 +167,7 @@ bool TMeshRenderer::HasLightCopies() const {
     return false;
 }
 
-void TMeshRenderer::DrawPart(const Part& part, TCull cull, std::size_t every) const {
+void TMeshRenderer::DrawPart(const Part& part, TCull cull, std::size_t every, bool plain) const {
     const bool buffered = UsesBufferObjects();
     // Offsets into the bound buffer, or the arrays' own addresses.
     const auto at = [&](std::size_t offset, const void* data) {
@@ -167,6 +190,19 @@ void TMeshRenderer::DrawPart(const Part& part, TCull cull, std::size_t every) co
         glColorPointer(4, GL_UNSIGNED_BYTE, every > 1 ? step * 4 : 0, at(part.ColoursAt, part.Arrays.Colours.data()));
     } else {
         glColor4fv(part.Colour);
+    }
+    const bool textured = part.Textured && !plain;
+    if (textured) {
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(2, GL_FLOAT, 0, at(part.TexCoordsAt, part.Arrays.TexCoords.data()));
+        glEnable(GL_TEXTURE_2D);
+        textures_.Bind(part.Texturing);
+        // The highlight added after the image, so that a dark image still shines.
+        if (HasGLVersion(1, 2)) glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
+        if (part.Texturing.Alpha == TAlphaMode::Mask) {
+            glEnable(GL_ALPHA_TEST);
+            glAlphaFunc(GL_GEQUAL, part.Texturing.AlphaCutoff);
+        }
     }
     const bool lit = part.Primitive == TPrimitive::Triangles;
     if (!lit) glDisable(GL_LIGHTING);  // points and lines have no normals to light them by
@@ -194,6 +230,13 @@ void TMeshRenderer::DrawPart(const Part& part, TCull cull, std::size_t every) co
     }
     if (!lit) glEnable(GL_LIGHTING);
     if (part.Primitive == TPrimitive::Lines) glLineWidth(1);
+    if (textured) {
+        glDisable(GL_ALPHA_TEST);
+        if (HasGLVersion(1, 2)) glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SINGLE_COLOR);
+        glDisable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
@@ -203,17 +246,41 @@ void TMeshRenderer::DrawPart(const Part& part, TCull cull, std::size_t every) co
     }
 }
 
-void TMeshRenderer::Draw(bool light) const {
+void TMeshRenderer::Draw(bool light, bool plain) const {
     std::array<double, 16> modelview, projection;
     glGetDoublev(GL_MODELVIEW_MATRIX, modelview.data());
     glGetDoublev(GL_PROJECTION_MATRIX, projection.data());
     glPointSize(PointSize);
-    for (std::size_t p = 0; p < ownParts_; ++p) {
-        const Part& own = parts_[p];
-        const Part& part = light && own.Light >= 0 ? parts_[static_cast<std::size_t>(own.Light)] : own;
-        const std::size_t every =
-            light && part.IndexCount == 0 ? (static_cast<std::size_t>(part.Drawn) + LightPoints - 1) / LightPoints : 1;
-        DrawPart(part, FacesToCull(part.Surface, modelview, projection), std::max<std::size_t>(every, 1));
+    // The opaque parts, then the translucent ones over them.
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool translucent = pass == 1;
+        if (translucent) {
+            glEnable(GL_BLEND);
+            // The alpha kept as coverage, for a picture with a transparent background.
+            if (blendFuncSeparate_)
+                blendFuncSeparate_(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            else
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        }
+        for (std::size_t p = 0; p < ownParts_; ++p) {
+            const Part& own = parts_[p];
+            if ((own.Translucent && !plain) != translucent) continue;
+            const Part& part = light && own.Light >= 0 ? parts_[static_cast<std::size_t>(own.Light)] : own;
+            const std::size_t every = light && part.IndexCount == 0
+                                          ? (static_cast<std::size_t>(part.Drawn) + LightPoints - 1) / LightPoints
+                                          : 1;
+            const TCull cull = FacesToCull(part.Surface, modelview, projection);
+            // Of a closed translucent surface, the far side first, then the near one over it.
+            if (translucent && cull != TCull::None)
+                DrawPart(part, cull == TCull::Back ? TCull::Front : TCull::Back, std::max<std::size_t>(every, 1),
+                         plain);
+            DrawPart(part, cull, std::max<std::size_t>(every, 1), plain);
+        }
+        if (translucent) {
+            glDepthMask(GL_TRUE);
+            glDisable(GL_BLEND);
+        }
     }
     glPointSize(1);
 }

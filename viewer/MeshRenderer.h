@@ -2,11 +2,14 @@
 // (OpenGL 1.5, or the ARB extension), else from vertex arrays; one draw call per part, or per batch of
 // a large part. The faces of a closed surface that the view turns away are left out where they are
 // all hidden. While the view moves, large parts may be drawn from their light copies instead (see
-// LightMesh.h), and large point clouds by every so many of their points.
+// LightMesh.h), and large point clouds by every so many of their points. Textured parts take their
+// image's colours times their lit colour; translucent parts (of an opacity below 1, or an image with
+// alpha) are drawn after the opaque ones, blended, without writing depth.
 #pragma once
 
 #include "FaceCulling.h"
 #include "Model.h"
+#include "ModelTextures.h"
 
 #include <GL/gl.h>
 
@@ -25,9 +28,10 @@ public:
     // part by part as they are taken.
     void Upload(TModel& model);
     // Draws every part: triangles lit, points and lines in their colours unlit; with light, the
-    // light copies where there are any. Leaves the lighting, the arrays, the buffer bindings and face
-    // culling as it found them (lighting on, culling off).
-    void Draw(bool light = false) const;
+    // light copies where there are any; plain, in their colours alone, without images or blending
+    // (for lines drawn over the surfaces). Leaves the lighting, the arrays, the buffer bindings,
+    // texturing, blending and face culling as it found them (lighting on, the others off).
+    void Draw(bool light = false, bool plain = false) const;
     // Whether Draw(true) draws less than Draw(false).
     bool HasLightCopies() const;
 
@@ -51,8 +55,12 @@ private:
         GLsizei Drawn;       // indices, or vertices in turn
         GLfloat Colour[4];
         bool HasNormals, HasColours;
-        // With buffer objects, the byte offsets of the normals and colours in the vertex buffer.
-        std::size_t NormalsAt = 0, ColoursAt = 0;
+        bool Textured;  // drawn with its image, by its texture coordinates
+        bool Translucent;
+        TTexturing Texturing;
+        // With buffer objects, the byte offsets of the normals, colours and texture coordinates in
+        // the vertex buffer.
+        std::size_t NormalsAt = 0, ColoursAt = 0, TexCoordsAt = 0;
         GLuint Vertices = 0, Indices = 0;
         TModelPart Arrays;  // without buffer objects, the data itself
         int Light = -1;     // the part that stands in for this one while the view moves
@@ -69,9 +77,11 @@ private:
     void Release();
     // Copies the part in; where it is handed over, its pages are given back as they are copied.
     void UploadPart(const TPartView& source, THandedOverModel* handed);
-    void DrawPart(const Part& part, TCull cull, std::size_t every) const;
+    void DrawPart(const Part& part, TCull cull, std::size_t every, bool plain) const;
 
     BufferFunctions buffers_;
+    void (*blendFuncSeparate_)(GLenum, GLenum, GLenum, GLenum) = nullptr;
+    TModelTextures textures_;
     std::vector<Part> parts_;  // the model's own, then the light copies
     std::size_t ownParts_ = 0;
 };

@@ -19,13 +19,40 @@ inline std::size_t IndicesPerPrimitive(TPrimitive primitive) {
 // corners) are on.
 enum class TSurface { Open, ClosedOutward, ClosedInward };
 
-// What a part's surface is made of: a colour, and an image whose colours it may take instead (by the
-// vertices' texture coordinates). The viewer draws the colour; the image is carried for a renderer
-// that draws textures.
+// An image's pixels as OpenGL takes them: red, green, blue (and alpha) bytes, rows from the bottom.
+struct TImage {
+    std::uint32_t Width = 0, Height = 0;
+    std::uint32_t Channels = 4;  // 3 or 4
+    bool Translucent = false;    // some pixel's alpha is below 255
+    std::vector<std::uint8_t> Pixels;
+};
+
+// What a texture shows beyond its image's edges.
+enum class TWrap : std::uint8_t { Repeat, Clamp, Mirror };
+
+// What the alpha of a part's colour and image means: coverage to blend by, nothing (the part is
+// opaque), or a mask that shows the part where it reaches the cutoff.
+enum class TAlphaMode : std::uint8_t { Blend, Opaque, Mask };
+
+// How a part's surface takes its colours from one of the model's images (multiplied by its own), and
+// what its alpha means.
+struct TTexturing {
+    int Image = -1;  // of the model's images, or -1 for none
+    TWrap WrapU = TWrap::Repeat, WrapV = TWrap::Repeat;
+    bool Pixelated = false;  // magnified texel by texel rather than smoothly
+    TAlphaMode Alpha = TAlphaMode::Blend;
+    float AlphaCutoff = 0.5f;  // for a mask
+};
+
+// What a part's surface is made of: a colour (its alpha the opacity), and an image whose colours it
+// takes by the vertices' texture coordinates. A reader names the image by TexturePath or
+// EmbeddedTexture, or (Texturing.Image) as one of the images it read; the viewer's own steps decode
+// them into the model's images.
 struct TMaterial {
     std::array<float, 4> Colour{0.8f, 0.8f, 0.8f, 1.0f};
     std::string TexturePath;                    // the base colour's image file, as the model names it, or empty
     std::vector<std::uint8_t> EmbeddedTexture;  // or the image file's bytes, where the model holds them
+    TTexturing Texturing;
 };
 
 struct TModelPart {
@@ -56,6 +83,7 @@ struct TPartView {
     TSurface Surface = TSurface::Open;
     int LightFor = -1;
     std::array<float, 4> Colour{};
+    TTexturing Texturing;
     const float* Positions = nullptr;
     const float* Normals = nullptr;          // or none
     const std::uint8_t* Colours = nullptr;   // or none
@@ -70,6 +98,7 @@ TPartView ArraysOf(const Arrays& part) {
     TPartView view;
     view.Primitive = part.Primitive;
     view.Colour = part.Material.Colour;
+    view.Texturing = part.Material.Texturing;
     view.Positions = part.Positions.data();
     view.Normals = part.Normals.empty() ? nullptr : part.Normals.data();
     view.Colours = part.Colours.empty() ? nullptr : part.Colours.data();
@@ -87,21 +116,43 @@ inline TPartView ViewOf(const TModelPart& part) {
     return view;
 }
 
+// An image's pixels wherever they live.
+struct TImageView {
+    std::uint32_t Width = 0, Height = 0, Channels = 4;
+    bool Translucent = false;
+    const std::uint8_t* Pixels = nullptr;
+};
+
+inline TImageView ViewOf(const TImage& image) {
+    return {image.Width, image.Height, image.Channels, image.Translucent, image.Pixels.data()};
+}
+
 class THandedOverModel;
 
 struct TModel {
     std::vector<TModelPart> Parts;
+    std::vector<TImage> Images;  // that the parts' texturing names
+    // What the viewer is to say about the model it shows (an image left out), a line each.
+    std::vector<std::string> Warnings;
     // Or the parts as the reader's process handed them over, mapped (see ModelTransfer.h).
     std::shared_ptr<THandedOverModel> HandedOver;
     std::size_t Vertices = 0;  // drawn vertices of all parts
     std::size_t Triangles = 0;
     std::size_t Lines = 0;
     std::size_t Points = 0;
-    // The bounding sphere in the file's own units, before the model was moved into the unit sphere.
+    // The bounding sphere of the model's bulk in the file's own units, before the model was moved into
+    // the unit sphere: of every vertex, unless a few lie so far out that the rest would shrink to a dot
+    // (then of those between the first and last two hundredth of each axis).
     std::array<double, 3> Centre{};
     double Radius = 1;
-    // The bounding box once the model is in the unit sphere.
+    // The bounding box of that bulk once the model is in the unit sphere, and of every vertex (larger
+    // where some lie far out).
     std::array<float, 3> BoxLow{}, BoxHigh{};
+    std::array<float, 3> WholeLow{}, WholeHigh{};
+    // The side the file says is up (as its format or its own data records it): axis 0, 1 or 2 with
+    // its sign; -1 where it says nothing.
+    int UpAxis = -1;
+    int UpSign = 1;
     // Vertices left out because a coordinate was not finite, with what used them.
     std::size_t SkippedVertices = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "FatalSignals.h"
 #include "ModelLoader.h"
+#include "ModelWarnings.h"
 #include "PrintableText.h"
 #include "Visibility.h"
 
@@ -33,10 +34,8 @@ bool TModelBrowser::Show(TModelReaderProcess& reader, bool keepView) {
         SetFatalSignalActivity("reading it");
         TModel model = reader.Wait();
         if (const std::string why = WhyNothingShows(model); !why.empty()) throw TLoadError(why);
-        if (model.SkippedVertices > 0)
-            std::cerr << "kadrix-view: " << PrintableText(path) << ": left out " << model.SkippedVertices
-                      << (model.SkippedVertices == 1 ? " vertex" : " vertices")
-                      << " whose coordinates are not finite, and what used them\n";
+        for (const std::string& line : ModelWarnings(model))
+            std::cerr << "kadrix-view: " << PrintableText(path) << ": " << PrintableText(line) << '\n';
         SetFatalSignalActivity("showing it");
         form_.SetModel(model, path, keepView, PlaceInCaption());
         return true;

@@ -5,12 +5,14 @@
 #include "HeaderClaims.h"
 #include "LightMesh.h"
 #include "MappedFile.h"
+#include "ModelImages.h"
 #include "ModelTransfer.h"
 #include "ObjReader.h"
 #include "ParallelFor.h"
 #include "PlyReader.h"
 #include "SoupWelding.h"
 #include "StlReader.h"
+#include "TextEncoding.h"
 #include "VertexNormals.h"
 
 #include <sys/mman.h>
@@ -73,11 +75,37 @@ std::size_t LeaveOutNonFinite(TReadMesh& mesh) {
     return skipped;
 }
 
-// The sphere about the centre of the bounding box of every finite vertex, reaching the farthest.
+// The per-axis values between which all but a share of a sample of the vertices lie: the box of the
+// model's bulk. The sample (every n-th vertex, at most about a million) is taken the same way each time.
+std::pair<std::array<double, 3>, std::array<double, 3>> BulkBox(const TReadScene& scene, std::size_t vertices,
+                                                                   double share) {
+    const std::size_t step = std::max<std::size_t>(1, vertices / (1 << 20));
+    std::array<std::vector<float>, 3> values;
+    for (const TReadMesh& mesh : scene.Meshes)
+        for (std::size_t v = 0; v < mesh.VertexCount(); v += step)
+            for (int i = 0; i < 3; ++i) values[i].push_back(mesh.Positions[3 * v + i]);
+    std::array<double, 3> low{}, high{};
+    for (int i = 0; i < 3; ++i) {
+        std::vector<float>& axis = values[i];
+        // At least the one farthest out on each side: a single stray vertex among a few is one.
+        const std::size_t cut = std::max<std::size_t>(1, static_cast<std::size_t>(share * static_cast<double>(axis.size())));
+        std::nth_element(axis.begin(), axis.begin() + static_cast<std::ptrdiff_t>(cut), axis.end());
+        low[i] = axis[cut];
+        std::nth_element(axis.begin(), axis.end() - 1 - static_cast<std::ptrdiff_t>(cut), axis.end());
+        high[i] = axis[axis.size() - 1 - cut];
+    }
+    return {low, high};
+}
+
+// The sphere about the centre of a box, reaching the farthest vertex inside it: of every finite
+// vertex, or of the bulk's where a few stray vertices lie so far out (ten times the bulk's size on an
+// axis) that framing them would shrink the rest to a dot. Those then lie outside the unit sphere.
 void FindBoundingSphere(const TReadScene& scene, TModel& model) {
     constexpr double Huge = std::numeric_limits<double>::max();
     std::array<double, 3> low{Huge, Huge, Huge}, high{-Huge, -Huge, -Huge};
-    for (const TReadMesh& mesh : scene.Meshes)
+    std::size_t vertices = 0;
+    for (const TReadMesh& mesh : scene.Meshes) {
+        vertices += mesh.VertexCount();
         for (std::size_t v = 0; v < mesh.VertexCount(); ++v) {
             const float* p = &mesh.Positions[3 * v];
             for (int i = 0; i < 3; ++i) {
@@ -85,20 +113,38 @@ void FindBoundingSphere(const TReadScene& scene, TModel& model) {
                 high[i] = std::max<double>(high[i], p[i]);
             }
         }
+    }
     if (low[0] > high[0]) return;
-    for (int i = 0; i < 3; ++i) model.Centre[i] = low[i] / 2 + high[i] / 2;
+    std::array<double, 3> frameLow = low, frameHigh = high;
+    if (vertices >= 20) {
+        const auto [bulkLow, bulkHigh] = BulkBox(scene, vertices, 0.005);
+        // The bulk's size on its largest axis measures what is far: a flat model's thin axis does not.
+        double bulkSize = 0;
+        for (int i = 0; i < 3; ++i) bulkSize = std::max(bulkSize, bulkHigh[i] - bulkLow[i]);
+        bool stray = false;
+        for (int i = 0; i < 3; ++i)
+            stray = stray || (high[i] - low[i]) > 10 * std::max(bulkHigh[i] - bulkLow[i], 0.01 * bulkSize);
+        if (stray && bulkSize > 0) frameLow = bulkLow, frameHigh = bulkHigh;
+    }
+    for (int i = 0; i < 3; ++i) model.Centre[i] = frameLow[i] / 2 + frameHigh[i] / 2;
     double farthest = 0;
     for (const TReadMesh& mesh : scene.Meshes)
         for (std::size_t v = 0; v < mesh.VertexCount(); ++v) {
             const float* p = &mesh.Positions[3 * v];
+            bool inside = true;
+            for (int i = 0; i < 3; ++i) inside = inside && p[i] >= frameLow[i] && p[i] <= frameHigh[i];
+            if (!inside) continue;
             const double dx = p[0] - model.Centre[0], dy = p[1] - model.Centre[1], dz = p[2] - model.Centre[2];
             farthest = std::max(farthest, dx * dx + dy * dy + dz * dz);
         }
     // A model of one point, or of points all in one place, is framed as a sphere of unit radius.
     model.Radius = farthest > 0 && std::isfinite(farthest) ? std::sqrt(farthest) : 1;
+    const auto unit = [&](double x, int i) { return static_cast<float>((x - model.Centre[i]) / model.Radius); };
     for (int i = 0; i < 3; ++i) {
-        model.BoxLow[i] = static_cast<float>((low[i] - model.Centre[i]) / model.Radius);
-        model.BoxHigh[i] = static_cast<float>((high[i] - model.Centre[i]) / model.Radius);
+        model.BoxLow[i] = unit(frameLow[i], i);
+        model.BoxHigh[i] = unit(frameHigh[i], i);
+        model.WholeLow[i] = unit(low[i], i);
+        model.WholeHigh[i] = unit(high[i], i);
     }
 }
 
@@ -137,9 +183,10 @@ void WriteAndFree(TModelWriter& out, std::vector<T>& values) {
 }
 
 // Welds, leaves out what is not finite, makes normals, moves the model into the unit sphere and
-// writes it, with light copies of its large parts, each array freed once written.
-bool FinishAndWrite(TReadScene& scene, int fd) {
+// writes it, with light copies of its large parts and its images, each array freed once written.
+bool FinishAndWrite(TReadScene& scene, TModelImages& images, int fd) {
     TModel model;
+    model.Warnings = std::move(images.Warnings);
     std::size_t finiteVertices = 0;  // used by a primitive or not
     for (TReadMesh& mesh : scene.Meshes) {
         if (mesh.Soup) WeldSoup(mesh);
@@ -158,6 +205,8 @@ bool FinishAndWrite(TReadScene& scene, int fd) {
         throw TLoadError("has no geometry to show (no mesh, point or line)");
     }
     FindBoundingSphere(scene, model);
+    model.UpAxis = scene.UpAxis;
+    model.UpSign = scene.UpSign;
     for (TReadMesh& mesh : scene.Meshes) MoveIntoUnitSphere(mesh, model);
     // Closed surfaces are found on the shared vertices: those split at a crease count as the one they
     // were split from.
@@ -232,7 +281,8 @@ bool FinishAndWrite(TReadScene& scene, int fd) {
     }
     for (std::size_t p = 0; p < light.size(); ++p) {
         if (!light[p]) continue;
-        const TModelPart& part = *light[p];
+        TModelPart& part = *light[p];
+        part.Material.Texturing = views[p].Texturing;  // drawn as its part is
         // Where the copy of a closed surface is closed too, its faces turned away need not be drawn.
         const TSurface surface =
             surfaces[p] == TSurface::Open ? TSurface::Open : FindClosedSurface(part.Positions, part.Indices);
@@ -242,6 +292,10 @@ bool FinishAndWrite(TReadScene& scene, int fd) {
         out.Array(part.Colours);
         out.Array(part.TexCoords);
         out.Array(part.Indices);
+    }
+    for (TImage& image : images.Images) {
+        out.Image(image);
+        Free(image.Pixels);
     }
     return out.Finish(model);
 }
@@ -257,7 +311,12 @@ bool HasExtension(const std::string& path, std::string_view extension) {
 // Through a reader of our own where there is one for the file's format, else through assimp.
 TReadScene ReadScene(const std::string& path, const TProgress& progress, bool leaveSceneToExit) {
     try {
-        const TMappedFile file(path);
+        const TMappedFile mapped(path);
+        // UTF-16 text read as the UTF-8 it stands for.
+        const std::optional<std::string> utf8 = Utf8FromUtf16(mapped.Data(), mapped.Size());
+        const TMappedFile converted(utf8 ? utf8->data() : nullptr, utf8 ? utf8->size() : 0);
+        const TMappedFile& file = utf8 ? converted : mapped;
+        if (utf8 && !HasExtension(path, ".obj")) return ReadWithAssimp(path, progress, leaveSceneToExit, *utf8);
         if (IsPly(file)) return ReadPly(file, progress);
         if (HasExtension(path, ".stl") && IsStl(file)) return ReadStl(file, progress);
         if (HasExtension(path, ".obj")) return ReadObj(file, path, progress);
@@ -285,7 +344,8 @@ bool StreamModel(const std::string& path, int fd, const TProgress& progress, boo
     CheckModelFile(path);
     try {
         TReadScene scene = ReadScene(path, progress, leaveSceneToExit);
-        return FinishAndWrite(scene, fd);
+        TModelImages images = LoadModelImages(scene, path);
+        return FinishAndWrite(scene, images, fd);
     } catch (const std::bad_alloc&) {
         throw TLoadError("not enough memory to read it");
     }

@@ -10,13 +10,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace {
 
-constexpr char Magic[8] = {'K', 'X', 'M', 'O', 'D', 'E', 'L', '2'};
+constexpr char Magic[8] = {'K', 'X', 'M', 'O', 'D', 'E', 'L', '4'};
 
 struct CountFields {
-    std::uint64_t Parts, Vertices, Triangles, Lines, Points, Skipped;
+    std::uint64_t Parts, Vertices, Triangles, Lines, Points, Skipped, Images;
 };
 
 struct Header {
@@ -24,14 +26,43 @@ struct Header {
     CountFields Counts;
     double Centre[3], Radius;
     float BoxLow[3], BoxHigh[3];
+    float WholeLow[3], WholeHigh[3];
+    std::int32_t UpAxis, UpSign;
 };
 
 struct PartHeader {
     std::uint32_t Primitive, Surface;
     std::int32_t LightFor;
-    std::uint32_t Unused;
+    std::int32_t Image;  // of the texturing
     float Colour[4];
+    // The texturing's wraps (two bits each), whether it is pixelated (a bit) and its alpha mode (two bits).
+    std::uint32_t Texturing;
+    float AlphaCutoff;
 };
+
+struct ImageHeader {
+    std::uint32_t Width, Height, Channels, Translucent;
+};
+
+std::uint32_t TexturingBits(const TTexturing& t) {
+    return static_cast<std::uint32_t>(t.WrapU) | static_cast<std::uint32_t>(t.WrapV) << 2 |
+           std::uint32_t{t.Pixelated} << 4 | static_cast<std::uint32_t>(t.Alpha) << 5;
+}
+
+// The texturing of a part's header; false where its bits say nothing the viewer knows.
+bool TexturingOf(const PartHeader& header, TTexturing& t) {
+    const std::uint32_t bits = header.Texturing;
+    if ((bits & 3) > 2 || (bits >> 2 & 3) > 2 || (bits >> 5) > 2 || header.Image < -1 ||
+        !(header.AlphaCutoff >= 0 && header.AlphaCutoff <= 1))
+        return false;
+    t.Image = header.Image;
+    t.WrapU = static_cast<TWrap>(bits & 3);
+    t.WrapV = static_cast<TWrap>(bits >> 2 & 3);
+    t.Pixelated = bits >> 4 & 1;
+    t.Alpha = static_cast<TAlphaMode>(bits >> 5);
+    t.AlphaCutoff = header.AlphaCutoff;
+    return true;
+}
 
 constexpr std::size_t Align(std::size_t size) { return (size + 7) & ~std::size_t{7}; }
 
@@ -74,7 +105,13 @@ void TModelWriter::EndArray() {
 }
 
 void TModelWriter::BeginPart(TPrimitive primitive, TSurface surface, const TMaterial& material, int lightFor) {
-    PartHeader header{static_cast<std::uint32_t>(primitive), static_cast<std::uint32_t>(surface), lightFor, 0, {}};
+    PartHeader header{static_cast<std::uint32_t>(primitive),
+                      static_cast<std::uint32_t>(surface),
+                      lightFor,
+                      material.Texturing.Image,
+                      {},
+                      TexturingBits(material.Texturing),
+                      material.Texturing.AlphaCutoff};
     std::copy(material.Colour.begin(), material.Colour.end(), header.Colour);
     Put(&header, sizeof header);
     PutArray(material.TexturePath.data(), material.TexturePath.size(), 1);
@@ -82,14 +119,29 @@ void TModelWriter::BeginPart(TPrimitive primitive, TSurface surface, const TMate
     ++parts_;
 }
 
+void TModelWriter::Image(const TImage& image) {
+    const ImageHeader header{image.Width, image.Height, image.Channels, image.Translucent};
+    Put(&header, sizeof header);
+    Array(image.Pixels);
+    ++images_;
+}
+
 bool TModelWriter::Finish(const TModel& model) {
+    std::string warnings;
+    for (const std::string& line : model.Warnings) warnings += line + '\n';
+    Array(warnings.data(), warnings.size());
     Header header{};
     std::memcpy(header.Magic, Magic, sizeof Magic);
-    header.Counts = {parts_, model.Vertices, model.Triangles, model.Lines, model.Points, model.SkippedVertices};
+    header.Counts = {parts_,       model.Vertices,        model.Triangles, model.Lines,
+                     model.Points, model.SkippedVertices, images_};
     std::copy(model.Centre.begin(), model.Centre.end(), header.Centre);
     header.Radius = model.Radius;
     std::copy(model.BoxLow.begin(), model.BoxLow.end(), header.BoxLow);
     std::copy(model.BoxHigh.begin(), model.BoxHigh.end(), header.BoxHigh);
+    std::copy(model.WholeLow.begin(), model.WholeLow.end(), header.WholeLow);
+    std::copy(model.WholeHigh.begin(), model.WholeHigh.end(), header.WholeHigh);
+    header.UpAxis = model.UpAxis;
+    header.UpSign = model.UpSign;
     const off_t end = end_;
     end_ = start_;
     Put(&header, sizeof header);
@@ -109,6 +161,7 @@ bool WriteModel(int fd, const TModel& model) {
         writer.Array(part.TexCoords);
         writer.Array(part.Indices);
     }
+    for (const TImage& image : model.Images) writer.Image(image);
     return writer.Finish(model);
 }
 
@@ -181,6 +234,11 @@ THandedOverModel::THandedOverModel(int fd) : fd_(fcntl(fd, F_DUPFD_CLOEXEC, 0)) 
         counts_.Radius = header.Radius;
         std::copy_n(header.BoxLow, 3, counts_.BoxLow.begin());
         std::copy_n(header.BoxHigh, 3, counts_.BoxHigh.begin());
+        std::copy_n(header.WholeLow, 3, counts_.WholeLow.begin());
+        std::copy_n(header.WholeHigh, 3, counts_.WholeHigh.begin());
+        if (header.UpAxis < -1 || header.UpAxis > 2 || (header.UpSign != 1 && header.UpSign != -1)) throw damaged();
+        counts_.UpAxis = header.UpAxis;
+        counts_.UpSign = header.UpSign;
         std::size_t ownParts = 0;
         for (std::uint64_t p = 0; p < header.Counts.Parts; ++p) {
             const std::size_t from = in.At();
@@ -197,6 +255,8 @@ THandedOverModel::THandedOverModel(int fd) : fd_(fcntl(fd, F_DUPFD_CLOEXEC, 0)) 
             std::copy_n(kinds.Colour, 4, part.Colour.begin());
             TMaterial material;
             material.Colour = part.Colour;
+            if (!TexturingOf(kinds, material.Texturing)) throw damaged();
+            part.Texturing = material.Texturing;
             const auto [path, pathLength] = in.Array<char>();
             if (pathLength > 0) material.TexturePath.assign(path, pathLength);
             const auto [image, imageLength] = in.Array<std::uint8_t>();
@@ -226,6 +286,26 @@ THandedOverModel::THandedOverModel(int fd) : fd_(fcntl(fd, F_DUPFD_CLOEXEC, 0)) 
             materials_.push_back(std::move(material));
             spans_.emplace_back(from, in.At());
         }
+        if (header.Counts.Images > (1u << 20)) throw damaged();
+        for (std::uint64_t i = 0; i < header.Counts.Images; ++i) {
+            const std::size_t from = in.At();
+            const ImageHeader size = in.Value<ImageHeader>();
+            const auto [pixels, count] = in.Array<std::uint8_t>();
+            if ((size.Channels != 3 && size.Channels != 4) || size.Width == 0 || size.Height == 0 ||
+                count / size.Channels / size.Width != size.Height || count % (std::size_t{size.Channels} * size.Width))
+                throw damaged();
+            images_.push_back({size.Width, size.Height, size.Channels, size.Translucent != 0, pixels});
+            imageSpans_.emplace_back(from, in.At());
+        }
+        for (const TPartView& part : parts_)
+            if (part.Texturing.Image >= static_cast<int>(images_.size())) throw damaged();
+        const auto [warnings, length] = in.Array<char>();
+        for (std::size_t at = 0; at < length;) {
+            const std::size_t end = std::string_view(warnings + at, length - at).find('\n');
+            const std::size_t line = end == std::string_view::npos ? length - at : end;
+            counts_.Warnings.emplace_back(warnings + at, line);
+            at += line + 1;
+        }
     } catch (...) {
         munmap(data_, size_);
         close(fd_);
@@ -241,6 +321,12 @@ THandedOverModel::~THandedOverModel() {
 void THandedOverModel::Release(std::size_t part) {
     const auto [from, to] = spans_.at(part);
     parts_.at(part) = TPartView{};
+    Release(data_ + from, to - from);
+}
+
+void THandedOverModel::ReleaseImage(std::size_t image) {
+    const auto [from, to] = imageSpans_.at(image);
+    images_.at(image) = TImageView{};
     Release(data_ + from, to - from);
 }
 
@@ -274,6 +360,11 @@ TModel ReadModel(int fd) {
         if (view.TexCoords) part.TexCoords.assign(view.TexCoords, view.TexCoords + 2 * view.Vertices);
         if (view.Indices) part.Indices.assign(view.Indices, view.Indices + view.IndexCount);
         model.Parts.push_back(std::move(part));
+    }
+    for (const TImageView& view : handed.Images()) {
+        TImage image{view.Width, view.Height, view.Channels, view.Translucent, {}};
+        image.Pixels.assign(view.Pixels, view.Pixels + std::size_t{view.Width} * view.Height * view.Channels);
+        model.Images.push_back(std::move(image));
     }
     return model;
 }

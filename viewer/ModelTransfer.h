@@ -1,6 +1,7 @@
 // A model as bytes in a file descriptor, for handing it from the reading process to the viewer. The
 // layout lets the viewer map it and draw from it in place: a header with the counts, then each part's
-// kinds, material and arrays, every array 8-byte aligned.
+// kinds, material and arrays, then each image's size and pixels, then the warnings, every array
+// 8-byte aligned.
 #pragma once
 
 #include "Model.h"
@@ -35,9 +36,11 @@ public:
         Put(values, count * sizeof(T));
     }
     void EndArray();
+    // An image, after the parts: the parts' texturing numbers the images in the order written.
+    void Image(const TImage& image);
     std::size_t Parts() const { return parts_; }
-    // Writes the model's counts, sphere and box (its Parts are not looked at); false where any of
-    // the writing failed, with errno saying why.
+    // Writes the model's warnings, then its counts, sphere and box (its Parts and Images are not
+    // looked at); false where any of the writing failed, with errno saying why.
     bool Finish(const TModel& model);
 
 private:
@@ -48,6 +51,7 @@ private:
     off_t start_;  // where the model begins
     off_t end_;    // where the next bytes go
     std::size_t parts_ = 0;
+    std::size_t images_ = 0;
     std::size_t arrayBytes_ = 0;  // of the array begun
     int error_ = 0;
 };
@@ -65,10 +69,13 @@ public:
     THandedOverModel(const THandedOverModel&) = delete;
     THandedOverModel& operator=(const THandedOverModel&) = delete;
 
-    // The counts, sphere and box; no parts.
+    // The counts, sphere, box and warnings; no parts.
     const TModel& Counts() const { return counts_; }
     const std::vector<TPartView>& Parts() const { return parts_; }
     const std::vector<TMaterial>& Materials() const { return materials_; }  // of each part
+    const std::vector<TImageView>& Images() const { return images_; }
+    // Gives the memory of an image's pixels back: its view is gone.
+    void ReleaseImage(std::size_t image);
     // Gives the memory of a part's arrays back (the descriptor's pages too): its view is gone.
     void Release(std::size_t part);
     // The same for the whole pages within size bytes at data, which lie in a part's arrays.
@@ -82,6 +89,8 @@ private:
     std::vector<TPartView> parts_;
     std::vector<TMaterial> materials_;
     std::vector<std::pair<std::size_t, std::size_t>> spans_;  // each part's bytes, from and to
+    std::vector<TImageView> images_;
+    std::vector<std::pair<std::size_t, std::size_t>> imageSpans_;
 };
 
 // The model with its parts' arrays copied out.

@@ -160,7 +160,14 @@ void ReadMaterials(const std::string& path, const std::string& shown, std::map<s
             for (float& c : rgb)
                 if (!words.Float(c)) damaged("Kd needs three numbers");
             current->Properties.Colour = {std::clamp(rgb[0], 0.0f, 1.0f), std::clamp(rgb[1], 0.0f, 1.0f),
-                                          std::clamp(rgb[2], 0.0f, 1.0f), 1.0f};
+                                          std::clamp(rgb[2], 0.0f, 1.0f), current->Properties.Colour[3]};
+        } else if ((keyword == "d" || keyword == "Tr") && current != nullptr) {
+            // The opacity, or (Tr) the transparency; one of 0 or 1 leaves the material opaque, as
+            // exporters write d 0 and Tr 1 for opaque materials too.
+            float value = 1;
+            if (!words.Float(value)) damaged(std::string(keyword) + " needs a number");
+            const float opacity = keyword == "d" ? value : 1 - value;
+            current->Properties.Colour[3] = opacity > 0 && opacity < 1 ? opacity : 1.0f;
         } else if (keyword == "map_Kd" && current != nullptr) {
             // Options (-o 1 1 1, -clamp on ...) come first; the file's name is the last word.
             std::string_view last;

@@ -26,8 +26,20 @@ struct TReadMesh {
     std::size_t VertexCount() const { return Positions.size() / 3; }
 };
 
+// An image a model holds: an image file's bytes, or the pixels themselves.
+struct TEmbeddedImage {
+    std::string Name;  // the file's name the model gives it, or empty
+    std::vector<std::uint8_t> Bytes;
+    TImage Pixels;  // where Bytes is empty
+};
+
 struct TReadScene {
     std::vector<TReadMesh> Meshes;
+    // The side the file says is up: axis 0, 1 or 2 and its sign, or -1 where it says nothing.
+    int UpAxis = -1;
+    int UpSign = 1;
+    // The images the model holds, which its materials' texturing names by number.
+    std::vector<TEmbeddedImage> Images;
 };
 
 // Gives a vector's memory back (assigning {} would only empty it).

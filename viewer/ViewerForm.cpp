@@ -68,6 +68,9 @@ void TViewerForm::SetModel(TModel& model, const std::string& path, bool keepView
     // The model's vertices are in the unit sphere about the origin.
     SceneRadius = 1;
     box_ = {model.BoxLow, model.BoxHigh};
+    whole_ = {model.WholeLow, model.WholeHigh};
+    const TUpAxis filesUp = model.UpAxis >= 0 ? TUpAxis{model.UpAxis, model.UpSign} : TUpAxis{};
+    up_ = UpRotation(askedUp_.value_or(filesUp));
     radius_ = model.Radius;
     centre_ = model.Centre;
     renderer_.Upload(model);
@@ -84,7 +87,10 @@ void TViewerForm::ShowNoModel(const std::string& path, const std::string& why) {
     SetCaption((slash == std::string::npos ? path : path.substr(slash + 1)) + " \u2014 " + why);
 }
 
-void TViewerForm::SetUpAxis(TUpAxis up) { up_ = UpRotation(up); }
+void TViewerForm::SetUpAxis(std::optional<TUpAxis> up) {
+    askedUp_ = up;
+    up_ = UpRotation(up.value_or(TUpAxis{}));
+}
 
 kadrix::TKadrixView TViewerForm::FramedView() const {
     kadrix::TKadrixView framed;
@@ -93,6 +99,25 @@ kadrix::TKadrixView TViewerForm::FramedView() const {
     framed.CameraPhi = phi;
     framed.CameraTheta = theta;
     return framed;
+}
+
+float TViewerForm::WholeReach() const {
+    double reach = 1;  // the sphere about the centre that holds every corner of the whole box
+    for (int corner = 0; corner < 8; ++corner) {
+        double squared = 0;
+        for (int i = 0; i < 3; ++i) {
+            const double x = (corner >> i & 1) ? whole_.High[i] : whole_.Low[i];
+            squared += x * x;
+        }
+        reach = std::max(reach, std::sqrt(squared));
+    }
+    return static_cast<float>(reach);
+}
+
+kadrix::TKadrixView TViewerForm::WholeView() const {
+    kadrix::TKadrixView whole = FramedView();
+    whole.CameraR = FramingDistance(WholeReach(), ClientWidth(), ClientHeight());
+    return whole;
 }
 
 void TViewerForm::FrameModel() {
@@ -186,7 +211,7 @@ void TViewerForm::DrawScene() {
         glDisable(GL_LIGHT0);
         glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, edge);
         glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-        renderer_.Draw(lastLight_);
+        renderer_.Draw(lastLight_, true);
         glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, none);
         glEnable(GL_LIGHT0);
         glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
@@ -241,6 +266,7 @@ void TViewerForm::ShowKeys() {
         "A left drag turns the model (released in motion, it keeps turning),\n"
         "a right drag pans it, the wheel zooms toward the pointer.\n\n"
         "R: the framed view again\n"
+        "A: all of the model, stray vertices far out of it too\n"
         "V: print the view on standard output\n"
         "W: wireframe\n"
         "P: points\n"
@@ -273,7 +299,14 @@ void TViewerForm::ShowAbout() {
 }
 
 void TViewerForm::WndProc(forms::TMessage& Message) {
-    if (Message.Msg == winsys::WM_KEYDOWN && Message.WParam == 'R') AnimateTo(FramedView(), ResetMilliseconds);
+    if (Message.Msg == winsys::WM_KEYDOWN && Message.WParam == 'R') {
+        SceneRadius = 1;
+        AnimateTo(FramedView(), ResetMilliseconds);
+    }
+    if (Message.Msg == winsys::WM_KEYDOWN && Message.WParam == 'A') {
+        SceneRadius = WholeReach();  // the near and far planes reach what lies beyond the bulk too
+        AnimateTo(WholeView(), ResetMilliseconds);
+    }
     if (Message.Msg == winsys::WM_KEYDOWN && Message.WParam == 'V') {
         std::printf("%s\n", kadrix::ViewToText(View()).c_str());
         std::fflush(stdout);

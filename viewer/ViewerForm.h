@@ -33,11 +33,14 @@ public:
     // F5 (read the file again) call; nothing while they are empty.
     std::function<void(int by)> OnStep;
     std::function<void()> OnReload;
-    // Which side of the model is up on the screen (+y by default); set it before SetModel.
-    void SetUpAxis(TUpAxis up);
+    // Which side of the model is up on the screen, whatever the file says (by default the file's own
+    // where it records one, else +y); set it before SetModel.
+    void SetUpAxis(std::optional<TUpAxis> up);
     // The framed view: the model face on (a flat one turned to face the eye), from the distance at
     // which its bounding sphere fills the client area, still; whichever way it turns, it stays in.
     kadrix::TKadrixView FramedView() const;
+    // The framed view of all of the model: stray vertices far out of its bulk too (the A key).
+    kadrix::TKadrixView WholeView() const;
     // Puts the camera at the framed view, without drawing.
     void FrameModel();
     // Keeps the model turning about the vertical axis.
@@ -69,6 +72,8 @@ protected:
     void WndProc(forms::TMessage& Message) override;
 
 private:
+    // The radius of the sphere about the centre that holds every vertex, stray ones too.
+    float WholeReach() const;
     void DrawGrid() const;
     void DrawFileAxes() const;
     void ShowKeys();
@@ -84,5 +89,7 @@ private:
     bool firstFrame_ = false;              // whether the next frame is a new model's first
     forms::TTimer* restTimer_ = nullptr;   // draws the whole model once the view has come to rest
     TBox box_{{-1, -1, -1}, {1, 1, 1}};  // the model's, in the unit sphere, before it is turned up
+    TBox whole_{{-1, -1, -1}, {1, 1, 1}};  // of every vertex, stray ones too
+    std::optional<TUpAxis> askedUp_;
     TRotation up_ = UpRotation({});
 };

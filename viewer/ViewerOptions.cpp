@@ -11,7 +11,9 @@ namespace {
 
 constexpr const char* Usage =
     "Usage: kadrix-view [OPTION]... FILE...\n"
-    "Shows the 3D model in FILE (OBJ, PLY, STL, OFF, glTF 2.0 and the other formats assimp reads).\n"
+    "Shows the 3D model in FILE (OBJ, PLY, STL, OFF, glTF 2.0 and the other formats assimp reads)\n"
+    "in its materials' colours and images (PNG, JPEG or TGA, held in the file or beside it), its\n"
+    "translucent parts blended; a missing or damaged image is said in one line and left out.\n"
     "Right and Left step through the FILEs given, or with one FILE through the models of its folder;\n"
     "FILE may be a folder. The file shown is read again when it changes (or with F5).\n"
     "\n"
@@ -27,7 +29,8 @@ constexpr const char* Usage =
     "      --notch-scroll  the wheel and the touchpad zoom by whole notches; no pinch, no sideways pan\n"
     "      --no-light-mesh draw a large model whole while the view moves too, not a lighter copy\n"
     "      --invert-wheel  the wheel turned away from you zooms out (by default it zooms in)\n"
-    "      --up=AXIS       the side of the model that is up: +X, -X, +Y (the default), -Y, +Z or -Z\n"
+    "      --up=AXIS       the side of the model that is up: +X, -X, +Y, -Y, +Z or -Z (by default the\n"
+    "                      file's own where it records one, else +Y)\n"
     "      --bg-color=C    the background: R,G,B from 0 to 1 (as 0.1,0.1,0.2) or #rrggbb\n"
     "      --no-background a picture (--output) whose background is transparent\n"
     "      --no-antialiasing  a picture's edges as they fall on the pixels, not smoothed\n"

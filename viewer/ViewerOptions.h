@@ -26,7 +26,7 @@ struct TViewerOptions {
     bool NotchScroll = false;  // the classic wheel steps instead of smooth scrolling and pinch
     bool NoLightMesh = false;  // a large model drawn whole while the view moves too
     bool InvertWheel = false;  // the wheel turned away zooms out, as the view form has it, instead of in
-    TUpAxis Up;                // the side of the model that is up on the screen
+    std::optional<TUpAxis> Up;  // the side of the model that is up on the screen (else the file's)
     std::optional<std::int32_t> Background;  // the colour behind the model (red in the low byte)
     bool Transparent = false;  // a picture whose background is transparent
     bool Antialiasing = true;  // a picture's edges smoothed by multisampling

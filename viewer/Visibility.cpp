@@ -69,3 +69,15 @@ std::string WhyNothingShows(const TModel& model) {
     return "has nothing to show: its " + Counted(triangles, "triangle has", "triangles have") +
            " no area (all their corners in one place or on one line)";
 }
+
+bool ShowsAnything(const std::vector<std::uint8_t>& pixels, int channels, std::int32_t background) {
+    const std::uint8_t clear[3] = {static_cast<std::uint8_t>(background & 0xFF),
+                                   static_cast<std::uint8_t>(background >> 8 & 0xFF),
+                                   static_cast<std::uint8_t>(background >> 16 & 0xFF)};
+    for (std::size_t i = 0; i + static_cast<std::size_t>(channels) <= pixels.size(); i += static_cast<std::size_t>(channels)) {
+        if (channels == 4 ? pixels[i + 3] != 0
+                          : pixels[i] != clear[0] || pixels[i + 1] != clear[1] || pixels[i + 2] != clear[2])
+            return true;
+    }
+    return false;
+}

@@ -257,14 +257,15 @@ TEST(ObjReaderTest, MaterialsLinesPointsAndColours) {
     const ObjFixture fixture(
         "mtllib parts.mtl missing.mtl\nv 0 0 0 1 0 0\nv 1 0 0 0 1 0\nv 0 1 0 0 0 1\nv 0 0 1 1 1 1\n"
         "usemtl red\nf 1 2 3\nusemtl blue\nf 1 3 4\nusemtl red\nf 1 4 2\nl 1 2 3\np 4\n",
-        {{"parts.mtl", "# two\nnewmtl red\nKd 1 0 0\nmap_Kd -clamp on wood.png\n\nnewmtl blue\nKd 0 0 1\n"}});
+        {{"parts.mtl", "# two\nnewmtl red\nd 0\nKd 1 0 0\nmap_Kd -clamp on wood.png\n\nnewmtl blue\nTr 0.25\nKd 0 0 1\n"}});
     const TReadScene scene = fixture.Read();
     ASSERT_EQ(scene.Meshes.size(), 4u);
     // The red triangles together, in the file's order, then the blue one.
     EXPECT_EQ(scene.Meshes[0].Material.Colour, (std::array<float, 4>{1, 0, 0, 1}));
     EXPECT_EQ(scene.Meshes[0].Material.TexturePath, "wood.png");
     EXPECT_EQ(scene.Meshes[0].Indices.size(), 6u);
-    EXPECT_EQ(scene.Meshes[1].Material.Colour, (std::array<float, 4>{0, 0, 1, 1}));
+    // Tr is the transparency; an opacity of 0 is taken for opaque, as exporters write it.
+    EXPECT_EQ(scene.Meshes[1].Material.Colour, (std::array<float, 4>{0, 0, 1, 0.75f}));
     EXPECT_EQ(scene.Meshes[0].Colours.size(), 4 * scene.Meshes[0].VertexCount());
     EXPECT_EQ(scene.Meshes[2].Primitive, TPrimitive::Lines);
     EXPECT_EQ(scene.Meshes[2].Indices.size(), 4u);

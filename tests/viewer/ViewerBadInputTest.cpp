@@ -89,6 +89,8 @@ TEST(ViewerBadInputTest, EachBadFileIsNamedWithItsCause) {
          "cannot be read"},
         {file("noise.obj", std::string(4000, '\x7f')), "has no geometry"},
         {file("noise.xyzw", "\x01\x02 not a model \x03"), "unknown file format"},
+        // A reader that guesses at the contents (assimp's BLEND reader) does not speak for the format.
+        {Models + "/WRL/Wuson.wrl", "unknown file format (the installed assimp reads no .wrl files)"},
         {file("nothing.gltf", R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": []}]})"),
          "has no geometry"},
         {file("range.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\n"), "index out of range"},

@@ -9,6 +9,7 @@
 #include "ModelLoader.h"
 #include "ModelTransfer.h"
 #include "PrintableText.h"
+#include "TextEncoding.h"
 #include "ViewerOptions.h"
 #include "kadrix/winsys/WindowSystem.h"
 
@@ -21,10 +22,12 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -418,6 +421,109 @@ TEST(ModelTransferTest, PointsInTurnAnEmbeddedImageAndALightPartComeBack) {
     ASSERT_TRUE(WriteModel(fd, model));
     EXPECT_THROW(ReadModel(fd), TLoadError);
     close(fd);
+}
+
+TEST(ModelTransferTest, ImagesTheirTexturingAndTheWarningsComeBack) {
+    TModel model;
+    TModelPart part;
+    part.Positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    part.TexCoords = {0, 0, 1, 0, 0, 1};
+    part.Indices = {0, 1, 2};
+    part.Material.Texturing = {1, TWrap::Mirror, TWrap::Clamp, true, TAlphaMode::Mask, 0.25f};
+    model.Parts = {part};
+    model.Images = {{1, 1, 3, false, {1, 2, 3}}, {2, 1, 4, true, {1, 2, 3, 4, 5, 6, 7, 0}}};
+    model.Warnings = {"image a.png does not exist; drawn without it", "image b.png is cut short; drawn without it"};
+    const int fd = memfd_create("transfer-test", 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(WriteModel(fd, model));
+    const TModel back = ReadModel(fd);
+    ASSERT_EQ(back.Parts.size(), 1u);
+    const TTexturing& t = back.Parts[0].Material.Texturing;
+    EXPECT_EQ(t.Image, 1);
+    EXPECT_EQ(t.WrapU, TWrap::Mirror);
+    EXPECT_EQ(t.WrapV, TWrap::Clamp);
+    EXPECT_TRUE(t.Pixelated);
+    EXPECT_EQ(t.Alpha, TAlphaMode::Mask);
+    EXPECT_EQ(t.AlphaCutoff, 0.25f);
+    ASSERT_EQ(back.Images.size(), 2u);
+    EXPECT_EQ(back.Images[1].Width, 2u);
+    EXPECT_EQ(back.Images[1].Channels, 4u);
+    EXPECT_TRUE(back.Images[1].Translucent);
+    EXPECT_EQ(back.Images[1].Pixels, model.Images[1].Pixels);
+    EXPECT_EQ(back.Warnings, model.Warnings);
+    // A part's image must be one of the model's; an image's pixels must fill it.
+    for (const auto& damage : {std::function<void(TModel&)>([](TModel& m) { m.Parts[0].Material.Texturing.Image = 2; }),
+                               std::function<void(TModel&)>([](TModel& m) { m.Images[0].Height = 2; })}) {
+        TModel damaged = model;
+        damage(damaged);
+        ASSERT_EQ(ftruncate(fd, 0), 0);
+        lseek(fd, 0, SEEK_SET);
+        ASSERT_TRUE(WriteModel(fd, damaged));
+        EXPECT_THROW(ReadModel(fd), TLoadError);
+    }
+    close(fd);
+}
+
+TEST(TextEncodingTest, Utf16TextBecomesUtf8AndAnythingElseIsLeft) {
+    const struct {
+        std::string Bytes;
+        std::optional<std::string> Text;
+    } cases[] = {
+        {std::string("\xFF\xFEv\0 \0""1\0\n\0", 10), "v 1\n"},                     // little-endian
+        {std::string("\xFE\xFF\0v\0 \0""1", 8), "v 1"},                             // big-endian
+        {std::string("\xFF\xFE\x42\x01\xAC\x20", 6), "\u0142\u20AC"},              // ł and €
+        {std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), "\U0001F600"},                 // a surrogate pair
+        {std::string("\xFF\xFE\x00\xD8" "a\0", 6), "\uFFFDa"},                       // half a pair
+        {std::string("\xFF\xFE" "a\0b", 5), "a\uFFFD"},                                 // half a unit at the end
+        {"ply\nformat ascii 1.0\n", std::nullopt},                                      // not UTF-16
+        {"\xFF", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Utf8FromUtf16(c.Bytes.data(), c.Bytes.size()), c.Text) << c.Bytes;
+}
+
+TEST(ModelLoaderTest, TextFilesInUtf16ReadAsTheirUtf8Twins) {
+    const struct {
+        const char* Utf16;
+        const char* Utf8;
+    } twins[] = {{"OBJ/box_UTF16BE.obj", "OBJ/box.obj"},
+                 {"ASE/ThreeCubesGreen_UTF16LE.ASE", "ASE/ThreeCubesGreen.ASE"},
+                 {"ASE/ThreeCubesGreen_UTF16BE.ASE", "ASE/ThreeCubesGreen.ASE"},
+                 {"Collada/cube_UTF16LE.dae", "Collada/cube_UTF8BOM.dae"}};
+    for (const auto& t : twins) {
+        SCOPED_TRACE(t.Utf16);
+        const TModel wide = LoadModel(Models + "/" + t.Utf16), narrow = LoadModel(Models + "/" + t.Utf8);
+        EXPECT_EQ(wide.Vertices, narrow.Vertices);
+        EXPECT_EQ(wide.Triangles, narrow.Triangles);
+        EXPECT_GT(wide.Triangles, 0u);
+    }
+}
+
+TEST(ModelLoaderTest, AStrayVertexFarOutLeavesTheBulkFramedAndTheFileSaysWhatIsUp) {
+    char pattern[] = "/tmp/kadrix-stray-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    // A grid of 20 x 20 squares in the unit square, and one triangle reaching a million units out.
+    std::ofstream obj(folder + "/stray.obj");
+    for (int j = 0; j <= 20; ++j)
+        for (int i = 0; i <= 20; ++i) obj << "v " << i / 20.0 << " " << j / 20.0 << " 0\n";
+    for (int j = 0; j < 20; ++j)
+        for (int i = 0; i < 20; ++i) {
+            const int a = j * 21 + i + 1;
+            obj << "f " << a << " " << a + 1 << " " << a + 22 << " " << a + 21 << "\n";
+        }
+    obj << "v 1000000 0 0\nf 1 2 442\n";
+    obj.close();
+    const TModel stray = LoadModel(folder + "/stray.obj");
+    // The bulk is the grid: its box reaches the unit sphere; the whole box the stray vertex.
+    EXPECT_NEAR(stray.BoxHigh[0] - stray.BoxLow[0], std::sqrt(2.0f), 0.05);
+    EXPECT_GT(stray.WholeHigh[0], 1000.0f);
+    EXPECT_NEAR(stray.Radius, std::sqrt(0.5), 0.05);
+    std::filesystem::remove_all(folder);
+
+    EXPECT_EQ(LoadModel(Models + "/BLEND/HUMAN.blend").UpAxis, 2) << "Blender's +z";
+    EXPECT_EQ(LoadModel(Models + "/glTF2/BoxTextured-glTF/BoxTextured.gltf").UpAxis, -1);
+    const TModel cube = LoadModel(Models + "/PLY/cube.ply");  // no stray vertex: the bulk is the whole
+    EXPECT_EQ(cube.BoxLow, cube.WholeLow);
+    EXPECT_EQ(cube.BoxHigh, cube.WholeHigh);
 }
 
 TEST(ModelLoaderTest, RealFilesOfEachFormatWithTheirPrimitives) {

@@ -29,14 +29,15 @@ TEST(ViewerPictureTest, RealModelsAreFramedLitAndShaded) {
     const struct {
         const char* File;
         bool Shaded;  // whether the straight-on view shows more than one flat face
+        double Lit;   // the brightness its brightest pixel reaches only where the light falls
     } cases[] = {
-        {"PLY/Wuson.ply", true},
-        {"PLY/cube_binary.ply", false},
-        {"OBJ/spider.obj", true},
-        {"STL/Wuson.stl", true},
-        {"OFF/Wuson.off", true},
-        {"glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb", true},
-        {"glTF2/glTF-Sample-Models/AnimatedMorphCube-glTF/AnimatedMorphCube.gltf", false},
+        {"PLY/Wuson.ply", true, 120},
+        {"PLY/cube_binary.ply", false, 120},
+        {"OBJ/spider.obj", true, 80},  // in its images of dark bark and wood
+        {"STL/Wuson.stl", true, 120},
+        {"OFF/Wuson.off", true, 120},
+        {"glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb", true, 120},
+        {"glTF2/glTF-Sample-Models/AnimatedMorphCube-glTF/AnimatedMorphCube.gltf", false, 120},
     };
     const ScratchDirectory scratch;
     for (const auto& c : cases) {
@@ -80,7 +81,7 @@ TEST(ViewerPictureTest, RealModelsAreFramedLitAndShaded) {
                 ++count;
             }
         const double mean = sum / count;
-        EXPECT_GT(brightest, 120) << "lit by the light, not the ambient light alone";
+        EXPECT_GT(brightest, c.Lit) << "lit by the light, not the ambient light alone";
         if (c.Shaded) {
             EXPECT_GT(std::sqrt(sumOfSquares / count - mean * mean), 8) << "not flat";
         }
@@ -192,6 +193,7 @@ TEST(ViewerPictureTest, TheUpAxisTurnsAModelMadeWithZUpUpright) {
     };
     const Rect upright = boxOf({"--up=+Z"});
     EXPECT_GT(upright.height, 2 * upright.width) << "a person standing";
+    EXPECT_EQ(boxOf({}), upright) << "Blender's files have +z up, and the viewer knows it";
     const Rect lying = boxOf({"--up=+X"});
     EXPECT_GT(lying.width, 2 * lying.height) << "the same person on their side";
 }
@@ -227,6 +229,46 @@ TEST(ViewerPictureTest, EdgesAreSmoothedAndTheBackgroundCanBeTransparent) {
     EXPECT_EQ(alpha[0], 0) << "the corner shows the background";
     EXPECT_NEAR(opaque, b.CountPixels(IsModel), 0.02 * opaque) << "the model is opaque";
     EXPECT_GT(partly, 100) << "its edges are partly covered";
+}
+
+TEST(ViewerPictureTest, FilesWithoutMaterialsLookAlikeWhateverTheirFormat) {
+    // The same cube as PLY (the viewer's own reader) and as OFF (assimp's, which makes up a grey of
+    // its own): the viewer's one neutral material for both.
+    const ScratchDirectory scratch;
+    std::vector<double> means;
+    for (const char* file : {"PLY/cube.ply", "OFF/Cube.off"}) {
+        const std::string png = scratch / "picture.png";
+        ASSERT_EQ(RunViewer({"--view=view r=3.2 phi=30 theta=25 pan=0,0 speed=0,0", "-o", png, Models + "/" + file}).Status,
+                  ExitStatus::Exited(0));
+        const Image picture = ReadPng(png);
+        double sum = 0;
+        int count = 0;
+        for (int y = 0; y < picture.Height(); ++y)
+            for (int x = 0; x < picture.Width(); ++x)
+                if (IsModel(picture.Pixel(x, y))) {
+                    sum += Luminance(picture.Pixel(x, y));
+                    ++count;
+                }
+        means.push_back(sum / std::max(count, 1));
+    }
+    EXPECT_NEAR(means[0], means[1], 2);
+}
+
+TEST(ViewerPictureTest, AStrayVertexFarOutDoesNotShrinkTheModelToADot) {
+    const ScratchDirectory scratch;
+    std::ofstream obj(scratch / "stray.obj");
+    for (int j = 0; j <= 20; ++j)
+        for (int i = 0; i <= 20; ++i) obj << "v " << i / 20.0 << " " << j / 20.0 << " 0\n";
+    for (int j = 0; j < 20; ++j)
+        for (int i = 0; i < 20; ++i) {
+            const int a = j * 21 + i + 1;
+            obj << "f " << a << " " << a + 1 << " " << a + 22 << " " << a + 21 << "\n";
+        }
+    obj << "v 0.5 0.5 1000000\nf 1 2 442\n";
+    obj.close();
+    const std::string png = scratch / "picture.png";
+    ASSERT_EQ(RunViewer({"-o", png, scratch / "stray.obj"}).Status, ExitStatus::Exited(0));
+    EXPECT_GT(ReadPng(png).CountPixels(IsModel), 870 * 500 / 10);
 }
 
 TEST(ViewerPictureTest, TheDisplayTogglesDrawWhatTheySay) {

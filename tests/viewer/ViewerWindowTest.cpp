@@ -5,6 +5,7 @@
 #include "Input.h"
 #include "PngFile.h"
 #include "ViewerRun.h"
+#include "WaitUntil.h"
 #include "XProbe.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +70,8 @@ TEST(ViewerWindowTest, ShowsTheFramedModelTurnsItAndComesBack) {
     const std::string view = viewer.Stdout().substr(0, viewer.Stdout().find('\n'));
     EXPECT_EQ(view.rfind("view r=", 0), 0u) << view;
     const ScratchDirectory scratch;
-    const ViewerResult again = RunViewer({"--view=" + view, "--no-antialiasing", "-o", scratch / "again.png", Models + "/PLY/Wuson.ply"});
+    const ViewerResult again =
+        RunViewer({"--view=" + view, "--no-antialiasing", "-o", scratch / "again.png", Models + "/PLY/Wuson.ply"});
     ASSERT_EQ(again.Status, ExitStatus::Exited(0)) << again.Stderr;
     EXPECT_LE(ReadPng(scratch / "again.png").CountDifferences(turned, 8), 10) << "the same picture";
 
@@ -97,7 +99,11 @@ void WriteBumpySheet(const std::string& path, int n) {
 }
 
 TEST(ViewerWindowTest, ALargeModelAtRestIsTheSameToTheBitWithOrWithoutItsLightCopy) {
-    // The same slow drag in both; the picture once the view rests, drawn from the whole model.
+    // The same moves in both, notches of the wheel about the middle (no spin after them, however slow
+    // the frames; the same zoom whatever the depth under the pointer). Without the light copy first,
+    // the picture once it has settled; with it, the picture the view comes to rest at, which must be
+    // that one to the bit (a frame of the light copy may stand for a while where frames are slow, as
+    // under the sanitizers).
     const ScratchDirectory scratch;
     const std::string file = scratch / "sheet.ply";
     WriteBumpySheet(file, 460);  // 423,200 triangles
@@ -105,16 +111,29 @@ TEST(ViewerWindowTest, ALargeModelAtRestIsTheSameToTheBitWithOrWithoutItsLightCo
     Input input(probe);
     std::vector<Image> pictures;
     std::vector<std::string> views;
-    for (const bool light : {true, false}) {
+    for (const bool light : {false, true}) {
         SCOPED_TRACE(light ? "with the light copy" : "without");
-        std::vector<std::string> arguments = {"--size=400x300", file};
+        std::vector<std::string> arguments = {"--size=400x300", "--centre-zoom", file};
         if (!light) arguments.insert(arguments.begin(), "--no-light-mesh");
         ChildProcess viewer(ViewerBinary(), arguments);
         const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
         const Image framed = StillPicture(probe, window);
-        input.Drag(window, {{150, 150}, {170, 140}, {190, 130}, {210, 120}, {210, 120}}, 1, 100ms);
-        pictures.push_back(StillPicture(probe, window));
-        EXPECT_GT(pictures.back().CountDifferences(framed, 8), 500) << "the drag turned it";
+        input.MovePointer(window, {150, 150});
+        for (int notch = 0; notch < 3; ++notch) {
+            input.Click(window, {150, 150}, 4);
+            std::this_thread::sleep_for(30ms);
+        }
+        if (!light) {
+            pictures.push_back(StillPicture(probe, window));
+        } else {
+            Image now = CaptureWindow(probe, window);
+            for (int tries = 0; tries < 200 && now.CountDifferences(pictures[0]) != 0; ++tries) {
+                std::this_thread::sleep_for(100ms);
+                now = CaptureWindow(probe, window);
+            }
+            pictures.push_back(std::move(now));
+        }
+        EXPECT_GT(pictures.back().CountDifferences(framed, 8), 500) << "the wheel zoomed it";
         input.Focus(window);
         input.TapKey(XK_v);
         ASSERT_TRUE(viewer.WaitForStdout("\n", 5s));
@@ -122,8 +141,46 @@ TEST(ViewerWindowTest, ALargeModelAtRestIsTheSameToTheBitWithOrWithoutItsLightCo
         input.SendDeleteWindow(window);
         EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));
     }
-    EXPECT_EQ(views[0], views[1]) << "the same drag";
-    EXPECT_EQ(pictures[0].CountDifferences(pictures[1]), 0);
+    EXPECT_EQ(views[0], views[1]) << "the same moves";
+    EXPECT_EQ(pictures[1].CountDifferences(pictures[0]), 0) << "at rest, the whole model as without the light copy";
+}
+
+TEST(ViewerWindowTest, AShowsAllOfAModelWithAStrayVertexAndRTheBulkAgain) {
+    // A square of many vertices, and one triangle reaching 5000 units out.
+    const ScratchDirectory scratch;
+    {
+        std::ofstream obj(scratch / "stray.obj");
+        for (int j = 0; j <= 10; ++j)
+            for (int i = 0; i <= 10; ++i) obj << "v " << i / 10.0 << " " << j / 10.0 << " 0\n";
+        for (int j = 0; j < 10; ++j)
+            for (int i = 0; i < 10; ++i) obj << "f " << j * 11 + i + 1 << " " << j * 11 + i + 2 << " " << j * 11 + i + 13 << "\n";
+        obj << "v 5000 0 0\nf 1 12 122\n";
+    }
+    XProbe probe;
+    Input input(probe);
+    ChildProcess viewer(ViewerBinary(), {"--size=400x300", "--reduce-motion", scratch / "stray.obj"});
+    const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
+    EXPECT_GT(StillPicture(probe, window).CountPixels(IsModel), 400 * 300 / 10) << "the square fills the window";
+    input.Focus(window);
+    // The camera's distance after each key, from the view V prints.
+    const auto distance = [&](KeySymbol key) {
+        const std::string before = viewer.Stdout();
+        const auto printed = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+        if (key != 0) input.TapKey(key);
+        input.TapKey(XK_v);
+        EXPECT_TRUE(WaitUntil([&] {
+            const std::string out = viewer.Stdout();
+            return static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n')) > printed;
+        }, 5s));
+        const std::string out = viewer.Stdout();
+        const std::size_t line = out.rfind("view r=");
+        return std::stod(out.substr(line + 7));
+    };
+    const double framed = distance(0);
+    EXPECT_GT(distance(XK_a), 1000 * framed) << "A reaches the stray vertex";
+    EXPECT_DOUBLE_EQ(distance(XK_r), framed) << "R frames the square again";
+    input.SendDeleteWindow(window);
+    EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));
 }
 
 TEST(ViewerWindowTest, SpinKeepsTheModelTurning) {

@@ -1,0 +1,87 @@
+#include "ModelTextures.h"
+
+#include "GLCapabilities.h"
+
+#include <GL/glu.h>
+
+namespace {
+
+constexpr GLenum GenerateMipmap = 0x8191;  // GL_GENERATE_MIPMAP
+constexpr GLint ClampToEdge = 0x812F;      // GL_CLAMP_TO_EDGE
+constexpr GLint MirroredRepeat = 0x8370;   // GL_MIRRORED_REPEAT
+
+bool IsPowerOfTwo(std::uint32_t n) { return n > 0 && (n & (n - 1)) == 0; }
+
+}  // namespace
+
+TModelTextures::~TModelTextures() { Release(); }
+
+void TModelTextures::Release() {
+    for (GLuint name : names_)
+        if (name != 0) glDeleteTextures(1, &name);
+    names_.clear();
+    translucent_.clear();
+}
+
+void TModelTextures::Upload(const std::vector<TImageView>& images, const std::function<void(std::size_t)>& done) {
+    Release();
+    if (images.empty()) return;
+    clamp_ = HasGLVersion(1, 2) ? ClampToEdge : GL_CLAMP;
+    mirrored_ = HasGLVersion(1, 4) || HasGLExtension("GL_ARB_texture_mirrored_repeat") ? MirroredRepeat : GL_REPEAT;
+    const bool generate = HasGLVersion(1, 4) || HasGLExtension("GL_SGIS_generate_mipmap");
+    const bool anySize = HasGLVersion(2, 0) || HasGLExtension("GL_ARB_texture_non_power_of_two");
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    // The rows of an RGB image are packed, not aligned to four bytes.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const TImageView& image = images[i];
+        GLuint name = 0;
+        if (image.Pixels != nullptr) {
+            glGenTextures(1, &name);
+            glBindTexture(GL_TEXTURE_2D, name);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            const GLenum format = image.Channels == 4 ? GL_RGBA : GL_RGB;
+            const GLint internal = image.Channels == 4 ? GL_RGBA8 : GL_RGB8;
+            const bool fits = image.Width <= static_cast<std::uint32_t>(largest) &&
+                              image.Height <= static_cast<std::uint32_t>(largest) &&
+                              (anySize || (IsPowerOfTwo(image.Width) && IsPowerOfTwo(image.Height)));
+            bool made = false;
+            if (generate && fits) {
+                glTexParameteri(GL_TEXTURE_2D, GenerateMipmap, GL_TRUE);
+                glTexImage2D(GL_TEXTURE_2D, 0, internal, static_cast<GLsizei>(image.Width),
+                             static_cast<GLsizei>(image.Height), 0, format, GL_UNSIGNED_BYTE, image.Pixels);
+                made = glGetError() == GL_NO_ERROR;
+            }
+            if (!made) {
+                glTexParameteri(GL_TEXTURE_2D, GenerateMipmap, GL_FALSE);
+                while (glGetError() != GL_NO_ERROR) {
+                }
+                made =
+                    gluBuild2DMipmaps(GL_TEXTURE_2D, internal, static_cast<GLint>(image.Width),
+                                      static_cast<GLint>(image.Height), format, GL_UNSIGNED_BYTE, image.Pixels) == 0 &&
+                    glGetError() == GL_NO_ERROR;
+            }
+            if (!made) {
+                glDeleteTextures(1, &name);
+                name = 0;
+            }
+        }
+        names_.push_back(name);
+        translucent_.push_back(image.Translucent);
+        if (done) done(i);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
+void TModelTextures::Bind(const TTexturing& texturing) const {
+    glBindTexture(GL_TEXTURE_2D, Has(texturing.Image) ? names_[static_cast<std::size_t>(texturing.Image)] : 0);
+    const auto wrap = [&](TWrap w) { return w == TWrap::Clamp ? clamp_ : w == TWrap::Mirror ? mirrored_ : GL_REPEAT; };
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap(texturing.WrapU));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap(texturing.WrapV));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, texturing.Pixelated ? GL_NEAREST : GL_LINEAR);
+}
