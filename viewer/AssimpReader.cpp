@@ -1,5 +1,6 @@
 #include "AssimpReader.h"
 
+#include "AssimpAnimation.h"
 #include "ImageDecoding.h"
 #include "UvTransform.h"
 
@@ -185,12 +186,13 @@ MaterialUse MaterialOf(const aiScene& scene, unsigned index, EmbeddedImages& emb
 // A mesh where a node of the scene puts it: the node's transform and those of the nodes above it.
 struct TInstance {
     const aiMesh* Mesh;
+    const aiNode* Node;
     double Transform[3][4];  // a point's coordinates in the scene: Transform x (x, y, z, 1)
     double Normals[3][3];    // a normal's direction in the scene: the inverse transpose, up to a scale
 };
 
-TInstance InstanceOf(const aiMesh& mesh, const aiMatrix4x4& m) {
-    TInstance instance{&mesh, {}, {}};
+TInstance InstanceOf(const aiMesh& mesh, const aiNode& node, const aiMatrix4x4& m) {
+    TInstance instance{&mesh, &node, {}, {}};
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 4; ++column) instance.Transform[row][column] = m[row][column];
     // The cofactors of the linear part are its inverse transpose times its determinant; a mirroring
@@ -222,7 +224,7 @@ std::vector<TInstance> CollectInstances(const aiScene& scene) {
         if (++visited > (std::size_t{1} << 24)) throw TLoadError("is damaged: its tree of nodes does not end");
         for (unsigned i = 0; i < node->mNumMeshes; ++i)
             if (node->mMeshes[i] < scene.mNumMeshes)
-                instances.push_back(InstanceOf(*scene.mMeshes[node->mMeshes[i]], transform));
+                instances.push_back(InstanceOf(*scene.mMeshes[node->mMeshes[i]], *node, transform));
         for (unsigned i = 0; i < node->mNumChildren; ++i)
             if (const aiNode* child = node->mChildren[i])
                 pending.emplace_back(child, transform * child->mTransformation);
@@ -467,9 +469,12 @@ TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bo
     if (!HasNoMaterials(path))
         for (unsigned m = 0; m < scene->mNumMaterials; ++m) materials.push_back(MaterialOf(*scene, m, embedded));
     const MaterialUse none;
+    std::vector<TMeshPlacement> placements;
     for (const TInstance& instance : CollectInstances(*scene)) {
         const unsigned m = instance.Mesh->mMaterialIndex;
         read.Meshes.push_back(ConvertMesh(m < materials.size() ? materials[m] : none, instance));
+        placements.push_back({instance.Mesh, instance.Node});
     }
+    ReadAnimations(*scene, placements, read);
     return read;
 }

@@ -1,4 +1,5 @@
 // kadrix-view: shows a 3D model file on the view form, or renders it into a PNG file.
+#include "AnimationPlayer.h"
 #include "FatalSignals.h"
 #include "Formats.h"
 #include "ModelBrowser.h"
@@ -31,14 +32,16 @@ bool StderrIsTerminal() { return isatty(STDERR_FILENO) != 0; }
 // One line on stderr about the file (or the picture), and the status of a failure. On a terminal the
 // line starts by erasing whatever the reader's progress left on it.
 int Refuse(const std::string& file, const std::string& cause) {
-    std::cerr << (StderrIsTerminal() ? "\r\033[K" : "") << "kadrix-view: "
-              << (file == "-" ? "standard output" : PrintableText(file)) << ": " << PrintableText(cause) << '\n';
+    std::cerr << (StderrIsTerminal() ? "\r\033[K" : "")
+              << "kadrix-view: " << (file == "-" ? "standard output" : PrintableText(file)) << ": "
+              << PrintableText(cause) << '\n';
     return 1;
 }
 
 // How the model is to look, as the options say.
 void Present(TViewerForm& form, const TViewerOptions& options) {
     form.SetUpAxis(options.Up);
+    form.SetAnimationStart(options.Animation, options.Time);
     if (options.Background) form.SetKolorTla(*options.Background);
     form.SetDisplay(options.Display);
 }
@@ -104,6 +107,8 @@ int WritePicture(const TViewerOptions& options, TModelReaderProcess& reader) {
         SetFatalSignalActivity("reading it");
         model = reader.Wait();
         if (const std::string why = WhyNothingShows(model); !why.empty()) throw TLoadError(why);
+        if (const std::string why = MissingAnimation(ClipsOf(model), options.Animation); !why.empty())
+            throw TLoadError(why);
     } catch (const TLoadError& error) {
         return Refuse(options.File, error.what());
     }

@@ -1,10 +1,13 @@
 #include "MeshRenderer.h"
 
+#include "AnimationPose.h"
 #include "GLCapabilities.h"
 #include "ModelTransfer.h"
+#include "Skinning.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -13,6 +16,7 @@ namespace {
 constexpr GLenum ArrayBuffer = 0x8892;         // GL_ARRAY_BUFFER
 constexpr GLenum ElementArrayBuffer = 0x8893;  // GL_ELEMENT_ARRAY_BUFFER
 constexpr GLenum StaticDraw = 0x88E4;          // GL_STATIC_DRAW
+constexpr GLenum StreamDraw = 0x88E0;          // GL_STREAM_DRAW: a skin's vertices, written every frame
 
 template <class T>
 std::size_t Bytes(const std::vector<T>& values) {
@@ -55,6 +59,7 @@ void TMeshRenderer::Release() {
             buffers_.DeleteBuffers(2, names);
         }
     parts_.clear();
+    moving_.clear();
 }
 
 void TMeshRenderer::UploadPart(const TPartView& source, THandedOverModel* handed) {
@@ -77,6 +82,24 @@ void TMeshRenderer::UploadPart(const TPartView& source, THandedOverModel* handed
     const std::size_t colours = part.HasColours ? 4 * source.Vertices : 0;
     const std::size_t texCoords = part.Textured ? 2 * sizeof(float) * source.Vertices : 0;
     const std::size_t indices = sizeof(std::uint32_t) * source.IndexCount;
+    // A part that moves; a light one moves with the part it stands in for.
+    const bool skin = source.Motion && source.LightFor < 0 && source.Motion->Skinned();
+    if (source.Motion && source.LightFor < 0) {
+        part.Moving = static_cast<int>(moving_.size());
+        MovingPart& moving = moving_.emplace_back();
+        moving.Motion = *source.Motion;
+        moving.Part = parts_.size();
+        if (skin) {
+            moving.RestPositions.assign(source.Positions, source.Positions + 3 * source.Vertices);
+            if (source.Normals) moving.RestNormals.assign(source.Normals, source.Normals + 3 * source.Vertices);
+        }
+        double farthest = 0;
+        for (std::size_t v = 0; v < source.Vertices; ++v) {
+            const float* p = &source.Positions[3 * v];
+            farthest = std::max(farthest, double{p[0]} * p[0] + double{p[1]} * p[1] + double{p[2]} * p[2]);
+        }
+        moving.RestRadius = std::sqrt(farthest);
+    }
     if (UsesBufferObjects()) {
         // One buffer with the positions, then the normals, then the colours; one with the indices.
         // Each is copied in in pieces, so that the driver's own copy of a large array is not made
@@ -100,7 +123,7 @@ void TMeshRenderer::UploadPart(const TPartView& source, THandedOverModel* handed
         };
         buffers_.BindBuffer(ArrayBuffer, part.Vertices);
         buffers_.BufferData(ArrayBuffer, static_cast<std::ptrdiff_t>(positions + normals + colours + texCoords),
-                            nullptr, StaticDraw);
+                            nullptr, skin ? StreamDraw : StaticDraw);
         copy(ArrayBuffer, 0, positions, source.Positions);
         copy(ArrayBuffer, part.NormalsAt, normals, source.Normals);
         copy(ArrayBuffer, part.ColoursAt, colours, source.Colours);
@@ -157,6 +180,37 @@ void TMeshRenderer::Upload(TModel& model) {
     }
     model.Parts.clear();
     model.HandedOver.reset();
+}
+
+void TMeshRenderer::Pose(const std::vector<TAffine>& globals) {
+    for (MovingPart& moving : moving_) {
+        PoseJoints(moving.Motion, globals, joints_);
+        Part& part = parts_[moving.Part];
+        if (!moving.Motion.Skinned()) {
+            // Column by column.
+            const TAffine& m = joints_.at(0);
+            for (int column = 0; column < 4; ++column)
+                for (int row = 0; row < 3; ++row) moving.TransformInDoubles[4 * column + row] = m[4 * row + column];
+            for (int i = 0; i < 16; ++i) moving.Transform[i] = static_cast<GLfloat>(moving.TransformInDoubles[i]);
+            continue;
+        }
+        const std::size_t vertices = moving.RestPositions.size() / 3;
+        const bool normals = part.HasNormals && !moving.RestNormals.empty();
+        std::vector<float>& positionsTo = UsesBufferObjects() ? moving.Positions : part.Arrays.Positions;
+        std::vector<float>& normalsTo = UsesBufferObjects() ? moving.Normals : part.Arrays.Normals;
+        positionsTo.resize(3 * vertices);
+        if (normals) normalsTo.resize(3 * vertices);
+        PoseVertices(moving.Motion, joints_, vertices, moving.RestPositions.data(),
+                     normals ? moving.RestNormals.data() : nullptr, positionsTo.data(),
+                     normals ? normalsTo.data() : nullptr);
+        if (!UsesBufferObjects()) continue;
+        buffers_.BindBuffer(ArrayBuffer, part.Vertices);
+        buffers_.BufferSubData(ArrayBuffer, 0, static_cast<std::ptrdiff_t>(Bytes(positionsTo)), positionsTo.data());
+        if (normals)
+            buffers_.BufferSubData(ArrayBuffer, static_cast<std::ptrdiff_t>(part.NormalsAt),
+                                   static_cast<std::ptrdiff_t>(Bytes(normalsTo)), normalsTo.data());
+        buffers_.BindBuffer(ArrayBuffer, 0);
+    }
 }
 
 bool TMeshRenderer::HasLightCopies() const {
@@ -266,16 +320,39 @@ void TMeshRenderer::Draw(bool light, bool plain) const {
         for (std::size_t p = 0; p < ownParts_; ++p) {
             const Part& own = parts_[p];
             if ((own.Translucent && !plain) != translucent) continue;
-            const Part& part = light && own.Light >= 0 ? parts_[static_cast<std::size_t>(own.Light)] : own;
+            const MovingPart* moving = own.Moving >= 0 ? &moving_[static_cast<std::size_t>(own.Moving)] : nullptr;
+            // A moving part's light copy, were there one, would not follow it.
+            const Part& part = light && own.Light >= 0 && !moving ? parts_[static_cast<std::size_t>(own.Light)] : own;
             const std::size_t every = light && part.IndexCount == 0
                                           ? (static_cast<std::size_t>(part.Drawn) + LightPoints - 1) / LightPoints
                                           : 1;
-            const TCull cull = FacesToCull(part.Surface, modelview, projection);
+            const bool transformed = moving && !moving->Motion.Skinned();
+            // Which faces can be left out is asked of the sphere that holds the part (a moving one's,
+            // where its transform puts it).
+            std::array<double, 16> placed = modelview;
+            if (transformed) {
+                glPushMatrix();
+                glMultMatrixf(moving->Transform.data());
+                // Its transform may scale it: its normals are made unit again.
+                glEnable(GL_NORMALIZE);
+                for (int column = 0; column < 4; ++column)
+                    for (int row = 0; row < 4; ++row) {
+                        double sum = 0;
+                        for (int k = 0; k < 4; ++k)
+                            sum += modelview[4 * k + row] * moving->TransformInDoubles[4 * column + k];
+                        placed[4 * column + row] = column < 3 ? sum * moving->RestRadius : sum;
+                    }
+            }
+            const TCull cull = FacesToCull(part.Surface, placed, projection);
             // Of a closed translucent surface, the far side first, then the near one over it.
             if (translucent && cull != TCull::None)
                 DrawPart(part, cull == TCull::Back ? TCull::Front : TCull::Back, std::max<std::size_t>(every, 1),
                          plain);
             DrawPart(part, cull, std::max<std::size_t>(every, 1), plain);
+            if (transformed) {
+                glDisable(GL_NORMALIZE);
+                glPopMatrix();
+            }
         }
         if (translucent) {
             glDepthMask(GL_TRUE);

@@ -4,7 +4,9 @@
 // all hidden. While the view moves, large parts may be drawn from their light copies instead (see
 // LightMesh.h), and large point clouds by every so many of their points. Textured parts take their
 // image's colours times their lit colour; translucent parts (of an opacity below 1, or an image with
-// alpha) are drawn after the opaque ones, blended, without writing depth.
+// alpha) are drawn after the opaque ones, blended, without writing depth. Parts that an animation
+// moves are drawn where Pose put them: a part that moves as one under its transform, a skin from
+// vertices moved here (into a buffer that is written every frame).
 #pragma once
 
 #include "FaceCulling.h"
@@ -13,6 +15,7 @@
 
 #include <GL/gl.h>
 
+#include <array>
 #include <vector>
 
 class TMeshRenderer {
@@ -34,6 +37,9 @@ public:
     void Draw(bool light = false, bool plain = false) const;
     // Whether Draw(true) draws less than Draw(false).
     bool HasLightCopies() const;
+    // Puts the parts that move where the model's nodes are, as PoseNodes gives them: each as its
+    // joints say. Until then they are at rest.
+    void Pose(const std::vector<TAffine>& globals);
 
     // A part is drawn in draws of at most this many primitives, each handed on (glFlush) before the
     // next: a software renderer keeps the triangles it was handed in memory, binned to the window's
@@ -64,6 +70,18 @@ private:
         GLuint Vertices = 0, Indices = 0;
         TModelPart Arrays;  // without buffer objects, the data itself
         int Light = -1;     // the part that stands in for this one while the view moves
+        int Moving = -1;    // of moving_, for a part that moves
+    };
+    // What moves a part, and where it is now: under a transform (column by column, as OpenGL takes
+    // it), or a skin's vertices, moved from their rest.
+    struct MovingPart {
+        TPartMotion Motion;
+        std::size_t Part;
+        std::array<GLfloat, 16> Transform{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        std::array<double, 16> TransformInDoubles{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        double RestRadius = 0;  // of the sphere about the origin that holds its vertices at rest
+        std::vector<float> RestPositions, RestNormals;  // a skin's
+        std::vector<float> Positions, Normals;          // a skin's, moved (with buffer objects)
     };
     struct BufferFunctions {
         void (*GenBuffers)(GLsizei, GLuint*) = nullptr;
@@ -84,4 +102,6 @@ private:
     TModelTextures textures_;
     std::vector<Part> parts_;  // the model's own, then the light copies
     std::size_t ownParts_ = 0;
+    std::vector<MovingPart> moving_;
+    std::vector<TAffine> joints_;  // a part's, as Pose works
 };

@@ -1,6 +1,9 @@
 // A model as the viewer draws it: parts of one primitive and one colour each, their vertices moved
-// and scaled so that the model's bounding sphere is the unit sphere about the origin.
+// and scaled so that the model's bounding sphere is the unit sphere about the origin: of every pose
+// its animations take, where it has any (a moving part's vertices at rest may lie beyond it).
 #pragma once
+
+#include "Animation.h"
 
 #include <array>
 #include <cstddef>
@@ -68,6 +71,7 @@ struct TModelPart {
     // A light part stands in for the part of that index (of the model's, the light ones not counted)
     // while the view moves; -1 for a part of the model itself.
     int LightFor = -1;
+    TPartMotion Motion;  // what moves it, where the model's animations do (a light part follows its own)
 
     std::size_t VertexCount() const { return Positions.size() / 3; }
     std::size_t IndicesPerPrimitive() const { return ::IndicesPerPrimitive(Primitive); }
@@ -89,6 +93,7 @@ struct TPartView {
     const std::uint8_t* Colours = nullptr;   // or none
     const float* TexCoords = nullptr;        // or none
     const std::uint32_t* Indices = nullptr;  // or none, for points drawn in turn
+    const TPartMotion* Motion = nullptr;     // or none, for a part that stays where it is
     std::size_t Vertices = 0, IndexCount = 0;
 };
 
@@ -104,6 +109,7 @@ TPartView ArraysOf(const Arrays& part) {
     view.Colours = part.Colours.empty() ? nullptr : part.Colours.data();
     view.TexCoords = part.TexCoords.empty() ? nullptr : part.TexCoords.data();
     view.Indices = part.Indices.empty() ? nullptr : part.Indices.data();
+    view.Motion = part.Motion.Moves() ? &part.Motion : nullptr;
     view.Vertices = part.VertexCount();
     view.IndexCount = part.Indices.size();
     return view;
@@ -136,6 +142,8 @@ struct TModel {
     std::vector<std::string> Warnings;
     // Or the parts as the reader's process handed them over, mapped (see ModelTransfer.h).
     std::shared_ptr<THandedOverModel> HandedOver;
+    // The nodes and clips that move its parts' joints, or none for a model without animations.
+    std::shared_ptr<const TModelAnimation> Animation;
     std::size_t Vertices = 0;  // drawn vertices of all parts
     std::size_t Triangles = 0;
     std::size_t Lines = 0;
@@ -156,3 +164,6 @@ struct TModel {
     // Vertices left out because a coordinate was not finite, with what used them.
     std::size_t SkippedVertices = 0;
 };
+
+// How many animations the model has.
+inline std::size_t ClipsOf(const TModel& model) { return model.Animation ? model.Animation->Clips.size() : 0; }

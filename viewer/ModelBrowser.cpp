@@ -1,5 +1,6 @@
 #include "ModelBrowser.h"
 
+#include "AnimationPlayer.h"
 #include "FatalSignals.h"
 #include "ModelLoader.h"
 #include "ModelWarnings.h"
@@ -34,6 +35,8 @@ bool TModelBrowser::Show(TModelReaderProcess& reader, bool keepView) {
         SetFatalSignalActivity("reading it");
         TModel model = reader.Wait();
         if (const std::string why = WhyNothingShows(model); !why.empty()) throw TLoadError(why);
+        if (const std::string why = MissingAnimation(ClipsOf(model), form_.AnimationAsked()); !why.empty())
+            throw TLoadError(why);
         for (const std::string& line : ModelWarnings(model))
             std::cerr << "kadrix-view: " << PrintableText(path) << ": " << PrintableText(line) << '\n';
         SetFatalSignalActivity("showing it");

@@ -1,5 +1,6 @@
 #include "ModelLoader.h"
 
+#include "AnimationSpan.h"
 #include "AssimpReader.h"
 #include "ClosedSurface.h"
 #include "HeaderClaims.h"
@@ -43,6 +44,7 @@ std::size_t LeaveOutNonFinite(TReadMesh& mesh) {
     std::size_t skipped = 0;
     for (std::size_t v = 0; v < vertices; ++v) skipped += !IsFinite(&mesh.Positions[3 * v]);
     if (skipped == 0) return 0;
+    constexpr std::size_t Per = TPartMotion::JointsPerVertex;
     if (mesh.Indices.empty() && mesh.Primitive == TPrimitive::Points) {
         std::size_t kept = 0;
         for (std::size_t v = 0; v < vertices; ++v) {
@@ -51,12 +53,20 @@ std::size_t LeaveOutNonFinite(TReadMesh& mesh) {
             if (!mesh.Colours.empty()) std::copy_n(&mesh.Colours[4 * v], 4, &mesh.Colours[4 * kept]);
             if (!mesh.Normals.empty()) std::copy_n(&mesh.Normals[3 * v], 3, &mesh.Normals[3 * kept]);
             if (!mesh.TexCoords.empty()) std::copy_n(&mesh.TexCoords[2 * v], 2, &mesh.TexCoords[2 * kept]);
+            if (mesh.Motion.Skinned()) {
+                std::copy_n(&mesh.Motion.JointIndices[Per * v], Per, &mesh.Motion.JointIndices[Per * kept]);
+                std::copy_n(&mesh.Motion.Weights[Per * v], Per, &mesh.Motion.Weights[Per * kept]);
+            }
             ++kept;
         }
         mesh.Positions.resize(3 * kept);
         if (!mesh.Colours.empty()) mesh.Colours.resize(4 * kept);
         if (!mesh.Normals.empty()) mesh.Normals.resize(3 * kept);
         if (!mesh.TexCoords.empty()) mesh.TexCoords.resize(2 * kept);
+        if (mesh.Motion.Skinned()) {
+            mesh.Motion.JointIndices.resize(Per * kept);
+            mesh.Motion.Weights.resize(Per * kept);
+        }
         return skipped;
     }
     const std::size_t per = IndicesPerPrimitive(mesh.Primitive);
@@ -75,15 +85,28 @@ std::size_t LeaveOutNonFinite(TReadMesh& mesh) {
     return skipped;
 }
 
+// Calls take(p) for every vertex that frames the model, every step-th of each mesh's (or pose's):
+// those that stay where they are, and those that move in every pose of the model's clips (not at
+// rest, which a skin's bind pose may be far from: a model lying down where its clips stand it up).
+template <class Take>
+void ForFramingVertices(const TReadScene& scene, std::size_t step, const Take& take) {
+    for (const TReadMesh& mesh : scene.Meshes)
+        if (!mesh.Motion.Moves())
+            for (std::size_t v = 0; v < mesh.VertexCount(); v += step) take(&mesh.Positions[3 * v]);
+    VisitPoses(scene, [&](const float* positions, std::size_t count) {
+        for (std::size_t v = 0; v < count; v += step) take(&positions[3 * v]);
+    });
+}
+
 // The per-axis values between which all but a share of a sample of the vertices lie: the box of the
 // model's bulk. The sample (every n-th vertex, at most about a million) is taken the same way each time.
 std::pair<std::array<double, 3>, std::array<double, 3>> BulkBox(const TReadScene& scene, std::size_t vertices,
                                                                    double share) {
     const std::size_t step = std::max<std::size_t>(1, vertices / (1 << 20));
     std::array<std::vector<float>, 3> values;
-    for (const TReadMesh& mesh : scene.Meshes)
-        for (std::size_t v = 0; v < mesh.VertexCount(); v += step)
-            for (int i = 0; i < 3; ++i) values[i].push_back(mesh.Positions[3 * v + i]);
+    ForFramingVertices(scene, step, [&](const float* p) {
+        for (int i = 0; i < 3; ++i) values[i].push_back(p[i]);
+    });
     std::array<double, 3> low{}, high{};
     for (int i = 0; i < 3; ++i) {
         std::vector<float>& axis = values[i];
@@ -98,22 +121,20 @@ std::pair<std::array<double, 3>, std::array<double, 3>> BulkBox(const TReadScene
 }
 
 // The sphere about the centre of a box, reaching the farthest vertex inside it: of every finite
-// vertex, or of the bulk's where a few stray vertices lie so far out (ten times the bulk's size on an
-// axis) that framing them would shrink the rest to a dot. Those then lie outside the unit sphere.
+// vertex that frames the model, or of the bulk's where a few stray vertices lie so far out (ten times
+// the bulk's size on an axis) that framing them would shrink the rest to a dot. Those then lie
+// outside the unit sphere.
 void FindBoundingSphere(const TReadScene& scene, TModel& model) {
     constexpr double Huge = std::numeric_limits<double>::max();
     std::array<double, 3> low{Huge, Huge, Huge}, high{-Huge, -Huge, -Huge};
     std::size_t vertices = 0;
-    for (const TReadMesh& mesh : scene.Meshes) {
-        vertices += mesh.VertexCount();
-        for (std::size_t v = 0; v < mesh.VertexCount(); ++v) {
-            const float* p = &mesh.Positions[3 * v];
-            for (int i = 0; i < 3; ++i) {
-                low[i] = std::min<double>(low[i], p[i]);
-                high[i] = std::max<double>(high[i], p[i]);
-            }
+    ForFramingVertices(scene, 1, [&](const float* p) {
+        ++vertices;
+        for (int i = 0; i < 3; ++i) {
+            low[i] = std::min<double>(low[i], p[i]);
+            high[i] = std::max<double>(high[i], p[i]);
         }
-    }
+    });
     if (low[0] > high[0]) return;
     std::array<double, 3> frameLow = low, frameHigh = high;
     if (vertices >= 20) {
@@ -128,15 +149,13 @@ void FindBoundingSphere(const TReadScene& scene, TModel& model) {
     }
     for (int i = 0; i < 3; ++i) model.Centre[i] = frameLow[i] / 2 + frameHigh[i] / 2;
     double farthest = 0;
-    for (const TReadMesh& mesh : scene.Meshes)
-        for (std::size_t v = 0; v < mesh.VertexCount(); ++v) {
-            const float* p = &mesh.Positions[3 * v];
-            bool inside = true;
-            for (int i = 0; i < 3; ++i) inside = inside && p[i] >= frameLow[i] && p[i] <= frameHigh[i];
-            if (!inside) continue;
-            const double dx = p[0] - model.Centre[0], dy = p[1] - model.Centre[1], dz = p[2] - model.Centre[2];
-            farthest = std::max(farthest, dx * dx + dy * dy + dz * dz);
-        }
+    ForFramingVertices(scene, 1, [&](const float* p) {
+        bool inside = true;
+        for (int i = 0; i < 3; ++i) inside = inside && p[i] >= frameLow[i] && p[i] <= frameHigh[i];
+        if (!inside) return;
+        const double dx = p[0] - model.Centre[0], dy = p[1] - model.Centre[1], dz = p[2] - model.Centre[2];
+        farthest = std::max(farthest, dx * dx + dy * dy + dz * dz);
+    });
     // A model of one point, or of points all in one place, is framed as a sphere of unit radius.
     model.Radius = farthest > 0 && std::isfinite(farthest) ? std::sqrt(farthest) : 1;
     const auto unit = [&](double x, int i) { return static_cast<float>((x - model.Centre[i]) / model.Radius); };
@@ -146,6 +165,18 @@ void FindBoundingSphere(const TReadScene& scene, TModel& model) {
         model.WholeLow[i] = unit(low[i], i);
         model.WholeHigh[i] = unit(high[i], i);
     }
+}
+
+// The animation's joints in the unit sphere too: the file's roots under one that moves them into it,
+// and each joint taking a vertex from the unit sphere back to the file's coordinates first.
+void MoveIntoUnitSphere(TReadScene& scene, const TModel& model) {
+    if (!scene.Animation) return;
+    const double r = model.Radius;
+    const auto& c = model.Centre;
+    scene.Animation->Nodes.at(0).Rest = {1 / r, 0, 0, -c[0] / r, 0, 1 / r, 0, -c[1] / r, 0, 0, 1 / r, -c[2] / r};
+    const TAffine fromUnit{r, 0, 0, c[0], 0, r, 0, c[1], 0, 0, r, c[2]};
+    for (TReadMesh& mesh : scene.Meshes)
+        for (TJoint& joint : mesh.Motion.Joints) joint.Bind = Multiply(joint.Bind, fromUnit);
 }
 
 void MoveIntoUnitSphere(TReadMesh& mesh, const TModel& model) {
@@ -208,6 +239,7 @@ bool FinishAndWrite(TReadScene& scene, TModelImages& images, int fd) {
     model.UpAxis = scene.UpAxis;
     model.UpSign = scene.UpSign;
     for (TReadMesh& mesh : scene.Meshes) MoveIntoUnitSphere(mesh, model);
+    MoveIntoUnitSphere(scene, model);
     // Closed surfaces are found on the shared vertices: those split at a crease count as the one they
     // were split from.
     std::vector<std::vector<std::uint32_t>> splitFrom(scene.Meshes.size());
@@ -235,7 +267,10 @@ bool FinishAndWrite(TReadScene& scene, TModelImages& images, int fd) {
             const int grid = LightGrid(views);
             if (grid > 0)
                 for (std::size_t p = 0; p < views.size(); ++p)
-                    if (views[p].IndexCount / 3 >= LightMeshFrom / 8) light[p] = MakeLightPart(views[p], grid);
+                    // A moving part's light copy would stay at rest while a skin moves, and its rest
+                    // may lie beyond the unit sphere that the grid is laid over.
+                    if (views[p].IndexCount / 3 >= LightMeshFrom / 8 && !scene.Meshes[p].Motion.Moves())
+                        light[p] = MakeLightPart(views[p], grid);
         } catch (const std::bad_alloc&) {
             // then the model is drawn whole while it moves too
         }
@@ -249,7 +284,8 @@ bool FinishAndWrite(TReadScene& scene, TModelImages& images, int fd) {
     std::vector<TSurface> surfaces;
     for (std::size_t m = 0; m < scene.Meshes.size(); ++m) {
         const TReadMesh& mesh = scene.Meshes[m];
-        if (mesh.Primitive != TPrimitive::Triangles) {
+        // A skin may fold over itself as it moves: no side of it is always hidden.
+        if (mesh.Primitive != TPrimitive::Triangles || mesh.Motion.Skinned()) {
             surfaces.push_back(TSurface::Open);
             continue;
         }
@@ -270,9 +306,11 @@ bool FinishAndWrite(TReadScene& scene, TModelImages& images, int fd) {
     lighter.join();
     // Each array is freed once written, so that the model is not held twice over.
     TModelWriter out(fd);
+    if (scene.Animation) out.Animation(*scene.Animation);
     for (std::size_t p = 0; p < scene.Meshes.size(); ++p) {
         TReadMesh& mesh = scene.Meshes[p];
-        out.BeginPart(mesh.Primitive, surfaces[p], mesh.Material);
+        out.BeginPart(mesh.Primitive, surfaces[p], mesh.Material, -1, &mesh.Motion);
+        mesh.Motion = {};
         WriteAndFree(out, mesh.Positions);
         WriteAndFree(out, mesh.Normals);
         WriteAndFree(out, mesh.Colours);

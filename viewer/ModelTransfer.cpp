@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@ constexpr char Magic[8] = {'K', 'X', 'M', 'O', 'D', 'E', 'L', '4'};
 
 struct CountFields {
     std::uint64_t Parts, Vertices, Triangles, Lines, Points, Skipped, Images;
+    std::uint64_t Animated;  // 1 where the nodes and clips follow the header, and each part has a motion
 };
 
 struct Header {
@@ -43,6 +45,24 @@ struct PartHeader {
 struct ImageHeader {
     std::uint32_t Width, Height, Channels, Translucent;
 };
+
+struct NodeRecord {
+    std::int32_t Parent;
+    std::uint32_t Unused;
+    double Rest[12];
+};
+
+struct JointRecord {
+    std::uint32_t Node, Unused;
+    double Bind[12];
+};
+
+struct ChannelHeader {
+    std::uint32_t Node, Unused;
+};
+
+// The most joints a part has: the vertices name them by 16 bits.
+constexpr std::size_t MaxJoints = 65535;
 
 std::uint32_t TexturingBits(const TTexturing& t) {
     return static_cast<std::uint32_t>(t.WrapU) | static_cast<std::uint32_t>(t.WrapV) << 2 |
@@ -104,7 +124,34 @@ void TModelWriter::EndArray() {
     Put(padding, Align(arrayBytes_) - arrayBytes_);
 }
 
-void TModelWriter::BeginPart(TPrimitive primitive, TSurface surface, const TMaterial& material, int lightFor) {
+void TModelWriter::Animation(const TModelAnimation& animation) {
+    animated_ = true;
+    std::vector<NodeRecord> nodes;
+    for (const TAnimationNode& node : animation.Nodes) {
+        NodeRecord record{node.Parent, 0, {}};
+        std::copy(node.Rest.begin(), node.Rest.end(), record.Rest);
+        nodes.push_back(record);
+    }
+    Array(nodes);
+    const std::uint64_t clips = animation.Clips.size();
+    Put(&clips, sizeof clips);
+    for (const TClip& clip : animation.Clips) {
+        Array(clip.Name.data(), clip.Name.size());
+        Put(&clip.Duration, sizeof clip.Duration);
+        const std::uint64_t channels = clip.Channels.size();
+        Put(&channels, sizeof channels);
+        for (const TNodeChannel& channel : clip.Channels) {
+            const ChannelHeader header{channel.Node, 0};
+            Put(&header, sizeof header);
+            Array(channel.Translations);
+            Array(channel.Rotations);
+            Array(channel.Scales);
+        }
+    }
+}
+
+void TModelWriter::BeginPart(TPrimitive primitive, TSurface surface, const TMaterial& material, int lightFor,
+                             const TPartMotion* motion) {
     PartHeader header{static_cast<std::uint32_t>(primitive),
                       static_cast<std::uint32_t>(surface),
                       lightFor,
@@ -116,6 +163,19 @@ void TModelWriter::BeginPart(TPrimitive primitive, TSurface surface, const TMate
     Put(&header, sizeof header);
     PutArray(material.TexturePath.data(), material.TexturePath.size(), 1);
     PutArray(material.EmbeddedTexture.data(), material.EmbeddedTexture.size(), 1);
+    if (animated_) {
+        const TPartMotion none;
+        const TPartMotion& m = motion ? *motion : none;
+        std::vector<JointRecord> joints;
+        for (const TJoint& joint : m.Joints) {
+            JointRecord record{joint.Node, 0, {}};
+            std::copy(joint.Bind.begin(), joint.Bind.end(), record.Bind);
+            joints.push_back(record);
+        }
+        Array(joints);
+        Array(m.JointIndices);
+        Array(m.Weights);
+    }
     ++parts_;
 }
 
@@ -133,7 +193,7 @@ bool TModelWriter::Finish(const TModel& model) {
     Header header{};
     std::memcpy(header.Magic, Magic, sizeof Magic);
     header.Counts = {parts_,       model.Vertices,        model.Triangles, model.Lines,
-                     model.Points, model.SkippedVertices, images_};
+                     model.Points, model.SkippedVertices, images_,         animated_};
     std::copy(model.Centre.begin(), model.Centre.end(), header.Centre);
     header.Radius = model.Radius;
     std::copy(model.BoxLow.begin(), model.BoxLow.end(), header.BoxLow);
@@ -153,8 +213,9 @@ bool TModelWriter::Finish(const TModel& model) {
 
 bool WriteModel(int fd, const TModel& model) {
     TModelWriter writer(fd);
+    if (model.Animation) writer.Animation(*model.Animation);
     for (const TModelPart& part : model.Parts) {
-        writer.BeginPart(part.Primitive, part.Surface, part.Material, part.LightFor);
+        writer.BeginPart(part.Primitive, part.Surface, part.Material, part.LightFor, &part.Motion);
         writer.Array(part.Positions);
         writer.Array(part.Normals);
         writer.Array(part.Colours);
@@ -200,6 +261,87 @@ private:
     std::size_t at_ = 0;
 };
 
+TLoadError Damaged() { return TLoadError("the model reader handed over a damaged model"); }
+
+bool AllFinite(const double* values, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (!std::isfinite(values[i])) return false;
+    return true;
+}
+
+// Keys in order of time, of finite times and values, one at least.
+template <class Key>
+std::vector<Key> KeysFrom(Cursor& in) {
+    const auto [keys, count] = in.Array<Key>();
+    if (count == 0) throw Damaged();
+    std::vector<Key> read(keys, keys + count);
+    for (std::size_t k = 0; k < count; ++k)
+        if (!std::isfinite(read[k].Time) || !AllFinite(read[k].Value.data(), read[k].Value.size()) ||
+            (k > 0 && read[k].Time < read[k - 1].Time))
+            throw Damaged();
+    return read;
+}
+
+// The nodes and clips of an animated model: each node's parent before it, each channel's node one of them.
+std::shared_ptr<TModelAnimation> AnimationFrom(Cursor& in) {
+    auto animation = std::make_shared<TModelAnimation>();
+    const auto [nodes, nodeCount] = in.Array<NodeRecord>();
+    for (std::size_t n = 0; n < nodeCount; ++n) {
+        const NodeRecord& record = nodes[n];
+        if (record.Parent < -1 || record.Parent >= static_cast<std::int64_t>(n) || !AllFinite(record.Rest, 12))
+            throw Damaged();
+        TAnimationNode node;
+        node.Parent = record.Parent;
+        std::copy_n(record.Rest, 12, node.Rest.begin());
+        animation->Nodes.push_back(node);
+    }
+    // Each clip and channel takes bytes of its own: a count beyond them ends in too few.
+    const std::uint64_t clips = in.Value<std::uint64_t>();
+    for (std::uint64_t c = 0; c < clips; ++c) {
+        TClip clip;
+        const auto [name, length] = in.Array<char>();
+        if (length > 0) clip.Name.assign(name, length);
+        clip.Duration = in.Value<double>();
+        if (!(clip.Duration >= 0) || !std::isfinite(clip.Duration)) throw Damaged();
+        const std::uint64_t channels = in.Value<std::uint64_t>();
+        for (std::uint64_t k = 0; k < channels; ++k) {
+            TNodeChannel channel;
+            channel.Node = in.Value<ChannelHeader>().Node;
+            if (channel.Node >= nodeCount) throw Damaged();
+            channel.Translations = KeysFrom<TVectorKey>(in);
+            channel.Rotations = KeysFrom<TRotationKey>(in);
+            channel.Scales = KeysFrom<TVectorKey>(in);
+            clip.Channels.push_back(std::move(channel));
+        }
+        animation->Clips.push_back(std::move(clip));
+    }
+    return animation;
+}
+
+// A part's motion: no joints, or one without weights, or a skin of weights and joints for each of
+// its vertices; every joint of one of the nodes.
+TPartMotion MotionFrom(Cursor& in, std::size_t nodes) {
+    TPartMotion motion;
+    const auto [joints, jointCount] = in.Array<JointRecord>();
+    const auto [indices, indexCount] = in.Array<std::uint16_t>();
+    const auto [weights, weightCount] = in.Array<float>();
+    if (jointCount > MaxJoints || indexCount != weightCount || (weightCount > 0 && jointCount == 0) ||
+        (weightCount == 0 && jointCount > 1))
+        throw Damaged();
+    for (std::size_t j = 0; j < jointCount; ++j) {
+        if (joints[j].Node >= nodes || !AllFinite(joints[j].Bind, 12)) throw Damaged();
+        TJoint joint;
+        joint.Node = joints[j].Node;
+        std::copy_n(joints[j].Bind, 12, joint.Bind.begin());
+        motion.Joints.push_back(joint);
+    }
+    for (std::size_t i = 0; i < indexCount; ++i)
+        if (indices[i] >= jointCount || !(weights[i] >= 0 && weights[i] <= 1)) throw Damaged();
+    motion.JointIndices.assign(indices, indices + indexCount);
+    motion.Weights.assign(weights, weights + weightCount);
+    return motion;
+}
+
 }  // namespace
 
 THandedOverModel::THandedOverModel(int fd) : fd_(fcntl(fd, F_DUPFD_CLOEXEC, 0)) {
@@ -223,8 +365,8 @@ THandedOverModel::THandedOverModel(int fd) : fd_(fcntl(fd, F_DUPFD_CLOEXEC, 0)) 
         const Header header = in.Value<Header>();
         if (std::memcmp(header.Magic, Magic, sizeof Magic) != 0)
             throw TLoadError("the model reader handed over no model");
-        const auto damaged = [] { return TLoadError("the model reader handed over a damaged model"); };
-        if (header.Counts.Parts > (1u << 24)) throw damaged();
+        const auto damaged = Damaged;
+        if (header.Counts.Parts > (1u << 24) || header.Counts.Animated > 1) throw damaged();
         counts_.Vertices = header.Counts.Vertices;
         counts_.Triangles = header.Counts.Triangles;
         counts_.Lines = header.Counts.Lines;
@@ -239,6 +381,8 @@ THandedOverModel::THandedOverModel(int fd) : fd_(fcntl(fd, F_DUPFD_CLOEXEC, 0)) 
         if (header.UpAxis < -1 || header.UpAxis > 2 || (header.UpSign != 1 && header.UpSign != -1)) throw damaged();
         counts_.UpAxis = header.UpAxis;
         counts_.UpSign = header.UpSign;
+        if (header.Counts.Animated) counts_.Animation = AnimationFrom(in);
+        const std::size_t nodes = counts_.Animation ? counts_.Animation->Nodes.size() : 0;
         std::size_t ownParts = 0;
         for (std::uint64_t p = 0; p < header.Counts.Parts; ++p) {
             const std::size_t from = in.At();
@@ -261,6 +405,7 @@ THandedOverModel::THandedOverModel(int fd) : fd_(fcntl(fd, F_DUPFD_CLOEXEC, 0)) 
             if (pathLength > 0) material.TexturePath.assign(path, pathLength);
             const auto [image, imageLength] = in.Array<std::uint8_t>();
             if (imageLength > 0) material.EmbeddedTexture.assign(image, image + imageLength);
+            if (counts_.Animation) motions_.push_back(MotionFrom(in, nodes));
             const auto [positions, positionCount] = in.Array<float>();
             const auto [normals, normalCount] = in.Array<float>();
             const auto [colours, colourCount] = in.Array<std::uint8_t>();
@@ -275,6 +420,11 @@ THandedOverModel::THandedOverModel(int fd) : fd_(fcntl(fd, F_DUPFD_CLOEXEC, 0)) 
                 throw damaged();
             for (std::size_t i = 0; i < indexCount; ++i)
                 if (indices[i] >= vertices) throw damaged();
+            // A skin weighs every vertex; a light part follows the motion of the part it stands in for.
+            if (!motions_.empty() && ((motions_.back().Skinned() &&
+                                       motions_.back().Weights.size() != TPartMotion::JointsPerVertex * vertices) ||
+                                      (motions_.back().Moves() && part.LightFor >= 0)))
+                throw damaged();
             part.Positions = positions;
             part.Normals = normals;
             part.Colours = colours;
@@ -299,6 +449,8 @@ THandedOverModel::THandedOverModel(int fd) : fd_(fcntl(fd, F_DUPFD_CLOEXEC, 0)) 
         }
         for (const TPartView& part : parts_)
             if (part.Texturing.Image >= static_cast<int>(images_.size())) throw damaged();
+        for (std::size_t p = 0; p < motions_.size(); ++p)
+            if (motions_[p].Moves()) parts_[p].Motion = &motions_[p];
         const auto [warnings, length] = in.Array<char>();
         for (std::size_t at = 0; at < length;) {
             const std::size_t end = std::string_view(warnings + at, length - at).find('\n');
@@ -321,6 +473,7 @@ THandedOverModel::~THandedOverModel() {
 void THandedOverModel::Release(std::size_t part) {
     const auto [from, to] = spans_.at(part);
     parts_.at(part) = TPartView{};
+    if (part < motions_.size()) motions_[part] = TPartMotion{};
     Release(data_ + from, to - from);
 }
 
@@ -359,6 +512,7 @@ TModel ReadModel(int fd) {
         if (view.Colours) part.Colours.assign(view.Colours, view.Colours + 4 * view.Vertices);
         if (view.TexCoords) part.TexCoords.assign(view.TexCoords, view.TexCoords + 2 * view.Vertices);
         if (view.Indices) part.Indices.assign(view.Indices, view.Indices + view.IndexCount);
+        if (view.Motion) part.Motion = *view.Motion;
         model.Parts.push_back(std::move(part));
     }
     for (const TImageView& view : handed.Images()) {

@@ -1,7 +1,8 @@
 // A model as bytes in a file descriptor, for handing it from the reading process to the viewer. The
-// layout lets the viewer map it and draw from it in place: a header with the counts, then each part's
-// kinds, material and arrays, then each image's size and pixels, then the warnings, every array
-// 8-byte aligned.
+// layout lets the viewer map it and draw from it in place: a header with the counts, then the nodes
+// and clips of an animated model, then each part's kinds, material (and motion, where the model is
+// animated) and arrays, then each image's size and pixels, then the warnings, every array 8-byte
+// aligned.
 #pragma once
 
 #include "Model.h"
@@ -17,9 +18,13 @@
 class TModelWriter {
 public:
     explicit TModelWriter(int fd);
+    // The nodes and clips of an animated model, before any part; every part then has a motion.
+    void Animation(const TModelAnimation& animation);
     // A part: the arrays follow, in the order of Array's calls: positions, normals, colours, texture
-    // coordinates and indices (an array a part has not is written empty).
-    void BeginPart(TPrimitive primitive, TSurface surface, const TMaterial& material, int lightFor = -1);
+    // coordinates and indices (an array a part has not is written empty). The motion is written where
+    // the model is animated (none for a part that stays, as a light one does).
+    void BeginPart(TPrimitive primitive, TSurface surface, const TMaterial& material, int lightFor = -1,
+                   const TPartMotion* motion = nullptr);
     template <class T>
     void Array(const T* values, std::size_t count) {
         PutArray(values, count, sizeof(T));
@@ -52,6 +57,7 @@ private:
     off_t end_;    // where the next bytes go
     std::size_t parts_ = 0;
     std::size_t images_ = 0;
+    bool animated_ = false;
     std::size_t arrayBytes_ = 0;  // of the array begun
     int error_ = 0;
 };
@@ -60,8 +66,9 @@ private:
 bool WriteModel(int fd, const TModel& model);
 
 // A model that a writer wrote, mapped from the descriptor's start (which it keeps a descriptor of its
-// own to): the counts, and a view of each part in place. Throws TLoadError where the bytes are short or do not describe a sound model (an index
-// beyond its part's vertices).
+// own to): the counts, and a view of each part in place. Throws TLoadError where the bytes are short
+// or do not describe a sound model (an index beyond its part's vertices, a joint of no node, keys out
+// of order or not finite).
 class THandedOverModel {
 public:
     explicit THandedOverModel(int fd);
@@ -69,14 +76,15 @@ public:
     THandedOverModel(const THandedOverModel&) = delete;
     THandedOverModel& operator=(const THandedOverModel&) = delete;
 
-    // The counts, sphere, box and warnings; no parts.
+    // The counts, sphere, box, warnings and animation; no parts. The parts' motions are copied out
+    // (the views point at them): they are read every frame.
     const TModel& Counts() const { return counts_; }
     const std::vector<TPartView>& Parts() const { return parts_; }
     const std::vector<TMaterial>& Materials() const { return materials_; }  // of each part
     const std::vector<TImageView>& Images() const { return images_; }
     // Gives the memory of an image's pixels back: its view is gone.
     void ReleaseImage(std::size_t image);
-    // Gives the memory of a part's arrays back (the descriptor's pages too): its view is gone.
+    // Gives the memory of a part's arrays and motion back (the descriptor's pages too): its view is gone.
     void Release(std::size_t part);
     // The same for the whole pages within size bytes at data, which lie in a part's arrays.
     void Release(const void* data, std::size_t size);
@@ -88,6 +96,7 @@ private:
     TModel counts_;
     std::vector<TPartView> parts_;
     std::vector<TMaterial> materials_;
+    std::vector<TPartMotion> motions_;                        // of each part, where the model is animated
     std::vector<std::pair<std::size_t, std::size_t>> spans_;  // each part's bytes, from and to
     std::vector<TImageView> images_;
     std::vector<std::pair<std::size_t, std::size_t>> imageSpans_;

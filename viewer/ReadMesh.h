@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct TReadMesh {
     // joined where their positions are the same before the normals are made. A soup's indices may
     // be left empty for corners in turn.
     bool Soup = false;
+    // What moves it, in the file's coordinates until the model is moved into the unit sphere; its
+    // per-vertex arrays follow the vertices through the steps.
+    TPartMotion Motion;
 
     std::size_t VertexCount() const { return Positions.size() / 3; }
 };
@@ -40,6 +44,8 @@ struct TReadScene {
     int UpSign = 1;
     // The images the model holds, which its materials' texturing names by number.
     std::vector<TEmbeddedImage> Images;
+    // The nodes and clips that move the meshes' joints, or none.
+    std::shared_ptr<TModelAnimation> Animation;
 };
 
 // Gives a vector's memory back (assigning {} would only empty it).

@@ -27,6 +27,8 @@ struct Attributes {
     const std::vector<float>& Normals;
     const std::vector<std::uint8_t>& Colours;
     const std::vector<float>& TexCoords;
+    const std::vector<std::uint16_t>& JointIndices;  // four a vertex, or none
+    const std::vector<float>& Weights;
 
     std::uint64_t Hash(std::size_t v) const {
         std::uint64_t h = 0;
@@ -66,6 +68,12 @@ bool Same(const Attributes& a, std::size_t v, const Attributes& b, std::size_t w
     if (!a.Colours.empty())
         for (int i = 0; i < 4; ++i)
             if (a.Colours[4 * v + i] != b.Colours[4 * w + i]) return false;
+    constexpr int Per = TPartMotion::JointsPerVertex;
+    if (!a.Weights.empty())
+        for (int i = 0; i < Per; ++i)
+            if (a.JointIndices[Per * v + i] != b.JointIndices[Per * w + i] ||
+                Bits(a.Weights[Per * v + i]) != Bits(b.Weights[Per * w + i]))
+                return false;
     return true;
 }
 
@@ -76,14 +84,20 @@ void WeldSoup(TReadMesh& mesh) {
     if (mesh.Normals.size() != mesh.Positions.size()) mesh.Normals.clear();
     if (mesh.Colours.size() != 4 * corners) mesh.Colours.clear();
     if (mesh.TexCoords.size() != 2 * corners) mesh.TexCoords.clear();
-    const Attributes from{mesh.Positions, mesh.Normals, mesh.Colours, mesh.TexCoords};
+    TPartMotion& motion = mesh.Motion;
+    constexpr int Per = TPartMotion::JointsPerVertex;
+    if (motion.Skinned() && (motion.Weights.size() != Per * corners || motion.JointIndices.size() != Per * corners))
+        motion = {};
+    const Attributes from{mesh.Positions, mesh.Normals,        mesh.Colours,
+                          mesh.TexCoords, motion.JointIndices, motion.Weights};
     // The corners are shared out among the pieces by their hash, so that equal ones meet in the same
     // piece; each numbers its vertices in the order of their first corners, and the pieces' numbers
     // follow one another: the same in every run. A corner that is not finite is a vertex of its own,
     // in the first piece. Each piece's corners are first gathered, with their positions, into a
     // stretch of memory of its own: read where they lie, every piece would read all of the positions.
     const std::size_t pieces = std::min<std::size_t>(PieceCount(corners, 1 << 16), 254);
-    const bool onlyPositions = mesh.Normals.empty() && mesh.Colours.empty() && mesh.TexCoords.empty();
+    const bool onlyPositions =
+        mesh.Normals.empty() && mesh.Colours.empty() && mesh.TexCoords.empty() && motion.Weights.empty();
     struct Entry {
         std::uint32_t Corner;
         float Position[3];
@@ -186,6 +200,8 @@ void WeldSoup(TReadMesh& mesh) {
     welded.Normals.resize(mesh.Normals.empty() ? 0 : 3 * vertices);
     welded.Colours.resize(mesh.Colours.empty() ? 0 : 4 * vertices);
     welded.TexCoords.resize(mesh.TexCoords.empty() ? 0 : 2 * vertices);
+    welded.Motion.JointIndices.resize(motion.JointIndices.empty() ? 0 : Per * vertices);
+    welded.Motion.Weights.resize(motion.Weights.empty() ? 0 : Per * vertices);
     const auto copy = [](auto& to, const auto& from, std::size_t w, std::size_t v, int per) {
         if (!from.empty()) std::copy_n(&from[per * v], per, &to[per * w]);
     };
@@ -196,6 +212,8 @@ void WeldSoup(TReadMesh& mesh) {
             copy(welded.Normals, mesh.Normals, w, v, 3);
             copy(welded.Colours, mesh.Colours, w, v, 4);
             copy(welded.TexCoords, mesh.TexCoords, w, v, 2);
+            copy(welded.Motion.JointIndices, motion.JointIndices, w, v, Per);
+            copy(welded.Motion.Weights, motion.Weights, w, v, Per);
         }
     });
     Free(places);
@@ -215,5 +233,7 @@ void WeldSoup(TReadMesh& mesh) {
     mesh.Normals = std::move(welded.Normals);
     mesh.Colours = std::move(welded.Colours);
     mesh.TexCoords = std::move(welded.TexCoords);
+    motion.JointIndices = std::move(welded.Motion.JointIndices);
+    motion.Weights = std::move(welded.Motion.Weights);
     mesh.Soup = false;
 }

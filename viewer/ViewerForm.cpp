@@ -1,8 +1,11 @@
 #include "ViewerForm.h"
 
+#include "AnimationPose.h"
 #include "Caption.h"
 #include "Formats.h"
+#include "Keyframes.h"
 #include "OffscreenTarget.h"
+#include "PrintableText.h"
 
 #include "kadrix/forms/Application.h"
 
@@ -27,6 +30,8 @@ constexpr unsigned ResetMilliseconds = 300;
 // than the gaps between the pointer's moves in a drag, so that a drag is drawn light to its end.
 constexpr unsigned RestMilliseconds = 150;
 constexpr int PictureSamples = 4;
+// How often a playing animation is drawn, at most.
+constexpr unsigned AnimationMilliseconds = 10;
 
 }  // namespace
 
@@ -62,6 +67,13 @@ TViewerForm::TViewerForm(forms::TComponent* Owner) : TKadrix(Owner) {
         restTimer_->SetEnabled(false);
         if (lastLight_) RenderFrame();  // the view is where the last frame left it: the whole model
     });
+    animationTimer_ = new forms::TTimer(this);
+    animationTimer_->SetEnabled(false);
+    animationTimer_->SetInterval(AnimationMilliseconds);
+    animationTimer_->SetOnTimer([this](forms::TObject*) {
+        PoseAnimation();
+        RenderFrame();
+    });
 }
 
 void TViewerForm::SetModel(TModel& model, const std::string& path, bool keepView, const std::string& suffix) {
@@ -73,8 +85,21 @@ void TViewerForm::SetModel(TModel& model, const std::string& path, bool keepView
     up_ = UpRotation(askedUp_.value_or(filesUp));
     radius_ = model.Radius;
     centre_ = model.Centre;
+    // A clip kept on a reload goes on from where it was.
+    const std::size_t clips = model.Animation ? model.Animation->Clips.size() : 0;
+    const bool keepClip = keepView && animation_ && player_.Clip() < clips;
+    const TAnimationPlayer::TClock::time_point now = TAnimationPlayer::TClock::now();
+    const std::size_t clip = keepClip ? player_.Clip() : static_cast<std::size_t>(animationAsked_.value_or(0));
+    const double seconds = keepClip ? player_.Seconds(now) : animationStart_;
+    const bool playing = keepClip && player_.Playing();
+    animation_ = model.Animation;
+    player_.Start(clips, clip, seconds);
+    if (playing) player_.Toggle(now);
+    animationTimer_->SetEnabled(playing);
     renderer_.Upload(model);
-    SetCaption(ModelCaption(path, model) + suffix);
+    PoseAnimation();
+    caption_ = ModelCaption(path, model) + suffix;
+    ShowCaption();
     if (!keepView) FrameModel();
     // Its first frame may be drawn from the light copies, the whole model right after it.
     firstFrame_ = true;
@@ -83,6 +108,9 @@ void TViewerForm::SetModel(TModel& model, const std::string& path, bool keepView
 void TViewerForm::ShowNoModel(const std::string& path, const std::string& why) {
     TModel none;
     renderer_.Upload(none);
+    animation_.reset();
+    player_.Start(0, 0, 0);
+    animationTimer_->SetEnabled(false);
     const std::size_t slash = path.find_last_of('/');
     SetCaption((slash == std::string::npos ? path : path.substr(slash + 1)) + " \u2014 " + why);
 }
@@ -90,6 +118,33 @@ void TViewerForm::ShowNoModel(const std::string& path, const std::string& why) {
 void TViewerForm::SetUpAxis(std::optional<TUpAxis> up) {
     askedUp_ = up;
     up_ = UpRotation(up.value_or(TUpAxis{}));
+}
+
+void TViewerForm::SetAnimationStart(std::optional<int> clip, double seconds) {
+    animationAsked_ = clip;
+    animationStart_ = seconds;
+}
+
+void TViewerForm::PoseAnimation() {
+    if (!animation_ || player_.Clip() >= animation_->Clips.size()) return;
+    const TClip& clip = animation_->Clips[player_.Clip()];
+    PoseNodes(*animation_, &clip, LoopedTime(player_.Seconds(TAnimationPlayer::TClock::now()), clip.Duration), pose_);
+    renderer_.Pose(pose_);
+}
+
+void TViewerForm::ShowCaption() {
+    const std::string animation =
+        player_.Clips() > 0 ? AnimationCaption(player_, PrintableText(animation_->Clips[player_.Clip()].Name)) : "";
+    SetCaption(caption_ + (animation.empty() ? "" : " \u2014 " + animation));
+}
+
+void TViewerForm::ToggleAnimation() {
+    if (player_.Clips() == 0) return;
+    player_.Toggle(TAnimationPlayer::TClock::now());
+    animationTimer_->SetEnabled(player_.Playing());
+    PoseAnimation();
+    ShowCaption();
+    RenderFrame();
 }
 
 kadrix::TKadrixView TViewerForm::FramedView() const {
@@ -273,6 +328,8 @@ void TViewerForm::ShowKeys() {
         "E: edges over the surface\n"
         "G: a grid under the model\n"
         "X: the file's axes\n"
+        "Space: play or pause the model's animation\n"
+        "N: its next animation\n"
         "Right or Page Down: the next file; Left or Page Up: the one before\n"
         "F5: read the file again\n"
         "Enter: maximise or restore the window\n"
@@ -290,6 +347,7 @@ void TViewerForm::ShowAbout() {
                              "Mouse: a left drag turns the model, a right drag pans it,\n"
                              "the wheel zooms toward the pointer.\n"
                              "Keys: R frames the model again, V prints the view,\n"
+                             "Space plays or pauses the model's animation, N the next,\n"
                              "Enter maximises the window, F11 fills the screen with it,\n"
                              "F1 shows this box, Esc quits.\n\n"
                              "Formats:\n" +
@@ -327,6 +385,15 @@ void TViewerForm::WndProc(forms::TMessage& Message) {
         case 'G': display.Grid = !display.Grid; break;
         case 'X': display.Axes = !display.Axes; break;
         case 'H': ShowKeys(); break;
+        case winsys::VK_SPACE: ToggleAnimation(); break;
+        case 'N':
+            if (player_.Clips() > 1) {
+                player_.Next(TAnimationPlayer::TClock::now());
+                PoseAnimation();
+                ShowCaption();
+                RenderFrame();
+            }
+            break;
         default: break;
         }
         if (key == 'W' || key == 'P' || key == 'E' || key == 'G' || key == 'X') SetDisplay(display);

@@ -1,6 +1,7 @@
 // The viewer's form: a view form that shows one model, framed, under a directional light.
 #pragma once
 
+#include "AnimationPlayer.h"
 #include "Display.h"
 #include "Framing.h"
 #include "MeshRenderer.h"
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,7 +22,9 @@ public:
 
     // Shows the model read from path: takes its parts into the context (the model keeps its counts),
     // frames it (unless keepView) and names it in the caption, with what follows the name (as the
-    // file's place among those stepped through). The next frame shows it.
+    // file's place among those stepped through). A model with animations stands paused at the start
+    // of SetAnimationStart's (with keepView, where the last one stood, as far as the model has that
+    // clip), and the caption says which. The next frame shows it.
     void SetModel(TModel& model, const std::string& path, bool keepView = false, const std::string& suffix = "");
     // Shows no model, the caption naming the file and why.
     void ShowNoModel(const std::string& path, const std::string& why);
@@ -36,6 +40,13 @@ public:
     // Which side of the model is up on the screen, whatever the file says (by default the file's own
     // where it records one, else +y); set it before SetModel.
     void SetUpAxis(std::optional<TUpAxis> up);
+    // The clip a model's animation starts at (numbered from 0; the first where none is asked for, or
+    // where the model has not that one), and the time into it in seconds; set it before SetModel.
+    void SetAnimationStart(std::optional<int> clip, double seconds);
+    std::optional<int> AnimationAsked() const { return animationAsked_; }
+    // Plays the animation from where it stands, or pauses it where it is (Space).
+    void ToggleAnimation();
+    bool AnimationPlaying() const { return player_.Playing(); }
     // The framed view: the model face on (a flat one turned to face the eye), from the distance at
     // which its bounding sphere fills the client area, still; whichever way it turns, it stays in.
     kadrix::TKadrixView FramedView() const;
@@ -67,8 +78,8 @@ protected:
     // kadrix-view's own: its name, version, formats and keys.
     void ShowAbout() override;
     // R brings back the framed view, V prints the view on stdout, W, P, E, G and X toggle the display,
-    // F11 fullscreen, H lists the keys, and the keys of OnStep and OnReload; every message goes on to
-    // the view form.
+    // Space plays or pauses the animation and N goes on to the next, F11 fullscreen, H lists the keys,
+    // and the keys of OnStep and OnReload; every message goes on to the view form.
     void WndProc(forms::TMessage& Message) override;
 
 private:
@@ -77,6 +88,9 @@ private:
     void DrawGrid() const;
     void DrawFileAxes() const;
     void ShowKeys();
+    // Puts the moving parts where the animation is now, and says in the caption which one it is.
+    void PoseAnimation();
+    void ShowCaption();
 
     TMeshRenderer renderer_;
     TDisplay display_;
@@ -92,4 +106,13 @@ private:
     TBox whole_{{-1, -1, -1}, {1, 1, 1}};  // of every vertex, stray ones too
     std::optional<TUpAxis> askedUp_;
     TRotation up_ = UpRotation({});
+    std::string caption_;  // the model's, without what it says of the animation
+    // The model's animation, the clip asked for and where it starts, which plays and where, the node
+    // transforms of its pose, and the 10 ms timer that draws it while it plays.
+    std::shared_ptr<const TModelAnimation> animation_;
+    std::optional<int> animationAsked_;
+    double animationStart_ = 0;
+    TAnimationPlayer player_;
+    std::vector<TAffine> pose_;
+    forms::TTimer* animationTimer_ = nullptr;
 };

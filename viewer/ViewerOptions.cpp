@@ -6,6 +6,7 @@
 #include <getopt.h>
 
 #include <charconv>
+#include <cmath>
 
 namespace {
 
@@ -41,6 +42,9 @@ constexpr const char* Usage =
     "      --grid          a grid under the model (G)\n"
     "      --axes          the file's axes at its origin (X)\n"
     "      --point-size=N  points N pixels wide (default 3)\n"
+    "      --animation=N   the model's animation N (from 0; the first by default), which Space plays\n"
+    "      --time=T        T seconds into the animation: the frame of a picture (--output), which is\n"
+    "                      otherwise its first, and where a window starts\n"
     "      --backend=NAME  the window system: wayland, x11, offscreen (pictures only), or auto (the\n"
     "                      default: Wayland where a compositor answers, else X11, and for --output\n"
     "                      no display server at all where neither does); without the option, the\n"
@@ -50,15 +54,17 @@ constexpr const char* Usage =
     "\n"
     "Mouse: a left drag turns the view (released in motion, it keeps turning), a right drag pans it,\n"
     "the wheel zooms; on a touchpad, scrolling sideways pans and a pinch zooms.\n"
-    "Keys: R brings back the framed view, V prints the view on stdout, Enter maximises the window,\n"
-    "F11 fills the screen with it, F1 shows the About box, Esc quits.\n";
+    "Keys: R brings back the framed view, V prints the view on stdout, Space plays or pauses the\n"
+    "model's animation and N goes on to its next, Enter maximises the window, F11 fills the screen\n"
+    "with it, F1 shows the About box, H lists the keys, Esc quits.\n";
 
 constexpr int MaxSide = 16384;
 
 enum LongOnly { SpinOption = 256, ViewOption, CentreZoomOption, TickInertiaOption, ReduceMotionOption,
                 NotchScrollOption, InvertWheelOption, UpOption, BackgroundOption, NoBackgroundOption,
                 NoAntialiasingOption, ThumbnailOption, BackendOption, WireframeOption, PointsOption,
-                EdgesOption, GridOption, AxesOption, PointSizeOption, NoLightMeshOption, FullscreenOption };
+                EdgesOption, GridOption, AxesOption, PointSizeOption, NoLightMeshOption, FullscreenOption,
+                AnimationOption, TimeOption };
 
 TCommandLine Fail(const std::string& what) {
     TCommandLine result;
@@ -75,6 +81,15 @@ std::optional<int> Side(std::string_view text) {
 }
 
 }  // namespace
+
+std::optional<double> ParseSeconds(const std::string& text) {
+    double seconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds) ||
+        !(seconds >= 0))
+        return std::nullopt;
+    return seconds;
+}
 
 std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
     const std::size_t x = text.find('x');
@@ -131,6 +146,8 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
                                      {"grid", no_argument, nullptr, GridOption},
                                      {"axes", no_argument, nullptr, AxesOption},
                                      {"point-size", required_argument, nullptr, PointSizeOption},
+                                     {"animation", required_argument, nullptr, AnimationOption},
+                                     {"time", required_argument, nullptr, TimeOption},
                                      {"backend", required_argument, nullptr, BackendOption},
                                      {"help", no_argument, nullptr, 'h'},
                                      {"version", no_argument, nullptr, 'V'},
@@ -189,6 +206,21 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
             const auto size = Side(optarg);
             if (!size || *size > 64) return Fail("a point size is from 1 to 64 pixels, not '" + std::string(optarg) + "'");
             parsed.Display.PointSize = static_cast<float>(*size);
+            break;
+        }
+        case AnimationOption: {
+            int number = 0;
+            const std::string_view text(optarg);
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+            if (error != std::errc() || end != text.data() + text.size() || number < 0)
+                return Fail("an animation is a number from 0 (the first), not '" + std::string(optarg) + "'");
+            parsed.Animation = number;
+            break;
+        }
+        case TimeOption: {
+            const auto seconds = ParseSeconds(optarg);
+            if (!seconds) return Fail("a time is a number of seconds from 0, not '" + std::string(optarg) + "'");
+            parsed.Time = *seconds;
             break;
         }
         case ThumbnailOption: {

@@ -31,6 +31,8 @@ struct TViewerOptions {
     bool Transparent = false;  // a picture whose background is transparent
     bool Antialiasing = true;  // a picture's edges smoothed by multisampling
     TDisplay Display;          // wireframe, points, edges, grid, axes, the points' size
+    std::optional<int> Animation;  // the model's animation to show, numbered from 0; the first by default
+    double Time = 0;  // where in it, in seconds: the frame of a picture, and where a window starts
     std::string Backend;       // the window system --backend named; "" where it named none
 };
 
@@ -42,7 +44,7 @@ struct TCommandLine {
 };
 
 // Reads argv: --help and --version answer (status 0); a bad option, a missing FILE (or more than one
-// for a picture) or a malformed size say so (status 2).
+// for a picture) or a malformed size, animation or time say so (status 2).
 TCommandLine ParseCommandLine(int argc, char** argv);
 
 // Chooses the window system: the one --backend named, else the one the environment variable
@@ -51,6 +53,8 @@ TCommandLine ParseCommandLine(int argc, char** argv);
 // done, else the line saying what is wrong (an unknown name, or the offscreen one for a window).
 std::string ChooseBackend(const TViewerOptions& options, const char* environment);
 
+// A time in seconds: a finite number from 0 (as 1.5 or 2e-3); nothing for anything else.
+std::optional<double> ParseSeconds(const std::string& text);
 // "WxH" with both from 1 to 16384; nothing for anything else.
 std::optional<std::pair<int, int>> ParseSize(const std::string& text);
 // A colour as "R,G,B" (each 0 to 1) or "#rrggbb", as red in the low byte, green, blue; nothing for

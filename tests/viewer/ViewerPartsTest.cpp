@@ -1,5 +1,8 @@
 // The viewer's parts that need no display: its command line, its caption, the framing, the model's
 // hand-over between processes, the reading of real model files, and which faces a view can leave out.
+#include "AffineMatrix.h"
+#include "AnimatedGltf.h"
+#include "AnimationPose.h"
 #include "Caption.h"
 #include "Display.h"
 #include "ClosedSurface.h"
@@ -9,6 +12,7 @@
 #include "ModelLoader.h"
 #include "ModelTransfer.h"
 #include "PrintableText.h"
+#include "Skinning.h"
 #include "TextEncoding.h"
 #include "ViewerOptions.h"
 #include "kadrix/winsys/WindowSystem.h"
@@ -28,6 +32,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,20 +67,6 @@ public:
 private:
     std::string directory_, path_;
 };
-
-// The bytes as base64, for a glTF file's embedded buffer.
-std::string Base64(const std::vector<float>& values) {
-    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    const auto* bytes = reinterpret_cast<const unsigned char*>(values.data());
-    const std::size_t size = values.size() * sizeof(float);
-    std::string text;
-    for (std::size_t i = 0; i < size; i += 3) {
-        const unsigned chunk =
-            bytes[i] << 16 | (i + 1 < size ? bytes[i + 1] << 8 : 0) | (i + 2 < size ? bytes[i + 2] : 0);
-        for (int k = 0; k < 4; ++k) text += i + k <= size ? digits[chunk >> (18 - 6 * k) & 63] : '=';
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -128,6 +120,44 @@ TEST(ViewerOptionsTest, OptionsAndTheirMistakes) {
     // Wrapped to one width, as a terminal of 100 columns shows it.
     std::istringstream lines(help);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 100u) << line;
+}
+
+TEST(ViewerOptionsTest, AnAnimationAndATimeInIt) {
+    const struct {
+        std::vector<std::string> Arguments;
+        std::optional<int> Animation;
+        double Time;
+        std::string Error;  // how the one line starts, for status 2
+    } cases[] = {
+        {{"a.gltf"}, std::nullopt, 0, ""},
+        {{"--animation=2", "--time=1.5", "a.gltf"}, 2, 1.5, ""},
+        {{"--animation", "0", "--time", "0", "a.gltf"}, 0, 0, ""},
+        {{"--time=2e-3", "a.gltf"}, std::nullopt, 0.002, ""},
+        {{"--animation=x", "a.gltf"}, std::nullopt, 0, "kadrix-view: an animation is a number from 0 (the first), not 'x'"},
+        {{"--animation=-1", "a.gltf"}, std::nullopt, 0, "kadrix-view: an animation is a number from 0 (the first), not '-1'"},
+        {{"--animation=1.5", "a.gltf"}, std::nullopt, 0, "kadrix-view: an animation is a number from 0"},
+        {{"--animation=", "a.gltf"}, std::nullopt, 0, "kadrix-view: an animation is a number from 0"},
+        {{"--animation=99999999999", "a.gltf"}, std::nullopt, 0, "kadrix-view: an animation is a number from 0"},
+        {{"--time=-1", "a.gltf"}, std::nullopt, 0, "kadrix-view: a time is a number of seconds from 0, not '-1'"},
+        {{"--time=soon", "a.gltf"}, std::nullopt, 0, "kadrix-view: a time is a number of seconds from 0"},
+        {{"--time=inf", "a.gltf"}, std::nullopt, 0, "kadrix-view: a time is a number of seconds from 0"},
+        {{"--time=nan", "a.gltf"}, std::nullopt, 0, "kadrix-view: a time is a number of seconds from 0"},
+        {{"--time=1s", "a.gltf"}, std::nullopt, 0, "kadrix-view: a time is a number of seconds from 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Arguments[0]);
+        const TCommandLine parsed = Parse(c.Arguments);
+        if (!c.Error.empty()) {
+            EXPECT_FALSE(parsed.Options.has_value());
+            EXPECT_EQ(parsed.ExitStatus, 2);
+            EXPECT_EQ(parsed.Error.rfind(c.Error, 0), 0u) << parsed.Error;
+            EXPECT_EQ(std::count(parsed.Error.begin(), parsed.Error.end(), '\n'), 1) << "one line";
+            continue;
+        }
+        ASSERT_TRUE(parsed.Options.has_value()) << parsed.Error;
+        EXPECT_EQ(parsed.Options->Animation, c.Animation);
+        EXPECT_EQ(parsed.Options->Time, c.Time);
+    }
 }
 
 TEST(ViewerOptionsTest, TheBackendComesFromTheOptionElseTheEnvironment) {
@@ -464,6 +494,115 @@ TEST(ModelTransferTest, ImagesTheirTexturingAndTheWarningsComeBack) {
     close(fd);
 }
 
+TEST(ModelTransferTest, AnAnimatedModelComesBackWithItsNodesClipsAndMotions) {
+    TModel model;
+    auto animation = std::make_shared<TModelAnimation>();
+    animation->Nodes = {{-1, IdentityAffine}, {0, FromParts({1, 0, 0}, {1, 0, 0, 0}, {1, 1, 1})}};
+    TClip clip;
+    clip.Name = "Walk";
+    clip.Duration = 2.5;
+    clip.Channels = {{1, {{0, {1, 0, 0}}, {2.5, {3, 0, 0}}}, {{0, {1, 0, 0, 0}}}, {{0, {1, 1, 1}}}}};
+    animation->Clips = {clip, TClip{}};
+    model.Animation = animation;
+    TModelPart rigid;  // a strip of two triangles that node 1 moves
+    rigid.Positions = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
+    rigid.Indices = {0, 1, 2, 1, 3, 2};
+    rigid.Motion.Joints = {{1, FromParts({-1, 0, 0}, {1, 0, 0, 0}, {1, 1, 1})}};
+    TModelPart skin = rigid;  // the same, skinned to both nodes
+    skin.Motion.Joints = {{0, IdentityAffine}, {1, IdentityAffine}};
+    skin.Motion.JointIndices = {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    skin.Motion.Weights = {1, 0, 0, 0, 0.5f, 0.5f, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    TModelPart still = rigid;
+    still.Motion = {};
+    TModelPart light = still;
+    light.LightFor = 0;
+    model.Parts = {rigid, skin, still, light};
+
+    const int fd = memfd_create("transfer-test", 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(WriteModel(fd, model));
+    const TModel back = ReadModel(fd);
+    ASSERT_TRUE(back.Animation);
+    ASSERT_EQ(back.Animation->Nodes.size(), 2u);
+    EXPECT_EQ(back.Animation->Nodes[1].Parent, 0);
+    EXPECT_EQ(back.Animation->Nodes[1].Rest, animation->Nodes[1].Rest);
+    ASSERT_EQ(back.Animation->Clips.size(), 2u);
+    EXPECT_EQ(back.Animation->Clips[0].Name, "Walk");
+    EXPECT_EQ(back.Animation->Clips[0].Duration, 2.5);
+    ASSERT_EQ(back.Animation->Clips[0].Channels.size(), 1u);
+    EXPECT_EQ(back.Animation->Clips[0].Channels[0].Translations[1].Value, (TVector3{3, 0, 0}));
+    EXPECT_TRUE(back.Animation->Clips[1].Channels.empty());
+    ASSERT_EQ(back.Parts.size(), 4u);
+    EXPECT_EQ(back.Parts[0].Motion.Joints[0].Bind, rigid.Motion.Joints[0].Bind);
+    EXPECT_FALSE(back.Parts[0].Motion.Skinned());
+    EXPECT_EQ(back.Parts[1].Motion.JointIndices, skin.Motion.JointIndices);
+    EXPECT_EQ(back.Parts[1].Motion.Weights, skin.Motion.Weights);
+    EXPECT_FALSE(back.Parts[2].Motion.Moves());
+    // A model without animations has none.
+    model.Animation.reset();
+    for (TModelPart& part : model.Parts) part.Motion = {};
+    ASSERT_EQ(ftruncate(fd, 0), 0);
+    lseek(fd, 0, SEEK_SET);
+    ASSERT_TRUE(WriteModel(fd, model));
+    EXPECT_FALSE(ReadModel(fd).Animation);
+
+    const double nan = std::nan("");
+    const struct {
+        const char* Case;
+        std::function<void(TModel&, TModelAnimation&)> Damage;
+    } cases[] = {
+        {"a parent after its child", [](TModel&, TModelAnimation& a) { a.Nodes[0].Parent = 1; }},
+        {"a rest that is not finite", [&](TModel&, TModelAnimation& a) { a.Nodes[1].Rest[3] = nan; }},
+        {"a channel of no node", [](TModel&, TModelAnimation& a) { a.Clips[0].Channels[0].Node = 2; }},
+        {"keys out of order", [](TModel&, TModelAnimation& a) { a.Clips[0].Channels[0].Translations[1].Time = -1; }},
+        {"a key that is not finite",
+         [&](TModel&, TModelAnimation& a) { a.Clips[0].Channels[0].Rotations[0].Value[2] = nan; }},
+        {"a channel without scales", [](TModel&, TModelAnimation& a) { a.Clips[0].Channels[0].Scales.clear(); }},
+        {"a duration below 0", [](TModel&, TModelAnimation& a) { a.Clips[1].Duration = -1; }},
+        {"a joint of no node", [](TModel& m, TModelAnimation&) { m.Parts[0].Motion.Joints[0].Node = 5; }},
+        {"two joints without weights", [](TModel& m, TModelAnimation&) { m.Parts[0].Motion.Joints.push_back({}); }},
+        {"weights for fewer vertices",
+         [](TModel& m, TModelAnimation&) {
+             m.Parts[1].Motion.Weights.resize(12);
+             m.Parts[1].Motion.JointIndices.resize(12);
+         }},
+        {"a vertex on a joint the part has not",
+         [](TModel& m, TModelAnimation&) { m.Parts[1].Motion.JointIndices[5] = 2; }},
+        {"a weight beyond 1", [](TModel& m, TModelAnimation&) { m.Parts[1].Motion.Weights[0] = 2; }},
+        {"a light part that moves of its own",
+         [](TModel& m, TModelAnimation&) { m.Parts[3].Motion = m.Parts[0].Motion; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        TModel damaged = model;
+        damaged.Parts = {rigid, skin, still, light};
+        auto changed = std::make_shared<TModelAnimation>(*animation);
+        c.Damage(damaged, *changed);
+        damaged.Animation = changed;
+        ASSERT_EQ(ftruncate(fd, 0), 0);
+        lseek(fd, 0, SEEK_SET);
+        ASSERT_TRUE(WriteModel(fd, damaged));
+        EXPECT_THROW(ReadModel(fd), TLoadError);
+    }
+    // A count of clips beyond the bytes that follow.
+    model.Animation = animation;
+    model.Parts = {rigid};
+    ASSERT_EQ(ftruncate(fd, 0), 0);
+    lseek(fd, 0, SEEK_SET);
+    ASSERT_TRUE(WriteModel(fd, model));
+    // The count is followed by the first clip's name, "Walk", as an array of 4.
+    const off_t size = lseek(fd, 0, SEEK_END);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    ASSERT_EQ(pread(fd, bytes.data(), bytes.size(), 0), size);
+    const std::uint64_t counts[2] = {2, 4};
+    const std::size_t at = bytes.find(std::string(reinterpret_cast<const char*>(counts), sizeof counts) + "Walk");
+    ASSERT_NE(at, std::string::npos);
+    const std::uint64_t clips = 1ull << 40;
+    ASSERT_EQ(pwrite(fd, &clips, sizeof clips, static_cast<off_t>(at)), static_cast<ssize_t>(sizeof clips));
+    EXPECT_THROW(ReadModel(fd), TLoadError);
+    close(fd);
+}
+
 TEST(TextEncodingTest, Utf16TextBecomesUtf8AndAnythingElseIsLeft) {
     const struct {
         std::string Bytes;
@@ -618,7 +757,7 @@ TEST(ModelLoaderTest, EachNodePutsItsMeshWhereItsTransformSays) {
                   {"mesh": 0, "translation": [3, 0, 0], "rotation": [0.70710678, 0, 0, 0.70710678]}],
         "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "NORMAL": 1}}]}],
         "buffers": [{"byteLength": 72, "uri": "data:application/octet-stream;base64,)" +
-                             Base64(buffer) + R"("}],
+                             animated_gltf::Base64(buffer) + R"("}],
         "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 36}],
         "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 0]},
                       {"bufferView": 1, "componentType": 5126, "count": 3, "type": "VEC3"}]})";
@@ -642,6 +781,83 @@ TEST(ModelLoaderTest, EachNodePutsItsMeshWhereItsTransformSays) {
         EXPECT_NEAR(x, turned ? 3 : -3, 1e-5);
         EXPECT_NEAR(z, turned ? 1 : 0, 1e-5);
     }
+}
+
+TEST(ModelLoaderTest, AClipMovesANodeAndBendsASkinFramedForAllItsPoses) {
+    // Where a vertex of a part is in the file's coordinates at time (seconds) of clip.
+    const auto posed = [](const TModel& model, std::size_t part, std::size_t clip, double time, std::size_t v) {
+        std::vector<TAffine> globals, joints;
+        PoseNodes(*model.Animation, &model.Animation->Clips.at(clip), time, globals);
+        const TModelPart& p = model.Parts.at(part);
+        PoseJoints(p.Motion, globals, joints);
+        std::vector<float> positions(p.Positions.size());
+        PoseVertices(p.Motion, joints, p.VertexCount(), p.Positions.data(), nullptr, positions.data(), nullptr);
+        std::array<double, 3> file;
+        for (int i = 0; i < 3; ++i) file[i] = positions[3 * v + i] * model.Radius + model.Centre[i];
+        return file;
+    };
+    const auto expectNear = [](const std::array<double, 3>& actual, const std::array<double, 3>& expected) {
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], 1e-4) << "coordinate " << i;
+    };
+
+    const ScratchFile box("box.gltf", animated_gltf::MovingBox());
+    const TModel moving = LoadModel(box.Path());
+    ASSERT_TRUE(moving.Animation);
+    ASSERT_EQ(moving.Animation->Clips.size(), 1u);
+    EXPECT_EQ(moving.Animation->Clips[0].Name, "Slide");
+    EXPECT_DOUBLE_EQ(moving.Animation->Clips[0].Duration, 2);
+    ASSERT_EQ(moving.Parts.size(), 1u);
+    EXPECT_TRUE(moving.Parts[0].Motion.Moves());
+    EXPECT_FALSE(moving.Parts[0].Motion.Skinned());
+    // Framed from x = -0.5 (at rest, at 0 s) to 4.5 (at 2 s): the sphere of every pose.
+    EXPECT_NEAR(moving.Centre[0], 2, 1e-5);
+    EXPECT_NEAR(moving.Radius, std::sqrt(2.5 * 2.5 + 0.5), 1e-4);
+    // Corner (-0.5, -0.5, -0.5), 3 along x and turned a quarter about z at 1.5 s.
+    const TModelPart& part = moving.Parts[0];
+    std::size_t corner = 0;
+    for (std::size_t v = 0; v < part.VertexCount(); ++v)
+        if (part.Positions[3 * v] * moving.Radius + moving.Centre[0] < -0.49 &&
+            part.Positions[3 * v + 1] * moving.Radius + moving.Centre[1] < -0.49 &&
+            part.Positions[3 * v + 2] * moving.Radius + moving.Centre[2] < -0.49)
+            corner = v;
+    expectNear(posed(moving, 0, 0, 0, corner), {-0.5, -0.5, -0.5});
+    expectNear(posed(moving, 0, 0, 1.5, corner), {3.5, -0.5, -0.5});
+
+    const ScratchFile strip("strip.gltf", animated_gltf::SkinnedStrip());
+    const TModel bent = LoadModel(strip.Path());
+    ASSERT_TRUE(bent.Animation);
+    ASSERT_EQ(bent.Animation->Clips.size(), 2u);
+    EXPECT_EQ(bent.Animation->Clips[1].Name, "Still");
+    ASSERT_EQ(bent.Parts.size(), 1u);
+    const TPartMotion& skin = bent.Parts[0].Motion;
+    ASSERT_TRUE(skin.Skinned());
+    EXPECT_EQ(skin.Joints.size(), 2u);  // every vertex has a joint: none follows the mesh's node
+    ASSERT_EQ(skin.Weights.size(), 4 * bent.Parts[0].VertexCount());
+    for (std::size_t v = 0; v < bent.Parts[0].VertexCount(); ++v)
+        EXPECT_FLOAT_EQ(
+            skin.Weights[4 * v] + skin.Weights[4 * v + 1] + skin.Weights[4 * v + 2] + skin.Weights[4 * v + 3], 1);
+    // Its vertices as the file has them: the end of the strip stands up at 1 s and after; its start
+    // stays; nothing moves in the second clip.
+    const TModelPart& s = bent.Parts[0];
+    const auto vertexAt = [&](double x, double y) {
+        for (std::size_t v = 0; v < s.VertexCount(); ++v)
+            if (std::abs(s.Positions[3 * v] * bent.Radius + bent.Centre[0] - x) < 1e-4 &&
+                std::abs(s.Positions[3 * v + 1] * bent.Radius + bent.Centre[1] - y) < 1e-4)
+                return v;
+        ADD_FAILURE() << "no vertex at " << x << ", " << y;
+        return std::size_t{0};
+    };
+    expectNear(posed(bent, 0, 0, 1.5, vertexAt(2, 0)), {1, 1, 0});
+    expectNear(posed(bent, 0, 0, 1.5, vertexAt(2, 0.2)), {0.8, 1, 0});
+    expectNear(posed(bent, 0, 0, 1.5, vertexAt(0, 0)), {0, 0, 0});
+    expectNear(posed(bent, 0, 1, 0.5, vertexAt(2, 0)), {2, 0, 0});
+    // Between the keys, turned part of the way: 45 degrees at 0.5 s.
+    const double cos45 = std::sqrt(0.5);
+    expectNear(posed(bent, 0, 0, 1, vertexAt(1.5, 0)), {1, 0.5, 0});
+    expectNear(posed(bent, 0, 0, 0.5, vertexAt(1.5, 0)), {1 + 0.5 * cos45, 0.5 * cos45, 0});
+    // The highest the strip's end comes, on its way up (sin a + 0.2 cos a at its highest): the clip
+    // is framed between its keys too, to within its poses 30 a second.
+    EXPECT_NEAR(bent.BoxHigh[1] * bent.Radius + bent.Centre[1], std::sqrt(1.04), 1e-3);
 }
 
 TEST(ClosedSurfaceTest, ClosedWhereEveryEdgeRunsBothWaysFacingTheWayItsPiecesAgree) {
