@@ -16,6 +16,8 @@ public:
     void Watch(const std::string& path);
     // Whether the file has changed since the last call (or since Watch); never waits.
     bool Changed();
+    // What to wait on: readable when Changed() may have something to tell (-1 where nothing is watched).
+    int Descriptor() const { return inotify_; }
 
 private:
     int inotify_ = -1;

@@ -70,6 +70,8 @@ int ShowWindow(const TViewerOptions& options, TModelFiles files, TModelReaderPro
     form->SetLightCopies(!options.NoLightMesh);
     if (!options.View.empty()) form->SetView(*kadrix::ViewFromText(options.View));
     if (options.Spin) form->Spin();
+    // Before the show: the window appears, and fills the screen from there.
+    if (options.Fullscreen) form->SetFullscreen(true);
     forms::Application->Run();
     return 0;
 }

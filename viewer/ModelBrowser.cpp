@@ -12,21 +12,16 @@
 #include <iostream>
 #include <utility>
 
-namespace {
-
-// How often the watch on the file shown is looked at.
-constexpr unsigned WatchMilliseconds = 250;
-
-}  // namespace
-
 TModelBrowser::TModelBrowser(TViewerForm& form, TModelFiles files, bool showProgress)
-    : form_(form), files_(std::move(files)), showProgress_(showProgress), watchTimer_(new forms::TTimer(&form)) {
+    : form_(form), files_(std::move(files)), showProgress_(showProgress) {
     form_.OnStep = [this](int by) { Step(by); };
     form_.OnReload = [this] { Reload(); };
-    watchTimer_->SetInterval(WatchMilliseconds);
-    watchTimer_->SetOnTimer([this](forms::TObject*) {
-        if (watch_.Changed()) Reload();
-    });
+}
+
+TModelBrowser::~TModelBrowser() {
+    form_.OnStep = nullptr;
+    form_.OnReload = nullptr;
+    winsys::CurrentOrConnect().UnwatchDescriptor(watching_);
 }
 
 std::string TModelBrowser::PlaceInCaption() const {
@@ -58,7 +53,10 @@ bool TModelBrowser::Show(TModelReaderProcess& reader, bool keepView) {
 bool TModelBrowser::ShowFirst(TModelReaderProcess& reader) {
     watch_.Watch(files_.Current());
     const bool shown = Show(reader, false);
-    watchTimer_->SetEnabled(true);
+    // Read before anything else is done: Changed() drains what woke the loop.
+    watching_ = winsys::CurrentOrConnect().WatchDescriptor(watch_.Descriptor(), [this] {
+        if (watch_.Changed()) Reload();
+    });
     return shown || files_.Count() > 1;
 }
 

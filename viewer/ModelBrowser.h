@@ -7,7 +7,7 @@
 #include "ModelReaderProcess.h"
 #include "ViewerForm.h"
 
-#include "kadrix/forms/ExtCtrls.h"
+#include "kadrix/winsys/WindowSystem.h"
 
 #include <string>
 
@@ -16,6 +16,9 @@ public:
     // Takes over the form's step and reload keys; the files' current one is shown first. Each file is
     // read in a reader process of its own; with showProgress, a long read shows its progress.
     TModelBrowser(TViewerForm& form, TModelFiles files, bool showProgress);
+    ~TModelBrowser();
+    TModelBrowser(const TModelBrowser&) = delete;
+    TModelBrowser& operator=(const TModelBrowser&) = delete;
     // Shows the current file from the reader started for it; false where it failed and there is no
     // other file to step to (the failure was said).
     bool ShowFirst(TModelReaderProcess& reader);
@@ -36,5 +39,6 @@ private:
     TModelFiles files_;
     bool showProgress_;
     TFileWatch watch_;
-    forms::TTimer* watchTimer_;  // owned by the form
+    // The message loop wakes when the watch has news, and sleeps otherwise.
+    winsys::WatchId watching_ = 0;
 };

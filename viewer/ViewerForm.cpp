@@ -333,6 +333,7 @@ void TViewerForm::ShowKeys() {
         "Right or Page Down: the next file; Left or Page Up: the one before\n"
         "F5: read the file again\n"
         "Enter: maximise or restore the window\n"
+        "F11: fill the screen with the window, or back\n"
         "F1: about kadrix-view\n"
         "H: this list\n"
         "Esc: quit";
@@ -347,7 +348,8 @@ void TViewerForm::ShowAbout() {
                              "the wheel zooms toward the pointer.\n"
                              "Keys: R frames the model again, V prints the view,\n"
                              "Space plays or pauses the model's animation, N the next,\n"
-                             "Enter maximises the window, F1 shows this box, Esc quits.\n\n"
+                             "Enter maximises the window, F11 fills the screen with it,\n"
+                             "F1 shows this box, Esc quits.\n\n"
                              "Formats:\n" +
                              WrappedExtensions(60) + "\n\nOpenGL " +
                              (version != nullptr ? reinterpret_cast<const char*>(version) : "(no context)");
@@ -398,6 +400,7 @@ void TViewerForm::WndProc(forms::TMessage& Message) {
         if (OnStep && (key == winsys::VK_RIGHT || key == winsys::VK_NEXT)) OnStep(1);
         if (OnStep && (key == winsys::VK_LEFT || key == winsys::VK_PRIOR)) OnStep(-1);
         if (OnReload && key == winsys::VK_F1 + 4) OnReload();
+        if (key == winsys::VK_F1 + 10) SetFullscreen(!Fullscreen());
     }
     TKadrix::WndProc(Message);
 }

@@ -78,8 +78,8 @@ protected:
     // kadrix-view's own: its name, version, formats and keys.
     void ShowAbout() override;
     // R brings back the framed view, V prints the view on stdout, W, P, E, G and X toggle the display,
-    // Space plays or pauses the animation and N goes on to the next, H lists the keys, and the keys
-    // of OnStep and OnReload; every message goes on to the view form.
+    // Space plays or pauses the animation and N goes on to the next, F11 fullscreen, H lists the keys,
+    // and the keys of OnStep and OnReload; every message goes on to the view form.
     void WndProc(forms::TMessage& Message) override;
 
 private:

@@ -21,6 +21,7 @@ constexpr const char* Usage =
     "  -o, --output=PNG    render one frame of the framed view into PNG (- for standard output) and\n"
     "                      exit; shows no window\n"
     "  -s, --size=WxH      the window's client area, or the picture's size (default 870x500)\n"
+    "      --fullscreen    start with the window filling the screen (F11 toggles it)\n"
     "      --spin          keep the model turning\n"
     "      --view=VIEW     start from a view that the V key printed\n"
     "      --centre-zoom   the wheel zooms about the centre, not about the point under the cursor\n"
@@ -54,16 +55,16 @@ constexpr const char* Usage =
     "Mouse: a left drag turns the view (released in motion, it keeps turning), a right drag pans it,\n"
     "the wheel zooms; on a touchpad, scrolling sideways pans and a pinch zooms.\n"
     "Keys: R brings back the framed view, V prints the view on stdout, Space plays or pauses the\n"
-    "model's animation and N goes on to its next, Enter maximises the window, F1 shows the About\n"
-    "box, H lists the keys, Esc quits.\n";
+    "model's animation and N goes on to its next, Enter maximises the window, F11 fills the screen\n"
+    "with it, F1 shows the About box, H lists the keys, Esc quits.\n";
 
 constexpr int MaxSide = 16384;
 
 enum LongOnly { SpinOption = 256, ViewOption, CentreZoomOption, TickInertiaOption, ReduceMotionOption,
                 NotchScrollOption, InvertWheelOption, UpOption, BackgroundOption, NoBackgroundOption,
                 NoAntialiasingOption, ThumbnailOption, BackendOption, WireframeOption, PointsOption,
-                EdgesOption, GridOption, AxesOption, PointSizeOption, NoLightMeshOption, AnimationOption,
-                TimeOption };
+                EdgesOption, GridOption, AxesOption, PointSizeOption, NoLightMeshOption, FullscreenOption,
+                AnimationOption, TimeOption };
 
 TCommandLine Fail(const std::string& what) {
     TCommandLine result;
@@ -126,6 +127,7 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
     static const option options[] = {{"output", required_argument, nullptr, 'o'},
                                      {"size", required_argument, nullptr, 's'},
                                      {"spin", no_argument, nullptr, SpinOption},
+                                     {"fullscreen", no_argument, nullptr, FullscreenOption},
                                      {"view", required_argument, nullptr, ViewOption},
                                      {"centre-zoom", no_argument, nullptr, CentreZoomOption},
                                      {"tick-inertia", no_argument, nullptr, TickInertiaOption},
@@ -171,6 +173,7 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
             break;
         }
         case SpinOption: parsed.Spin = true; break;
+        case FullscreenOption: parsed.Fullscreen = true; break;
         case ViewOption:
             if (!kadrix::ViewFromText(optarg)) return Fail("not a view of the V key: '" + std::string(optarg) + "'");
             parsed.View = optarg;

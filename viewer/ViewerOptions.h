@@ -18,6 +18,7 @@ struct TViewerOptions {
     int Height = 500;
     bool SizeGiven = false;  // by --size; else a window is 870x500 at 96 dpi, scaled to the screen's
     bool Spin = false;
+    bool Fullscreen = false;  // the window fills the screen from the start
     std::string View;          // a saved view (the V key's line) to start from, instead of the framed one
     bool TickInertia = false;  // the spin by timer ticks instead of by the clock
     bool CentreZoom = false;   // the wheel zooms about the centre instead of the point under the cursor

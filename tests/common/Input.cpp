@@ -110,20 +110,32 @@ void Input::SendDeleteWindow(WindowId window) {
             [&] { return XSendEvent(display, window, False, NoEventMask, &event); });
 }
 
-void Input::RequestMaximise(WindowId window) {
-    Display* display = probe_.Connection();
+namespace {
+
+void RequestState(const XProbe& probe, WindowId window, bool add, const char* first, const char* second) {
+    Display* display = probe.Connection();
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
     event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = 1;  // add
-    event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
-    event.xclient.data.l[2] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[0] = add ? 1 : 0;
+    event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, first, False));
+    event.xclient.data.l[2] = second != nullptr ? static_cast<long>(XInternAtom(display, second, False)) : 0;
     event.xclient.data.l[3] = 2;  // on the user's behalf, as a pager or a task bar asks
     // EWMH: the request goes to the root window, where the window manager listens.
-    XSendEvent(display, probe_.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSendEvent(display, probe.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XSync(display, False);
+}
+
+}  // namespace
+
+void Input::RequestMaximise(WindowId window) {
+    RequestState(probe_, window, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+void Input::RequestFullscreen(WindowId window, bool on) {
+    RequestState(probe_, window, on, "_NET_WM_STATE_FULLSCREEN", nullptr);
 }
 
 void Input::DestroyWindow(WindowId window) {

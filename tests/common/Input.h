@@ -59,6 +59,8 @@ public:
     void SendDeleteWindow(WindowId window);
     // What a title bar's maximise button or a pager asks of the window manager (EWMH _NET_WM_STATE).
     void RequestMaximise(WindowId window);
+    // What a window manager's fullscreen key asks of it: _NET_WM_STATE_FULLSCREEN added or removed.
+    void RequestFullscreen(WindowId window, bool on);
     void Focus(WindowId window);
     // What another client may do to any window, as xdotool's windowclose does: destroy it.
     void DestroyWindow(WindowId window);

@@ -38,7 +38,7 @@ std::vector<std::string> WestonInput::Ask(const std::string& command, const std:
         if (end != std::string::npos) {
             answer.push_back(pending_.substr(0, end));
             pending_.erase(0, end + 1);
-            if (answer.back() == last || answer.back() == "unknown") return answer;
+            if (answer.back() == last || answer.back() == "unknown" || answer.back() == "none") return answer;
             continue;
         }
         pollfd readable{replies_, POLLIN, 0};
@@ -77,6 +77,12 @@ void WestonInput::Key(int code, bool press) { Ask("key " + std::to_string(code) 
 void WestonInput::Tap(int code) {
     Key(code, true);
     Key(code, false);
+}
+
+bool WestonInput::Fullscreen(const std::string& titlePrefix, bool on) {
+    const std::string command = std::string("fullscreen ") + (on ? "1 " : "0 ") + titlePrefix;
+    const std::vector<std::string> answer = Ask(command, "ok");
+    return !answer.empty() && answer.back() == "ok";
 }
 
 std::vector<WestonView> WestonInput::Views() {

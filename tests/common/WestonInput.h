@@ -36,6 +36,9 @@ public:
     void Axis(int axis, double value, std::optional<int> discrete = std::nullopt);
     void Key(int code, bool press);
     void Tap(int code);
+    // What a user's shortcut of the compositor does: the window whose title starts with titlePrefix made
+    // fullscreen, or back; false where there is none.
+    bool Fullscreen(const std::string& titlePrefix, bool on);
     std::vector<WestonView> Views();
     // The view whose title starts with prefix.
     std::optional<WestonView> Find(const std::string& titlePrefix);

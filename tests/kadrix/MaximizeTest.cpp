@@ -1,5 +1,6 @@
 // Enter maximises the window to the work area and restores it, with a window manager and without one;
-// the size messages of the change arrive before the key's handling returns.
+// the size messages of the change arrive before the key's handling returns. Fullscreen, asked for,
+// comes and goes the same way.
 #include "GLState.h"
 #include "WindowRect.h"
 #include "ViewTest.h"
@@ -38,4 +39,33 @@ TEST_F(ViewTest, EnterMaximisesToTheWorkAreaAndEnterAgainRestores) {
     RunLoopFor(100);
     EXPECT_EQ(WindowRectOf(view.Handle()), before);
     EXPECT_EQ(Viewport(), (std::array<GLint, 4>{0, 0, view.ClientWidth(), view.ClientHeight()}));
+}
+
+// The opt-in fullscreen: the whole screen with the projection set up for it before the call returns,
+// back to the size from before, and the user's changes through the desktop followed.
+TEST_F(ViewTest, SetFullscreenFillsTheScreenAndComesBackAndFollowsTheDesktop) {
+    ProbeView& view = View();
+    view.Show();
+    RunLoopFor(200);
+    const WindowRect before = WindowRectOf(view.Handle());
+    const int screenWidth = winsys::CurrentOrConnect().ScreenWidth();
+    const int screenHeight = winsys::CurrentOrConnect().ScreenHeight();
+
+    view.SetFullscreen(true);
+    EXPECT_TRUE(view.Fullscreen());
+    EXPECT_FALSE(view.Maximized);
+    EXPECT_EQ(view.ClientWidth(), screenWidth);
+    EXPECT_EQ(view.ClientHeight(), screenHeight);
+    EXPECT_EQ(Viewport(), (std::array<GLint, 4>{0, 0, screenWidth, screenHeight}));
+    view.SetFullscreen(false);
+    EXPECT_FALSE(view.Fullscreen());
+    RunLoopFor(100);
+    EXPECT_EQ(WindowRectOf(view.Handle()), before);
+    EXPECT_EQ(Viewport(), (std::array<GLint, 4>{0, 0, view.ClientWidth(), view.ClientHeight()}));
+
+    // As the window system tells a user's fullscreen through the desktop.
+    view.Send(winsys::WM_SYSCOMMAND, winsys::SC_FULLSCREEN);
+    EXPECT_TRUE(view.Fullscreen());
+    view.Send(winsys::WM_SYSCOMMAND, winsys::SC_WINDOWED);
+    EXPECT_FALSE(view.Fullscreen());
 }

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace kadrix::testing {
 namespace {
@@ -80,6 +81,35 @@ TEST(ViewerBrowseTest, StepsThroughAFolderAndReadsAChangedFileAgain) {
     captionStartsWith("1-cube.ply \u2014 3 vertices, 1 triangle");
 
     input.SendDeleteWindow(window);
+    EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0)) << viewer.Stderr();
+}
+
+// The times the process's main thread has gone to sleep and been woken since it started.
+long Wakeups(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+    return -1;
+}
+
+TEST(ViewerBrowseTest, AnIdleViewerSleepsUntilTheFileItShowsChanges) {
+    const ScratchDirectory scratch;
+    std::filesystem::copy_file(Models + "/PLY/cube.ply", scratch / "cube.ply");
+    XProbe probe;
+    ChildProcess viewer(ViewerBinary(), {scratch / "cube.ply"});
+    const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
+    ASSERT_TRUE(WaitUntil([&] { return probe.Title(window).rfind("cube.ply \u2014 24 vertices", 0) == 0; }, 10s));
+    std::this_thread::sleep_for(300ms);  // the first frames' events handled
+    const long before = Wakeups(viewer.Pid());
+    std::this_thread::sleep_for(1500ms);
+    // Nothing to do: not woken at all, where a look at the file four times a second woke it six times.
+    EXPECT_LE(Wakeups(viewer.Pid()) - before, 1);
+
+    std::filesystem::copy_file(Models + "/PLY/Wuson.ply", scratch / ".saving");
+    std::filesystem::rename(scratch / ".saving", scratch / "cube.ply");
+    EXPECT_TRUE(WaitUntil([&] { return probe.Title(window).rfind("cube.ply \u2014 11,184 vertices", 0) == 0; }, 10s))
+        << probe.Title(window);
+    Input(probe).SendDeleteWindow(window);
     EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0)) << viewer.Stderr();
 }
 

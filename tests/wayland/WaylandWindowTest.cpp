@@ -1,13 +1,16 @@
 // The Wayland window system against a real headless weston: its windows as the compositor shows them,
 // maximising, OpenGL through EGL with its pixels read back, input from the compositor's seat, the
-// message box, and the output's scale.
+// message box, the output's scale, and the descriptors the loop watches.
 #include "WaylandTestSupport.h"
 
 #include <GL/gl.h>
 #include <linux/input-event-codes.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace winsys::test {
 namespace {
@@ -88,6 +91,66 @@ TEST_F(WindowTest, MaximiseAndRestoreTellTheirSizesBeforeReturningAndTheFramesBu
     RunFor(50ms);
     Input().Button(BTN_LEFT, false);
     EXPECT_TRUE(RunUntil([&] { return !sink.Of(WM_CLOSE).empty(); }));
+}
+
+// Fullscreen is the whole output without libdecor's frame, and back comes the size from before: from
+// floating, from maximised, and asked for before the show; the user's through the compositor is a
+// system command once the program has asked for fullscreen itself.
+TEST_F(WindowTest, FullscreenAndBackTellTheirSizesBeforeReturningAndTheUsersIsASystemCommand) {
+    RecordingSink& sink = Sink();
+    HWND window = CreateShown(Title, &sink);
+    sink.Messages.clear();
+    EXPECT_EQ(System().SetFullscreen(window, true), TRUE);
+    ASSERT_FALSE(sink.Of(WM_SIZE).empty());
+    EXPECT_EQ(PointOf(sink.Of(WM_SIZE).back().LParam), (Point{1280, 800})) << "no title bar";
+    EXPECT_EQ(sink.Of(WM_SIZE).back().WParam, SIZE_RESTORED);
+    EXPECT_EQ(System().SetFullscreen(window, false), FALSE);
+    EXPECT_EQ(PointOf(sink.Of(WM_SIZE).back().LParam), (Point{870, 500 - TitleBar}));
+    kadrix::testing::WestonView view;
+    EXPECT_TRUE(RunUntil([&] { return (view = ViewOf(Title)).Width == 870; })) << "the compositor shows it so";
+
+    System().ShowWindow(window, SW_SHOWMAXIMIZED);
+    EXPECT_EQ(System().SetFullscreen(window, true), TRUE);
+    EXPECT_EQ(PointOf(sink.Of(WM_SIZE).back().LParam), (Point{1280, 800}));
+    EXPECT_EQ(System().SetFullscreen(window, false), FALSE);
+    EXPECT_EQ(sink.Of(WM_SIZE).back().WParam, SIZE_MAXIMIZED);
+    EXPECT_EQ(PointOf(sink.Of(WM_SIZE).back().LParam), (Point{1280, 800 - TitleBar}));
+    System().ShowWindow(window, SW_RESTORE);
+    EXPECT_EQ(PointOf(sink.Of(WM_SIZE).back().LParam), (Point{870, 500 - TitleBar}));
+    EXPECT_TRUE(sink.Of(WM_SYSCOMMAND).empty()) << "the program's own requests";
+
+    ASSERT_TRUE(Input().Fullscreen(Title, true));
+    ASSERT_TRUE(RunUntil([&] { return !sink.Of(WM_SYSCOMMAND).empty(); }));
+    EXPECT_EQ(sink.Of(WM_SYSCOMMAND).back().WParam, SC_FULLSCREEN);
+    EXPECT_EQ(PointOf(sink.Of(WM_SIZE).back().LParam), (Point{1280, 800}));
+    ASSERT_TRUE(Input().Fullscreen(Title, false));
+    ASSERT_TRUE(RunUntil([&] { return sink.Of(WM_SYSCOMMAND).size() == 2; }));
+    EXPECT_EQ(sink.Of(WM_SYSCOMMAND).back().WParam, SC_WINDOWED);
+    EXPECT_EQ(PointOf(sink.Of(WM_SIZE).back().LParam), (Point{870, 500 - TitleBar}));
+}
+
+TEST_F(WindowTest, FullscreenAskedBeforeTheShowComesWithItAndAProgramThatNeverAskedHearsNoCommand) {
+    RecordingSink& sink = Sink();
+    HWND early = System().CreateWindow({193, 169, 870, 500, "Early", ""}, &sink);
+    EXPECT_EQ(System().SetFullscreen(early, true), TRUE) << "to be, at the show";
+    System().ShowWindow(early, SW_SHOW);
+    int width = 0, height = 0;
+    System().GetClientSize(early, width, height);
+    EXPECT_EQ((Point{width, height}), (Point{1280, 800}));
+    System().SetFullscreen(early, false);
+    System().GetClientSize(early, width, height);
+    EXPECT_EQ((Point{width, height}), (Point{870, 500 - TitleBar})) << "as if shown without";
+    System().DestroyWindow(early);
+
+    HWND window = CreateShown(Title, &sink);
+    ViewOf(Title);
+    sink.Messages.clear();
+    ASSERT_TRUE(Input().Fullscreen(Title, true));
+    ASSERT_TRUE(RunUntil([&] {
+        System().GetClientSize(window, width, height);
+        return width == 1280;
+    }));
+    EXPECT_TRUE(sink.Of(WM_SYSCOMMAND).empty());
 }
 
 TEST_F(WindowTest, ASizeGivenWhileMaximisedIsWhereTheRestoreComesBackTo) {
@@ -248,6 +311,52 @@ TEST_F(WindowTest, TheMessageBoxIsModalKeepsTheTimersGoingAndClosesOnEnter) {
     }
     RunFor(100ms);
     EXPECT_FALSE(Input().Find("Okno").has_value()) << "the box is gone";
+}
+
+TEST_F(WindowTest, AWatchedDescriptorWakesTheSleepingLoopAndIsCalledBackUnderAMessageBoxToo) {
+    RecordingSink& sink = Sink();
+    HWND owner = CreateShown(Title, &sink);
+    ViewOf(Title);
+    int woken[2], underBox[2];
+    ASSERT_EQ(pipe(woken), 0);
+    ASSERT_EQ(pipe(underBox), 0);
+    char byte;
+    bool boxCalledBack = false;
+    int step = 0;
+    TimerId driver = 0;
+    const WatchId boxWatch = System().WatchDescriptor(underBox[0], [&] {
+        EXPECT_EQ(read(underBox[0], &byte, 1), 1);
+        boxCalledBack = Input().Find("Okno").has_value();
+        Input().Tap(KEY_ENTER);
+    });
+    const WatchId wakeWatch = System().WatchDescriptor(woken[0], [&] {
+        EXPECT_EQ(read(woken[0], &byte, 1), 1);
+        // Its own loop inside: the box's, where the other descriptor is watched as before.
+        driver = System().SetTimer(100, [&] {
+            ++step;
+            if (step == 3) {
+                EXPECT_EQ(write(underBox[1], "b", 1), 1);
+            }
+            if (step == 30) Input().Tap(KEY_ESC);
+        });
+        System().MessageBoxA(owner, "Zażółć gęślą jaźń", "Okno", MB_ICONINFORMATION);
+        System().KillTimer(driver);
+        System().PostQuitMessage(5);
+    });
+    const TimerId giveUp = System().SetTimer(8000, [&] { System().PostQuitMessage(9); });
+    // Nothing is due before the write: only the descriptor wakes the loop.
+    std::thread writer([&] {
+        std::this_thread::sleep_for(200ms);
+        EXPECT_EQ(write(woken[1], "a", 1), 1);
+    });
+    EXPECT_EQ(System().RunMessageLoop(), 5);
+    writer.join();
+    System().KillTimer(giveUp);
+    System().UnwatchDescriptor(wakeWatch);
+    System().UnwatchDescriptor(boxWatch);
+    EXPECT_TRUE(boxCalledBack);
+    EXPECT_LT(step, 30) << "closed by the Enter of the callback under the box";
+    for (int fd : {woken[0], woken[1], underBox[0], underBox[1]}) close(fd);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
  *   axis AXIS VALUE [DISCRETE]   scroll (0 vertical, 1 horizontal; 10 a notch)
  *   key CODE 1|0      press or release an evdev key
  *   views             one line a window, "view X Y WIDTH HEIGHT APP_ID TITLE", then "end"
+ *   fullscreen 1|0 TITLE   what a user's shortcut would do: the window whose title starts with TITLE
+ *                     made fullscreen on the first output, or back ("ok", or "none" without such a window)
  */
 #include <libweston/libweston.h>
 #include <libweston/version.h>
@@ -75,11 +77,35 @@ static void list_views(struct input *input) {
     reply(input, "end");
 }
 
+static struct weston_desktop_surface *desktop_surface_titled(struct input *input, const char *prefix) {
+    struct weston_view *view;
+    wl_list_for_each(view, &input->compositor->view_list, link) {
+        if (!weston_surface_is_desktop_surface(view->surface)) continue;
+        struct weston_desktop_surface *desktop = weston_surface_get_desktop_surface(view->surface);
+        const char *title = weston_desktop_surface_get_title(desktop);
+        if (title != NULL && strncmp(title, prefix, strlen(prefix)) == 0) return desktop;
+    }
+    return NULL;
+}
+
+/* The configure a shell sends for its own fullscreen: the state and the output's size, or no size back. */
+static void set_fullscreen(struct input *input, int on, const char *prefix) {
+    struct weston_desktop_surface *desktop = desktop_surface_titled(input, prefix);
+    if (desktop == NULL) {
+        reply(input, "none");
+        return;
+    }
+    struct weston_output *output = wl_container_of(input->compositor->output_list.next, output, link);
+    weston_desktop_surface_set_fullscreen(desktop, on != 0);
+    weston_desktop_surface_set_size(desktop, on ? output->width : 0, on ? output->height : 0);
+    reply(input, "ok");
+}
+
 static void run(struct input *input, char *command) {
     struct timespec time;
     now(&time);
     double x, y, value;
-    int code, state, axis, discrete;
+    int code, state, axis, discrete, at = 0;
     if (sscanf(command, "move %lf %lf", &x, &y) == 2) {
         notify_motion_absolute(&input->seat, &time, x, y);
         notify_pointer_frame(&input->seat);
@@ -95,6 +121,9 @@ static void run(struct input *input, char *command) {
     } else if (sscanf(command, "key %d %d", &code, &state) == 2) {
         notify_key(&input->seat, &time, (uint32_t)code, state ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED,
                    STATE_UPDATE_AUTOMATIC);
+    } else if (sscanf(command, "fullscreen %d %n", &state, &at) >= 1 && at > 0) {
+        set_fullscreen(input, state, command + at);
+        return;
     } else if (strcmp(command, "views") == 0) {
         list_views(input);
         return;

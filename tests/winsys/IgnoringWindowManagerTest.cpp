@@ -1,5 +1,5 @@
-// Under a window manager that ignores every request, showing, maximising and restoring end within
-// their bounds and the program goes on.
+// Under a window manager that ignores every request, showing, maximising, restoring and fullscreen end
+// within their bounds and the program goes on.
 #include "X11TestSupport.h"
 
 namespace winsys::test {
@@ -21,6 +21,16 @@ TEST_F(IgnoringWindowManagerTest, ShowWindowNeverHangs) {
     const TimerId timer = system_->SetTimer(10, [&] { ++ticks; });
     EXPECT_TRUE(RunUntil([&] { return ticks >= 5; }));
     system_->KillTimer(timer);
+    system_->DestroyWindow(window);
+}
+
+TEST_F(IgnoringWindowManagerTest, AFullscreenNobodyGrantsEndsInTimeAndSaysSo) {
+    HWND window = system_->CreateWindow({100, 100, 400, 300, "Refused", "TKadrixForm"}, &sink_);
+    system_->ShowWindow(window, SW_SHOW);
+    const auto start = Clock::now();
+    EXPECT_EQ(system_->SetFullscreen(window, true), FALSE);
+    EXPECT_LT(Clock::now() - start, 5s);
+    EXPECT_EQ(sink_.Count(WM_SYSCOMMAND), 0);
     system_->DestroyWindow(window);
 }
 

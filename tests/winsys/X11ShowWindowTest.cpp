@@ -1,4 +1,4 @@
-// Maximising and restoring, by the program and by the user through the window manager.
+// Maximising and restoring, fullscreen and back, by the program and by the user through the window manager.
 #include "X11TestSupport.h"
 
 #include <X11/Xatom.h>
@@ -51,19 +51,27 @@ protected:
 
     // What a pager or a keyboard shortcut of the window manager does.
     void MaximizeFromOutside(bool maximize) {
+        ChangeStateFromOutside(maximize, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    }
+    void FullscreenFromOutside(bool fullscreen) {
+        ChangeStateFromOutside(fullscreen, "_NET_WM_STATE_FULLSCREEN", nullptr);
+    }
+    void ChangeStateFromOutside(bool add, const char* first, const char* second) {
         XEvent event{};
         event.xclient.type = ClientMessage;
         event.xclient.window = Native(window_);
         event.xclient.message_type = OutsideAtom("_NET_WM_STATE");
         event.xclient.format = 32;
-        event.xclient.data.l[0] = maximize ? 1 : 0;
-        event.xclient.data.l[1] = static_cast<long>(OutsideAtom("_NET_WM_STATE_MAXIMIZED_VERT"));
-        event.xclient.data.l[2] = static_cast<long>(OutsideAtom("_NET_WM_STATE_MAXIMIZED_HORZ"));
+        event.xclient.data.l[0] = add ? 1 : 0;
+        event.xclient.data.l[1] = static_cast<long>(OutsideAtom(first));
+        event.xclient.data.l[2] = second != nullptr ? static_cast<long>(OutsideAtom(second)) : 0;
         event.xclient.data.l[3] = 2;  // from the user
         XSendEvent(outside_, DefaultRootWindow(outside_), False, SubstructureNotifyMask | SubstructureRedirectMask,
                    &event);
         XFlush(outside_);
     }
+
+    Rect Screen() { return Rect{0, 0, DisplayWidth(outside_, 0), DisplayHeight(outside_, 0)}; }
 
     HWND window_ = nullptr;
 };
@@ -108,6 +116,81 @@ TEST_F(ShowWindowTest, MaximiseByTheUserIsASystemCommand) {
     MaximizeFromOutside(false);
     ASSERT_TRUE(RunUntil([&] { return sink_.Count(WM_SYSCOMMAND) == 2; }));
     EXPECT_EQ(sink_.Last(WM_SYSCOMMAND).WParam, SC_RESTORE);
+    EXPECT_TRUE(RunUntil([&] { return ClientSize() == normalClient; }));
+}
+
+// Fullscreen is the whole screen without a frame, under a window manager (_NET_WM_STATE_FULLSCREEN) and
+// without one (the window placed over the screen), and the size and state from before come back.
+TEST_F(ShowWindowTest, FullscreenAndBackTellTheirSizesBeforeReturning) {
+    window_ = system_->CreateWindow({120, 90, 400, 300, "Full", "TKadrixForm"}, &sink_);
+    system_->ShowWindow(window_, SW_SHOW);
+    RunFor(200ms);
+    const Rect normal = WindowRect();
+    const Size normalClient = ClientSize();
+
+    EXPECT_EQ(system_->SetFullscreen(window_, true), TRUE);
+    EXPECT_EQ(SizeOf(sink_.Last(WM_SIZE)), (Size{Screen().Width, Screen().Height}));
+    EXPECT_EQ(sink_.Last(WM_SIZE).WParam, SIZE_RESTORED);
+    RunFor(200ms);
+    EXPECT_EQ(WindowRect(), Screen());
+    EXPECT_EQ(system_->SetFullscreen(window_, true), TRUE) << "already";
+
+    EXPECT_EQ(system_->SetFullscreen(window_, false), FALSE);
+    EXPECT_EQ(SizeOf(sink_.Last(WM_SIZE)), normalClient);
+    RunFor(200ms);
+    EXPECT_EQ(WindowRect(), normal);
+
+    // From maximised, and back to it.
+    system_->ShowWindow(window_, SW_SHOWMAXIMIZED);
+    RunFor(200ms);
+    const Size maximized = ClientSize();
+    EXPECT_EQ(system_->SetFullscreen(window_, true), TRUE);
+    EXPECT_EQ(ClientSize(), (Size{Screen().Width, Screen().Height}));
+    EXPECT_EQ(system_->SetFullscreen(window_, false), FALSE);
+    EXPECT_EQ(ClientSize(), maximized);
+    EXPECT_EQ(sink_.Last(WM_SIZE).WParam, SIZE_MAXIMIZED);
+    RunFor(200ms);
+    EXPECT_EQ(WindowRect(), WorkArea());
+    system_->ShowWindow(window_, SW_RESTORE);
+    EXPECT_EQ(ClientSize(), normalClient);
+    EXPECT_EQ(sink_.Count(WM_SYSCOMMAND), 0) << "our own requests are no system commands";
+}
+
+TEST_F(ShowWindowTest, FullscreenAskedBeforeTheShowComesWithTheShow) {
+    window_ = system_->CreateWindow({120, 90, 400, 300, "Early", "TKadrixForm"}, &sink_);
+    EXPECT_EQ(system_->SetFullscreen(window_, true), TRUE) << "to be, at the show";
+    system_->ShowWindow(window_, SW_SHOW);
+    EXPECT_EQ(ClientSize(), (Size{Screen().Width, Screen().Height}));
+    RunFor(200ms);
+    EXPECT_EQ(WindowRect(), Screen());
+    // Back to the size asked for, as if it had been shown without.
+    EXPECT_EQ(system_->SetFullscreen(window_, false), FALSE);
+    RunFor(200ms);
+    EXPECT_EQ(WindowRect(), (Rect{120, 90, 400, 300}));
+}
+
+TEST_F(ShowWindowTest, FullscreenByTheUserIsASystemCommandOnceTheProgramHasAsked) {
+    if (!UnderWindowManager()) {
+        GTEST_SKIP() << "needs a window manager";
+    }
+    window_ = system_->CreateWindow({120, 90, 400, 300, "User", "TKadrixForm"}, &sink_);
+    system_->ShowWindow(window_, SW_SHOW);
+    const Size normalClient = ClientSize();
+    // A program that never asked sees the sizes alone, as before.
+    FullscreenFromOutside(true);
+    ASSERT_TRUE(RunUntil([&] { return ClientSize().Width == Screen().Width; }));
+    FullscreenFromOutside(false);
+    ASSERT_TRUE(RunUntil([&] { return ClientSize() == normalClient; }));
+    EXPECT_EQ(sink_.Count(WM_SYSCOMMAND), 0);
+
+    system_->SetFullscreen(window_, false);
+    FullscreenFromOutside(true);
+    ASSERT_TRUE(RunUntil([&] { return sink_.Count(WM_SYSCOMMAND) == 1; }));
+    EXPECT_EQ(sink_.Last(WM_SYSCOMMAND).WParam, SC_FULLSCREEN);
+    EXPECT_TRUE(RunUntil([&] { return ClientSize().Width == Screen().Width; }));
+    FullscreenFromOutside(false);
+    ASSERT_TRUE(RunUntil([&] { return sink_.Count(WM_SYSCOMMAND) == 2; }));
+    EXPECT_EQ(sink_.Last(WM_SYSCOMMAND).WParam, SC_WINDOWED);
     EXPECT_TRUE(RunUntil([&] { return ClientSize() == normalClient; }));
 }
 

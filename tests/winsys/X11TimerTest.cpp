@@ -1,7 +1,10 @@
-// Timers and the message loop on a real connection: pace, killing, no catch-up, and sleeping when idle.
+// Timers and the message loop on a real connection: pace, killing, no catch-up, sleeping when idle, and
+// the descriptors it watches.
 #include "X11TestSupport.h"
 
 #include <sys/resource.h>
+
+#include <unistd.h>
 
 #include <thread>
 
@@ -114,6 +117,43 @@ TEST_F(TimerTest, IdleLoopSleeps) {
     closer.join();
     EXPECT_GE(Clock::now() - start, 400ms);
     EXPECT_LT(cpu, 0.1) << "a loop with nothing to do sleeps";
+}
+
+TEST_F(TimerTest, AWatchedDescriptorWakesTheSleepingLoopAndIsCalledBackOnTheLoopsThread) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    int calls = 0;
+    bool onLoopThread = false;
+    const auto loopThread = std::this_thread::get_id();
+    const WatchId watch = system_->WatchDescriptor(fds[0], [&] {
+        char byte;
+        EXPECT_EQ(read(fds[0], &byte, 1), 1);
+        ++calls;
+        onLoopThread = std::this_thread::get_id() == loopThread;
+        system_->PostQuitMessage(0);
+    });
+    ASSERT_NE(watch, 0u);
+    QuitAfter(3000ms);
+    // No timer is due before the write: only the descriptor can wake the loop in time.
+    std::thread writer([&] {
+        std::this_thread::sleep_for(200ms);
+        EXPECT_EQ(write(fds[1], "x", 1), 1);
+    });
+    const auto start = Clock::now();
+    EXPECT_EQ(system_->RunMessageLoop(), 0);
+    writer.join();
+    EXPECT_LT(Clock::now() - start, 2000ms);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(onLoopThread);
+
+    system_->UnwatchDescriptor(watch);
+    ASSERT_EQ(write(fds[1], "y", 1), 1);
+    system_->KillTimer(quitTimer_);
+    QuitAfter(100ms);
+    EXPECT_EQ(system_->RunMessageLoop(), 7);
+    EXPECT_EQ(calls, 1) << "unwatched";
+    close(fds[0]);
+    close(fds[1]);
 }
 
 }  // namespace

@@ -22,9 +22,10 @@ int main() {
     Atom supported[] = {XInternAtom(display, "_NET_WM_STATE", False),
                         XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
                         XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False),
+                        XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False),
                         XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False)};
     XChangeProperty(display, root, XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(supported), 4);
+                    reinterpret_cast<const unsigned char*>(supported), 5);
     XChangeProperty(display, root, supportingCheck, XA_WINDOW, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&check), 1);
     XSync(display, False);

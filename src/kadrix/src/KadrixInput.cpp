@@ -28,7 +28,7 @@ void TKadrix::WndProc(forms::TMessage& Message) {
         break;
     case winsys::WM_PAINT: RenderFrame(); break;
     case winsys::WM_KEYDOWN: HandleWindowKey(Message.WParam); break;
-    case winsys::WM_SYSCOMMAND: TrackMaximizedState(Message.WParam); break;
+    case winsys::WM_SYSCOMMAND: TrackWindowState(Message.WParam); break;
     case winsys::WM_MOUSEMOVE: MouseMove(Message); break;
     case winsys::WM_LBUTTONDOWN:
     case winsys::WM_RBUTTONDOWN: MouseDown(Message); break;
@@ -48,15 +48,22 @@ void TKadrix::HandleWindowKey(winsys::WPARAM key) {
     if (key == winsys::VK_RETURN) ToggleMaximized();
 }
 
-void TKadrix::TrackMaximizedState(winsys::WPARAM command) {
+void TKadrix::TrackWindowState(winsys::WPARAM command) {
     const winsys::WPARAM c = command & 0xFFF0;
     if (c == winsys::SC_MAXIMIZE) Maximized = true;
     if (c == winsys::SC_RESTORE) Maximized = false;
+    if (c == winsys::SC_FULLSCREEN) fullscreen_ = true;
+    if (c == winsys::SC_WINDOWED) fullscreen_ = false;
 }
 
 void TKadrix::ToggleMaximized() {
     Maximized = !Maximized;
     winsys::CurrentOrConnect().ShowWindow(Handle(), Maximized ? winsys::SW_SHOWMAXIMIZED : winsys::SW_RESTORE);
+    SetupProjection();
+}
+
+void TKadrix::SetFullscreen(bool on) {
+    fullscreen_ = winsys::CurrentOrConnect().SetFullscreen(Handle(), on) != winsys::FALSE;
     SetupProjection();
 }
 

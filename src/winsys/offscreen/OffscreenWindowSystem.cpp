@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 namespace winsys::offscreen {
 
@@ -211,14 +212,24 @@ TimerId OffscreenWindowSystem::SetTimer(UINT intervalMs, std::function<void()> o
 
 void OffscreenWindowSystem::KillTimer(TimerId timer) { timers_.Kill(timer); }
 
+WatchId OffscreenWindowSystem::WatchDescriptor(int fd, std::function<void()> onReadable) {
+    return descriptors_.Add(fd, std::move(onReadable));
+}
+
+void OffscreenWindowSystem::UnwatchDescriptor(WatchId watch) { descriptors_.Remove(watch); }
+
 int OffscreenWindowSystem::RunMessageLoop() {
     while (!quit_.Posted()) {
         timers_.RunDue();
         if (quit_.Posted()) break;
         const int timeout = timers_.PollTimeoutMs();
-        // With neither timers nor input nothing can ever end the loop; a program here quits itself.
-        while (poll(nullptr, 0, timeout) < 0 && errno == EINTR) {
+        // With neither timers nor descriptors nothing can ever end the loop; a program here quits itself.
+        std::vector<pollfd> entries;
+        descriptors_.AppendPollEntries(entries);
+        int ready = 0;
+        while ((ready = poll(entries.data(), entries.size(), timeout)) < 0 && errno == EINTR) {
         }
+        if (ready > 0) descriptors_.RunReady(entries);
     }
     return quit_.Take();
 }

@@ -4,6 +4,7 @@
 // Timers and the loop work as everywhere; a message box is its caption and text on stderr.
 #pragma once
 
+#include "DescriptorWatches.h"
 #include "EglContextTable.h"
 #include "EglPixelFormats.h"
 #include "LoopTimers.h"
@@ -53,6 +54,8 @@ public:
 
     TimerId SetTimer(UINT intervalMs, std::function<void()> onTick) override;
     void KillTimer(TimerId timer) override;
+    WatchId WatchDescriptor(int fd, std::function<void()> onReadable) override;
+    void UnwatchDescriptor(WatchId watch) override;
     int RunMessageLoop() override;
     void PostQuitMessage(int exitCode) override { quit_.Post(exitCode); }
 
@@ -76,6 +79,7 @@ private:
     std::unique_ptr<egl::ContextTable> contexts_;
     HGLRC current_ = nullptr;
     core::LoopTimers timers_;
+    core::DescriptorWatches descriptors_;
     core::QuitRequest quit_;
 };
 

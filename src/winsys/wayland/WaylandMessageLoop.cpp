@@ -1,5 +1,5 @@
 // The message loop: the display's events, then due timers, then sleep in poll() until either needs
-// attention; and the input of the windows, turned into messages and routed past a modal box.
+// attention or a watched descriptor becomes readable; and the input of the windows, turned into messages and routed past a modal box.
 #include "WaylandWindowSystem.h"
 
 #include "Diagnostics.h"
@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <span>
+#include <vector>
 #include <cmath>
 #include <cstring>
 
@@ -99,6 +101,12 @@ std::uint32_t WaylandWindowSystem::SetRepeatTimer(unsigned intervalMs, std::func
 
 void WaylandWindowSystem::KillRepeatTimer(std::uint32_t timer) { timers_.Kill(timer); }
 
+WatchId WaylandWindowSystem::WatchDescriptor(int fd, std::function<void()> onReadable) {
+    return descriptors_.Add(fd, std::move(onReadable));
+}
+
+void WaylandWindowSystem::UnwatchDescriptor(WatchId watch) { descriptors_.Remove(watch); }
+
 void WaylandWindowSystem::PostQuitMessage(int exitCode) { quit_.Post(exitCode); }
 
 // The loop.
@@ -163,16 +171,18 @@ void WaylandWindowSystem::WaitForEvents(int timeoutMs) {
     // read once it has something, the requests sent before sleeping.
     while (wl_display_prepare_read(display_) != 0) DispatchPending();
     Flush();
-    pollfd connection{wl_display_get_fd(display_), POLLIN, 0};
+    std::vector<pollfd> entries{pollfd{wl_display_get_fd(display_), POLLIN, 0}};
+    descriptors_.AppendPollEntries(entries);
     int ready = 0;
-    while ((ready = poll(&connection, 1, timeoutMs)) < 0 && errno == EINTR) {
+    while ((ready = poll(entries.data(), entries.size(), timeoutMs)) < 0 && errno == EINTR) {
     }
-    if (ready > 0 && (connection.revents & (POLLIN | POLLERR | POLLHUP)) != 0) {
+    if (ready > 0 && (entries[0].revents & (POLLIN | POLLERR | POLLHUP)) != 0) {
         if (wl_display_read_events(display_) < 0) ConnectionLost();
     } else {
         wl_display_cancel_read(display_);
     }
     DispatchPending();
+    if (ready > 0) descriptors_.RunReady(std::span(entries).subspan(1));
 }
 
 bool WaylandWindowSystem::PumpUntil(Window& window, const std::function<bool()>& satisfied,

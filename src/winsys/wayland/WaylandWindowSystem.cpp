@@ -300,8 +300,8 @@ void WaylandWindowSystem::SetClientSize(HWND handle, int width, int height) {
 }
 
 void WaylandWindowSystem::Resize(Window& window, int contentWidth, int contentHeight) {
-    if (window.Maximized && window.Configured) {
-        // A maximised window is the compositor's size, and a buffer of another would be a protocol
+    if ((window.Maximized || window.Fullscreen) && window.Configured) {
+        // A maximised or fullscreen window is the compositor's size, and a buffer of another would be a protocol
         // error: the size asked for is where a restore comes back to.
         window.RestoreContent = {std::max(1, contentWidth), std::max(1, contentHeight)};
         return;

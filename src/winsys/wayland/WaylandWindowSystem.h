@@ -8,6 +8,7 @@
 // both backends and the picture is drawn at the output's resolution.
 #pragma once
 
+#include "DescriptorWatches.h"
 #include "EglContextTable.h"
 #include "EglPixelFormats.h"
 #include "InputRouting.h"
@@ -106,7 +107,11 @@ struct Window final : InputTarget {
     bool Acked = false;       // a configure has been acknowledged: the surface may be committed
     bool Maximized = false;
     std::optional<bool> OwnStateRequest;  // the maximised state our own ShowWindow asked for, until reached
-    std::pair<int, int> RestoreContent;   // the content size to come back to from maximised
+    std::pair<int, int> RestoreContent;   // the content size to come back to from maximised or fullscreen
+    bool Fullscreen = false;
+    std::optional<bool> OwnFullscreenRequest;  // as OwnStateRequest, for fullscreen
+    bool FullscreenAsked = false;              // the program has used SetFullscreen: it hears of the user's too
+    bool FullscreenAtShow = false;             // asked for before the window was shown
     // Whether the next commit with a buffer must answer a configure: the size changed under the
     // compositor's state, and the old buffer must not go out with the new geometry.
     bool Deactivated = false;  // the window's frame buttons taken away while a box of it is up
@@ -144,6 +149,7 @@ public:
     int ScreenHeight() override;
     int ScreenPixelsPerInch() override;
     void SetSmoothScrolling(HWND window, bool on) override;
+    BOOL SetFullscreen(HWND window, bool on) override;
     bool Supports(Feature feature) override;
 
     HDC GetDC(HWND window) override;
@@ -161,6 +167,8 @@ public:
 
     TimerId SetTimer(UINT intervalMs, std::function<void()> onTick) override;
     void KillTimer(TimerId timer) override;
+    WatchId WatchDescriptor(int fd, std::function<void()> onReadable) override;
+    void UnwatchDescriptor(WatchId watch) override;
     int RunMessageLoop() override;
     void PostQuitMessage(int exitCode) override;
 
@@ -207,6 +215,7 @@ private:
     void SendSize(Window& window);
     void Show(Window& window);
     void SetMaximized(Window& window, bool maximized);
+    void ChangeFullscreen(Window& window, bool on);
     void Resize(Window& window, int contentWidth, int contentHeight);
     // Resizes the buffer to the content and the scale; tells the window where its pixels changed.
     void ApplySize(Window& window);
@@ -220,6 +229,8 @@ private:
 
     void RunLoop(const std::function<bool()>& finished);
     void DispatchPending();
+    // Sleeps until events, a watched descriptor or the timeout (-1: none), dispatches the events and
+    // calls back the descriptors that are readable.
     void WaitForEvents(int timeoutMs);
     bool PumpUntil(Window& window, const std::function<bool()>& satisfied, std::chrono::milliseconds limit);
     void DeliverHeldInput(const std::function<bool()>& finished);
@@ -254,6 +265,7 @@ private:
     core::InputRouting routing_;
 
     core::LoopTimers timers_;
+    core::DescriptorWatches descriptors_;
     core::QuitRequest quit_;
 };
 

@@ -7,7 +7,7 @@ namespace winsys::x11 {
 
 Atoms InternAtoms(Display* display) {
     Atoms atoms{};
-    const std::array<std::pair<const char*, Atom Atoms::*>, 17> names{{
+    const std::array<std::pair<const char*, Atom Atoms::*>, 18> names{{
         {"WM_PROTOCOLS", &Atoms::WmProtocols},
         {"WM_DELETE_WINDOW", &Atoms::WmDeleteWindow},
         {"_NET_WM_PING", &Atoms::NetWmPing},
@@ -17,6 +17,7 @@ Atoms InternAtoms(Display* display) {
         {"_NET_WM_STATE", &Atoms::NetWmState},
         {"_NET_WM_STATE_MAXIMIZED_VERT", &Atoms::NetWmStateMaximizedVert},
         {"_NET_WM_STATE_MAXIMIZED_HORZ", &Atoms::NetWmStateMaximizedHorz},
+        {"_NET_WM_STATE_FULLSCREEN", &Atoms::NetWmStateFullscreen},
         {"_NET_WM_STATE_MODAL", &Atoms::NetWmStateModal},
         {"_NET_WM_WINDOW_TYPE", &Atoms::NetWmWindowType},
         {"_NET_WM_WINDOW_TYPE_DIALOG", &Atoms::NetWmWindowTypeDialog},

@@ -15,6 +15,7 @@ struct Atoms {
     Atom NetWmState;
     Atom NetWmStateMaximizedVert;
     Atom NetWmStateMaximizedHorz;
+    Atom NetWmStateFullscreen;
     Atom NetWmStateModal;
     Atom NetWmWindowType;
     Atom NetWmWindowTypeDialog;

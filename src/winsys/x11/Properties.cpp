@@ -178,10 +178,11 @@ std::optional<FrameExtents> ReadFrameExtents(Display* display, const Atoms& atom
                         static_cast<int>(values[3])};
 }
 
-bool ReadMaximized(Display* display, const Atoms& atoms, Window window) {
+WindowState ReadWindowState(Display* display, const Atoms& atoms, Window window) {
     std::vector<Atom> state = ReadItems<Atom>(display, window, atoms.NetWmState, XA_ATOM);
     auto has = [&](Atom atom) { return std::find(state.begin(), state.end(), atom) != state.end(); };
-    return has(atoms.NetWmStateMaximizedVert) && has(atoms.NetWmStateMaximizedHorz);
+    return WindowState{has(atoms.NetWmStateMaximizedVert) && has(atoms.NetWmStateMaximizedHorz),
+                       has(atoms.NetWmStateFullscreen)};
 }
 
 Rect WorkArea(Display* display, const Atoms& atoms, int screen, const Rect& screenRect) {
@@ -197,13 +198,24 @@ void RequestFrameExtents(Display* display, const Atoms& atoms, Window window) {
     SendToWindowManager(display, window, atoms.NetRequestFrameExtents, {});
 }
 
-void RequestMaximized(Display* display, const Atoms& atoms, Window window, bool maximized) {
+namespace {
+
+void RequestState(Display* display, const Atoms& atoms, Window window, bool on, Atom first, Atom second) {
     constexpr long remove = 0;
     constexpr long add = 1;
     constexpr long fromApplication = 1;
     SendToWindowManager(display, window, atoms.NetWmState,
-                        {maximized ? add : remove, static_cast<long>(atoms.NetWmStateMaximizedVert),
-                         static_cast<long>(atoms.NetWmStateMaximizedHorz), fromApplication});
+                        {on ? add : remove, static_cast<long>(first), static_cast<long>(second), fromApplication});
+}
+
+}  // namespace
+
+void RequestMaximized(Display* display, const Atoms& atoms, Window window, bool maximized) {
+    RequestState(display, atoms, window, maximized, atoms.NetWmStateMaximizedVert, atoms.NetWmStateMaximizedHorz);
+}
+
+void RequestFullscreen(Display* display, const Atoms& atoms, Window window, bool fullscreen) {
+    RequestState(display, atoms, window, fullscreen, atoms.NetWmStateFullscreen, None);
 }
 
 }  // namespace winsys::x11

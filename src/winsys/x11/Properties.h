@@ -57,11 +57,17 @@ private:
     std::vector<Atom> supported_;
 };
 std::optional<FrameExtents> ReadFrameExtents(Display* display, const Atoms& atoms, Window window);
-bool ReadMaximized(Display* display, const Atoms& atoms, Window window);
+// What the window manager says of a window in _NET_WM_STATE.
+struct WindowState {
+    bool Maximized = false;  // both ways
+    bool Fullscreen = false;
+};
+WindowState ReadWindowState(Display* display, const Atoms& atoms, Window window);
 // The part of the screen not taken by panels; the whole screen (screenRect) when nobody says.
 Rect WorkArea(Display* display, const Atoms& atoms, int screen, const Rect& screenRect);
 
 void RequestFrameExtents(Display* display, const Atoms& atoms, Window window);
 void RequestMaximized(Display* display, const Atoms& atoms, Window window, bool maximized);
+void RequestFullscreen(Display* display, const Atoms& atoms, Window window, bool fullscreen);
 
 }  // namespace winsys::x11

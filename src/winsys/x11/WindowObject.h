@@ -56,6 +56,11 @@ struct WindowObject {
     bool Maximized = false;
     std::optional<bool> OwnStateRequest;  // the maximised state our own ShowWindow asked for, until reached
     x11::Rect RestoreGeometry;            // where a window maximised without a window manager came from
+    bool Fullscreen = false;
+    std::optional<bool> OwnFullscreenRequest;  // as OwnStateRequest, for fullscreen
+    bool FullscreenAsked = false;              // the program has used SetFullscreen: it hears of the user's too
+    bool FullscreenAtShow = false;             // asked for before the window was shown
+    x11::Rect WindowedGeometry;                // where a window made fullscreen without a window manager was
 
     int PixelFormat = 0;
     GLXFBConfig Config = nullptr;

@@ -289,17 +289,33 @@ void X11WindowSystem::OnProperty(WindowObject& window, const XPropertyEvent& eve
 }
 
 void X11WindowSystem::OnStateChanged(WindowObject& window) {
-    bool maximized = ReadMaximized(display_, atoms_, window.Native);
-    if (maximized == window.Maximized) {
-        return;
+    const WindowState state = ReadWindowState(display_, atoms_, window.Native);
+    // Both changes are taken before either is told: the program may destroy the window on hearing one.
+    std::optional<WPARAM> fullscreenCommand, maximizeCommand;
+    const bool leavingFullscreen = window.Fullscreen && !state.Fullscreen;
+    if (state.Fullscreen != window.Fullscreen) {
+        window.Fullscreen = state.Fullscreen;
+        if (window.OwnFullscreenRequest == state.Fullscreen) {
+            window.OwnFullscreenRequest.reset();  // our own SetFullscreen, which the caller knows about
+        } else if (window.FullscreenAsked) {
+            fullscreenCommand = state.Fullscreen ? SC_FULLSCREEN : SC_WINDOWED;
+        }
     }
-    window.Maximized = maximized;
-    if (window.OwnStateRequest == maximized) {
-        window.OwnStateRequest.reset();
-        return;  // our own ShowWindow, which the caller knows about
+    // Openbox takes the maximised flags away while a window is fullscreen and puts them back a moment
+    // after it has left it: the state from before stands meanwhile.
+    const bool flagsComing = leavingFullscreen && !state.Maximized;
+    if (!state.Fullscreen && !flagsComing && state.Maximized != window.Maximized) {
+        window.Maximized = state.Maximized;
+        if (window.OwnStateRequest == state.Maximized) {
+            window.OwnStateRequest.reset();  // our own ShowWindow, which the caller knows about
+        } else {
+            // The user maximised or restored the window through the window manager.
+            maximizeCommand = state.Maximized ? SC_MAXIMIZE : SC_RESTORE;
+        }
     }
-    // The user maximised or restored the window through the window manager.
-    Send(window, WM_SYSCOMMAND, maximized ? SC_MAXIMIZE : SC_RESTORE, 0);
+    HWND handle = &window;
+    if (fullscreenCommand) Send(window, WM_SYSCOMMAND, *fullscreenCommand, 0);
+    if (maximizeCommand && Alive(handle)) Send(window, WM_SYSCOMMAND, *maximizeCommand, 0);
 }
 
 void X11WindowSystem::OnFrameExtentsChanged(WindowObject& window) {

@@ -1,10 +1,13 @@
-// The message loop: X events, then due timers, then sleep in poll() until either needs attention.
+// The message loop: X events, then due timers, then sleep in poll() until either needs attention or a
+// watched descriptor becomes readable.
 #include "X11WindowSystem.h"
 
 #include <poll.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <span>
+#include <vector>
 
 namespace winsys::x11 {
 
@@ -13,6 +16,12 @@ TimerId X11WindowSystem::SetTimer(UINT intervalMs, std::function<void()> onTick)
 }
 
 void X11WindowSystem::KillTimer(TimerId timer) { timers_.Kill(timer); }
+
+WatchId X11WindowSystem::WatchDescriptor(int fd, std::function<void()> onReadable) {
+    return descriptors_.Add(fd, std::move(onReadable));
+}
+
+void X11WindowSystem::UnwatchDescriptor(WatchId watch) { descriptors_.Remove(watch); }
 
 void X11WindowSystem::PostQuitMessage(int exitCode) { quit_.Post(exitCode); }
 
@@ -108,13 +117,18 @@ void X11WindowSystem::RunDueTimers() { timers_.RunDue(); }
 void X11WindowSystem::WaitForInput(int timeoutMs) {
     // Requests still in Xlib's buffer would wait for a reply that never comes while we sleep.
     XFlush(display_);
-    // Flushing can read events into Xlib's queue, where poll() on the socket cannot see them.
-    if (XEventsQueued(display_, QueuedAlready) > 0) {
+    // Flushing can read events into Xlib's queue, where poll() on the socket cannot see them: then the
+    // watched descriptors are only looked at, so that a stream of events does not keep them waiting.
+    const bool queued = XEventsQueued(display_, QueuedAlready) > 0;
+    if (queued && descriptors_.Empty()) {
         return;
     }
-    pollfd connection{ConnectionNumber(display_), POLLIN, 0};
-    while (poll(&connection, 1, timeoutMs) < 0 && errno == EINTR) {
+    std::vector<pollfd> entries{pollfd{ConnectionNumber(display_), POLLIN, 0}};
+    descriptors_.AppendPollEntries(entries);
+    int ready = 0;
+    while ((ready = poll(entries.data(), entries.size(), queued ? 0 : timeoutMs)) < 0 && errno == EINTR) {
     }
+    if (ready > 0) descriptors_.RunReady(std::span(entries).subspan(1));
 }
 
 bool X11WindowSystem::PumpUntil(HWND window, const std::function<bool()>& satisfied, std::chrono::milliseconds limit) {

@@ -1,9 +1,11 @@
-// Showing, maximising and restoring windows, and fitting a window into the frame a window manager adds.
+// Showing, maximising and restoring windows, fullscreen and back, and fitting a window into the frame a
+// window manager adds.
 #include "X11WindowSystem.h"
 
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace winsys::x11 {
 
@@ -57,12 +59,16 @@ void X11WindowSystem::Show(WindowObject& window) {
     XMapWindow(display_, window.Native);
     // The caller paints next; waiting for the map means the first Expose is on its way by then. A frame
     // that became known only on mapping still resizes the client, which the caller must have seen too.
+    HWND handle = &window;
     PumpUntil(
-        &window,
+        handle,
         [&window, frameComing] {
             return window.Mapped && !window.ResizeUnderWay && !(frameComing && window.FitClientToFrame);
         },
         ChangeWait);
+    // Asked for before the show: the window appears as it always does (fitted into its frame), and goes
+    // fullscreen from there, so that leaving it brings back the size asked for.
+    if (Alive(handle) && std::exchange(window.FullscreenAtShow, false)) ChangeFullscreen(window, true);
 }
 
 void X11WindowSystem::FitClientIntoFrame(WindowObject& window) {
@@ -176,17 +182,85 @@ void X11WindowSystem::MaximizeThroughWindowManager(WindowObject& window, bool ma
 void X11WindowSystem::MaximizeByHand(WindowObject& window, bool maximized) {
     // Without a window manager nobody else keeps the former geometry or knows the work area.
     Rect target = window.RestoreGeometry;
+    const Rect current = window.Fullscreen ? window.WindowedGeometry : OuterRect(window);
     if (maximized) {
-        window.RestoreGeometry = OuterRect(window);
+        window.RestoreGeometry = current;
         target = WorkArea(display_, atoms_, screen_, Rect{0, 0, screenWidth_, screenHeight_});
     }
     window.Maximized = maximized;
+    if (window.Fullscreen) {
+        // The screen stays the window's; the change shows when fullscreen ends.
+        window.WindowedGeometry = target;
+        return;
+    }
+    PlaceByHand(window, target);
+}
+
+bool X11WindowSystem::PlaceByHand(WindowObject& window, const Rect& target) {
     XMoveResizeWindow(display_, window.Native, target.Left, target.Top, static_cast<unsigned>(target.Width),
                       static_cast<unsigned>(target.Height));
-    PumpUntil(
+    return PumpUntil(
         &window,
         [&window, target] { return window.ClientWidth == target.Width && window.ClientHeight == target.Height; },
         ChangeWait);
+}
+
+BOOL X11WindowSystem::SetFullscreen(HWND window, bool on) {
+    if (!Alive(window)) {
+        return FALSE;
+    }
+    window->FullscreenAsked = true;
+    if (!window->Visible) {
+        window->FullscreenAtShow = on;
+        return on ? TRUE : FALSE;
+    }
+    ChangeFullscreen(*window, on);
+    return Alive(window) && window->Fullscreen ? TRUE : FALSE;
+}
+
+void X11WindowSystem::ChangeFullscreen(WindowObject& window, bool on) {
+    if (window.Fullscreen == on) {
+        return;
+    }
+    if (windowManager_.Supports({atoms_.NetWmState, atoms_.NetWmStateFullscreen})) {
+        FullscreenThroughWindowManager(window, on);
+    } else {
+        FullscreenByHand(window, on);
+    }
+}
+
+void X11WindowSystem::FullscreenThroughWindowManager(WindowObject& window, bool on) {
+    const int oldWidth = window.ClientWidth;
+    const int oldHeight = window.ClientHeight;
+    window.OwnFullscreenRequest = on;
+    RequestFullscreen(display_, atoms_, window.Native, on);
+    HWND handle = &window;
+    // A window that already had the screen's size keeps it.
+    const bool done = PumpUntil(
+        handle,
+        [&] {
+            const bool screenSized = window.ClientWidth == screenWidth_ && window.ClientHeight == screenHeight_;
+            return window.Fullscreen == on &&
+                   (window.ClientWidth != oldWidth || window.ClientHeight != oldHeight || (on && screenSized));
+        },
+        ChangeWait);
+    if (!done && Alive(handle)) {
+        window.OwnFullscreenRequest.reset();
+    }
+}
+
+void X11WindowSystem::FullscreenByHand(WindowObject& window, bool on) {
+    // Without a window manager there is no frame to take away: the whole screen is fullscreen, above
+    // the other windows.
+    Rect target = window.WindowedGeometry;
+    if (on) {
+        window.WindowedGeometry = OuterRect(window);
+        target = Rect{0, 0, screenWidth_, screenHeight_};
+        XRaiseWindow(display_, window.Native);
+    }
+    // Fullscreen once the screen's size has come (a window manager that takes no requests never sends it).
+    if (!on) window.Fullscreen = false;
+    if (PlaceByHand(window, target) && on) window.Fullscreen = true;
 }
 
 }  // namespace winsys::x11

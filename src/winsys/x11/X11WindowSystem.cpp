@@ -118,6 +118,10 @@ void X11WindowSystem::RecreateNativeWindow(WindowObject& window, const XVisualIn
     window.Visible = false;
     window.Mapped = false;
     window.Frame.reset();
+    // The new window is not fullscreen yet; it becomes so at its show, as the old one was.
+    window.FullscreenAtShow = window.FullscreenAtShow || window.Fullscreen;
+    window.Fullscreen = false;
+    window.OwnFullscreenRequest.reset();
     byNative_[replacement] = &window;
     if (wasVisible) {
         Show(window);

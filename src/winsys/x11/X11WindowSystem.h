@@ -18,6 +18,7 @@
 #pragma once
 
 #include "Atoms.h"
+#include "DescriptorWatches.h"
 #include "EventPump.h"
 #include "GlxPixelFormats.h"
 #include "Properties.h"
@@ -58,6 +59,7 @@ public:
     int ScreenHeight() override;
     int ScreenPixelsPerInch() override { return pixelsPerInch_; }
     void SetSmoothScrolling(HWND window, bool on) override;
+    BOOL SetFullscreen(HWND window, bool on) override;
 
     HDC GetDC(HWND window) override;
     int ReleaseDC(HWND window, HDC dc) override;
@@ -74,6 +76,8 @@ public:
 
     TimerId SetTimer(UINT intervalMs, std::function<void()> onTick) override;
     void KillTimer(TimerId timer) override;
+    WatchId WatchDescriptor(int fd, std::function<void()> onReadable) override;
+    void UnwatchDescriptor(WatchId watch) override;
     int RunMessageLoop() override;
     void PostQuitMessage(int exitCode) override;
 
@@ -110,6 +114,12 @@ private:
     void MaximizeThroughWindowManager(WindowObject& window, bool maximized);
     void MaximizeByHand(WindowObject& window, bool maximized);
     bool HasEwmhMaximize();
+    void ChangeFullscreen(WindowObject& window, bool on);
+    void FullscreenThroughWindowManager(WindowObject& window, bool on);
+    void FullscreenByHand(WindowObject& window, bool on);
+    // Moves and sizes a shown window without a window manager, and waits for the size to come; false
+    // where it did not, or the window went.
+    bool PlaceByHand(WindowObject& window, const Rect& target);
 
     // Events.
     void Dispatch(XEvent& event);
@@ -142,6 +152,8 @@ private:
     void Route(XEvent& event);
     bool IsInput(const XEvent& event) const;
     void RunDueTimers();
+    // Sleeps until an event, a watched descriptor or the timeout (-1: none), and calls back the
+    // descriptors that are readable then.
     void WaitForInput(int timeoutMs);
     // Handles events and timers until satisfied() or the time is up, holding input back for the loop;
     // false when the time ran out or the window went.
@@ -181,6 +193,7 @@ private:
     std::deque<XEvent> heldInput_;
 
     core::LoopTimers timers_;
+    core::DescriptorWatches descriptors_;
     core::QuitRequest quit_;
 };
 

@@ -108,6 +108,14 @@ public:
     // Makes every animated move instant.
     bool ReduceMotion = false;
 
+    // Opt-in, for a subclass that binds a key to it (the view form's own keys stay as they are): makes the
+    // window fill its screen without a frame, or brings back the size and state from before, and sets
+    // the projection up for the new size; asked before the form is shown, it applies at the show.
+    // Fullscreen() follows the user's own changes too (through the window manager or the compositor)
+    // once this has been called. A window system that cannot leaves the window as it is.
+    void SetFullscreen(bool on);
+    bool Fullscreen() const { return fullscreen_; }
+
     // The view form's class for form descriptions: it publishes KolorTla and NatezenieSwiatlaOtoczenia.
     // A subclass's own forms::TFormClass names it as its Parent, so that its description may set them.
     static const forms::TFormClass& Class();
@@ -178,7 +186,8 @@ private:
     void AnimationStep();
     // The view's distance, angles and pans, with no drag under way; the speeds are left as they are.
     void PlaceCamera(const kadrix::TKadrixView& view);
-    void TrackMaximizedState(winsys::WPARAM command);
+    // Maximized and fullscreen_ as the user's changes through the desktop leave them.
+    void TrackWindowState(winsys::WPARAM command);
 
     void MouseMove(const forms::TMessage& message);
     void MouseDown(const forms::TMessage& message);
@@ -190,6 +199,7 @@ private:
     bool contextBound_ = false;
     int frameWidth_ = 0, frameHeight_ = 0;  // the client area's size when the last frame was drawn
     bool smoothScrollingAsked_ = false;     // what the window system was last told for SmoothScrolling
+    bool fullscreen_ = false;               // what SetFullscreen (or the desktop) made it
     std::chrono::steady_clock::time_point lastInertiaTick_{};
     double inertiaCarriedMs_ = 0;
     // AnimateTo's move: its ends, its start and length, and the 10 ms timer that steps it.

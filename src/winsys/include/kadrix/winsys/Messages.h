@@ -66,6 +66,10 @@ constexpr WPARAM SIZE_MAXIMIZED = 2;
 // System commands (WM_SYSCOMMAND WParam; the four low bits are the window system's own).
 constexpr WPARAM SC_MAXIMIZE = 0xF030;
 constexpr WPARAM SC_RESTORE = 0xF120;
+// This window system's own: the user made the window fill its screen, or ended that, through the window
+// manager or the compositor. Only a window whose program has used WindowSystem::SetFullscreen gets them.
+constexpr WPARAM SC_FULLSCREEN = 0xF1A0;
+constexpr WPARAM SC_WINDOWED = 0xF1B0;
 
 // Mouse button and key flags of mouse messages (WParam), compared as a whole by their receivers.
 constexpr WPARAM MK_LBUTTON = 0x0001;

@@ -7,7 +7,8 @@
 // - top-level windows with a UTF-8 title and a class the desktop matches its entries by; the outer
 //   rectangle asked for kept with the frame the desktop adds (where the backend can see it);
 // - show, hide, maximise and restore, the size messages of each before the call returns; a maximise or
-//   restore by the user becomes WM_SYSCOMMAND;
+//   restore by the user becomes WM_SYSCOMMAND; for a window that asks (SetFullscreen), fullscreen and
+//   back, the user's changes of it told the same way;
 // - the messages WM_SIZE, WM_PAINT, WM_CLOSE, WM_DESTROY, key-down and key-up (system ones with Alt)
 //   with the keys named by their place in the user's layout, mouse buttons with double clicks, mouse
 //   moves (the motions of a drag beyond the window's edges too), the wheel, and for a window that asks
@@ -16,8 +17,9 @@
 // - the screen's resolution, which the forms scale by;
 // - numbered pixel formats, compatibility-profile contexts and buffer swaps that never wait for the
 //   screen (none for a window that is not shown);
-// - timers on the loop's own clock (a late one ticks once), a loop that sleeps until input or the next
-//   deadline, and modal message boxes (one OK button) that keep timers and painting going;
+// - timers on the loop's own clock (a late one ticks once), file descriptors watched beside the display
+//   (a callback when one is readable), a loop that sleeps until input, a readable descriptor or the
+//   next deadline, and modal message boxes (one OK button) that keep timers and painting going;
 // - one line on stderr, "kadrix: ...", for each failure a user can act on (or the program's own
 //   SetReportSink), and the end of the process
 //   (status 1) when the display server goes away.
@@ -105,6 +107,7 @@ using HDC = DeviceContextObject*;
 using HGLRC = RenderingContextObject*;
 
 using TimerId = std::uint32_t;
+using WatchId = std::uint32_t;
 
 // Receives every message of one window, on the GUI thread, one at a time.
 class KADRIX_API MessageSink {
@@ -180,6 +183,15 @@ public:
     // Asks for the exact wheel messages of smooth scroll axes and pinches (MK_SMOOTHSCROLL) on the
     // window, instead of a notch message per emulated wheel click; a window system without them ignores it.
     virtual void SetSmoothScrolling(HWND /*window*/, bool /*on*/) {}
+    // Makes the window fill its screen, without a frame (on), or brings back the size and state it had
+    // before (off); the size messages of the change arrive before the call returns (within a bounded
+    // wait), as a maximise's. Asked of a window not yet shown, it applies at the show (which returns
+    // once the window is fullscreen). From its first call on, the window also gets
+    // WM_SYSCOMMAND with SC_FULLSCREEN or SC_WINDOWED when the user changes it. Returns whether the
+    // window is fullscreen when the call returns (a window manager may refuse), or for a window not yet
+    // shown whether it is to be at its show; a window system without fullscreen ignores it and returns
+    // FALSE.
+    virtual BOOL SetFullscreen(HWND /*window*/, bool /*on*/) { return FALSE; }
     // Whether the backend does what a feature names.
     virtual bool Supports(Feature /*feature*/) { return true; }
 
@@ -210,6 +222,14 @@ public:
     // not delivered twice in a row to catch up.
     virtual TimerId SetTimer(UINT intervalMs, std::function<void()> onTick) = 0;
     virtual void KillTimer(TimerId timer) = 0;
+    // Calls onReadable on the GUI thread, from the message loop (and from the loops of message boxes and
+    // of the bounded waits, where timers tick too), whenever fd has something to read, its other end was
+    // closed, or it failed; the loop sleeps meanwhile. The callback reads what is there: while the
+    // descriptor stays readable it is called again on every pass of the loop, though not from a loop
+    // run inside its own call. The descriptor stays the caller's, to unwatch before closing it. 0 (no
+    // watch) for a negative descriptor, an empty callback, or a window system whose loop cannot watch.
+    virtual WatchId WatchDescriptor(int /*fd*/, std::function<void()> /*onReadable*/) { return 0; }
+    virtual void UnwatchDescriptor(WatchId /*watch*/) {}
 
     // Runs until PostQuitMessage, then returns its exit code.
     virtual int RunMessageLoop() = 0;
@@ -265,6 +285,7 @@ public:
     int ScreenHeight() override { return inner_.ScreenHeight(); }
     int ScreenPixelsPerInch() override { return inner_.ScreenPixelsPerInch(); }
     void SetSmoothScrolling(HWND w, bool on) override { inner_.SetSmoothScrolling(w, on); }
+    BOOL SetFullscreen(HWND w, bool on) override { return inner_.SetFullscreen(w, on); }
     bool Supports(Feature f) override { return inner_.Supports(f); }
     HDC GetDC(HWND w) override { return inner_.GetDC(w); }
     int ReleaseDC(HWND w, HDC dc) override { return inner_.ReleaseDC(w, dc); }
@@ -281,6 +302,10 @@ public:
     int MessageBoxA(HWND o, const char* t, const char* c, UINT s) override { return inner_.MessageBoxA(o, t, c, s); }
     TimerId SetTimer(UINT i, std::function<void()> f) override { return inner_.SetTimer(i, std::move(f)); }
     void KillTimer(TimerId t) override { inner_.KillTimer(t); }
+    WatchId WatchDescriptor(int fd, std::function<void()> f) override {
+        return inner_.WatchDescriptor(fd, std::move(f));
+    }
+    void UnwatchDescriptor(WatchId w) override { inner_.UnwatchDescriptor(w); }
     int RunMessageLoop() override { return inner_.RunMessageLoop(); }
     void PostQuitMessage(int code) override { inner_.PostQuitMessage(code); }
 
