@@ -95,7 +95,7 @@ void TViewerForm::SetModel(TModel& model, const std::string& path, bool keepView
     animation_ = model.Animation;
     player_.Start(clips, clip, seconds);
     if (playing) player_.Toggle(now);
-    animationTimer_->SetEnabled(playing);
+    DriveAnimation();
     renderer_.Upload(model);
     PoseAnimation();
     caption_ = ModelCaption(path, model) + suffix;
@@ -110,7 +110,7 @@ void TViewerForm::ShowNoModel(const std::string& path, const std::string& why) {
     renderer_.Upload(none);
     animation_.reset();
     player_.Start(0, 0, 0);
-    animationTimer_->SetEnabled(false);
+    DriveAnimation();
     const std::size_t slash = path.find_last_of('/');
     SetCaption((slash == std::string::npos ? path : path.substr(slash + 1)) + " \u2014 " + why);
 }
@@ -138,10 +138,16 @@ void TViewerForm::ShowCaption() {
     SetCaption(caption_ + (animation.empty() ? "" : " \u2014 " + animation));
 }
 
+void TViewerForm::DriveAnimation() {
+    // A clip of a single pose shows it from the first frame on: nothing to draw again.
+    animationTimer_->SetEnabled(player_.Playing() && animation_ && player_.Clip() < animation_->Clips.size() &&
+                                animation_->Clips[player_.Clip()].Duration > 0);
+}
+
 void TViewerForm::ToggleAnimation() {
     if (player_.Clips() == 0) return;
     player_.Toggle(TAnimationPlayer::TClock::now());
-    animationTimer_->SetEnabled(player_.Playing());
+    DriveAnimation();
     PoseAnimation();
     ShowCaption();
     RenderFrame();
@@ -389,6 +395,7 @@ void TViewerForm::WndProc(forms::TMessage& Message) {
         case 'N':
             if (player_.Clips() > 1) {
                 player_.Next(TAnimationPlayer::TClock::now());
+                DriveAnimation();
                 PoseAnimation();
                 ShowCaption();
                 RenderFrame();

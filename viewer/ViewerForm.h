@@ -91,6 +91,8 @@ private:
     // Puts the moving parts where the animation is now, and says in the caption which one it is.
     void PoseAnimation();
     void ShowCaption();
+    // Starts the timer that draws the animation while it plays (and moves), or stops it.
+    void DriveAnimation();
 
     TMeshRenderer renderer_;
     TDisplay display_;
