@@ -5,6 +5,7 @@
 
 #include "AffineMatrix.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -61,6 +62,7 @@ struct TPartMotion {
     std::vector<float> Weights;               // their weights, adding up to 1 per vertex, or empty
 
     static constexpr int JointsPerVertex = 4;
+    static constexpr std::size_t MaxJoints = 65535;  // as many as 16 bits number
     bool Moves() const { return !Joints.empty(); }
     bool Skinned() const { return !Weights.empty(); }
 };

@@ -14,8 +14,6 @@ namespace {
 
 // assimp's own players take this many ticks a second where a file does not say.
 constexpr double DefaultTicksPerSecond = 25;
-// The most joints a skin has: the vertices name them by 16 bits.
-constexpr std::size_t MaxJoints = 65535;
 
 TAffine AffineOf(const aiMatrix4x4& m) {
     TAffine affine;
@@ -126,7 +124,7 @@ TPartMotion SkinOf(const aiMesh& mesh, std::uint32_t node, const TAffine& meshIn
     const std::size_t vertices = mesh.mNumVertices;
     bool anyMoved = false;
     std::vector<std::pair<const aiBone*, std::uint32_t>> bones;
-    for (unsigned b = 0; b < mesh.mNumBones && bones.size() < MaxJoints - 1; ++b) {
+    for (unsigned b = 0; b < mesh.mNumBones && bones.size() < TPartMotion::MaxJoints - 1; ++b) {
         const aiBone* bone = mesh.mBones[b];
         if (bone == nullptr) continue;
         const std::optional<std::uint32_t> boneNode = tree.Find(bone->mName);

@@ -82,7 +82,7 @@ void TMeshRenderer::UploadPart(const TPartView& source, THandedOverModel* handed
     const std::size_t colours = part.HasColours ? 4 * source.Vertices : 0;
     const std::size_t texCoords = part.Textured ? 2 * sizeof(float) * source.Vertices : 0;
     const std::size_t indices = sizeof(std::uint32_t) * source.IndexCount;
-    // A part that moves; a light one moves with the part it stands in for.
+    // A part that moves (a light copy, made of none that moves, moves not of its own).
     const bool skin = source.Motion && source.LightFor < 0 && source.Motion->Skinned();
     if (source.Motion && source.LightFor < 0) {
         part.Moving = static_cast<int>(moving_.size());

@@ -61,9 +61,6 @@ struct ChannelHeader {
     std::uint32_t Node, Unused;
 };
 
-// The most joints a part has: the vertices name them by 16 bits.
-constexpr std::size_t MaxJoints = 65535;
-
 std::uint32_t TexturingBits(const TTexturing& t) {
     return static_cast<std::uint32_t>(t.WrapU) | static_cast<std::uint32_t>(t.WrapV) << 2 |
            std::uint32_t{t.Pixelated} << 4 | static_cast<std::uint32_t>(t.Alpha) << 5;
@@ -325,7 +322,7 @@ TPartMotion MotionFrom(Cursor& in, std::size_t nodes) {
     const auto [joints, jointCount] = in.Array<JointRecord>();
     const auto [indices, indexCount] = in.Array<std::uint16_t>();
     const auto [weights, weightCount] = in.Array<float>();
-    if (jointCount > MaxJoints || indexCount != weightCount || (weightCount > 0 && jointCount == 0) ||
+    if (jointCount > TPartMotion::MaxJoints || indexCount != weightCount || (weightCount > 0 && jointCount == 0) ||
         (weightCount == 0 && jointCount > 1))
         throw Damaged();
     for (std::size_t j = 0; j < jointCount; ++j) {
