@@ -117,6 +117,10 @@ TEST(ViewerWindowTest, ALargeModelAtRestIsTheSameToTheBitWithOrWithoutItsLightCo
         if (!light) arguments.insert(arguments.begin(), "--no-light-mesh");
         ChildProcess viewer(ViewerBinary(), arguments);
         const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
+        // The window shows before the model is read (slowly, under the sanitizers): the notches are
+        // for the model, once its caption says it is there.
+        ASSERT_TRUE(WaitUntil([&] { return probe.Title(window).rfind("sheet.ply \u2014", 0) == 0; }, 60s))
+            << probe.Title(window);
         const Image framed = StillPicture(probe, window);
         input.MovePointer(window, {150, 150});
         for (int notch = 0; notch < 3; ++notch) {
