@@ -7,6 +7,7 @@
 #include "Capture.h"
 #include "Input.h"
 #include "PngFile.h"
+#include "StillPicture.h"
 #include "ViewerRun.h"
 #include "WaitUntil.h"
 #include "XProbe.h"
@@ -148,18 +149,7 @@ TEST(ViewerAnimationTest, SpacePlaysAndPausesTheAnimationAndNGoesOnToTheNext) {
     // Still at first, at the first frame.
     captionSays(" \u2014 animation 1 of 2: Bend, paused");
     EXPECT_EQ(probe.Title(window).rfind("strip.gltf \u2014 ", 0), 0u);
-    const auto still = [&] {
-        Image last = CaptureWindow(probe, window);
-        for (int tries = 0; tries < 40; ++tries) {
-            std::this_thread::sleep_for(150ms);
-            Image now = CaptureWindow(probe, window);
-            if (now.CountDifferences(last) == 0) return now;
-            last = std::move(now);
-        }
-        ADD_FAILURE() << "the picture did not settle";
-        return last;
-    };
-    const Image first = still();
+    const Image first = StillPicture(probe, window);
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(CaptureWindow(probe, window).CountDifferences(first), 0) << "nothing plays before Space";
 
@@ -183,14 +173,14 @@ TEST(ViewerAnimationTest, SpacePlaysAndPausesTheAnimationAndNGoesOnToTheNext) {
     // Space again: it stands where it was.
     input.TapKey(XK_space);
     captionSays(" \u2014 animation 1 of 2: Bend, paused");
-    const Image paused = still();
+    const Image paused = StillPicture(probe, window);
     std::this_thread::sleep_for(400ms);
     EXPECT_EQ(CaptureWindow(probe, window).CountDifferences(paused), 0) << "paused";
 
     // N: the next animation, which holds the strip straight, from its start.
     input.TapKey(XK_n);
     captionSays(" \u2014 animation 2 of 2: Still, paused");
-    EXPECT_LT(still().CountDifferences(first, 8), 20) << "straight again";
+    EXPECT_LT(StillPicture(probe, window).CountDifferences(first, 8), 20) << "straight again";
 
     input.TapKey(XK_Escape);
     EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));

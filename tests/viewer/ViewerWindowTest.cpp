@@ -4,6 +4,7 @@
 #include "GridPly.h"
 #include "Input.h"
 #include "PngFile.h"
+#include "StillPicture.h"
 #include "ViewerRun.h"
 #include "WaitUntil.h"
 #include "XProbe.h"
@@ -21,19 +22,6 @@ namespace kadrix::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The picture once it has stopped changing.
-Image StillPicture(const XProbe& probe, WindowId window) {
-    Image last = CaptureWindow(probe, window);
-    for (int tries = 0; tries < 40; ++tries) {
-        std::this_thread::sleep_for(150ms);
-        Image now = CaptureWindow(probe, window);
-        if (now.CountDifferences(last) == 0) return now;
-        last = std::move(now);
-    }
-    ADD_FAILURE() << "the picture did not settle";
-    return last;
-}
 
 TEST(ViewerWindowTest, ShowsTheFramedModelTurnsItAndComesBack) {
     XProbe probe;
