@@ -1,6 +1,7 @@
 #include "FatalSignals.h"
 
 #include "PrintableText.h"
+#include "SanitizedBuild.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -42,21 +43,10 @@ void OnFatalSignal(int signal) {
     _exit(1);
 }
 
-bool Sanitized() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
-
 }  // namespace
 
 void ReportFatalSignals(const std::string& file) {
-    if (Sanitized()) return;
+    if (SanitizedBuild()) return;
     const std::string start = "kadrix-view: " + PrintableText(file) + ": stopped by ";
     prefixLength = std::min(start.size(), sizeof prefix);
     std::memcpy(prefix, start.data(), prefixLength);

@@ -11,6 +11,7 @@
 #include "PictureWindowSystem.h"
 #include "PngEncoder.h"
 #include "PrintableText.h"
+#include "SanitizedBuild.h"
 #include "Visibility.h"
 #include "ViewerForm.h"
 #include "ViewerOptions.h"
@@ -185,9 +186,10 @@ int main(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
         status = Refuse(options.File, "not enough memory to show it");
     }
-    if (!options.Output.empty() && status != 0) {
-        // A picture that failed may have left the OpenGL driver short of memory, where Mesa can wait
-        // forever in glXDestroyContext: the process ends without taking the context down.
+    if (!options.Output.empty() && (status != 0 || !SanitizedBuild())) {
+        // Short of memory (under ulimit -v, say), Mesa can wait forever in glXDestroyContext: a
+        // picture, once written (or failed), ends the process without taking the context down. Builds
+        // with the sanitizers take it down, failures aside, for their leak check.
         std::fflush(stdout);
         std::fflush(stderr);
         _exit(status);
