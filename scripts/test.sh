@@ -21,7 +21,7 @@ stage() {
   elif (cd "$dir" && ctest --output-on-failure -j"$jobs") 2>&1 | tee "$log"; then
     result="passed ($(summary "$log"))"
   else
-    result="FAILED ($(summary "$log"))"
+    result="FAILED ($(summary "$log"))"$'\n'"$(failed_tests "$log")"
   fi
   names+=("$name")
   results+=("$result")
@@ -30,6 +30,12 @@ stage() {
 # CTest's closing line, "100% tests passed, 0 tests failed out of 730", as "730 tests, 0 failed".
 summary() {
   sed -n 's/.* \([0-9][0-9]*\) tests\{0,1\} failed out of \([0-9][0-9]*\).*/\2 tests, \1 failed/p' "$1" | tail -n 1
+}
+
+# The names CTest lists after "The following tests FAILED:", one to a line, so that the list of results
+# at the end says which ones to look at.
+failed_tests() {
+  sed -n '/The following tests FAILED:/,$ s/^[[:space:]]*[0-9][0-9]* - /    /p' "$1"
 }
 
 stage release build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
