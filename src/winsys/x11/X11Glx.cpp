@@ -42,6 +42,13 @@ int X11WindowSystem::ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* desc
     return formats_.Choose(*descriptor);
 }
 
+int X11WindowSystem::ChooseMultisamplePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor, int samples) {
+    if (DrawableWindow(dc) == nullptr || descriptor == nullptr) {
+        return 0;
+    }
+    return formats_.Choose(*descriptor, samples);
+}
+
 BOOL X11WindowSystem::SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*) {
     WindowObject* window = DrawableWindow(dc);
     GLXFBConfig config = window != nullptr ? formats_.Config(format) : nullptr;

@@ -15,8 +15,9 @@
 //   (SetSmoothScrolling) the exact deltas of smooth scrolling and pinches; WM_DPICHANGED where a window
 //   comes to a screen of another resolution;
 // - the screen's resolution, which the forms scale by;
-// - numbered pixel formats, compatibility-profile contexts and buffer swaps that never wait for the
-//   screen (none for a window that is not shown);
+// - numbered pixel formats (multisampled ones where a program asks for samples and the display has
+//   them), compatibility-profile contexts and buffer swaps that never wait for the screen (none for a
+//   window that is not shown);
 // - timers on the loop's own clock (a late one ticks once), file descriptors watched beside the display
 //   (a callback when one is readable), a loop that sleeps until input, a readable descriptor or the
 //   next deadline, and modal message boxes (one OK button) that keep timers and painting going;
@@ -200,6 +201,13 @@ public:
     virtual int ReleaseDC(HWND window, HDC dc) = 0;
     // Returns a 1-based format index, or 0 when no format of the display matches the descriptor.
     virtual int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) = 0;
+    // As ChoosePixelFormat, for a format with that many samples a pixel (multisampling, which the
+    // descriptor has no field for): the one with the fewest at or above that many, else the most the
+    // display has below it, down to none, where the edges are drawn as they fall on the pixels. 0 or 1
+    // asks for none, as ChoosePixelFormat does; a window system without multisampling chooses as that.
+    virtual int ChooseMultisamplePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor, int /*samples*/) {
+        return ChoosePixelFormat(dc, descriptor);
+    }
     // Gives the window that format for good; later drawing through dc uses it.
     virtual BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* descriptor) = 0;
     // A compatibility-profile context in which fixed-function OpenGL works, or null.
@@ -290,6 +298,9 @@ public:
     HDC GetDC(HWND w) override { return inner_.GetDC(w); }
     int ReleaseDC(HWND w, HDC dc) override { return inner_.ReleaseDC(w, dc); }
     int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* d) override { return inner_.ChoosePixelFormat(dc, d); }
+    int ChooseMultisamplePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* d, int samples) override {
+        return inner_.ChooseMultisamplePixelFormat(dc, d, samples);
+    }
     BOOL SetPixelFormat(HDC dc, int f, const PIXELFORMATDESCRIPTOR* d) override {
         return inner_.SetPixelFormat(dc, f, d);
     }
