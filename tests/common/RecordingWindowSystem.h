@@ -70,6 +70,13 @@ public:
         Calls.push_back("ChoosePixelFormat");
         return Failing.count("ChoosePixelFormat") ? 0 : inner_.ChoosePixelFormat(dc, d);
     }
+    // With NoMultisampling, as a window system without multisampling answers: as ChoosePixelFormat.
+    int ChooseMultisamplePixelFormat(winsys::HDC dc, const winsys::PIXELFORMATDESCRIPTOR* d, int samples) override {
+        Calls.push_back("ChooseMultisamplePixelFormat " + std::to_string(samples));
+        if (Failing.count("ChoosePixelFormat")) return 0;
+        return NoMultisampling ? inner_.ChoosePixelFormat(dc, d) : inner_.ChooseMultisamplePixelFormat(dc, d, samples);
+    }
+    bool NoMultisampling = false;
     winsys::BOOL SetPixelFormat(winsys::HDC dc, int f, const winsys::PIXELFORMATDESCRIPTOR* d) override {
         Calls.push_back("SetPixelFormat");
         return Failing.count("SetPixelFormat") ? winsys::FALSE : inner_.SetPixelFormat(dc, f, d);

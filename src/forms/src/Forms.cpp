@@ -3,6 +3,8 @@
 #include "kadrix/forms/Application.h"
 #include "kadrix/forms/ExtCtrls.h"
 
+#include <utility>
+
 namespace forms {
 
 TForm::TForm(TComponent* Owner, const EmbeddedFormDescription* Description, const TFormClass* Class)
@@ -28,6 +30,28 @@ winsys::HWND TForm::Handle() {
         creatingHandle_ = false;
     }
     return handle_;
+}
+
+void TForm::RecreateHandle() {
+    if (!handle_) return;
+    auto& windowSystem = winsys::CurrentOrConnect();
+    int left = 0, top = 0, width = 0, height = 0;
+    windowSystem.GetWindowRect(handle_, left, top, width, height);
+    const int clientWidth = clientWidth_, clientHeight = clientHeight_;
+    // A window made before the show still has the place and size the form was given; a shown one is
+    // made again where it is.
+    const bool shown = windowSystem.ShowWindow(handle_, winsys::SW_HIDE) != winsys::FALSE;
+    if (shown) left_ = left, top_ = top, width_ = width, height_ = height;
+    const bool destroying = std::exchange(destroying_, true);
+    windowSystem.DestroyWindow(std::exchange(handle_, nullptr));
+    destroying_ = destroying;
+    // The new window's first size message tells the outer size as its client size; the client size
+    // the old one had comes after it.
+    const bool clientSizeGiven = std::exchange(clientSizeGiven_, false);
+    Handle();
+    clientSizeGiven_ = clientSizeGiven;
+    if (handle_ && clientSizeGiven_) windowSystem.SetClientSize(handle_, clientWidth, clientHeight);
+    if (handle_ && shown) windowSystem.ShowWindow(handle_, winsys::SW_SHOW);
 }
 
 void TForm::ApplyPublishedProperties() {
@@ -61,6 +85,7 @@ void TForm::SetClientHeight(int height) { SetClientSize(clientWidth_, height); }
 
 void TForm::SetClientSize(int width, int height) {
     if (handle_) {
+        clientSizeGiven_ = true;
         winsys::CurrentOrConnect().SetClientSize(handle_, width, height);
         return;
     }

@@ -64,6 +64,8 @@ struct WindowObject {
 
     int PixelFormat = 0;
     GLXFBConfig Config = nullptr;
+    bool Multisampled = false;  // its format has samples
+    bool Presented = false;     // a frame has been swapped to it
     std::unique_ptr<DeviceContextObject> Dc;
     x11::DoubleClickDetector Clicks;
 

@@ -164,6 +164,8 @@ private:
     WindowObject* DrawableWindow(HDC dc) const;
     // Before a map: the swap that tells the GL a size it missed while the window's swaps were skipped.
     void CatchUpSkippedSwaps(WindowObject& window);
+    // Before a context leaves a multisampled window that has never shown a frame: one swap, for Mesa.
+    void PresentBeforeLeaving(WindowObject& window);
 
     Display* display_;
     int screen_;

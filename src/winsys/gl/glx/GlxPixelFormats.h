@@ -21,6 +21,8 @@ public:
     int Choose(const PIXELFORMATDESCRIPTOR& descriptor, int samples = 0);
     // The configuration of a format, or null for an index out of range or one no window can use.
     GLXFBConfig Config(int format);
+    // The samples a pixel of a format's configuration (0 without multisampling).
+    int Samples(GLXFBConfig config) const { return Attribute(config, GLX_SAMPLES); }
 
 private:
     void Load();

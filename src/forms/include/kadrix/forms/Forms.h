@@ -86,6 +86,10 @@ protected:
     // Sets the published properties that the description gave, in its order; the constructor of the class
     // that publishes them calls it first.
     void ApplyPublishedProperties();
+    // Replaces the window by a new one with the form's caption, place and size (shown where the old one
+    // was), for what the window system fixes when a window is made, such as its pixel format. The old
+    // one's WM_DESTROY is the form's own doing; whatever was made for it (a device context) goes with it.
+    void RecreateHandle();
 
     // Receives every message of the form's window. The form's own handling: key-downs (system ones
     // too) fire OnKeyDown, WM_CLOSE closes the form, WM_SIZE records the client size, and a WM_DESTROY
@@ -104,7 +108,7 @@ private:
     winsys::HWND handle_ = nullptr;
     bool creatingHandle_ = false;
     bool destroying_ = false;
-    bool clientSizeGiven_ = false;
+    bool clientSizeGiven_ = false;  // the size last given was the client area's, not the outer one
     std::string caption_;
     int left_ = 0, top_ = 0, width_ = 320, height_ = 240;
     int clientWidth_ = 320, clientHeight_ = 240;
