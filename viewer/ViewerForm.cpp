@@ -35,7 +35,11 @@ constexpr unsigned AnimationMilliseconds = 10;
 
 }  // namespace
 
+int TViewerForm::WindowSamples = 4;
+
 TViewerForm::TViewerForm(forms::TComponent* Owner) : TKadrix(Owner) {
+    // First, as it may give the window a new context: the edges smoothed where the display can.
+    SetMultisampling(WindowSamples);
     ShowAxes = false;
     // Drags are lengths of the hand's movement, and the window is as large on a screen of any
     // resolution: 870x500 pixels at 96 dots per inch.

@@ -34,7 +34,7 @@ constexpr const char* Usage =
     "                      file's own where it records one, else +Y)\n"
     "      --bg-color=C    the background: R,G,B from 0 to 1 (as 0.1,0.1,0.2) or #rrggbb\n"
     "      --no-background a picture (--output) whose background is transparent\n"
-    "      --no-antialiasing  a picture's edges as they fall on the pixels, not smoothed\n"
+    "      --no-antialiasing  the edges as they fall on the pixels, not smoothed (in the window too)\n"
     "      --thumbnail=SIZE   with --output, a thumbnail: SIZE pixels a side, transparent, made fast\n"
     "      --wireframe     the triangles' edges alone (the W key)\n"
     "      --points        the vertices alone (P)\n"

@@ -1,5 +1,7 @@
 // kadrix-view on the desktop as a Wayland client, on the test's own weston: F11 and --fullscreen fill the
-// output with the window and bring its size back, also after the user's own fullscreen.
+// output with the window and bring its size back, also after the user's own fullscreen; the window's
+// edges are smoothed as a picture's are.
+#include "PngFile.h"
 #include "ViewerRun.h"
 #include "WaitUntil.h"
 #include "WestonInput.h"
@@ -48,6 +50,40 @@ TEST(ViewerDesktopWaylandTest, F11AndTheOptionFillTheOutputAndBringTheSizeBack) 
     const auto status = viewer.WaitForExit(10s);
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(*status, ExitStatus::Exited(0)) << viewer.Stderr();
+}
+
+// The window's content on the desktop's picture.
+Image ContentOf(const Image& desktop, const WestonView& view) {
+    Image content(view.Width, view.Height);
+    for (int y = 0; y < view.Height; ++y)
+        for (int x = 0; x < view.Width; ++x) content.SetPixel(x, y, desktop.Pixel(view.X + x, view.Y + y));
+    return content;
+}
+
+TEST(ViewerDesktopWaylandTest, TheWindowsEdgesAreSmoothedAsAPicturesAreAndAsTheyFallWithoutAntialiasing) {
+    WestonInput input;
+    const ScratchDirectory scratch;
+    const std::string model = Models + "/PLY/Wuson.ply";
+    ASSERT_EQ(RunViewer({"-o", scratch / "smooth.png", model}).Status, ExitStatus::Exited(0));
+    ASSERT_EQ(RunViewer({"--no-antialiasing", "-o", scratch / "plain.png", model}).Status, ExitStatus::Exited(0));
+    for (const bool smoothed : {true, false}) {
+        SCOPED_TRACE(smoothed ? "smoothed" : "as they fall");
+        std::vector<std::string> arguments = {model};
+        if (!smoothed) arguments.insert(arguments.begin(), "--no-antialiasing");
+        ChildProcess viewer(ViewerBinary(), arguments);
+        std::optional<WestonView> view;
+        ASSERT_TRUE(WaitUntil([&] { return (view = input.Find("Wuson.ply")).has_value(); }, 20s)) << viewer.Stderr();
+        std::this_thread::sleep_for(500ms);
+        const Image shown = ContentOf(ReadPng(input.Screenshot()), *view);
+        input.Tap(KEY_ESC);
+        EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0)) << viewer.Stderr();
+
+        const Image same = ReadPng(scratch / (smoothed ? "smooth.png" : "plain.png"));
+        const Image other = ReadPng(scratch / (smoothed ? "plain.png" : "smooth.png"));
+        EXPECT_LE(shown.CountDifferences(same, smoothed ? 40 : 8), 10);
+        EXPECT_LT(2 * shown.CountDifferences(same, 8), shown.CountDifferences(other, 8));
+        EXPECT_GT(shown.CountDifferences(other, 8), 500) << "the edges differ";
+    }
 }
 
 }  // namespace
