@@ -73,6 +73,7 @@ struct WindowObject {
     // of its axes and pinches could not carry yet.
     bool SmoothScrolling = false;
     x11::ScrollDeltas Scrolls;
+    bool AcceptsFiles = false;  // DragAcceptFiles: XdndAware, on a replacement window too
 };
 
 }  // namespace winsys

@@ -9,6 +9,8 @@
 // - show, hide, maximise and restore, the size messages of each before the call returns; a maximise or
 //   restore by the user becomes WM_SYSCOMMAND; for a window that asks (SetFullscreen), fullscreen and
 //   back, the user's changes of it told the same way;
+// - files dragged from a file manager and dropped on a window that accepts them (DragAcceptFiles), one
+//   WM_DROPFILES with the local paths of each drop;
 // - the messages WM_SIZE, WM_PAINT, WM_CLOSE, WM_DESTROY, key-down and key-up (system ones with Alt)
 //   with the keys named by their place in the user's layout, mouse buttons with double clicks, mouse
 //   moves (the motions of a drag beyond the window's edges too), the wheel, and for a window that asks
@@ -24,8 +26,8 @@
 // - one line on stderr, "kadrix: ...", for each failure a user can act on (or the program's own
 //   SetReportSink), and the end of the process
 //   (status 1) when the display server goes away.
-// What it leaves out: child windows and controls, minimising, menus, the clipboard, drag and drop,
-// input methods (text is not composed), cursors of the program's own, multiple screens, touch and
+// What it leaves out: child windows and controls, minimising, menus, the clipboard, dragging from a
+// window and dropping anything but files, input methods (text is not composed), cursors of the program's own, multiple screens, touch and
 // tablets, and threads (every call belongs on the GUI thread). Where a backend cannot do what a
 // feature names (placing windows, on Wayland), Supports() says so.
 //
@@ -54,6 +56,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace winsys {
 
@@ -193,6 +196,13 @@ public:
     // shown whether it is to be at its show; a window system without fullscreen ignores it and returns
     // FALSE.
     virtual BOOL SetFullscreen(HWND /*window*/, bool /*on*/) { return FALSE; }
+    // Lets files be dropped on the window from a file manager (accept), or no more: each drop becomes one
+    // WM_DROPFILES, with the paths of its local files (file: URIs of this machine) in their order;
+    // a drop of nothing local is none, and a window under a message box takes no drops. A window system
+    // that cannot take drops ignores it.
+    virtual void DragAcceptFiles(HWND /*window*/, bool /*accept*/) {}
+    // The paths of the drop a WM_DROPFILES names, while the message is handled; none for any other.
+    virtual std::vector<std::string> DragQueryFiles(WPARAM /*drop*/) { return {}; }
     // Whether the backend does what a feature names.
     virtual bool Supports(Feature /*feature*/) { return true; }
 
@@ -294,6 +304,8 @@ public:
     int ScreenPixelsPerInch() override { return inner_.ScreenPixelsPerInch(); }
     void SetSmoothScrolling(HWND w, bool on) override { inner_.SetSmoothScrolling(w, on); }
     BOOL SetFullscreen(HWND w, bool on) override { return inner_.SetFullscreen(w, on); }
+    void DragAcceptFiles(HWND w, bool accept) override { inner_.DragAcceptFiles(w, accept); }
+    std::vector<std::string> DragQueryFiles(WPARAM drop) override { return inner_.DragQueryFiles(drop); }
     bool Supports(Feature f) override { return inner_.Supports(f); }
     HDC GetDC(HWND w) override { return inner_.GetDC(w); }
     int ReleaseDC(HWND w, HDC dc) override { return inner_.ReleaseDC(w, dc); }
