@@ -5,6 +5,7 @@
 
 #include "kadrix/winsys/WindowSystem.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -77,6 +78,16 @@ public:
         return NoMultisampling ? inner_.ChoosePixelFormat(dc, d) : inner_.ChooseMultisamplePixelFormat(dc, d, samples);
     }
     bool NoMultisampling = false;
+    // Drops the tests deliver themselves, by number; any other is asked of the real window system.
+    std::map<winsys::WPARAM, std::vector<std::string>> Drops;
+    void DragAcceptFiles(winsys::HWND w, bool accept) override {
+        Calls.push_back(std::string("DragAcceptFiles ") + (accept ? "1" : "0"));
+        inner_.DragAcceptFiles(w, accept);
+    }
+    std::vector<std::string> DragQueryFiles(winsys::WPARAM drop) override {
+        const auto found = Drops.find(drop);
+        return found != Drops.end() ? found->second : inner_.DragQueryFiles(drop);
+    }
     winsys::BOOL SetPixelFormat(winsys::HDC dc, int f, const winsys::PIXELFORMATDESCRIPTOR* d) override {
         Calls.push_back("SetPixelFormat");
         return Failing.count("SetPixelFormat") ? winsys::FALSE : inner_.SetPixelFormat(dc, f, d);

@@ -27,6 +27,7 @@ winsys::HWND TForm::Handle() {
         // WM_CLASS names the program, for the desktop to match the window to its launcher.
         handle_ = winsys::CurrentOrConnect().CreateWindow({left_, top_, width_, height_, caption_, ""}, this);
         if (handle_ && clientSizeGiven_) winsys::CurrentOrConnect().SetClientSize(handle_, clientWidth_, clientHeight_);
+        if (handle_ && acceptsFiles_) winsys::CurrentOrConnect().DragAcceptFiles(handle_, true);
         creatingHandle_ = false;
     }
     return handle_;
@@ -95,6 +96,11 @@ void TForm::SetClientSize(int width, int height) {
     clientHeight_ = height;
 }
 
+void TForm::SetAcceptsFiles(bool accept) {
+    acceptsFiles_ = accept;
+    if (handle_) winsys::CurrentOrConnect().DragAcceptFiles(handle_, accept);
+}
+
 void TForm::Show() { winsys::CurrentOrConnect().ShowWindow(Handle(), winsys::SW_SHOW); }
 
 void TForm::Close() {
@@ -120,6 +126,14 @@ void TForm::WndProc(TMessage& Message) {
     case winsys::WM_KEYDOWN:
     case winsys::WM_SYSKEYDOWN: DoKeyDown(Message); break;
     case winsys::WM_CLOSE: Close(); break;
+    case winsys::WM_DROPFILES:
+        if (OnDropFiles) {
+            const auto point = static_cast<std::uint32_t>(Message.LParam);
+            OnDropFiles(this, winsys::CurrentOrConnect().DragQueryFiles(Message.WParam),
+                        static_cast<std::int16_t>(winsys::LowWord(point)),
+                        static_cast<std::int16_t>(winsys::HighWord(point)));
+        }
+        break;
     case winsys::WM_SIZE:
         clientWidth_ = winsys::LowWord(static_cast<std::uint32_t>(Message.LParam));
         clientHeight_ = winsys::HighWord(static_cast<std::uint32_t>(Message.LParam));
