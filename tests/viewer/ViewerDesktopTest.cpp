@@ -5,6 +5,7 @@
 #include "Capture.h"
 #include "Input.h"
 #include "PngFile.h"
+#include "StillPicture.h"
 #include "ViewerRun.h"
 #include "WaitUntil.h"
 #include "XProbe.h"
@@ -64,19 +65,6 @@ TEST(ViewerDesktopTest, F11AndTheOptionFillTheScreenAndBringTheSizeBack) {
 
     input.TapKey(XK_Escape);
     EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0)) << viewer.Stderr();
-}
-
-// The picture once it has stopped changing.
-Image StillPicture(const XProbe& probe, WindowId window) {
-    Image last = CaptureWindow(probe, window);
-    for (int tries = 0; tries < 40; ++tries) {
-        std::this_thread::sleep_for(150ms);
-        Image now = CaptureWindow(probe, window);
-        if (now.CountDifferences(last) == 0) return now;
-        last = std::move(now);
-    }
-    ADD_FAILURE() << "the picture did not settle";
-    return last;
 }
 
 TEST(ViewerDesktopTest, TheWindowsEdgesAreSmoothedAsAPicturesAreAndAsTheyFallWithoutAntialiasing) {

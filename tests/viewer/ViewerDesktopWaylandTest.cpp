@@ -54,14 +54,6 @@ TEST(ViewerDesktopWaylandTest, F11AndTheOptionFillTheOutputAndBringTheSizeBack) 
     EXPECT_EQ(*status, ExitStatus::Exited(0)) << viewer.Stderr();
 }
 
-// The window's content on the desktop's picture.
-Image ContentOf(const Image& desktop, const WestonView& view) {
-    Image content(view.Width, view.Height);
-    for (int y = 0; y < view.Height; ++y)
-        for (int x = 0; x < view.Width; ++x) content.SetPixel(x, y, desktop.Pixel(view.X + x, view.Y + y));
-    return content;
-}
-
 TEST(ViewerDesktopWaylandTest, TheWindowsEdgesAreSmoothedAsAPicturesAreAndAsTheyFallWithoutAntialiasing) {
     WestonInput input;
     const ScratchDirectory scratch;
@@ -76,7 +68,7 @@ TEST(ViewerDesktopWaylandTest, TheWindowsEdgesAreSmoothedAsAPicturesAreAndAsThey
         std::optional<WestonView> view;
         ASSERT_TRUE(WaitUntil([&] { return (view = input.Find("Wuson.ply")).has_value(); }, 20s)) << viewer.Stderr();
         std::this_thread::sleep_for(500ms);
-        const Image shown = ContentOf(ReadPng(input.Screenshot()), *view);
+        const Image shown = ReadPng(input.Screenshot()).Part({view->X, view->Y, view->Width, view->Height});
         input.Tap(KEY_ESC);
         EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0)) << viewer.Stderr();
 
