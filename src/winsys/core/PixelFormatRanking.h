@@ -44,8 +44,8 @@ using FormatQuestion = std::function<int(int format, FormatTrait trait)>;
 // asked for), the one closest to the request: a fast one, of the screen's depth, with the buffering
 // asked for, without multisampling or, where samples are asked for, with the fewest at or above that
 // many (else the most there are below, down to none), and with as few buffers and bits beyond the
-// request as possible; of equally good ones the first. Asks each question only while it can still decide, for a question may cost a search of the
-// interface's list. 0 where there is no candidate.
+// request as possible; of equally good ones the first. Asks each question only while it can still
+// decide, for a question may cost a search of the interface's list. 0 where there is no candidate.
 int BestFormat(const std::vector<int>& candidates, const FormatRequest& request, const FormatQuestion& ask);
 
 }  // namespace winsys::core

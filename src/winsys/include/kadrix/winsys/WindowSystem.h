@@ -27,9 +27,10 @@
 //   SetReportSink), and the end of the process
 //   (status 1) when the display server goes away.
 // What it leaves out: child windows and controls, minimising, menus, the clipboard, dragging from a
-// window and dropping anything but files, input methods (text is not composed), cursors of the program's own, multiple screens, touch and
-// tablets, and threads (every call belongs on the GUI thread). Where a backend cannot do what a
-// feature names (placing windows, on Wayland), Supports() says so.
+// window and dropping anything but files, input methods (text is not composed), cursors of the
+// program's own, multiple screens, touch and tablets, and threads (every call belongs on the GUI
+// thread). Where a backend cannot do what a feature names (placing windows, on Wayland), Supports()
+// says so.
 //
 // The route of one message, an Enter key that maximises a view form:
 //  1. RunMessageLoop waits for the display server; the key's event goes to the window it was typed in.
