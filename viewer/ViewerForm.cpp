@@ -329,7 +329,8 @@ void TViewerForm::DrawFileAxes() const {
 void TViewerForm::ShowKeys() {
     const char* keys =
         "A left drag turns the model (released in motion, it keeps turning),\n"
-        "a right drag pans it, the wheel zooms toward the pointer.\n\n"
+        "a right drag pans it, the wheel zooms toward the pointer.\n"
+        "Files or a folder dropped on the window open as if given to kadrix-view.\n\n"
         "R: the framed view again\n"
         "A: all of the model, stray vertices far out of it too\n"
         "V: print the view on standard output\n"
