@@ -51,6 +51,7 @@ void Present(TViewerForm& form, const TViewerOptions& options) {
 // stepped to.
 int ShowWindow(const TViewerOptions& options, TModelFiles files, TModelReaderProcess& reader) {
     TViewerForm* form = nullptr;
+    TViewerForm::WindowSamples = options.Antialiasing ? TViewerForm::WindowSamples : 0;
     try {
         forms::Application->Initialize();
         SetFatalSignalActivity("setting up OpenGL");

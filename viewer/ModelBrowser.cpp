@@ -2,6 +2,8 @@
 
 #include "AnimationPlayer.h"
 #include "FatalSignals.h"
+#include "Formats.h"
+#include "LoadError.h"
 #include "ModelLoader.h"
 #include "ModelWarnings.h"
 #include "PrintableText.h"
@@ -16,9 +18,13 @@ TModelBrowser::TModelBrowser(TViewerForm& form, TModelFiles files, bool showProg
     : form_(form), files_(std::move(files)), showProgress_(showProgress) {
     form_.OnStep = [this](int by) { Step(by); };
     form_.OnReload = [this] { Reload(); };
+    form_.OnDropFiles = [this](forms::TObject*, const std::vector<std::string>& names, int, int) { Open(names); };
+    form_.SetAcceptsFiles(true);
 }
 
 TModelBrowser::~TModelBrowser() {
+    form_.SetAcceptsFiles(false);
+    form_.OnDropFiles = nullptr;
     form_.OnStep = nullptr;
     form_.OnReload = nullptr;
     winsys::CurrentOrConnect().UnwatchDescriptor(watching_);
@@ -86,3 +92,14 @@ void TModelBrowser::Step(int by) {
 }
 
 void TModelBrowser::Reload() { Read(true); }
+
+void TModelBrowser::Open(const std::vector<std::string>& names) {
+    if (names.empty()) return;
+    try {
+        files_ = TModelFiles(names, IsReadableName);
+    } catch (const TLoadError& error) {
+        std::cerr << "kadrix-view: " << PrintableText(names.front()) << ": " << PrintableText(error.what()) << '\n';
+        return;
+    }
+    Read(false);
+}

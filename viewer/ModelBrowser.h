@@ -1,5 +1,6 @@
-// Stepping through model files in one window, as image viewers step through pictures, and reading
-// the file shown again when it changes on disk (or on F5), the view kept.
+// Stepping through model files in one window, as image viewers step through pictures, reading the
+// file shown again when it changes on disk (or on F5), the view kept, and opening the files dropped on
+// the window.
 #pragma once
 
 #include "FileWatch.h"
@@ -13,8 +14,9 @@
 
 class TModelBrowser {
 public:
-    // Takes over the form's step and reload keys; the files' current one is shown first. Each file is
-    // read in a reader process of its own; with showProgress, a long read shows its progress.
+    // Takes over the form's step and reload keys and the files dropped on it; the files' current one is
+    // shown first. Each file is read in a reader process of its own; with showProgress, a long read shows
+    // its progress.
     TModelBrowser(TViewerForm& form, TModelFiles files, bool showProgress);
     ~TModelBrowser();
     TModelBrowser(const TModelBrowser&) = delete;
@@ -26,6 +28,10 @@ public:
     void Step(int by);
     // The current file again, the view kept.
     void Reload();
+    // The files named as if they had been given on the command line (as they are dropped on the
+    // window): several are stepped through, a folder stands for its models, one file for the models of
+    // its folder, starting at it. A folder without models is said on stderr, and what is shown stays.
+    void Open(const std::vector<std::string>& names);
 
     const TModelFiles& Files() const { return files_; }
 

@@ -18,6 +18,11 @@ TPictureWindowSystem::~TPictureWindowSystem() {
     winsys::Install(previous_);
 }
 
+int TPictureWindowSystem::ChooseMultisamplePixelFormat(winsys::HDC dc, const winsys::PIXELFORMATDESCRIPTOR* descriptor,
+                                                       int) {
+    return ChoosePixelFormat(dc, descriptor);
+}
+
 int TPictureWindowSystem::MessageBoxA(winsys::HWND, const char* text, const char*, winsys::UINT) {
     if (firstBox_.empty() && text != nullptr) firstBox_ = text;
     return winsys::IDOK;

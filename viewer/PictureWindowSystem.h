@@ -18,6 +18,10 @@ public:
     TPictureWindowSystem& operator=(const TPictureWindowSystem&) = delete;
 
     int MessageBoxA(winsys::HWND owner, const char* text, const char* caption, winsys::UINT style) override;
+    // The window's own format, without samples: the picture is drawn into a multisampled framebuffer of
+    // its own, and samples of a window nobody sees would only cost.
+    int ChooseMultisamplePixelFormat(winsys::HDC dc, const winsys::PIXELFORMATDESCRIPTOR* descriptor,
+                                     int samples) override;
 
     // The first box's text, "" while none was asked for.
     const std::string& FirstBox() const { return firstBox_; }

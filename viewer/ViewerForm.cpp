@@ -35,7 +35,11 @@ constexpr unsigned AnimationMilliseconds = 10;
 
 }  // namespace
 
+int TViewerForm::WindowSamples = 4;
+
 TViewerForm::TViewerForm(forms::TComponent* Owner) : TKadrix(Owner) {
+    // First, as it may give the window a new context: the edges smoothed where the display can.
+    SetMultisampling(WindowSamples);
     ShowAxes = false;
     // Drags are lengths of the hand's movement, and the window is as large on a screen of any
     // resolution: 870x500 pixels at 96 dots per inch.
@@ -325,7 +329,8 @@ void TViewerForm::DrawFileAxes() const {
 void TViewerForm::ShowKeys() {
     const char* keys =
         "A left drag turns the model (released in motion, it keeps turning),\n"
-        "a right drag pans it, the wheel zooms toward the pointer.\n\n"
+        "a right drag pans it, the wheel zooms toward the pointer.\n"
+        "Files or a folder dropped on the window open as if given to kadrix-view.\n\n"
         "R: the framed view again\n"
         "A: all of the model, stray vertices far out of it too\n"
         "V: print the view on standard output\n"

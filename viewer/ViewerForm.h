@@ -70,6 +70,10 @@ public:
     // Throws std::runtime_error where the context cannot draw off screen.
     std::vector<std::uint8_t> RenderPicture(int width, int height, bool transparent = false, bool antialiasing = true);
 
+    // Samples a pixel that the window of a form made from now on asks for, as a window hint: 4 by default,
+    // the edges smoothed where the display can; 0, as they fall on the pixels.
+    static int WindowSamples;
+
     // The colour a dark slate: red 42, green 46, blue 56.
     static constexpr TColor Background = 0x382E2A;
 

@@ -29,7 +29,7 @@ struct TViewerOptions {
     std::optional<TUpAxis> Up;  // the side of the model that is up on the screen (else the file's)
     std::optional<std::int32_t> Background;  // the colour behind the model (red in the low byte)
     bool Transparent = false;  // a picture whose background is transparent
-    bool Antialiasing = true;  // a picture's edges smoothed by multisampling
+    bool Antialiasing = true;  // the edges smoothed by multisampling, the window's and a picture's
     TDisplay Display;          // wireframe, points, edges, grid, axes, the points' size
     std::optional<int> Animation;  // the model's animation to show, numbered from 0; the first by default
     double Time = 0;  // where in it, in seconds: the frame of a picture, and where a window starts

@@ -66,6 +66,13 @@ std::optional<Rect> Image::BoundingBox(const PixelTest& test) const {
     return Rect{left, top, right - left + 1, bottom - top + 1};
 }
 
+Image Image::Part(const Rect& area) const {
+    Image part(area.width, area.height);
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x) part.SetPixel(x, y, Pixel(area.x + x, area.y + y));
+    return part;
+}
+
 int Image::CountDifferences(const Image& other, int tolerance) const {
     if (other.width_ != width_ || other.height_ != height_) {
         throw std::invalid_argument("cannot compare a " + std::to_string(width_) + "x" + std::to_string(height_) +

@@ -40,6 +40,9 @@ public:
     int CountPixels(const PixelTest& test) const;
     // The smallest rectangle holding every pixel that passes; nothing if none does.
     std::optional<Rect> BoundingBox(const PixelTest& test) const;
+    // The pixels of that rectangle, as an image of its own; throws std::out_of_range where it is not all
+    // inside.
+    Image Part(const Rect& area) const;
     // Pixels where some channel differs by more than the tolerance; throws if the sizes differ.
     int CountDifferences(const Image& other, int tolerance = 0) const;
     bool operator==(const Image&) const = default;

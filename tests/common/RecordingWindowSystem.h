@@ -5,6 +5,7 @@
 
 #include "kadrix/winsys/WindowSystem.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -69,6 +70,23 @@ public:
     int ChoosePixelFormat(winsys::HDC dc, const winsys::PIXELFORMATDESCRIPTOR* d) override {
         Calls.push_back("ChoosePixelFormat");
         return Failing.count("ChoosePixelFormat") ? 0 : inner_.ChoosePixelFormat(dc, d);
+    }
+    // With NoMultisampling, as a window system without multisampling answers: as ChoosePixelFormat.
+    int ChooseMultisamplePixelFormat(winsys::HDC dc, const winsys::PIXELFORMATDESCRIPTOR* d, int samples) override {
+        Calls.push_back("ChooseMultisamplePixelFormat " + std::to_string(samples));
+        if (Failing.count("ChoosePixelFormat")) return 0;
+        return NoMultisampling ? inner_.ChoosePixelFormat(dc, d) : inner_.ChooseMultisamplePixelFormat(dc, d, samples);
+    }
+    bool NoMultisampling = false;
+    // Drops the tests deliver themselves, by number; any other is asked of the real window system.
+    std::map<winsys::WPARAM, std::vector<std::string>> Drops;
+    void DragAcceptFiles(winsys::HWND w, bool accept) override {
+        Calls.push_back(std::string("DragAcceptFiles ") + (accept ? "1" : "0"));
+        inner_.DragAcceptFiles(w, accept);
+    }
+    std::vector<std::string> DragQueryFiles(winsys::WPARAM drop) override {
+        const auto found = Drops.find(drop);
+        return found != Drops.end() ? found->second : inner_.DragQueryFiles(drop);
     }
     winsys::BOOL SetPixelFormat(winsys::HDC dc, int f, const winsys::PIXELFORMATDESCRIPTOR* d) override {
         Calls.push_back("SetPixelFormat");

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -198,6 +199,40 @@ TEST(HandlerExceptionTest, IsShownAndTheLoopGoesOn) {
         EXPECT_GE(ticks, 3) << "the loop and the timer went on";
         EXPECT_EQ(recorder.Boxes.size(), 1u + ticks);
         EXPECT_EQ(recorder.Boxes.back().Text, "") << "one that is no Exception shows an empty message";
+    }
+    winsys::Install(previous);
+}
+
+// A form that accepts files asks for them on each window it gets, and hears of each drop's files.
+TEST(DropFilesTest, AFormThatAcceptsFilesAsksOnEachOfItsWindowsAndHearsOfTheDrops) {
+    RecordingWindowSystem recorder(winsys::Connect());
+    winsys::WindowSystem* previous = winsys::Install(&recorder);
+    {
+        class RemadeForm : public forms::TForm {
+        public:
+            RemadeForm() : TForm(nullptr) {}
+            using TForm::RecreateHandle;
+        } form;
+        form.SetAcceptsFiles(true);
+        EXPECT_TRUE(recorder.Calls.empty()) << "no window yet";
+        form.Handle();
+        form.RecreateHandle();
+        EXPECT_EQ(std::count(recorder.Calls.begin(), recorder.Calls.end(), "DragAcceptFiles 1"), 2);
+
+        std::vector<std::string> files;
+        std::pair<int, int> point{};
+        form.OnDropFiles = [&](forms::TObject* sender, const std::vector<std::string>& dropped, int x, int y) {
+            EXPECT_EQ(sender, &form);
+            files = dropped;
+            point = {x, y};
+        };
+        recorder.Drops[7] = {"/tmp/a.ply", "/tmp/b b.obj"};
+        winsys::Message drop{winsys::WM_DROPFILES, 7, winsys::MakePointLParam(-3, 40), 0};
+        recorder.LastSink->HandleMessage(drop);
+        EXPECT_EQ(files, (std::vector<std::string>{"/tmp/a.ply", "/tmp/b b.obj"}));
+        EXPECT_EQ(point, (std::pair{-3, 40}));
+        form.SetAcceptsFiles(false);
+        EXPECT_EQ(recorder.Calls.back(), "DragAcceptFiles 0");
     }
     winsys::Install(previous);
 }

@@ -1,8 +1,11 @@
 // Construction, teardown, the set-up failure messages, the properties and the spin request.
+#include "GLState.h"
 #include "ViewTest.h"
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -241,4 +244,61 @@ TEST_F(ViewTest, BadPublishedValuesOfADescriptionNameTheirLine) {
     } catch (const forms::Exception& e) {
         EXPECT_EQ(e.Message, "view.form:2: TDescribedView has no property KolorTla");
     }
+}
+
+namespace {
+
+GLint CurrentSamples() {
+    GLint samples = -1;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    return samples;
+}
+
+}  // namespace
+
+// Both backends' displays here have formats of 4 samples a pixel besides those without.
+TEST_F(ViewTest, MultisamplingFromADescriptionIsAskedForWhenThePixelFormatIsChosen) {
+    const std::string text = DescriptionWith("  Multisampling = 4\n");
+    const forms::EmbeddedFormDescription description{"view.form", text.c_str()};
+    Recorder().Clear();
+    DescribedView view(&description, &DescribedClass());
+    EXPECT_EQ(view.Multisampling(), 4);
+    EXPECT_EQ(CurrentSamples(), 4);
+    EXPECT_EQ(std::count(Recorder().Calls.begin(), Recorder().Calls.end(), "CreateWindow"), 1) << "one window";
+    EXPECT_NE(std::find(Recorder().Calls.begin(), Recorder().Calls.end(), "ChooseMultisamplePixelFormat 4"),
+              Recorder().Calls.end());
+    // Mesa's software drivers free a multisampled window's depth buffer only once a frame has been
+    // presented to it, which a Wayland window cannot before its show.
+    view.Show();
+    view.RenderFrame();
+}
+
+TEST_F(ViewTest, MultisamplingSetInCodeGivesTheFormANewWindowAndContextAndFallsBackToNone) {
+    ProbeView& view = View();
+    // Shown, so that each window presents the frames drawn in it, for Mesa (as above).
+    view.Show();
+    EXPECT_EQ(view.Multisampling(), 0) << "off by default";
+    EXPECT_EQ(CurrentSamples(), 0);
+    const int width = view.ClientWidth(), height = view.ClientHeight();
+    Recorder().Clear();
+    view.SetMultisampling(4);
+    EXPECT_EQ(CurrentSamples(), 4);
+    EXPECT_EQ(std::count(Recorder().Calls.begin(), Recorder().Calls.end(), "DestroyWindow"), 1);
+    EXPECT_EQ(std::count(Recorder().Calls.begin(), Recorder().Calls.end(), "CreateWindow"), 1);
+    EXPECT_EQ(view.ClientWidth(), width);
+    EXPECT_EQ(view.ClientHeight(), height);
+    EXPECT_EQ(Viewport(), (std::array<GLint, 4>{0, 0, width, height}));
+    const int frames = view.Frames;
+    view.RenderFrame();
+    EXPECT_EQ(view.Frames, frames + 1) << "the new context draws";
+    view.SetMultisampling(0);
+    EXPECT_EQ(CurrentSamples(), 0);
+
+    // A window system without multisampling has the same format either way: nothing is made again.
+    Recorder().NoMultisampling = true;
+    Recorder().Clear();
+    view.SetMultisampling(4);
+    EXPECT_EQ(view.Multisampling(), 4);
+    EXPECT_EQ(std::count(Recorder().Calls.begin(), Recorder().Calls.end(), "CreateWindow"), 0);
+    EXPECT_EQ(CurrentSamples(), 0);
 }

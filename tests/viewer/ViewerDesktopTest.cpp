@@ -1,7 +1,11 @@
 // kadrix-view on the desktop, under an EWMH window manager: F11 and --fullscreen fill the screen with the
-// window and bring its size back, also after the user's own fullscreen through the window manager.
+// window and bring its size back, also after the user's own fullscreen through the window manager; the
+// window's edges are smoothed as a picture's are; files dropped on it from a file manager (played by the
+// suite's XDND source) are opened as if given on the command line.
 #include "Capture.h"
 #include "Input.h"
+#include "PngFile.h"
+#include "StillPicture.h"
 #include "ViewerRun.h"
 #include "WaitUntil.h"
 #include "XProbe.h"
@@ -11,6 +15,11 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 namespace kadrix::testing {
 namespace {
@@ -55,6 +64,99 @@ TEST(ViewerDesktopTest, F11AndTheOptionFillTheScreenAndBringTheSizeBack) {
     EXPECT_TRUE(clientIs(870, 500));
 
     input.TapKey(XK_Escape);
+    EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0)) << viewer.Stderr();
+}
+
+TEST(ViewerDesktopTest, TheWindowsEdgesAreSmoothedAsAPicturesAreAndAsTheyFallWithoutAntialiasing) {
+    XProbe probe;
+    const ScratchDirectory scratch;
+    const std::string model = Models + "/PLY/Wuson.ply";
+    for (const bool smoothed : {true, false}) {
+        SCOPED_TRACE(smoothed ? "smoothed" : "as they fall");
+        std::vector<std::string> arguments = {model};
+        if (!smoothed) arguments.insert(arguments.begin(), "--no-antialiasing");
+        ChildProcess viewer(ViewerBinary(), arguments);
+        const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
+        ASSERT_TRUE(WaitUntil([&] { return CaptureWindow(probe, window).BoundingBox(IsModel).has_value(); }, 10s));
+        const Image shown = StillPicture(probe, window);
+        Input(probe).SendDeleteWindow(window);
+        EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0)) << viewer.Stderr();
+
+        // The same framed view as pictures, smoothed by 4x multisampling or not.
+        ASSERT_EQ(RunViewer({"-o", scratch / "smooth.png", model}).Status, ExitStatus::Exited(0));
+        ASSERT_EQ(RunViewer({"--no-antialiasing", "-o", scratch / "plain.png", model}).Status, ExitStatus::Exited(0));
+        const Image same = ReadPng(scratch / (smoothed ? "smooth.png" : "plain.png"));
+        const Image other = ReadPng(scratch / (smoothed ? "plain.png" : "smooth.png"));
+        // The window's samples are blended as nearly as the picture's framebuffer's (within 40 levels).
+        EXPECT_LE(shown.CountDifferences(same, smoothed ? 40 : 8), 10);
+        EXPECT_LT(2 * shown.CountDifferences(same, 8), shown.CountDifferences(other, 8));
+        EXPECT_GT(shown.CountDifferences(other, 8), 500) << "the edges differ";
+    }
+}
+
+// A path as a file manager puts it in a URI: every byte but the unreserved ones and '/' escaped.
+std::string FileUri(const std::string& path) {
+    std::string uri = "file://";
+    for (const unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        }
+    }
+    return uri;
+}
+
+TEST(ViewerDesktopTest, FilesDroppedOnTheWindowOpenAsIfGivenOnTheCommandLine) {
+    const ScratchDirectory scratch;
+    std::filesystem::copy_file(Models + "/PLY/cube.ply", scratch / "cube.ply");
+    std::filesystem::create_directory(scratch / "dwa modele");
+    std::filesystem::copy_file(Models + "/PLY/Wuson.ply", scratch / "dwa modele/1-wuson.ply");
+    std::filesystem::copy_file(Models + "/OFF/Wuson.off", scratch / "dwa modele/2-wuson.off");
+    std::filesystem::create_directory(scratch / "empty");
+    std::ofstream(scratch / "empty/notes.txt") << "no model";
+
+    XProbe probe;
+    ChildProcess viewer(ViewerBinary(), {scratch / "cube.ply"});
+    const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
+    const auto captionStartsWith = [&](const std::string& start) {
+        const bool shown = WaitUntil([&] { return probe.Title(window).rfind(start, 0) == 0; }, 10s);
+        EXPECT_TRUE(shown) << "wanted \"" << start << "\", the caption is \"" << probe.Title(window) << "\"";
+    };
+    captionStartsWith("cube.ply \u2014 24 vertices");
+    const auto drop = [&](const std::vector<std::string>& paths) {
+        const Point at = probe.ToRoot(window, {300, 200});
+        std::vector<std::string> arguments = {std::to_string(window), std::to_string(at.x), std::to_string(at.y)};
+        for (const std::string& path : paths) arguments.push_back(FileUri(path));
+        ChildProcess source(XDND_DROP_SOURCE, arguments);
+        EXPECT_EQ(source.WaitForExit(10s), ExitStatus::Exited(0)) << source.Stdout();
+        return source.Stdout();
+    };
+
+    // A folder: its models in name order.
+    EXPECT_NE(drop({scratch / "dwa modele"}).find("finished 1"), std::string::npos);
+    captionStartsWith("1-wuson.ply \u2014 11,184 vertices, 3,732 triangles (1 of 2)");
+    // One file: the models of its folder, starting at it.
+    drop({scratch / "dwa modele/2-wuson.off"});
+    captionStartsWith("2-wuson.off \u2014 ");
+    EXPECT_NE(probe.Title(window).find("(2 of 2)"), std::string::npos) << probe.Title(window);
+    // Several: those, as given.
+    drop({scratch / "cube.ply", scratch / "dwa modele/1-wuson.ply"});
+    captionStartsWith("cube.ply \u2014 24 vertices");
+    EXPECT_NE(probe.Title(window).find("(1 of 2)"), std::string::npos) << probe.Title(window);
+    Input input(probe);
+    input.Focus(window);
+    input.TapKey(XK_Right);
+    captionStartsWith("1-wuson.ply");
+    // A folder without models: said, and the model shown stays.
+    drop({scratch / "empty"});
+    EXPECT_TRUE(WaitUntil([&] { return viewer.Stderr().find("empty: holds no model file") != std::string::npos; }, 5s))
+        << viewer.Stderr();
+    EXPECT_EQ(probe.Title(window).rfind("1-wuson.ply", 0), 0u);
+
+    input.SendDeleteWindow(window);
     EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0)) << viewer.Stderr();
 }
 

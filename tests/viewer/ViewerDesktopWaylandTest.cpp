@@ -1,5 +1,8 @@
 // kadrix-view on the desktop as a Wayland client, on the test's own weston: F11 and --fullscreen fill the
-// output with the window and bring its size back, also after the user's own fullscreen.
+// output with the window and bring its size back, also after the user's own fullscreen; the window's
+// edges are smoothed as a picture's are; files dragged onto it from another client (the suite's drag
+// source, as a file manager) are opened as if given on the command line.
+#include "PngFile.h"
 #include "ViewerRun.h"
 #include "WaitUntil.h"
 #include "WestonInput.h"
@@ -7,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
 
+#include <filesystem>
 #include <thread>
 
 namespace kadrix::testing {
@@ -48,6 +52,71 @@ TEST(ViewerDesktopWaylandTest, F11AndTheOptionFillTheOutputAndBringTheSizeBack) 
     const auto status = viewer.WaitForExit(10s);
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(*status, ExitStatus::Exited(0)) << viewer.Stderr();
+}
+
+TEST(ViewerDesktopWaylandTest, TheWindowsEdgesAreSmoothedAsAPicturesAreAndAsTheyFallWithoutAntialiasing) {
+    WestonInput input;
+    const ScratchDirectory scratch;
+    const std::string model = Models + "/PLY/Wuson.ply";
+    ASSERT_EQ(RunViewer({"-o", scratch / "smooth.png", model}).Status, ExitStatus::Exited(0));
+    ASSERT_EQ(RunViewer({"--no-antialiasing", "-o", scratch / "plain.png", model}).Status, ExitStatus::Exited(0));
+    for (const bool smoothed : {true, false}) {
+        SCOPED_TRACE(smoothed ? "smoothed" : "as they fall");
+        std::vector<std::string> arguments = {model};
+        if (!smoothed) arguments.insert(arguments.begin(), "--no-antialiasing");
+        ChildProcess viewer(ViewerBinary(), arguments);
+        std::optional<WestonView> view;
+        ASSERT_TRUE(WaitUntil([&] { return (view = input.Find("Wuson.ply")).has_value(); }, 20s)) << viewer.Stderr();
+        std::this_thread::sleep_for(500ms);
+        const Image shown = ReadPng(input.Screenshot()).Part({view->X, view->Y, view->Width, view->Height});
+        input.Tap(KEY_ESC);
+        EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0)) << viewer.Stderr();
+
+        const Image same = ReadPng(scratch / (smoothed ? "smooth.png" : "plain.png"));
+        const Image other = ReadPng(scratch / (smoothed ? "plain.png" : "smooth.png"));
+        EXPECT_LE(shown.CountDifferences(same, smoothed ? 40 : 8), 10);
+        EXPECT_LT(2 * shown.CountDifferences(same, 8), shown.CountDifferences(other, 8));
+        EXPECT_GT(shown.CountDifferences(other, 8), 500) << "the edges differ";
+    }
+}
+
+TEST(ViewerDesktopWaylandTest, FilesDroppedOnTheWindowOpenAsIfGivenOnTheCommandLine) {
+    const ScratchDirectory scratch;
+    std::filesystem::copy_file(Models + "/PLY/cube.ply", scratch / "cube.ply");
+    std::filesystem::create_directory(scratch / "more");
+    std::filesystem::copy_file(Models + "/PLY/Wuson.ply", scratch / "more/1-wuson.ply");
+    std::filesystem::copy_file(Models + "/OFF/Wuson.off", scratch / "more/2-wuson.off");
+    WestonInput input;
+    ChildProcess viewer(ViewerBinary(), {scratch / "cube.ply"});
+    const auto titled = [&](const std::string& start) {
+        return WaitUntil([&] { return input.Find(start).has_value(); }, 20s);
+    };
+    ASSERT_TRUE(titled("cube.ply \u2014 24 vertices")) << viewer.Stderr();
+
+    // A folder, dragged from the source's window to the viewer's and dropped there.
+    ChildProcess source(WAYLAND_DRAG_SOURCE, {"file://" + scratch.Path() + "/more"});
+    std::optional<WestonView> from;
+    ASSERT_TRUE(WaitUntil([&] { return (from = input.Find("kadrix drag source")).has_value(); }, 10s));
+    const WestonView to = *input.Find("cube.ply");
+    input.Move(from->X + 100, from->Y + 100);
+    std::this_thread::sleep_for(50ms);
+    input.Button(BTN_LEFT, true);
+    ASSERT_TRUE(source.WaitForStdout("dragging", 5s)) << source.Stdout();
+    for (int step = 1; step <= 5; ++step) {
+        input.Move(from->X + 100 + (to.X + 300 - from->X - 100) * step / 5,
+                   from->Y + 100 + (to.Y + 200 - from->Y - 100) * step / 5);
+        std::this_thread::sleep_for(30ms);
+    }
+    input.Button(BTN_LEFT, false);
+    EXPECT_EQ(source.WaitForExit(10s), ExitStatus::Exited(0)) << source.Stdout();
+    EXPECT_NE(source.Stdout().find("finished"), std::string::npos) << source.Stdout();
+    EXPECT_TRUE(titled("1-wuson.ply \u2014 11,184 vertices, 3,732 triangles (1 of 2)")) << viewer.Stderr();
+
+    // The press in the source's window gave it the keyboard: a click gives it back.
+    input.Click(to.X + 300, to.Y + 200, BTN_LEFT);
+    std::this_thread::sleep_for(100ms);
+    input.Tap(KEY_ESC);
+    EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0)) << viewer.Stderr();
 }
 
 }  // namespace

@@ -15,14 +15,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The window's content on the desktop's picture.
-Image ContentOf(const Image& desktop, const WestonView& view) {
-    Image content(view.Width, view.Height);
-    for (int y = 0; y < view.Height; ++y)
-        for (int x = 0; x < view.Width; ++x) content.SetPixel(x, y, desktop.Pixel(view.X + x, view.Y + y));
-    return content;
-}
-
 TEST(ViewerWaylandTest, ShowsTheFramedModelTurnsItAndEscapeEndsIt) {
     WestonInput input;
     ChildProcess viewer(ViewerBinary(), {Models + "/PLY/Wuson.ply"});
@@ -30,7 +22,7 @@ TEST(ViewerWaylandTest, ShowsTheFramedModelTurnsItAndEscapeEndsIt) {
     ASSERT_TRUE(WaitUntil([&] { return (view = input.Find("Wuson.ply")).has_value(); }, 20s)) << viewer.Stderr();
     EXPECT_EQ(view->AppId, "Kadrix-view");
     std::this_thread::sleep_for(500ms);
-    const Image framed = ContentOf(ReadPng(input.Screenshot()), *view);
+    const Image framed = ReadPng(input.Screenshot()).Part({view->X, view->Y, view->Width, view->Height});
     const int model = framed.CountPixels(IsModel);
     EXPECT_GT(model, view->Width * view->Height / 50) << "the framed model shows";
 
@@ -42,7 +34,7 @@ TEST(ViewerWaylandTest, ShowsTheFramedModelTurnsItAndEscapeEndsIt) {
     for (int step = 1; step <= 10; ++step) input.Move(middleX + 15 * step, middleY);
     input.Button(BTN_LEFT, false);
     std::this_thread::sleep_for(500ms);
-    const Image turned = ContentOf(ReadPng(input.Screenshot()), *view);
+    const Image turned = ReadPng(input.Screenshot()).Part({view->X, view->Y, view->Width, view->Height});
     EXPECT_GT(turned.CountDifferences(framed, 8), model / 10);
 
     input.Tap(KEY_ESC);

@@ -26,7 +26,8 @@ using namespace std::chrono_literals;
 TEST(ViewerWindowTest, ShowsTheFramedModelTurnsItAndComesBack) {
     XProbe probe;
     Input input(probe);
-    ChildProcess viewer(ViewerBinary(), {Models + "/PLY/Wuson.ply"});
+    // Its edges as they fall on the pixels, as those of the picture it is compared with below.
+    ChildProcess viewer(ViewerBinary(), {"--no-antialiasing", Models + "/PLY/Wuson.ply"});
     const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
     // With the file's place among the models of its folder, which Right and Left step through.
     EXPECT_EQ(probe.Title(window).rfind("Wuson.ply \u2014 11,184 vertices, 3,732 triangles (1 of ", 0), 0u)

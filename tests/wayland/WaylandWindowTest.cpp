@@ -3,6 +3,9 @@
 // message box, the output's scale, and the descriptors the loop watches.
 #include "WaylandTestSupport.h"
 
+#include "EdgeSmoothing.h"
+#include "PngFile.h"
+
 #include <GL/gl.h>
 #include <linux/input-event-codes.h>
 
@@ -197,6 +200,54 @@ TEST_F(WindowTest, DrawsThroughEglWithTheFormatAskedForAndAFixedFunctionContext)
     EXPECT_EQ(System().wglMakeCurrent(nullptr, nullptr), TRUE);
     EXPECT_EQ(System().wglDeleteContext(context), TRUE);
     EXPECT_EQ(System().ReleaseDC(window, dc), 1);
+}
+
+class SmoothingTest : public WaylandTest {
+protected:
+    // The triangle of EdgeSmoothing.h drawn in a new window with that many samples asked for (none: the
+    // classic choice), on the desktop's picture: its levels between black and white, and the samples
+    // the context has.
+    std::pair<int, int> SmoothedEdgePixels(int samples, const std::string& title) {
+        HWND window = System().CreateWindow({193, 169, 300, 200, title, ""}, &Sink());
+        HDC dc = System().GetDC(window);
+        const PIXELFORMATDESCRIPTOR descriptor = ClassicDescriptor();
+        const int format = samples > 0 ? System().ChooseMultisamplePixelFormat(dc, &descriptor, samples)
+                                       : System().ChoosePixelFormat(dc, &descriptor);
+        EXPECT_EQ(System().SetPixelFormat(dc, format, &descriptor), TRUE);
+        System().ShowWindow(window, SW_SHOW);
+        HGLRC context = System().wglCreateContext(dc);
+        EXPECT_EQ(System().wglMakeCurrent(dc, context), TRUE);
+        GLint got = -1;
+        glGetIntegerv(GL_SAMPLES, &got);
+        int width = 0, height = 0;
+        System().GetClientSize(window, width, height);
+        DrawEdgeTriangle(width, height);
+        System().SwapBuffers(dc);
+        const kadrix::testing::WestonView view = ViewOf(title);
+        RunFor(200ms);  // the frame on the desktop
+        const kadrix::testing::Image desktop = kadrix::testing::ReadPng(Input().Screenshot());
+        std::vector<int> levels;
+        for (int y = 0; y < view.Height; ++y)
+            for (int x = 0; x < view.Width; ++x) levels.push_back(desktop.Pixel(view.X + x, view.Y + y).r);
+        System().wglMakeCurrent(nullptr, nullptr);
+        System().wglDeleteContext(context);
+        System().ReleaseDC(window, dc);
+        System().DestroyWindow(window);
+        return {LevelsBetweenBlackAndWhite(levels), got};
+    }
+};
+
+// Weston's EGL on Mesa has formats of 4 samples a pixel besides those without.
+TEST_F(SmoothingTest, AMultisampledFormatSmoothsTheEdgesOnTheDesktopAndTheClassicOneDoesNot) {
+    const auto [smoothed, samples] = SmoothedEdgePixels(4, "Smoothed");
+    EXPECT_EQ(samples, 4);
+    EXPECT_GT(smoothed, 100);
+    const auto [plain, none] = SmoothedEdgePixels(0, "Plain");
+    EXPECT_EQ(none, 0);
+    EXPECT_EQ(plain, 0);
+    const auto [nearest, most] = SmoothedEdgePixels(16, "Nearest");
+    EXPECT_EQ(most, 4) << "the most there are below the number asked for";
+    EXPECT_GT(nearest, 100);
 }
 
 TEST_F(WindowTest, PointerMessagesCarryClientPixelsAndADragGoesOnBeyondTheEdges) {

@@ -2,6 +2,7 @@
 #include "X11TestSupport.h"
 
 #include "ClassicPixelFormat.h"
+#include "EdgeSmoothing.h"
 
 #include <GL/gl.h>
 #include <GL/glx.h>
@@ -20,12 +21,14 @@ protected:
         X11Test::TearDown();
     }
 
-    // A shown window with the classic format set and a context current on it.
-    void OpenGlWindow() {
+    // A shown window with the classic format set (with that many samples a pixel asked for) and a
+    // context current on it.
+    void OpenGlWindow(int samples = 0) {
         window_ = system_->CreateWindow({40, 30, 200, 150, "GL", "TKadrixForm"}, &sink_);
         dc_ = system_->GetDC(window_);
         PIXELFORMATDESCRIPTOR descriptor = ClassicPixelFormat();
-        format_ = system_->ChoosePixelFormat(dc_, &descriptor);
+        format_ = samples > 0 ? system_->ChooseMultisamplePixelFormat(dc_, &descriptor, samples)
+                              : system_->ChoosePixelFormat(dc_, &descriptor);
         ASSERT_GT(format_, 0);
         ASSERT_EQ(system_->SetPixelFormat(dc_, format_, &descriptor), TRUE);
         system_->ShowWindow(window_, SW_SHOW);
@@ -33,6 +36,28 @@ protected:
         context_ = system_->wglCreateContext(dc_);
         ASSERT_NE(context_, nullptr);
         ASSERT_EQ(system_->wglMakeCurrent(dc_, context_), TRUE);
+    }
+
+    // The triangle of EdgeSmoothing.h on the screen: its levels between black and white.
+    int SmoothedEdgePixels() {
+        // The client area, inside the frame a window manager adds.
+        int width = 0, height = 0;
+        system_->GetClientSize(window_, width, height);
+        DrawEdgeTriangle(width, height);
+        system_->SwapBuffers(dc_);
+        glFinish();
+        Sync();
+        XImage* image = XGetImage(outside_, Native(window_), 0, 0, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            ADD_FAILURE() << "no picture";
+            return -1;
+        }
+        std::vector<int> levels;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) levels.push_back(static_cast<int>(XGetPixel(image, x, y) >> 16) & 0xFF);
+        XDestroyImage(image);
+        return LevelsBetweenBlackAndWhite(levels);
     }
 
     unsigned long PixelAt(int x, int y) {
@@ -50,6 +75,42 @@ protected:
     int format_ = 0;
     HGLRC context_ = nullptr;
 };
+
+int SamplesOfFormat(Display* display, int format) {
+    int count = 0;
+    GLXFBConfig* configs = glXGetFBConfigs(display, DefaultScreen(display), &count);
+    int samples = -1;
+    if (format >= 1 && format <= count) glXGetFBConfigAttrib(display, configs[format - 1], GLX_SAMPLES, &samples);
+    XFree(configs);
+    return samples;
+}
+
+// Xvfb's GLX has formats of 4 samples a pixel besides those without: asked for any number, the nearest
+// of those is chosen, and it smooths the edges; not asked for, the classic choice is the one it was.
+TEST_F(GlxTest, MultisampledFormatsAreTheNearestTheDisplayHasAndSmoothEdges) {
+    OpenGlWindow(4);
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    EXPECT_EQ(samples, 4);
+    EXPECT_GT(SmoothedEdgePixels(), 100);
+    const PIXELFORMATDESCRIPTOR descriptor = ClassicPixelFormat();
+    const int classic = system_->ChoosePixelFormat(dc_, &descriptor);
+    EXPECT_EQ(SamplesOfFormat(outside_, classic), 0);
+    EXPECT_EQ(system_->ChooseMultisamplePixelFormat(dc_, &descriptor, 0), classic);
+    EXPECT_EQ(system_->ChooseMultisamplePixelFormat(dc_, &descriptor, 1), classic);
+    for (int asked : {2, 3, 8, 16}) {
+        EXPECT_EQ(SamplesOfFormat(outside_, system_->ChooseMultisamplePixelFormat(dc_, &descriptor, asked)), 4)
+            << "asked for " << asked;
+    }
+}
+
+TEST_F(GlxTest, TheClassicFormatDrawsEdgesAsTheyFallOnThePixels) {
+    OpenGlWindow();
+    GLint samples = -1;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    EXPECT_EQ(samples, 0);
+    EXPECT_EQ(SmoothedEdgePixels(), 0);
+}
 
 TEST_F(GlxTest, ChosenFormatHasWhatWasAskedFor) {
     OpenGlWindow();

@@ -3,6 +3,8 @@
 #include "kadrix/forms/Application.h"
 #include "kadrix/forms/ExtCtrls.h"
 
+#include <utility>
+
 namespace forms {
 
 TForm::TForm(TComponent* Owner, const EmbeddedFormDescription* Description, const TFormClass* Class)
@@ -25,9 +27,32 @@ winsys::HWND TForm::Handle() {
         // WM_CLASS names the program, for the desktop to match the window to its launcher.
         handle_ = winsys::CurrentOrConnect().CreateWindow({left_, top_, width_, height_, caption_, ""}, this);
         if (handle_ && clientSizeGiven_) winsys::CurrentOrConnect().SetClientSize(handle_, clientWidth_, clientHeight_);
+        if (handle_ && acceptsFiles_) winsys::CurrentOrConnect().DragAcceptFiles(handle_, true);
         creatingHandle_ = false;
     }
     return handle_;
+}
+
+void TForm::RecreateHandle() {
+    if (!handle_) return;
+    auto& windowSystem = winsys::CurrentOrConnect();
+    int left = 0, top = 0, width = 0, height = 0;
+    windowSystem.GetWindowRect(handle_, left, top, width, height);
+    const int clientWidth = clientWidth_, clientHeight = clientHeight_;
+    // A window made before the show still has the place and size the form was given; a shown one is
+    // made again where it is.
+    const bool shown = windowSystem.ShowWindow(handle_, winsys::SW_HIDE) != winsys::FALSE;
+    if (shown) left_ = left, top_ = top, width_ = width, height_ = height;
+    const bool destroying = std::exchange(destroying_, true);
+    windowSystem.DestroyWindow(std::exchange(handle_, nullptr));
+    destroying_ = destroying;
+    // The new window's first size message tells the outer size as its client size; the client size
+    // the old one had comes after it.
+    const bool clientSizeGiven = std::exchange(clientSizeGiven_, false);
+    Handle();
+    clientSizeGiven_ = clientSizeGiven;
+    if (handle_ && clientSizeGiven_) windowSystem.SetClientSize(handle_, clientWidth, clientHeight);
+    if (handle_ && shown) windowSystem.ShowWindow(handle_, winsys::SW_SHOW);
 }
 
 void TForm::ApplyPublishedProperties() {
@@ -61,6 +86,7 @@ void TForm::SetClientHeight(int height) { SetClientSize(clientWidth_, height); }
 
 void TForm::SetClientSize(int width, int height) {
     if (handle_) {
+        clientSizeGiven_ = true;
         winsys::CurrentOrConnect().SetClientSize(handle_, width, height);
         return;
     }
@@ -68,6 +94,11 @@ void TForm::SetClientSize(int width, int height) {
     clientSizeGiven_ = true;
     clientWidth_ = width;
     clientHeight_ = height;
+}
+
+void TForm::SetAcceptsFiles(bool accept) {
+    acceptsFiles_ = accept;
+    if (handle_) winsys::CurrentOrConnect().DragAcceptFiles(handle_, accept);
 }
 
 void TForm::Show() { winsys::CurrentOrConnect().ShowWindow(Handle(), winsys::SW_SHOW); }
@@ -95,6 +126,14 @@ void TForm::WndProc(TMessage& Message) {
     case winsys::WM_KEYDOWN:
     case winsys::WM_SYSKEYDOWN: DoKeyDown(Message); break;
     case winsys::WM_CLOSE: Close(); break;
+    case winsys::WM_DROPFILES:
+        if (OnDropFiles) {
+            const auto point = static_cast<std::uint32_t>(Message.LParam);
+            OnDropFiles(this, winsys::CurrentOrConnect().DragQueryFiles(Message.WParam),
+                        static_cast<std::int16_t>(winsys::LowWord(point)),
+                        static_cast<std::int16_t>(winsys::HighWord(point)));
+        }
+        break;
     case winsys::WM_SIZE:
         clientWidth_ = winsys::LowWord(static_cast<std::uint32_t>(Message.LParam));
         clientHeight_ = winsys::HighWord(static_cast<std::uint32_t>(Message.LParam));

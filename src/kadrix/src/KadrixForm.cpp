@@ -5,8 +5,16 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+
+namespace {
+
+// More than any display offers.
+constexpr int MostSamples = 32;
+
+}  // namespace
 
 const forms::TFormClass& TKadrix::Class() {
     using Kind = forms::TPublishedProperty::TValueKind;
@@ -21,6 +29,12 @@ const forms::TFormClass& TKadrix::Class() {
           {Kind::Single,
            [](forms::TForm& form, double value) {
                static_cast<TKadrix&>(form).SetNatezenieSwiatlaOtoczenia(static_cast<float>(value));
+           }}},
+         {"Multisampling",
+          {Kind::Single,
+           [](forms::TForm& form, double value) {
+               static_cast<TKadrix&>(form).SetMultisampling(
+                   static_cast<int>(std::clamp(value, 0.0, static_cast<double>(MostSamples))));
            }}}},
         nullptr,
     };
@@ -42,13 +56,7 @@ TKadrix::TKadrix(forms::TComponent* Owner, const forms::EmbeddedFormDescription*
     animationTimer_->SetInterval(10);
     animationTimer_->SetOnTimer([this](forms::TObject*) { AnimationStep(); });
 
-    auto& windowSystem = winsys::CurrentOrConnect();
-    DeviceContext = windowSystem.GetDC(Handle());
-    if (!SetupPixelFormat(DeviceContext)) forms::ShowMessage("Nie udało się ustalić formatu pikseli");
-    RenderingContext = windowSystem.wglCreateContext(DeviceContext);
-    if (!RenderingContext) forms::ShowMessage("Nie udało się pobrać uchwytu kontekstu grafiki");
-    contextBound_ = windowSystem.wglMakeCurrent(DeviceContext, RenderingContext) != winsys::FALSE;
-    if (!contextBound_) forms::ShowMessage("Inicjacja grafiki OpenGL nie powiodła się");
+    AcquireRenderingContext();
     SetupProjection();
     SetCaption(std::string("Kadrix, OpenGL ") + (BindRenderingContext() ? GLText(glGetString(GL_VERSION)) : ""));
     sceneReady_ = true;
@@ -62,7 +70,19 @@ TKadrix::~TKadrix() {
     windowSystem.PostQuitMessage(0);
 }
 
-bool TKadrix::SetupPixelFormat(winsys::HDC dc) {
+void TKadrix::AcquireRenderingContext() {
+    auto& windowSystem = winsys::CurrentOrConnect();
+    DeviceContext = windowSystem.GetDC(Handle());
+    if (!SetupPixelFormat(DeviceContext)) forms::ShowMessage("Nie udało się ustalić formatu pikseli");
+    RenderingContext = windowSystem.wglCreateContext(DeviceContext);
+    if (!RenderingContext) forms::ShowMessage("Nie udało się pobrać uchwytu kontekstu grafiki");
+    contextBound_ = windowSystem.wglMakeCurrent(DeviceContext, RenderingContext) != winsys::FALSE;
+    if (!contextBound_) forms::ShowMessage("Inicjacja grafiki OpenGL nie powiodła się");
+}
+
+namespace {
+
+winsys::PIXELFORMATDESCRIPTOR ViewDescriptor() {
     winsys::PIXELFORMATDESCRIPTOR descriptor;
     std::memset(&descriptor, 0, sizeof descriptor);
     descriptor.nSize = sizeof descriptor;
@@ -72,10 +92,52 @@ bool TKadrix::SetupPixelFormat(winsys::HDC dc) {
     descriptor.cColorBits = 32;
     descriptor.cDepthBits = 16;
     descriptor.iLayerType = winsys::PFD_MAIN_PLANE;
+    return descriptor;
+}
+
+}  // namespace
+
+int TKadrix::ChooseFormat(winsys::HDC dc) {
+    winsys::PIXELFORMATDESCRIPTOR descriptor = ViewDescriptor();
     auto& windowSystem = winsys::CurrentOrConnect();
-    const int format = windowSystem.ChoosePixelFormat(dc, &descriptor);
+    // Without multisampling the classic call, as the view form has always made it.
+    if (multisampling_ > 1) return windowSystem.ChooseMultisamplePixelFormat(dc, &descriptor, multisampling_);
+    return windowSystem.ChoosePixelFormat(dc, &descriptor);
+}
+
+bool TKadrix::SetupPixelFormat(winsys::HDC dc) {
+    winsys::PIXELFORMATDESCRIPTOR descriptor = ViewDescriptor();
+    const int format = ChooseFormat(dc);
     if (format == 0) return false;
-    return windowSystem.SetPixelFormat(dc, format, &descriptor) == winsys::TRUE;
+    if (winsys::CurrentOrConnect().SetPixelFormat(dc, format, &descriptor) != winsys::TRUE) return false;
+    pixelFormat_ = format;
+    return true;
+}
+
+void TKadrix::SetMultisampling(int samples) {
+    samples = samples > 1 ? std::min(samples, MostSamples) : 0;
+    if (samples == multisampling_) return;
+    multisampling_ = samples;
+    // Before the constructor has chosen the format (a form description's value), it chooses this one;
+    // a form whose format could not be set (said then) has none to replace.
+    if (DeviceContext == nullptr || pixelFormat_ == 0) return;
+    if (ChooseFormat(DeviceContext) == pixelFormat_) return;
+    // A window's format is for good: another takes a new window, and a context of its own.
+    auto& windowSystem = winsys::CurrentOrConnect();
+    windowSystem.wglMakeCurrent(nullptr, nullptr);
+    windowSystem.wglDeleteContext(RenderingContext);
+    windowSystem.ReleaseDC(Handle(), DeviceContext);
+    DeviceContext = nullptr;
+    RenderingContext = nullptr;
+    contextBound_ = false;
+    pixelFormat_ = 0;
+    RecreateHandle();
+    // The new window has been told nothing yet, and is not fullscreen or maximised.
+    smoothScrollingAsked_ = false;
+    fullscreen_ = false;
+    Maximized = false;
+    AcquireRenderingContext();
+    SetupProjection();
 }
 
 void TKadrix::SetRotationSpeed(float speedPhi, float speedTheta, float damping) {

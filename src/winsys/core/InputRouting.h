@@ -27,6 +27,8 @@ public:
     // The next message held back, in order, once neither holding nor under a box.
     std::optional<std::pair<HWND, Message>> TakeHeld();
     bool HasHeld() const { return !held_.empty(); }
+    // Whether input is held back now.
+    bool Holding() const { return holding_; }
     // The window is gone: what was held for it goes too.
     void Forget(HWND window);
 

@@ -10,10 +10,23 @@ bool AsksForWindowFormat(const PIXELFORMATDESCRIPTOR& descriptor) {
     return (descriptor.dwFlags & required) == required && descriptor.iPixelType == PFD_TYPE_RGBA;
 }
 
-FormatRequest RequestOf(const PIXELFORMATDESCRIPTOR& descriptor) {
+FormatRequest RequestOf(const PIXELFORMATDESCRIPTOR& descriptor, int samples) {
     return FormatRequest{std::min(8, descriptor.cColorBits / 3), descriptor.cAlphaBits, descriptor.cDepthBits,
-                         descriptor.cStencilBits, (descriptor.dwFlags & PFD_DOUBLEBUFFER) != 0};
+                         descriptor.cStencilBits, (descriptor.dwFlags & PFD_DOUBLEBUFFER) != 0,
+                         std::max(0, samples)};
 }
+
+namespace {
+
+// The cost of a format's samples: none are best unless some are asked for; then the fewest at or above
+// the number asked for, and below it the most there are, each of those worse than any above.
+int SamplesCost(int samples, int asked) {
+    if (asked <= 1) return samples;
+    constexpr int Below = 1 << 16;
+    return samples >= asked ? samples - asked : Below + (asked - samples);
+}
+
+}  // namespace
 
 int BestFormat(const std::vector<int>& candidates, const FormatRequest& request, const FormatQuestion& ask) {
     // The terms of a format's cost, most important first; a smaller cost is a better format.
@@ -23,7 +36,7 @@ int BestFormat(const std::vector<int>& candidates, const FormatRequest& request,
         case 0: return ask(format, FormatTrait::Slow);
         case 1: return ask(format, FormatTrait::ForeignDepth);
         case 2: return ask(format, FormatTrait::DoubleBuffer) == (request.DoubleBuffer ? 1 : 0) ? 0 : 1;
-        case 3: return ask(format, FormatTrait::Samples);
+        case 3: return SamplesCost(ask(format, FormatTrait::Samples), request.Samples);
         case 4: return ask(format, FormatTrait::ColourBits) - 3 * request.BitsPerColour;
         case 5: return ask(format, FormatTrait::AlphaBits) - request.AlphaBits;
         case 6:

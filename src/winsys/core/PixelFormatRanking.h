@@ -17,11 +17,14 @@ struct FormatRequest {
     int DepthBits = 0;
     int StencilBits = 0;
     bool DoubleBuffer = false;
+    // Multisampling: samples a pixel, asked for apart from the descriptor (which has no field for it);
+    // 0 or 1 for none.
+    int Samples = 0;
 };
 
 // Whether the descriptor asks for what any of our formats is: an RGBA window surface OpenGL draws to.
 bool AsksForWindowFormat(const PIXELFORMATDESCRIPTOR& descriptor);
-FormatRequest RequestOf(const PIXELFORMATDESCRIPTOR& descriptor);
+FormatRequest RequestOf(const PIXELFORMATDESCRIPTOR& descriptor, int samples = 0);
 
 // What the ranking asks of a format.
 enum class FormatTrait {
@@ -39,9 +42,10 @@ using FormatQuestion = std::function<int(int format, FormatTrait trait)>;
 
 // Among the candidates (format numbers in the interface's own order, each with at least the bits
 // asked for), the one closest to the request: a fast one, of the screen's depth, with the buffering
-// asked for, and with as few buffers and bits beyond the request as possible; of equally good ones the
-// first. Asks each question only while it can still decide, for a question may cost a search of the
-// interface's list. 0 where there is no candidate.
+// asked for, without multisampling or, where samples are asked for, with the fewest at or above that
+// many (else the most there are below, down to none), and with as few buffers and bits beyond the
+// request as possible; of equally good ones the first. Asks each question only while it can still
+// decide, for a question may cost a search of the interface's list. 0 where there is no candidate.
 int BestFormat(const std::vector<int>& candidates, const FormatRequest& request, const FormatQuestion& ask);
 
 }  // namespace winsys::core

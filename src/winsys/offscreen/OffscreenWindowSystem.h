@@ -42,6 +42,7 @@ public:
     HDC GetDC(HWND window) override;
     int ReleaseDC(HWND window, HDC dc) override;
     int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) override;
+    int ChooseMultisamplePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor, int samples) override;
     BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* descriptor) override;
     HGLRC wglCreateContext(HDC dc) override;
     BOOL wglMakeCurrent(HDC dc, HGLRC context) override;

@@ -31,6 +31,7 @@ public:
     void Forget(wl_surface* surface);
     // MK_* of the buttons held now, and of Shift and Ctrl.
     unsigned HeldFlags() const;
+    wl_seat* Proxy() const { return seat_; }
 
 private:
     friend struct SeatListeners;

@@ -39,6 +39,11 @@ int WaylandWindowSystem::ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* 
     return formats_->Choose(*descriptor);
 }
 
+int WaylandWindowSystem::ChooseMultisamplePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor, int samples) {
+    if (DrawableWindow(dc) == nullptr || descriptor == nullptr) return 0;
+    return formats_->Choose(*descriptor, samples);
+}
+
 BOOL WaylandWindowSystem::SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*) {
     Window* window = DrawableWindow(dc);
     EGLConfig config = window != nullptr ? formats_->Config(format) : nullptr;

@@ -137,9 +137,11 @@ void WaylandWindowSystem::RunLoop(const std::function<bool()>& finished) {
         if (finished()) return;
         DispatchPending();
         if (finished()) return;
+        DeliverDrops();
+        if (finished()) return;
         timers_.RunDue();
         if (finished()) return;
-        WaitForEvents(routing_.HasHeld() ? 0 : timers_.PollTimeoutMs());
+        WaitForEvents(routing_.HasHeld() || DropsToDeliver() ? 0 : timers_.PollTimeoutMs());
     }
 }
 

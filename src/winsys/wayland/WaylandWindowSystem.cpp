@@ -110,6 +110,9 @@ void WaylandWindowSystem::CloseConnection() {
     }
     contexts_.reset();
     while (!windows_.empty()) DestroyWindow(windows_.begin()->first);
+    dataDevice_.reset();
+    if (dataDeviceManager_ != nullptr) wl_data_device_manager_destroy(dataDeviceManager_);
+    dataDeviceManager_ = nullptr;
     seat_.reset();
     if (decor_ != nullptr) libdecor_unref(decor_);
     if (egl_ != EGL_NO_DISPLAY) eglTerminate(egl_);
@@ -159,6 +162,9 @@ void WaylandWindowSystem::OnGlobal(wl_registry* registry, std::uint32_t name, co
         output->Proxy = static_cast<wl_output*>(bind(&wl_output_interface, 2));
         wl_output_add_listener(output->Proxy, &OutputListener, output.get());
         outputs_.push_back(std::move(output));
+    } else if (which == wl_data_device_manager_interface.name) {
+        dataDeviceManagerName_ = name;
+        dataDeviceManagerVersion_ = std::min<std::uint32_t>(version, 3);
     } else if (which == wp_viewporter_interface.name) {
         viewporter_ = static_cast<wp_viewporter*>(bind(&wp_viewporter_interface, 1));
     } else if (which == wp_fractional_scale_manager_v1_interface.name) {
@@ -224,6 +230,8 @@ void WaylandWindowSystem::DestroyWindow(HWND handle) {
     Send(*window, WM_DESTROY, 0, 0);
     if (currentWindow_ == window) wglMakeCurrent(nullptr, nullptr);
     if (seat_) seat_->Forget(window->Surface);
+    if (dataDevice_) dataDevice_->Forget(window->Surface);
+    drops_.Forget(handle);
     targets_.erase(window->Surface);
     routing_.Forget(handle);
     if (window->EglSurface != EGL_NO_SURFACE) eglDestroySurface(egl_, window->EglSurface);

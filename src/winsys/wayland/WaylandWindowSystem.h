@@ -1,6 +1,7 @@
 // The window system as a Wayland client: xdg-shell toplevels through libdecor (server-side decorations
 // where the compositor offers xdg-decoration, libdecor's own frame elsewhere), EGL surfaces, the seat's
-// input, the outputs' scales, and the loop over the display's socket and the timers.
+// input, files dropped through its data device, the outputs' scales, and the loop over the display's
+// socket, the watched descriptors and the timers.
 //
 // Its pixels are the buffer's: at an output scale of 2 a window of 870x500 surface coordinates has a
 // client area of 1740x1000, its mouse messages count in those pixels, and the screen's resolution is
@@ -8,7 +9,9 @@
 // both backends and the picture is drawn at the output's resolution.
 #pragma once
 
+#include "DataDevice.h"
 #include "DescriptorWatches.h"
+#include "DroppedFiles.h"
 #include "EglContextTable.h"
 #include "EglPixelFormats.h"
 #include "InputRouting.h"
@@ -123,12 +126,13 @@ struct Window final : InputTarget {
     bool SmoothScrolling = false;
     core::WheelDeltas WheelVertical, WheelHorizontal, WheelPinch;
     double NotchesCarried = 0;  // of continuous scrolling, for whole notches when not smooth
+    bool AcceptsFiles = false;  // DragAcceptFiles
 
     void OnKey(const KeyEvent& event) override;
     void OnPointer(const PointerEvent& event) override;
 };
 
-class WaylandWindowSystem final : public WindowSystem, public SeatHost {
+class WaylandWindowSystem final : public WindowSystem, public SeatHost, private DataDevice::Host {
 public:
     // Takes over a connection on which the globals have not been read yet; throws DisplayUnavailable
     // where the compositor lacks what a window needs, or EGL does not work on it.
@@ -150,11 +154,14 @@ public:
     int ScreenPixelsPerInch() override;
     void SetSmoothScrolling(HWND window, bool on) override;
     BOOL SetFullscreen(HWND window, bool on) override;
+    void DragAcceptFiles(HWND window, bool accept) override;
+    std::vector<std::string> DragQueryFiles(WPARAM drop) override;
     bool Supports(Feature feature) override;
 
     HDC GetDC(HWND window) override;
     int ReleaseDC(HWND window, HDC dc) override;
     int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) override;
+    int ChooseMultisamplePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor, int samples) override;
     BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* descriptor) override;
     HGLRC wglCreateContext(HDC dc) override;
     BOOL wglMakeCurrent(HDC dc, HGLRC context) override;
@@ -207,6 +214,18 @@ private:
     std::uint32_t SetRepeatTimer(unsigned intervalMs, std::function<void()> tick) override;
     void KillRepeatTimer(std::uint32_t timer) override;
 
+    // DataDevice::Host (WaylandDroppedFiles.cpp).
+    bool TakesDrops(wl_surface* surface) override;
+    void Dropped(wl_surface* surface, std::vector<std::string> paths, double x, double y) override;
+    WatchId WatchDrop(int fd, std::function<void()> onReadable) override;
+    void UnwatchDrop(WatchId watch) override;
+    TimerId SetDropTimer(unsigned intervalMs, std::function<void()> tick) override;
+    void KillDropTimer(TimerId timer) override;
+    void FlushRequests() override { Flush(); }
+    // Hands the drops that have come to their windows, unless input waits or a box is up.
+    void DeliverDrops();
+    bool DropsToDeliver() const;
+
     // Frees what the connection holds and closes it.
     void CloseConnection();
     Window* Find(HWND window) const;
@@ -246,6 +265,12 @@ private:
     zwp_pointer_gestures_v1* gestures_ = nullptr;
     std::vector<std::unique_ptr<Output>> outputs_;
     std::unique_ptr<Seat> seat_;
+    // The data device manager's global, bound with the first window that accepts files.
+    std::uint32_t dataDeviceManagerName_ = 0;
+    std::uint32_t dataDeviceManagerVersion_ = 0;
+    wl_data_device_manager* dataDeviceManager_ = nullptr;
+    std::unique_ptr<DataDevice> dataDevice_;
+    core::DroppedFiles drops_;
     libdecor* decor_ = nullptr;
 
     EGLDisplay egl_ = EGL_NO_DISPLAY;

@@ -64,6 +64,8 @@ struct WindowObject {
 
     int PixelFormat = 0;
     GLXFBConfig Config = nullptr;
+    bool Multisampled = false;  // its format has samples
+    bool Presented = false;     // a frame has been swapped to it
     std::unique_ptr<DeviceContextObject> Dc;
     x11::DoubleClickDetector Clicks;
 
@@ -71,6 +73,7 @@ struct WindowObject {
     // of its axes and pinches could not carry yet.
     bool SmoothScrolling = false;
     x11::ScrollDeltas Scrolls;
+    bool AcceptsFiles = false;  // DragAcceptFiles: XdndAware, on a replacement window too
 };
 
 }  // namespace winsys

@@ -26,6 +26,13 @@ void X11WindowSystem::Dispatch(XEvent& event) {
     if (event.type == PropertyNotify || event.type == DestroyNotify) {
         windowManager_.Changed(event);
     }
+    // What a drag and drop says to a window of ours, and the files it hands over.
+    if (xdnd_ && window != nullptr &&
+        ((event.type == ClientMessage && xdnd_->OnClientMessage(event.xclient)) ||
+         (event.type == SelectionNotify && xdnd_->OnSelectionNotify(event.xselection)) ||
+         (event.type == PropertyNotify && xdnd_->OnPropertyNotify(event.xproperty)))) {
+        return;
+    }
     if (event.type == ConfigureNotify && event.xconfigure.window == RootWindow(display_, screen_)) {
         screenWidth_ = event.xconfigure.width;
         screenHeight_ = event.xconfigure.height;

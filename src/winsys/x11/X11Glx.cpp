@@ -42,6 +42,13 @@ int X11WindowSystem::ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* desc
     return formats_.Choose(*descriptor);
 }
 
+int X11WindowSystem::ChooseMultisamplePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor, int samples) {
+    if (DrawableWindow(dc) == nullptr || descriptor == nullptr) {
+        return 0;
+    }
+    return formats_.Choose(*descriptor, samples);
+}
+
 BOOL X11WindowSystem::SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*) {
     WindowObject* window = DrawableWindow(dc);
     GLXFBConfig config = window != nullptr ? formats_.Config(format) : nullptr;
@@ -63,6 +70,7 @@ BOOL X11WindowSystem::SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRI
     XFree(visual);
     window->PixelFormat = format;
     window->Config = config;
+    window->Multisampled = formats_.Samples(config) > 0;
     return TRUE;
 }
 
@@ -81,7 +89,20 @@ HGLRC X11WindowSystem::wglCreateContext(HDC dc) {
     return handle;
 }
 
+void X11WindowSystem::PresentBeforeLeaving(WindowObject& window) {
+    // Mesa's software drivers free a multisampled window's depth buffer only once a frame has been
+    // swapped to it: a window whose swaps were all skipped (never shown, as one whose program ends before
+    // the show) would keep it to the end of the process. One swap, unseen on an unmapped window, lets it go.
+    if (!window.Multisampled || window.Presented || window.Gone) return;
+    glXSwapBuffers(display_, window.Native);
+    window.Presented = true;
+}
+
 BOOL X11WindowSystem::wglMakeCurrent(HDC dc, HGLRC context) {
+    const bool leaves = context == nullptr ? dc == nullptr : DrawableWindow(dc) != currentWindow_;
+    if (currentWindow_ != nullptr && leaves) {
+        PresentBeforeLeaving(*currentWindow_);
+    }
     if (context == nullptr) {
         // Only two nulls release: a device context without a rendering context has nothing to make
         // current, which is a failure the caller must hear of.
@@ -114,6 +135,7 @@ void X11WindowSystem::CatchUpSkippedSwaps(WindowObject& window) {
     // show its first frame at the old size. One swap while it is still unmapped makes it read it.
     if (swapsSkipped && sizeChanged && currentContext_ != nullptr && currentWindow_ == &window) {
         glXSwapBuffers(display_, window.Native);
+        window.Presented = true;
         window.SizeSeenByGl = {window.ClientWidth, window.ClientHeight};
     }
 }
@@ -151,6 +173,7 @@ BOOL X11WindowSystem::SwapBuffers(HDC dc) {
         return TRUE;
     }
     glXSwapBuffers(display_, window->Native);
+    window->Presented = true;
     window->SizeSeenByGl = {window->ClientWidth, window->ClientHeight};
     return TRUE;
 }

@@ -38,7 +38,9 @@ void X11WindowSystem::RunModal(::Window modalWindow, const std::function<void(XE
     const bool outerHoldsInput = holdInput_;
     route_ = [this, modalWindow, &modalHandler](XEvent& event) { RouteModal(event, modalWindow, modalHandler); };
     holdInput_ = false;
+    ++modalBoxes_;
     RunLoop(done);
+    --modalBoxes_;
     holdInput_ = outerHoldsInput;
     route_ = std::move(outer);
 }
@@ -48,13 +50,18 @@ void X11WindowSystem::RunLoop(const std::function<bool()>& finished) {
         if (!HandlePendingEvents(finished)) {
             return;
         }
+        DeliverDrops();
+        if (finished()) {
+            return;
+        }
         RunDueTimers();
         if (finished()) {
             return;
         }
-        // A timer's handler may have waited and held input back: that is handled now, not after the
-        // next event.
-        WaitForInput(heldInput_.empty() ? timers_.PollTimeoutMs() : 0);
+        // A timer's handler may have waited and held input (or a drop) back: that is handled now, not
+        // after the next event.
+        const bool waiting = !heldInput_.empty() || (drops_.Waiting() && modalBoxes_ == 0);
+        WaitForInput(waiting ? 0 : timers_.PollTimeoutMs());
     }
 }
 

@@ -102,6 +102,7 @@ HWND X11WindowSystem::CreateWindow(const WindowParams& params, MessageSink* sink
     SetTopLevelProperties(display_, atoms_, native, window.Title, window.ClassName, window.Requested,
                           window.ClientWidth, window.ClientHeight);
     if (window.SmoothScrolling) xinput_.Select(display_, native, true);
+    if (window.AcceptsFiles && xdnd_) xdnd_->SetAware(native, true);
     return native;
 }
 
@@ -129,6 +130,7 @@ void X11WindowSystem::RecreateNativeWindow(WindowObject& window, const XVisualIn
 }
 
 void X11WindowSystem::ForgetNativeWindow(WindowObject& window) {
+    if (xdnd_) xdnd_->Forget(window.Native);
     byNative_.erase(window.Native);
     XDestroyWindow(display_, window.Native);
     if (window.OwnColormap != 0) {
@@ -149,6 +151,7 @@ void X11WindowSystem::DestroyWindow(HWND window) {
         ForgetNativeWindow(*window);
         XFlush(display_);
     }
+    drops_.Forget(window);
     windows_.erase(found);
 }
 

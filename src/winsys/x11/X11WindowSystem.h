@@ -6,6 +6,7 @@
 //   and resizing without one;
 // - mouse moves (a queued run merged into its last), and for a window that asks (SetSmoothScrolling)
 //   the exact deltas of XInput 2 scroll axes and pinches;
+// - files dropped from a file manager through XDND, on a window that accepts them (DragAcceptFiles);
 // - the screen's resolution from Xft.dpi, else its size;
 // - GLX framebuffer configurations as numbered pixel formats, compatibility contexts (direct where the
 //   server allows it), buffer swaps (none for a window that is not mapped);
@@ -19,12 +20,14 @@
 
 #include "Atoms.h"
 #include "DescriptorWatches.h"
+#include "DroppedFiles.h"
 #include "EventPump.h"
 #include "GlxPixelFormats.h"
 #include "Properties.h"
 #include "LoopTimers.h"
 #include "WindowObject.h"
 #include "XInputScrolling.h"
+#include "XdndTarget.h"
 #include "kadrix/winsys/WindowSystem.h"
 
 #include <X11/Xlib.h>
@@ -39,7 +42,7 @@
 
 namespace winsys::x11 {
 
-class X11WindowSystem final : public WindowSystem, public EventPump {
+class X11WindowSystem final : public WindowSystem, public EventPump, private XdndTarget::Host {
 public:
     // Takes over an open connection.
     explicit X11WindowSystem(Display* display);
@@ -60,10 +63,13 @@ public:
     int ScreenPixelsPerInch() override { return pixelsPerInch_; }
     void SetSmoothScrolling(HWND window, bool on) override;
     BOOL SetFullscreen(HWND window, bool on) override;
+    void DragAcceptFiles(HWND window, bool accept) override;
+    std::vector<std::string> DragQueryFiles(WPARAM drop) override;
 
     HDC GetDC(HWND window) override;
     int ReleaseDC(HWND window, HDC dc) override;
     int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) override;
+    int ChooseMultisamplePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor, int samples) override;
     BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* descriptor) override;
     HGLRC wglCreateContext(HDC dc) override;
     BOOL wglMakeCurrent(HDC dc, HGLRC context) override;
@@ -145,6 +151,14 @@ private:
     void MergeQueuedMotion(XMotionEvent& event);
     void FindNumLockAndAltGr();
 
+    // Dropped files (X11DroppedFiles.cpp), for the XDND target.
+    bool TakesDrops(::Window window) override;
+    void Dropped(::Window window, std::vector<std::string> paths, int rootX, int rootY) override;
+    TimerId SetDropTimer(unsigned intervalMs, std::function<void()> tick) override;
+    void KillDropTimer(TimerId timer) override;
+    // Hands the drops that have come to their windows, unless input waits or a box is up.
+    void DeliverDrops();
+
     // The loop.
     void RunLoop(const std::function<bool()>& finished);
     bool HandlePendingEvents(const std::function<bool()>& finished);
@@ -163,6 +177,8 @@ private:
     WindowObject* DrawableWindow(HDC dc) const;
     // Before a map: the swap that tells the GL a size it missed while the window's swaps were skipped.
     void CatchUpSkippedSwaps(WindowObject& window);
+    // Before a context leaves a multisampled window that has never shown a frame: one swap, for Mesa.
+    void PresentBeforeLeaving(WindowObject& window);
 
     Display* display_;
     int screen_;
@@ -191,6 +207,10 @@ private:
     // Input that came during a wait of the window system's own, for the loop to handle next.
     bool holdInput_ = false;
     std::deque<XEvent> heldInput_;
+
+    std::unique_ptr<XdndTarget> xdnd_;  // from the first window that accepts files
+    core::DroppedFiles drops_;
+    int modalBoxes_ = 0;  // message boxes whose loops run
 
     core::LoopTimers timers_;
     core::DescriptorWatches descriptors_;

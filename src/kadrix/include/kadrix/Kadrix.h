@@ -108,6 +108,15 @@ public:
     // Makes every animated move instant.
     bool ReduceMotion = false;
 
+    // Opt-in: multisampled anti-aliasing, that many samples a pixel (0, the default, or 1: none) where
+    // the display has such formats, else the nearest it has (none at all where it has none); read back
+    // as GL_SAMPLES. Given in a form description it is there before the pixel format is chosen; set in
+    // code once the form exists, it gives the window a new pixel format and a new rendering context
+    // (a new window too, where the format's differs), so that OpenGL state made before goes with the
+    // old one: set it first thing in the subclass's constructor.
+    int Multisampling() const { return multisampling_; }
+    void SetMultisampling(int samples);
+
     // Opt-in, for a subclass that binds a key to it (the view form's own keys stay as they are): makes the
     // window fill its screen without a frame, or brings back the size and state from before, and sets
     // the projection up for the new size; asked before the form is shown, it applies at the show.
@@ -116,7 +125,8 @@ public:
     void SetFullscreen(bool on);
     bool Fullscreen() const { return fullscreen_; }
 
-    // The view form's class for form descriptions: it publishes KolorTla and NatezenieSwiatlaOtoczenia.
+    // The view form's class for form descriptions: it publishes KolorTla, NatezenieSwiatlaOtoczenia and
+    // Multisampling.
     // A subclass's own forms::TFormClass names it as its Parent, so that its description may set them.
     static const forms::TFormClass& Class();
 
@@ -148,7 +158,8 @@ protected:
     void ShowCameraInfo();
     // One tick of the inertia timer: turns the camera by the speeds, and damps them.
     void InertiaStep(forms::TObject* Sender);
-    // Gives dc a double-buffered RGBA format with a 16-bit depth buffer; false when that fails.
+    // Gives dc a double-buffered RGBA format with a 16-bit depth buffer (multisampled as Multisampling
+    // asks); false when that fails.
     bool SetupPixelFormat(winsys::HDC dc);
 
     // The form's state; a subclass may read it. Angles are in degrees, distances and pans in scene
@@ -175,6 +186,11 @@ private:
     // Whether drawing reaches this form's window: its context exists and is current (made current
     // again where another view form's context took its place).
     bool BindRenderingContext();
+    // The device context, its pixel format and the rendering context, made current; each step that
+    // fails is said in a message box, and the next runs all the same.
+    void AcquireRenderingContext();
+    // The format SetupPixelFormat would choose now.
+    int ChooseFormat(winsys::HDC dc);
     void HandleWindowKey(winsys::WPARAM key);
     // What the wheel zooms toward at client pixel (x, y), in eye coordinates: the point the last frame
     // drew there, else where the cursor's ray meets the plane through the orbit centre facing the eye;
@@ -200,6 +216,8 @@ private:
     int frameWidth_ = 0, frameHeight_ = 0;  // the client area's size when the last frame was drawn
     bool smoothScrollingAsked_ = false;     // what the window system was last told for SmoothScrolling
     bool fullscreen_ = false;               // what SetFullscreen (or the desktop) made it
+    int multisampling_ = 0;                 // samples a pixel asked for; 0 for none
+    int pixelFormat_ = 0;                   // the window's, once set
     std::chrono::steady_clock::time_point lastInertiaTick_{};
     double inertiaCarriedMs_ = 0;
     // AnimateTo's move: its ends, its start and length, and the 10 ms timer that steps it.

@@ -37,10 +37,10 @@ EGLConfig EglPixelFormats::Config(int format) {
     return Usable(config) ? config : nullptr;
 }
 
-int EglPixelFormats::Choose(const PIXELFORMATDESCRIPTOR& descriptor) {
+int EglPixelFormats::Choose(const PIXELFORMATDESCRIPTOR& descriptor, int samples) {
     if (!core::AsksForWindowFormat(descriptor)) return 0;
     Load();
-    const core::FormatRequest request = core::RequestOf(descriptor);
+    const core::FormatRequest request = core::RequestOf(descriptor, samples);
     // The formats with at least the bits asked for. Mesa lists its 10-bit formats first; the ranking
     // takes the one nearest to the request, 8 bits a colour where that is what was asked.
     std::vector<int> candidates;

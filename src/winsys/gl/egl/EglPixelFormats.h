@@ -15,8 +15,9 @@ public:
     // surfaceType: what the formats must draw to (EGL_WINDOW_BIT, EGL_PBUFFER_BIT).
     EglPixelFormats(EGLDisplay display, EGLint surfaceType) : display_(display), surfaceType_(surfaceType) {}
 
-    // A 1-based index into the display's configurations, or 0 when none fits (said on stderr).
-    int Choose(const PIXELFORMATDESCRIPTOR& descriptor);
+    // A 1-based index into the display's configurations, or 0 when none fits (said on stderr); samples
+    // as the ranking takes them.
+    int Choose(const PIXELFORMATDESCRIPTOR& descriptor, int samples = 0);
     // The configuration of a format, or null for an index out of range or one that cannot draw here.
     EGLConfig Config(int format);
 

@@ -102,7 +102,7 @@ std::vector<int> GlxPixelFormats::Candidates(const PIXELFORMATDESCRIPTOR& descri
     return formats;
 }
 
-int GlxPixelFormats::Choose(const PIXELFORMATDESCRIPTOR& descriptor) {
+int GlxPixelFormats::Choose(const PIXELFORMATDESCRIPTOR& descriptor, int samples) {
     if (!core::AsksForWindowFormat(descriptor)) {
         return 0;
     }
@@ -112,7 +112,7 @@ int GlxPixelFormats::Choose(const PIXELFORMATDESCRIPTOR& descriptor) {
                      "\" has no GLX extension, so OpenGL cannot draw there (an Xvfb server needs +extension GLX)");
         return 0;
     }
-    const core::FormatRequest request = core::RequestOf(descriptor);
+    const core::FormatRequest request = core::RequestOf(descriptor, samples);
     // GLX's matching has checked what Config() would, and the bits; every question to GLX searches its
     // list, which the ranking asks only as far as it needs.
     const auto ask = [this](int format, core::FormatTrait trait) {

@@ -16,10 +16,13 @@ class GlxPixelFormats {
 public:
     GlxPixelFormats(Display* display, int screen);
 
-    // A 1-based index into the display's configurations, or 0 when none fits (said on stderr).
-    int Choose(const PIXELFORMATDESCRIPTOR& descriptor);
+    // A 1-based index into the display's configurations, or 0 when none fits (said on stderr); samples
+    // as the ranking takes them.
+    int Choose(const PIXELFORMATDESCRIPTOR& descriptor, int samples = 0);
     // The configuration of a format, or null for an index out of range or one no window can use.
     GLXFBConfig Config(int format);
+    // The samples a pixel of a format's configuration (0 without multisampling).
+    int Samples(GLXFBConfig config) const { return Attribute(config, GLX_SAMPLES); }
 
 private:
     void Load();

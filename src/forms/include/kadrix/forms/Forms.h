@@ -20,6 +20,9 @@ class TForm;
 
 enum class TCloseAction { caNone, caHide, caFree };
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+// The paths of the files dropped, in their order, and the point of the drop in client pixels.
+using TDropFilesEvent =
+    std::function<void(TObject* Sender, const std::vector<std::string>& Files, int X, int Y)>;
 
 // What a form class publishes to its form description: its class name and its event handlers by name.
 // The handlers take the form they are bound to, so a description can bind them before the subclass's
@@ -79,16 +82,27 @@ public:
     // Fires OnClose; the main form's closing ends the application, any other form is hidden.
     void Close();
 
+    // Whether files may be dropped on the form's window from a file manager (false by default); each
+    // drop fires OnDropFiles. It holds for every window the form gets.
+    bool AcceptsFiles() const { return acceptsFiles_; }
+    void SetAcceptsFiles(bool accept);
+
     TKeyEvent OnKeyDown;
     TCloseEvent OnClose;
+    TDropFilesEvent OnDropFiles;
 
 protected:
     // Sets the published properties that the description gave, in its order; the constructor of the class
     // that publishes them calls it first.
     void ApplyPublishedProperties();
+    // Replaces the window by a new one with the form's caption, place and size (shown where the old one
+    // was), for what the window system fixes when a window is made, such as its pixel format. The old
+    // one's WM_DESTROY is the form's own doing; whatever was made for it (a device context) goes with it.
+    void RecreateHandle();
 
     // Receives every message of the form's window. The form's own handling: key-downs (system ones
-    // too) fire OnKeyDown, WM_CLOSE closes the form, WM_SIZE records the client size, and a WM_DESTROY
+    // too) fire OnKeyDown, WM_CLOSE closes the form, WM_SIZE records the client size, WM_DROPFILES fires
+    // OnDropFiles, and a WM_DESTROY
     // that the form did not ask for (another program destroyed the window) stops the form's timers
     // and, for the main form, ends the application.
     virtual void WndProc(TMessage& Message);
@@ -104,7 +118,8 @@ private:
     winsys::HWND handle_ = nullptr;
     bool creatingHandle_ = false;
     bool destroying_ = false;
-    bool clientSizeGiven_ = false;
+    bool clientSizeGiven_ = false;  // the size last given was the client area's, not the outer one
+    bool acceptsFiles_ = false;
     std::string caption_;
     int left_ = 0, top_ = 0, width_ = 320, height_ = 240;
     int clientWidth_ = 320, clientHeight_ = 240;

@@ -54,6 +54,10 @@ constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 constexpr UINT WM_MOUSEWHEEL = 0x020A;
 constexpr UINT WM_MOUSEHWHEEL = 0x020E;
 constexpr UINT WM_SIZING = 0x0214;
+// Files were dropped on a window that accepts them (WindowSystem::DragAcceptFiles): WParam names the drop
+// for WindowSystem::DragQueryFiles while the message is handled, LParam is the point of the drop in
+// client pixels, packed as a mouse message's.
+constexpr UINT WM_DROPFILES = 0x0233;
 // The window's resolution changed (it moved to an output of another scale): WParam's words are the new
 // dots per inch; the WM_SIZE of its new pixel size follows.
 constexpr UINT WM_DPICHANGED = 0x02E0;

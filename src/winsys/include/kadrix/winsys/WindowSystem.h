@@ -9,24 +9,28 @@
 // - show, hide, maximise and restore, the size messages of each before the call returns; a maximise or
 //   restore by the user becomes WM_SYSCOMMAND; for a window that asks (SetFullscreen), fullscreen and
 //   back, the user's changes of it told the same way;
+// - files dragged from a file manager and dropped on a window that accepts them (DragAcceptFiles), one
+//   WM_DROPFILES with the local paths of each drop;
 // - the messages WM_SIZE, WM_PAINT, WM_CLOSE, WM_DESTROY, key-down and key-up (system ones with Alt)
 //   with the keys named by their place in the user's layout, mouse buttons with double clicks, mouse
 //   moves (the motions of a drag beyond the window's edges too), the wheel, and for a window that asks
 //   (SetSmoothScrolling) the exact deltas of smooth scrolling and pinches; WM_DPICHANGED where a window
 //   comes to a screen of another resolution;
 // - the screen's resolution, which the forms scale by;
-// - numbered pixel formats, compatibility-profile contexts and buffer swaps that never wait for the
-//   screen (none for a window that is not shown);
+// - numbered pixel formats (multisampled ones where a program asks for samples and the display has
+//   them), compatibility-profile contexts and buffer swaps that never wait for the screen (none for a
+//   window that is not shown);
 // - timers on the loop's own clock (a late one ticks once), file descriptors watched beside the display
 //   (a callback when one is readable), a loop that sleeps until input, a readable descriptor or the
 //   next deadline, and modal message boxes (one OK button) that keep timers and painting going;
 // - one line on stderr, "kadrix: ...", for each failure a user can act on (or the program's own
 //   SetReportSink), and the end of the process
 //   (status 1) when the display server goes away.
-// What it leaves out: child windows and controls, minimising, menus, the clipboard, drag and drop,
-// input methods (text is not composed), cursors of the program's own, multiple screens, touch and
-// tablets, and threads (every call belongs on the GUI thread). Where a backend cannot do what a
-// feature names (placing windows, on Wayland), Supports() says so.
+// What it leaves out: child windows and controls, minimising, menus, the clipboard, dragging from a
+// window and dropping anything but files, input methods (text is not composed), cursors of the
+// program's own, multiple screens, touch and tablets, and threads (every call belongs on the GUI
+// thread). Where a backend cannot do what a feature names (placing windows, on Wayland), Supports()
+// says so.
 //
 // The route of one message, an Enter key that maximises a view form:
 //  1. RunMessageLoop waits for the display server; the key's event goes to the window it was typed in.
@@ -53,6 +57,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace winsys {
 
@@ -192,6 +197,13 @@ public:
     // shown whether it is to be at its show; a window system without fullscreen ignores it and returns
     // FALSE.
     virtual BOOL SetFullscreen(HWND /*window*/, bool /*on*/) { return FALSE; }
+    // Lets files be dropped on the window from a file manager (accept), or no more: each drop becomes one
+    // WM_DROPFILES, with the paths of its local files (file: URIs of this machine) in their order;
+    // a drop of nothing local is none, and a window under a message box takes no drops. A window system
+    // that cannot take drops ignores it.
+    virtual void DragAcceptFiles(HWND /*window*/, bool /*accept*/) {}
+    // The paths of the drop a WM_DROPFILES names, while the message is handled; none for any other.
+    virtual std::vector<std::string> DragQueryFiles(WPARAM /*drop*/) { return {}; }
     // Whether the backend does what a feature names.
     virtual bool Supports(Feature /*feature*/) { return true; }
 
@@ -200,6 +212,13 @@ public:
     virtual int ReleaseDC(HWND window, HDC dc) = 0;
     // Returns a 1-based format index, or 0 when no format of the display matches the descriptor.
     virtual int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) = 0;
+    // As ChoosePixelFormat, for a format with that many samples a pixel (multisampling, which the
+    // descriptor has no field for): the one with the fewest at or above that many, else the most the
+    // display has below it, down to none, where the edges are drawn as they fall on the pixels. 0 or 1
+    // asks for none, as ChoosePixelFormat does; a window system without multisampling chooses as that.
+    virtual int ChooseMultisamplePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor, int /*samples*/) {
+        return ChoosePixelFormat(dc, descriptor);
+    }
     // Gives the window that format for good; later drawing through dc uses it.
     virtual BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* descriptor) = 0;
     // A compatibility-profile context in which fixed-function OpenGL works, or null.
@@ -286,10 +305,15 @@ public:
     int ScreenPixelsPerInch() override { return inner_.ScreenPixelsPerInch(); }
     void SetSmoothScrolling(HWND w, bool on) override { inner_.SetSmoothScrolling(w, on); }
     BOOL SetFullscreen(HWND w, bool on) override { return inner_.SetFullscreen(w, on); }
+    void DragAcceptFiles(HWND w, bool accept) override { inner_.DragAcceptFiles(w, accept); }
+    std::vector<std::string> DragQueryFiles(WPARAM drop) override { return inner_.DragQueryFiles(drop); }
     bool Supports(Feature f) override { return inner_.Supports(f); }
     HDC GetDC(HWND w) override { return inner_.GetDC(w); }
     int ReleaseDC(HWND w, HDC dc) override { return inner_.ReleaseDC(w, dc); }
     int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* d) override { return inner_.ChoosePixelFormat(dc, d); }
+    int ChooseMultisamplePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* d, int samples) override {
+        return inner_.ChooseMultisamplePixelFormat(dc, d, samples);
+    }
     BOOL SetPixelFormat(HDC dc, int f, const PIXELFORMATDESCRIPTOR* d) override {
         return inner_.SetPixelFormat(dc, f, d);
     }
