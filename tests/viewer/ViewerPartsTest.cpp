@@ -13,6 +13,7 @@
 #include "ModelTransfer.h"
 #include "PrintableText.h"
 #include "Skinning.h"
+#include "StrayGridObj.h"
 #include "TextEncoding.h"
 #include "ViewerOptions.h"
 #include "kadrix/winsys/WindowSystem.h"
@@ -640,17 +641,7 @@ TEST(ModelLoaderTest, TextFilesInUtf16ReadAsTheirUtf8Twins) {
 TEST(ModelLoaderTest, AStrayVertexFarOutLeavesTheBulkFramedAndTheFileSaysWhatIsUp) {
     char pattern[] = "/tmp/kadrix-stray-XXXXXX";
     const std::string folder = mkdtemp(pattern);
-    // A grid of 20 x 20 squares in the unit square, and one triangle reaching a million units out.
-    std::ofstream obj(folder + "/stray.obj");
-    for (int j = 0; j <= 20; ++j)
-        for (int i = 0; i <= 20; ++i) obj << "v " << i / 20.0 << " " << j / 20.0 << " 0\n";
-    for (int j = 0; j < 20; ++j)
-        for (int i = 0; i < 20; ++i) {
-            const int a = j * 21 + i + 1;
-            obj << "f " << a << " " << a + 1 << " " << a + 22 << " " << a + 21 << "\n";
-        }
-    obj << "v 1000000 0 0\nf 1 2 442\n";
-    obj.close();
+    kadrix::testing::WriteGridWithAStrayVertex(folder + "/stray.obj", "1000000 0 0");
     const TModel stray = LoadModel(folder + "/stray.obj");
     // The bulk is the grid: its box reaches the unit sphere; the whole box the stray vertex.
     EXPECT_NEAR(stray.BoxHigh[0] - stray.BoxLow[0], std::sqrt(2.0f), 0.05);

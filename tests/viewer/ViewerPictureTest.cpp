@@ -2,6 +2,7 @@
 // share of the frame without touching its edges, lit and shaded.
 #include "GridPly.h"
 #include "PngFile.h"
+#include "StrayGridObj.h"
 #include "ViewerRun.h"
 
 #include <gtest/gtest.h>
@@ -256,16 +257,7 @@ TEST(ViewerPictureTest, FilesWithoutMaterialsLookAlikeWhateverTheirFormat) {
 
 TEST(ViewerPictureTest, AStrayVertexFarOutDoesNotShrinkTheModelToADot) {
     const ScratchDirectory scratch;
-    std::ofstream obj(scratch / "stray.obj");
-    for (int j = 0; j <= 20; ++j)
-        for (int i = 0; i <= 20; ++i) obj << "v " << i / 20.0 << " " << j / 20.0 << " 0\n";
-    for (int j = 0; j < 20; ++j)
-        for (int i = 0; i < 20; ++i) {
-            const int a = j * 21 + i + 1;
-            obj << "f " << a << " " << a + 1 << " " << a + 22 << " " << a + 21 << "\n";
-        }
-    obj << "v 0.5 0.5 1000000\nf 1 2 442\n";
-    obj.close();
+    WriteGridWithAStrayVertex(scratch / "stray.obj", "0.5 0.5 1000000");
     const std::string png = scratch / "picture.png";
     ASSERT_EQ(RunViewer({"-o", png, scratch / "stray.obj"}).Status, ExitStatus::Exited(0));
     EXPECT_GT(ReadPng(png).CountPixels(IsModel), 870 * 500 / 10);
