@@ -55,9 +55,11 @@ constexpr const char* Usage =
     "\n"
     "Mouse: a left drag turns the view (released in motion, it keeps turning), a right drag pans it,\n"
     "the wheel zooms; on a touchpad, scrolling sideways pans and a pinch zooms.\n"
-    "Keys: R brings back the framed view, V prints the view on stdout, Space plays or pauses the\n"
-    "model's animation and N goes on to its next, Enter maximises the window, F11 fills the screen\n"
-    "with it, F1 shows the About box, H lists the keys, Esc quits.\n";
+    "Keys: R brings back the framed view and A frames all of the model, stray vertices too; V prints\n"
+    "the view on stdout; W, P, E, G and X toggle what the options of those names show; Space plays or\n"
+    "pauses the model's animation and N goes on to its next; Right and Left step through the files,\n"
+    "F5 reads the shown one again; Enter maximises the window, F11 fills the screen with it, F1 shows\n"
+    "the About box, H lists the keys, Esc quits.\n";
 
 constexpr int MaxSide = 16384;
 
