@@ -39,6 +39,7 @@ struct Client {
     bool send = true;
     bool shown = false;
     bool done = false;
+    bool dragging = false;  // start_drag sent; "dragging" not said yet
     std::vector<int> heldOpen;  // the pipes of --no-send
     wl_buffer* buffer = nullptr;
     std::vector<wl_data_offer*> offers;  // what the compositor offers this client's own data device
@@ -157,7 +158,7 @@ void Button(void* data, wl_pointer*, std::uint32_t serial, std::uint32_t, std::u
     for (const std::string& type : client.types) wl_data_source_offer(client.source, type.c_str());
     wl_data_source_set_actions(client.source, WL_DATA_DEVICE_MANAGER_DND_ACTION_COPY);
     wl_data_device_start_drag(client.device, client.source, client.surface, nullptr, serial);
-    Say("dragging");
+    client.dragging = true;
 }
 void Axis(void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {}
 constexpr wl_pointer_listener PointerListener{Enter,   Leave,   Motion,  Button,  Axis,
@@ -211,6 +212,13 @@ int main(int argc, char** argv) {
             wl_display_cancel_read(display);
         }
         if (wl_display_dispatch_pending(display) < 0) return 2;
+        if (client.dragging) {
+            // Said only once the compositor has the drag: the test moves the pointer on when it reads
+            // this, and a motion or release handled before start_drag would leave the drag unstarted.
+            client.dragging = false;
+            wl_display_roundtrip(display);
+            Say("dragging");
+        }
     }
     for (int fd : client.heldOpen) close(fd);
     for (wl_data_offer* offer : client.offers) wl_data_offer_destroy(offer);
