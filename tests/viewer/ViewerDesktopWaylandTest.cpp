@@ -2,6 +2,7 @@
 // output with the window and bring its size back, also after the user's own fullscreen; the window's
 // edges are smoothed as a picture's are; files dragged onto it from another client (the suite's drag
 // source, as a file manager) are opened as if given on the command line.
+#include "DragSource.h"
 #include "PngFile.h"
 #include "ViewerRun.h"
 #include "WaitUntil.h"
@@ -98,10 +99,7 @@ TEST(ViewerDesktopWaylandTest, FilesDroppedOnTheWindowOpenAsIfGivenOnTheCommandL
     std::optional<WestonView> from;
     ASSERT_TRUE(WaitUntil([&] { return (from = input.Find("kadrix drag source")).has_value(); }, 10s));
     const WestonView to = *input.Find("cube.ply");
-    input.Move(from->X + 100, from->Y + 100);
-    std::this_thread::sleep_for(50ms);
-    input.Button(BTN_LEFT, true);
-    ASSERT_TRUE(source.WaitForStdout("dragging", 5s)) << source.Stdout();
+    ASSERT_TRUE(StartDragFromSource(input, source, *from)) << source.Stdout();
     for (int step = 1; step <= 5; ++step) {
         input.Move(from->X + 100 + (to.X + 300 - from->X - 100) * step / 5,
                    from->Y + 100 + (to.Y + 200 - from->Y - 100) * step / 5);

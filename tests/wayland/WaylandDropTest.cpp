@@ -4,6 +4,7 @@
 #include "WaylandTestSupport.h"
 
 #include "ChildProcess.h"
+#include "DragSource.h"
 
 #include <linux/input-event-codes.h>
 
@@ -38,10 +39,7 @@ protected:
             << source.Stdout() << source.Stderr();
         if (!from) return source.Stdout();
         const kadrix::testing::WestonView to = ViewOf("Drop target");
-        Input().Move(from->X + 100, from->Y + 100);
-        RunFor(50ms);
-        Input().Button(BTN_LEFT, true);
-        EXPECT_TRUE(RunUntil([&] { return source.Stdout().find("dragging") != std::string::npos; }));
+        EXPECT_TRUE(kadrix::testing::StartDragFromSource(Input(), source, *from)) << source.Stdout();
         // Across the desktop and onto our window, a step at a time as a hand moves.
         for (int step = 1; step <= 5; ++step) {
             Input().Move(from->X + 100 + (to.X + x - from->X - 100) * step / 5,

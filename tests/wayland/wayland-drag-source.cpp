@@ -3,9 +3,10 @@
 // default) to be copied, and the list written to whoever asks for it.
 //   wayland-drag-source [--type T]... [--no-send] LINE...
 // The list is the LINEs, each ended by CRLF; with --no-send, nothing is written (the pipe stays open).
-// What happens goes to stdout, one line each: "ready" once the window is shown; "dragging"; "target
-// TYPE" or "target none"; "action copy" or "action none"; "sent TYPE"; "dropped"; "finished" or
-// "cancelled". Status 0 once finished or cancelled, 1 when neither comes within twenty seconds.
+// What happens goes to stdout, one line each: "ready" once the window is shown; "pointer in" when the
+// pointer comes into it; "dragging"; "target TYPE" or "target none"; "action copy" or "action none";
+// "sent TYPE"; "dropped"; "finished" or "cancelled". Status 0 once finished or cancelled, 1 when neither
+// comes within twenty seconds.
 #include "xdg-shell-client-protocol.h"
 
 #include <fcntl.h>
@@ -146,7 +147,7 @@ void Selection(void*, wl_data_device*, wl_data_offer*) {}
 constexpr wl_data_device_listener DeviceListener{DataOffer,    DeviceEnter, DeviceLeave,
                                                  DeviceMotion, DeviceDrop,  Selection};
 
-void Enter(void*, wl_pointer*, std::uint32_t, wl_surface*, wl_fixed_t, wl_fixed_t) {}
+void Enter(void*, wl_pointer*, std::uint32_t, wl_surface*, wl_fixed_t, wl_fixed_t) { Say("pointer in"); }
 void Leave(void*, wl_pointer*, std::uint32_t, wl_surface*) {}
 void Motion(void*, wl_pointer*, std::uint32_t, wl_fixed_t, wl_fixed_t) {}
 void Button(void* data, wl_pointer*, std::uint32_t serial, std::uint32_t, std::uint32_t, std::uint32_t state) {
