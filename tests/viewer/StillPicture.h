@@ -11,14 +11,25 @@
 
 namespace kadrix::testing {
 
-// The picture once it has stopped changing (a failure where it does not within six seconds).
-inline Image StillPicture(const XProbe& probe, WindowId window) {
+// The picture once it has not changed for quiet (a failure where it does not settle within six seconds
+// more). A frame that takes longer than quiet to draw looks settled before it shows: where frames are
+// slow (a large model under the sanitizers), ask for a longer quiet.
+inline Image StillPicture(const XProbe& probe, WindowId window,
+                          std::chrono::milliseconds quiet = std::chrono::milliseconds(150)) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto Step = std::chrono::milliseconds(50);
     Image last = CaptureWindow(probe, window);
-    for (int tries = 0; tries < 40; ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    auto changed = Clock::now();
+    const auto deadline = changed + quiet + std::chrono::seconds(6);
+    while (Clock::now() < deadline) {
+        std::this_thread::sleep_for(Step);
         Image now = CaptureWindow(probe, window);
-        if (now.CountDifferences(last) == 0) return now;
-        last = std::move(now);
+        if (now.CountDifferences(last) != 0) {
+            last = std::move(now);
+            changed = Clock::now();
+        } else if (Clock::now() - changed >= quiet) {
+            return now;
+        }
     }
     ADD_FAILURE() << "the picture did not settle";
     return last;

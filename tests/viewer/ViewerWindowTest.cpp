@@ -116,8 +116,14 @@ TEST(ViewerWindowTest, ALargeModelAtRestIsTheSameToTheBitWithOrWithoutItsLightCo
             input.Click(window, {150, 150}, 4);
             std::this_thread::sleep_for(30ms);
         }
+        // The view the notches led to; printed once they have been handled, as the key comes after them.
+        input.Focus(window);
+        input.TapKey(XK_v);
+        ASSERT_TRUE(viewer.WaitForStdout("\n", 5s));
+        views.push_back(viewer.Stdout());
         if (!light) {
-            pictures.push_back(StillPicture(probe, window));
+            // A frame of the whole model may take over a second under the sanitizers.
+            pictures.push_back(StillPicture(probe, window, 2s));
         } else {
             Image now = CaptureWindow(probe, window);
             for (int tries = 0; tries < 200 && now.CountDifferences(pictures[0]) != 0; ++tries) {
@@ -127,10 +133,6 @@ TEST(ViewerWindowTest, ALargeModelAtRestIsTheSameToTheBitWithOrWithoutItsLightCo
             pictures.push_back(std::move(now));
         }
         EXPECT_GT(pictures.back().CountDifferences(framed, 8), 500) << "the wheel zoomed it";
-        input.Focus(window);
-        input.TapKey(XK_v);
-        ASSERT_TRUE(viewer.WaitForStdout("\n", 5s));
-        views.push_back(viewer.Stdout());
         input.SendDeleteWindow(window);
         EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));
     }
