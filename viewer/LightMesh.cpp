@@ -119,17 +119,22 @@ std::optional<TModelPart> MakeLightPart(const TPartView& part, int grid) {
     // Texture coordinates are kept where an image is drawn by them.
     const float* texCoords = part.Texturing.Image >= 0 ? part.TexCoords : nullptr;
     std::vector<std::uint8_t> pieceOf(vertices);
+    std::vector<std::uint64_t> keys(vertices);  // each vertex's cell
     ParallelFor(vertices, [&](std::size_t, std::size_t first, std::size_t end) {
-        for (std::size_t v = first; v < end; ++v)
-            pieceOf[v] = static_cast<std::uint8_t>(pieceOfKey(CellOf(&part.Positions[3 * v], grid)));
+        for (std::size_t v = first; v < end; ++v) {
+            keys[v] = CellOf(&part.Positions[3 * v], grid);
+            pieceOf[v] = static_cast<std::uint8_t>(pieceOfKey(keys[v]));
+        }
     });
+    std::vector<std::size_t> start;
+    std::vector<std::uint32_t> items = ItemsByPiece(pieceOf, pieces, start);
     ParallelFor(pieces, pieces, [&](std::size_t, std::size_t piece, std::size_t) {
         CellTable cells(1024);  // grown as needed: a grid for a light copy has few cells
         std::vector<double>& sum = sums[piece];
-        for (std::size_t v = 0; v < vertices; ++v) {
-            if (pieceOf[v] != piece) continue;
+        for (std::size_t i = start[piece]; i < start[piece + 1]; ++i) {
+            const std::size_t v = items[i];
             const float* p = &part.Positions[3 * v];
-            const auto [cell, known] = cells.Insert(CellOf(p, grid), static_cast<std::uint32_t>(cells.Size()));
+            const auto [cell, known] = cells.Insert(keys[v], static_cast<std::uint32_t>(cells.Size()));
             local[piece].push_back(cell);
             if (!known) sum.resize(sum.size() + Fields, 0.0);
             double* s = &sum[Fields * std::size_t{cell}];
@@ -153,6 +158,8 @@ std::optional<TModelPart> MakeLightPart(const TPartView& part, int grid) {
         cellOf[v] = static_cast<std::uint32_t>(offset[pieceOf[v]] + cell);
     });
     Free(pieceOf);
+    Free(keys);
+    Free(items);
     Free(local);
 
     TModelPart light;
@@ -201,12 +208,14 @@ std::optional<TModelPart> MakeLightPart(const TPartView& part, int grid) {
             pieceOfTriangle[t] = key == ~std::uint64_t{0} ? 255 : static_cast<std::uint8_t>(pieceOfKey(key));
         }
     });
+    items = ItemsByPiece(pieceOfTriangle, pieces, start);
+    Free(pieceOfTriangle);
     std::vector<std::vector<std::uint32_t>> kept(pieces);
     ParallelFor(pieces, pieces, [&](std::size_t, std::size_t piece, std::size_t) {
         CellTable seen(1024);
         std::uint32_t corners[3];
-        for (std::size_t t = 0; t < triangles; ++t) {
-            if (pieceOfTriangle[t] != piece) continue;
+        for (std::size_t i = start[piece]; i < start[piece + 1]; ++i) {
+            const std::size_t t = items[i];
             if (seen.Insert(keyOf(t, corners), 0).second) continue;
             kept[piece].insert(kept[piece].end(), corners, corners + 3);
         }

@@ -75,6 +75,38 @@ void GatherByPiece(const std::vector<std::uint8_t>& pieceOf, const std::vector<s
     });
 }
 
+// The items of each piece (item i of pieceOf[i], 255 for none), each piece's in increasing order, one
+// piece's after another: those of piece p from start[p] to start[p + 1]. A counting sort, in ranges
+// of the items at once, so that each piece's work goes through its own items alone.
+inline std::vector<std::uint32_t> ItemsByPiece(const std::vector<std::uint8_t>& pieceOf, std::size_t pieces,
+                                               std::vector<std::size_t>& start) {
+    const std::size_t count = pieceOf.size(), ranges = PieceCount(count);
+    // Where each range's items of each piece go.
+    std::vector<std::size_t> at(ranges * pieces, 0);
+    ParallelFor(count, ranges, [&](std::size_t range, std::size_t first, std::size_t end) {
+        std::size_t* counts = &at[range * pieces];
+        for (std::size_t i = first; i < end; ++i)
+            if (pieceOf[i] < pieces) ++counts[pieceOf[i]];
+    });
+    start.assign(pieces + 1, 0);
+    for (std::size_t piece = 0, next = 0; piece < pieces; ++piece) {
+        start[piece] = next;
+        for (std::size_t range = 0; range < ranges; ++range) {
+            const std::size_t n = at[range * pieces + piece];
+            at[range * pieces + piece] = next;
+            next += n;
+        }
+        start[piece + 1] = next;
+    }
+    std::vector<std::uint32_t> items(start[pieces]);
+    ParallelFor(count, ranges, [&](std::size_t range, std::size_t first, std::size_t end) {
+        std::size_t* next = &at[range * pieces];
+        for (std::size_t i = first; i < end; ++i)
+            if (pieceOf[i] < pieces) items[next[pieceOf[i]]++] = static_cast<std::uint32_t>(i);
+    });
+    return items;
+}
+
 // ParallelFor over [0, count) in rounds of at most round items, calling done(first, end) after each:
 // for reading a large mapped file whose pages can be given back once a round has read them.
 template <class Work, class Done>
