@@ -1,6 +1,6 @@
 #include "SoupWelding.h"
 
-#include "LargePages.h"
+#include "LargeVector.h"
 #include "ParallelFor.h"
 
 #include <algorithm>
@@ -90,7 +90,7 @@ void WeldSoup(TReadMesh& mesh) {
     // piece after piece and each piece's in the corners' order, into one array (a counting sort), so
     // that a piece reads its positions from one stretch of memory. start[range * pieces + piece] is
     // where the range's corners of the piece go.
-    const auto pieceOf = LargeArrayForOverwrite<std::uint8_t>(corners);
+    const auto pieceOf = std::make_unique_for_overwrite<std::uint8_t[]>(corners);
     std::vector<std::size_t> start(ranges * pieces, 0);
     ParallelFor(corners, ranges, [&](std::size_t range, std::size_t first, std::size_t end) {
         std::size_t* counts = &start[range * pieces];
@@ -113,9 +113,9 @@ void WeldSoup(TReadMesh& mesh) {
     pieceStart[pieces] = corners;
     // The gathered corners' positions, and (where the vertices have more than positions) which corners
     // they are.
-    auto gathered = LargeArrayForOverwrite<float>(3 * corners);
+    auto gathered = std::make_unique_for_overwrite<float[]>(3 * corners);
     std::unique_ptr<std::uint32_t[]> cornerOf;
-    if (!onlyPositions) cornerOf = LargeArrayForOverwrite<std::uint32_t>(corners);
+    if (!onlyPositions) cornerOf = std::make_unique_for_overwrite<std::uint32_t[]>(corners);
     ParallelFor(corners, ranges, [&](std::size_t range, std::size_t first, std::size_t end) {
         std::vector<std::size_t> at(&start[range * pieces], &start[range * pieces] + pieces);
         for (std::size_t v = first; v < end; ++v) {
@@ -130,7 +130,7 @@ void WeldSoup(TReadMesh& mesh) {
     // each piece's count of vertices; each range's count of corners that begin a vertex, counted by
     // each thread (firstsIn[thread * ranges + range]).
     constexpr std::uint32_t FirstCorner = 1u << 31;
-    const auto local = LargeArrayForOverwrite<std::uint32_t>(corners);
+    const auto local = std::make_unique_for_overwrite<std::uint32_t[]>(corners);
     std::vector<std::size_t> vertexStart(pieces + 1, 0), firstsIn(ranges * ranges, 0);
     ParallelFor(pieces, ranges, [&](std::size_t thread, std::size_t firstPiece, std::size_t endPiece) {
         // The piece's vertices' positions and first corners, and an open-addressing table of them:
@@ -223,7 +223,7 @@ void WeldSoup(TReadMesh& mesh) {
     const auto copy = [](auto& to, const auto& from, std::size_t w, std::size_t v, int per) {
         if (!from.empty()) std::copy_n(&from[per * v], per, &to[per * w]);
     };
-    const auto pieceVertex = LargeArrayForOverwrite<std::uint32_t>(vertices);
+    const auto pieceVertex = std::make_unique_for_overwrite<std::uint32_t[]>(vertices);
     std::vector<std::uint32_t> remap = LargeVector<std::uint32_t>(corners);
     ParallelFor(corners, ranges, [&](std::size_t range, std::size_t firstCorner, std::size_t end) {
         std::vector<std::size_t> at(&start[range * pieces], &start[range * pieces] + pieces);

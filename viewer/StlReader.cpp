@@ -1,6 +1,6 @@
 #include "StlReader.h"
 
-#include "LargePages.h"
+#include "LargeVector.h"
 #include "LoadError.h"
 #include "ParallelFor.h"
 #include "TextScanner.h"
