@@ -1,11 +1,12 @@
-// Runs work over a range of items in pieces on the machine's processors, the calling thread taking a
-// piece too. For the steps of a large model, which run in the reader's own process.
+// Runs work over a range of items in pieces on the machine's processors, the calling thread taking
+// pieces too. For the steps of a large model, which run in the reader's own process.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -15,8 +16,18 @@ inline std::size_t PieceCount(std::size_t count, std::size_t grain = 65536) {
     return std::clamp<std::size_t>(count / std::max<std::size_t>(grain, 1), 1, processors);
 }
 
+namespace parallel_for {
+
+// Calls task(piece) for each piece of [0, pieces), on the threads of the process's pool (started on
+// first use, one fewer than the processors) and on the calling thread, which takes pieces of its own
+// task until none is left; returns once all have ended. Calls may come from several threads at once,
+// and from within a task. Where no thread can be started, the calling thread runs them all.
+void Run(std::size_t pieces, const std::function<void(std::size_t)>& task);
+
+}  // namespace parallel_for
+
 // Calls work(piece, first, end) for pieces of [0, count) at once; an exception of one of them is
-// thrown again once all have ended. Where a thread cannot be started, its piece runs here.
+// thrown again once all have ended.
 template <class Work>
 void ParallelFor(std::size_t count, std::size_t pieces, const Work& work) {
     pieces = std::max<std::size_t>(1, std::min(pieces, std::max<std::size_t>(count, 1)));
@@ -28,19 +39,10 @@ void ParallelFor(std::size_t count, std::size_t pieces, const Work& work) {
             failures[piece] = std::current_exception();
         }
     };
-    std::vector<std::thread> threads;
-    std::vector<std::size_t> here{0};
-    threads.reserve(pieces);
-    here.reserve(pieces);
-    for (std::size_t piece = 1; piece < pieces; ++piece) {
-        try {
-            threads.emplace_back(run, piece);
-        } catch (...) {
-            here.push_back(piece);
-        }
-    }
-    for (std::size_t piece : here) run(piece);
-    for (std::thread& thread : threads) thread.join();
+    if (pieces == 1)
+        run(0);
+    else
+        parallel_for::Run(pieces, run);
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
 }
