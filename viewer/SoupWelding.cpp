@@ -90,7 +90,7 @@ void WeldSoup(TReadMesh& mesh) {
     // piece after piece and each piece's in the corners' order, into one array (a counting sort), so
     // that a piece reads its positions from one stretch of memory. start[range * pieces + piece] is
     // where the range's corners of the piece go.
-    const auto pieceOf = std::make_unique_for_overwrite<std::uint8_t[]>(corners);
+    auto pieceOf = std::make_unique_for_overwrite<std::uint8_t[]>(corners);
     std::vector<std::size_t> start(ranges * pieces, 0);
     ParallelFor(corners, ranges, [&](std::size_t range, std::size_t first, std::size_t end) {
         std::size_t* counts = &start[range * pieces];
@@ -130,7 +130,7 @@ void WeldSoup(TReadMesh& mesh) {
     // each piece's count of vertices; each range's count of corners that begin a vertex, counted by
     // each thread (firstsIn[thread * ranges + range]).
     constexpr std::uint32_t FirstCorner = 1u << 31;
-    const auto local = std::make_unique_for_overwrite<std::uint32_t[]>(corners);
+    auto local = std::make_unique_for_overwrite<std::uint32_t[]>(corners);
     std::vector<std::size_t> vertexStart(pieces + 1, 0), firstsIn(ranges * ranges, 0);
     ParallelFor(pieces, ranges, [&](std::size_t thread, std::size_t firstPiece, std::size_t endPiece) {
         // The piece's vertices' positions and first corners, and an open-addressing table of them:
@@ -246,6 +246,14 @@ void WeldSoup(TReadMesh& mesh) {
     ParallelFor(corners, ranges, [&](std::size_t, std::size_t first, std::size_t end) {
         for (std::size_t v = first; v < end; ++v) remap[v] = pieceVertex[remap[v]];
     });
+    // The gathered corners are given back beside the steps that follow: unmapping their 50 MB on a
+    // million triangles takes one thread about 10 ms. (Where no thread can be started, here.)
+    try {
+        std::thread([gathered = std::move(gathered), cornerOf = std::move(cornerOf), local = std::move(local),
+                     pieceOf = std::move(pieceOf)] {
+        }).detach();
+    } catch (const std::system_error&) {
+    }
     if (mesh.Indices.empty())
         mesh.Indices = std::move(remap);  // the corners in turn
     else
