@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-void MapInParallel(void* data, std::size_t size) {
+void MapInParallel(const void* data, std::size_t size, bool forWriting) {
     const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const auto at = reinterpret_cast<std::uintptr_t>(data);
     const std::uintptr_t from = (at + page - 1) / page * page, to = (at + size) / page * page;
@@ -16,7 +16,7 @@ void MapInParallel(void* data, std::size_t size) {
     const std::size_t pages = (to - from) / page;
     ParallelFor(pages, PieceCount(pages, Grain), [&](std::size_t, std::size_t first, std::size_t end) {
         // A refusal leaves the pages to the writes.
-        static_cast<void>(
-            madvise(reinterpret_cast<void*>(from + first * page), (end - first) * page, MADV_POPULATE_WRITE));
+        static_cast<void>(madvise(reinterpret_cast<void*>(from + first * page), (end - first) * page,
+                                  forWriting ? MADV_POPULATE_WRITE : MADV_POPULATE_READ));
     });
 }

@@ -7,9 +7,10 @@
 #include <cstddef>
 #include <vector>
 
-// Maps in the whole pages within size bytes at data (memory of this process, not yet touched), in
-// pieces on all processors. Where the system cannot (a kernel before 5.14), the first writes do.
-void MapInParallel(void* data, std::size_t size);
+// Maps in the whole pages within size bytes at data (memory of this process not yet touched, for
+// writing; or a mapping of a file, for reading), in pieces on all processors. Where the system cannot
+// (a kernel before 5.14), the first accesses do.
+void MapInParallel(const void* data, std::size_t size, bool forWriting = true);
 
 // count values, value-initialized, their memory mapped in on all processors first.
 template <class T>
