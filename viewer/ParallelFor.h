@@ -77,6 +77,23 @@ void GatherByPiece(const std::vector<std::uint8_t>& pieceOf, const std::vector<s
     });
 }
 
+// For a counting sort of items shared out among pieces, counted in ranges: turns counts[range * pieces +
+// piece] (a range's items of a piece) into where they go, one piece's after another and each piece's
+// range by range; returns where each piece's begin, and last where they end.
+inline std::vector<std::size_t> PlaceByPiece(std::vector<std::size_t>& counts, std::size_t ranges, std::size_t pieces) {
+    std::vector<std::size_t> start(pieces + 1, 0);
+    for (std::size_t piece = 0, next = 0; piece < pieces; ++piece) {
+        start[piece] = next;
+        for (std::size_t range = 0; range < ranges; ++range) {
+            const std::size_t n = counts[range * pieces + piece];
+            counts[range * pieces + piece] = next;
+            next += n;
+        }
+        start[piece + 1] = next;
+    }
+    return start;
+}
+
 // The items of each piece (item i of pieceOf[i], 255 for none), each piece's in increasing order, one
 // piece's after another: those of piece p from start[p] to start[p + 1]. A counting sort, in ranges
 // of the items at once, so that each piece's work goes through its own items alone.
@@ -90,16 +107,7 @@ inline std::vector<std::uint32_t> ItemsByPiece(const std::vector<std::uint8_t>& 
         for (std::size_t i = first; i < end; ++i)
             if (pieceOf[i] < pieces) ++counts[pieceOf[i]];
     });
-    start.assign(pieces + 1, 0);
-    for (std::size_t piece = 0, next = 0; piece < pieces; ++piece) {
-        start[piece] = next;
-        for (std::size_t range = 0; range < ranges; ++range) {
-            const std::size_t n = at[range * pieces + piece];
-            at[range * pieces + piece] = next;
-            next += n;
-        }
-        start[piece + 1] = next;
-    }
+    start = PlaceByPiece(at, ranges, pieces);
     std::vector<std::uint32_t> items(start[pieces]);
     ParallelFor(count, ranges, [&](std::size_t range, std::size_t first, std::size_t end) {
         std::size_t* next = &at[range * pieces];

@@ -101,16 +101,7 @@ void WeldSoup(TReadMesh& mesh) {
             ++counts[piece];
         }
     });
-    std::vector<std::size_t> pieceStart(pieces + 1, 0);
-    for (std::size_t piece = 0, at = 0; piece < pieces; ++piece) {
-        pieceStart[piece] = at;
-        for (std::size_t range = 0; range < ranges; ++range) {
-            const std::size_t count = start[range * pieces + piece];
-            start[range * pieces + piece] = at;
-            at += count;
-        }
-    }
-    pieceStart[pieces] = corners;
+    const std::vector<std::size_t> pieceStart = PlaceByPiece(start, ranges, pieces);
     // The gathered corners' positions, and (where the vertices have more than positions) which corners
     // they are.
     auto gathered = std::make_unique_for_overwrite<float[]>(3 * corners);
