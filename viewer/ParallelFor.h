@@ -52,31 +52,6 @@ void ParallelFor(std::size_t count, const Work& work) {
     ParallelFor(count, PieceCount(count), work);
 }
 
-// For items shared out among pieces of the work (item i to pieceOf[i], 255 for none), where each
-// piece went through its items in order and kept a value for each in values[piece]: calls
-// put(i, value) for every item of a piece, in ranges of the items at once. (Pieces that wrote into
-// one array item by item would share its cache lines with each other at every step.)
-template <class T, class Put>
-void GatherByPiece(const std::vector<std::uint8_t>& pieceOf, const std::vector<std::vector<T>>& values,
-                   const Put& put) {
-    const std::size_t count = pieceOf.size(), pieces = values.size(), ranges = PieceCount(count);
-    // Each range's first value in each piece's list.
-    std::vector<std::size_t> cursor((ranges + 1) * pieces, 0);
-    ParallelFor(count, ranges, [&](std::size_t range, std::size_t first, std::size_t end) {
-        std::size_t* counts = &cursor[(range + 1) * pieces];
-        for (std::size_t i = first; i < end; ++i)
-            if (pieceOf[i] < pieces) ++counts[pieceOf[i]];
-    });
-    for (std::size_t range = 1; range <= ranges; ++range)
-        for (std::size_t piece = 0; piece < pieces; ++piece)
-            cursor[range * pieces + piece] += cursor[(range - 1) * pieces + piece];
-    ParallelFor(count, ranges, [&](std::size_t range, std::size_t first, std::size_t end) {
-        std::size_t* at = &cursor[range * pieces];
-        for (std::size_t i = first; i < end; ++i)
-            if (pieceOf[i] < pieces) put(i, values[pieceOf[i]][at[pieceOf[i]]++]);
-    });
-}
-
 // For a counting sort of items shared out among pieces, counted in ranges: turns counts[range * pieces +
 // piece] (a range's items of a piece) into where they go, one piece's after another and each piece's
 // range by range; returns where each piece's begin, and last where they end.
