@@ -112,7 +112,6 @@ std::optional<TModelPart> MakeLightPart(const TPartView& part, int grid) {
     const auto pieceOfKey = [&](std::uint64_t key) {
         return static_cast<std::size_t>((CellTable::Mix(key) >> 40) % pieces);
     };
-    std::vector<std::vector<std::uint32_t>> local(pieces);  // each piece's vertices' cells, within it
     // x, y, z, nx, ny, nz, r, g, b, a, u, v and the count of a cell's vertices
     constexpr int Fields = 13, Count = 12;
     std::vector<std::vector<double>> sums(pieces);
@@ -123,14 +122,19 @@ std::optional<TModelPart> MakeLightPart(const TPartView& part, int grid) {
         for (std::size_t v = first; v < end; ++v)
             pieceOf[v] = static_cast<std::uint8_t>(pieceOfKey(CellOf(&part.Positions[3 * v], grid)));
     });
+    std::vector<std::size_t> start;
+    std::vector<std::uint32_t> items = ItemsByPiece(pieceOf, pieces, start);
+    // Each vertex's cell, within its piece's first; then among all. (Each piece writes its own
+    // vertices' alone.)
+    std::vector<std::uint32_t> cellOf(vertices);
     ParallelFor(pieces, pieces, [&](std::size_t, std::size_t piece, std::size_t) {
         CellTable cells(1024);  // grown as needed: a grid for a light copy has few cells
         std::vector<double>& sum = sums[piece];
-        for (std::size_t v = 0; v < vertices; ++v) {
-            if (pieceOf[v] != piece) continue;
+        for (std::size_t i = start[piece]; i < start[piece + 1]; ++i) {
+            const std::size_t v = items[i];
             const float* p = &part.Positions[3 * v];
             const auto [cell, known] = cells.Insert(CellOf(p, grid), static_cast<std::uint32_t>(cells.Size()));
-            local[piece].push_back(cell);
+            cellOf[v] = cell;
             if (!known) sum.resize(sum.size() + Fields, 0.0);
             double* s = &sum[Fields * std::size_t{cell}];
             for (int i = 0; i < 3; ++i) s[i] += p[i];
@@ -148,12 +152,11 @@ std::optional<TModelPart> MakeLightPart(const TPartView& part, int grid) {
         offset[piece + 1] = offset[piece] + sums[piece].size() / Fields;
     const std::size_t count = offset[pieces];
     if (count >= (1u << 21)) return std::nullopt;  // too many to number a triangle's corners by
-    std::vector<std::uint32_t> cellOf(vertices);
-    GatherByPiece(pieceOf, local, [&](std::size_t v, std::uint32_t cell) {
-        cellOf[v] = static_cast<std::uint32_t>(offset[pieceOf[v]] + cell);
+    ParallelFor(vertices, [&](std::size_t, std::size_t first, std::size_t end) {
+        for (std::size_t v = first; v < end; ++v) cellOf[v] += static_cast<std::uint32_t>(offset[pieceOf[v]]);
     });
     Free(pieceOf);
-    Free(local);
+    Free(items);
 
     TModelPart light;
     light.Primitive = TPrimitive::Triangles;
@@ -201,12 +204,14 @@ std::optional<TModelPart> MakeLightPart(const TPartView& part, int grid) {
             pieceOfTriangle[t] = key == ~std::uint64_t{0} ? 255 : static_cast<std::uint8_t>(pieceOfKey(key));
         }
     });
+    items = ItemsByPiece(pieceOfTriangle, pieces, start);
+    Free(pieceOfTriangle);
     std::vector<std::vector<std::uint32_t>> kept(pieces);
     ParallelFor(pieces, pieces, [&](std::size_t, std::size_t piece, std::size_t) {
         CellTable seen(1024);
         std::uint32_t corners[3];
-        for (std::size_t t = 0; t < triangles; ++t) {
-            if (pieceOfTriangle[t] != piece) continue;
+        for (std::size_t i = start[piece]; i < start[piece + 1]; ++i) {
+            const std::size_t t = items[i];
             if (seen.Insert(keyOf(t, corners), 0).second) continue;
             kept[piece].insert(kept[piece].end(), corners, corners + 3);
         }

@@ -103,20 +103,23 @@ void ForFramingVertices(const TReadScene& scene, std::size_t step, const Take& t
 std::pair<std::array<double, 3>, std::array<double, 3>> BulkBox(const TReadScene& scene, std::size_t vertices,
                                                                    double share) {
     const std::size_t step = std::max<std::size_t>(1, vertices / (1 << 20));
-    std::array<std::vector<float>, 3> values;
-    ForFramingVertices(scene, step, [&](const float* p) {
-        for (int i = 0; i < 3; ++i) values[i].push_back(p[i]);
-    });
     std::array<double, 3> low{}, high{};
-    for (int i = 0; i < 3; ++i) {
-        std::vector<float>& axis = values[i];
+    // The axes at once, each sampling on its own.
+    ParallelFor(3, 3, [&](std::size_t, std::size_t i, std::size_t) {
+        std::vector<float> axis;
+        axis.reserve(vertices / step + 1);
+        ForFramingVertices(scene, step, [&](const float* p) { axis.push_back(p[i]); });
         // At least the one farthest out on each side: a single stray vertex among a few is one.
-        const std::size_t cut = std::max<std::size_t>(1, static_cast<std::size_t>(share * static_cast<double>(axis.size())));
-        std::nth_element(axis.begin(), axis.begin() + static_cast<std::ptrdiff_t>(cut), axis.end());
+        const std::size_t cut =
+            std::max<std::size_t>(1, static_cast<std::size_t>(share * static_cast<double>(axis.size())));
+        const auto at = [&](std::size_t k) { return axis.begin() + static_cast<std::ptrdiff_t>(k); };
+        std::nth_element(axis.begin(), at(cut), axis.end());
         low[i] = axis[cut];
-        std::nth_element(axis.begin(), axis.end() - 1 - static_cast<std::ptrdiff_t>(cut), axis.end());
-        high[i] = axis[axis.size() - 1 - cut];
-    }
+        // The high one lies among those above the low one, which need no second look.
+        const std::size_t top = axis.size() - 1 - cut;
+        std::nth_element(top > cut ? at(cut + 1) : axis.begin(), at(top), axis.end());
+        high[i] = axis[top];
+    });
     return {low, high};
 }
 

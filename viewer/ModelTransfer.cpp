@@ -1,6 +1,8 @@
 #include "ModelTransfer.h"
 
+#include "LargeVector.h"
 #include "LoadError.h"
+#include "ParallelFor.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -8,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -357,6 +360,9 @@ THandedOverModel::THandedOverModel(int fd) : fd_(fcntl(fd, F_DUPFD_CLOEXEC, 0)) 
         throw TLoadError(std::string("cannot take the model over: ") + std::strerror(error));
     }
     data_ = static_cast<char*>(mapped);
+    // The model is read through at once, by the checks here and the copies into the renderer's
+    // buffers: its pages are mapped in on all processors first, not one by one as they are read.
+    MapInParallel(data_, size_, false);
     try {
         Cursor in(data_, size_);
         const Header header = in.Value<Header>();
@@ -415,8 +421,13 @@ THandedOverModel::THandedOverModel(int fd) : fd_(fcntl(fd, F_DUPFD_CLOEXEC, 0)) 
                 indexCount % IndicesPerPrimitive(part.Primitive) != 0 ||
                 (indexCount == 0 && part.Primitive != TPrimitive::Points))
                 throw damaged();
-            for (std::size_t i = 0; i < indexCount; ++i)
-                if (indices[i] >= vertices) throw damaged();
+            std::atomic<bool> beyond{false};
+            ParallelFor(indexCount, [&, indices = indices](std::size_t, std::size_t first, std::size_t end) {
+                bool found = false;
+                for (std::size_t i = first; i < end; ++i) found |= indices[i] >= vertices;
+                if (found) beyond = true;
+            });
+            if (beyond) throw damaged();
             // A skin weighs every vertex; a light part follows the motion of the part it stands in for.
             if (!motions_.empty() && ((motions_.back().Skinned() &&
                                        motions_.back().Weights.size() != TPartMotion::JointsPerVertex * vertices) ||

@@ -6,8 +6,7 @@
 #include "ReadMesh.h"
 
 // Welds mesh's vertices in place: one for each distinct position with the same attributes (normal,
-// colour, texture coordinates, joints and their weights, where the mesh has them; 0 and -0 alike), in the order they first
-// appear among the corners that hash alike; the indices point at them (a soup without indices has
-// its corners in turn, three a triangle). A position that is not finite
-// is never joined with another.
+// colour, texture coordinates, joints and their weights, where the mesh has them; 0 and -0 alike), in
+// the order their first corners come; the indices point at them (a soup without indices has its
+// corners in turn, three a triangle). A position that is not finite is never joined with another.
 void WeldSoup(TReadMesh& mesh);

@@ -1,5 +1,6 @@
 #include "StlReader.h"
 
+#include "LargeVector.h"
 #include "LoadError.h"
 #include "ParallelFor.h"
 #include "TextScanner.h"
@@ -30,7 +31,7 @@ TReadScene ReadBinary(const TMappedFile& file) {
     const std::size_t triangles = TriangleCount(file);
     TReadMesh mesh;
     mesh.Soup = true;
-    mesh.Positions.resize(9 * triangles);
+    mesh.Positions = LargeVector<float>(9 * triangles);
     const char* records = file.Data() + HeaderSize;
     ParallelFor(triangles, [&](std::size_t, std::size_t first, std::size_t end) {
         for (std::size_t t = first; t < end; ++t) {

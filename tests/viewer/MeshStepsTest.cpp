@@ -10,7 +10,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -141,6 +143,43 @@ TEST(SoupWeldingTest, CornersAtTheSamePlaceBecomeOneVertex) {
     WeldSoup(coloured);
     EXPECT_EQ(coloured.VertexCount(), 4u);
     EXPECT_EQ(coloured.Colours.size(), 16u);
+}
+
+// A large soup is welded in pieces on all processors: the same vertices as one pass through its corners
+// would make, numbered in the order their first corners come, with or without a colour per corner.
+TEST(SoupWeldingTest, ALargeSoupWeldsAsOnePassWould) {
+    const TReadMesh sheet = Sheet(200);  // 80,000 triangles, 240,000 corners
+    for (const bool coloured : {false, true}) {
+        SCOPED_TRACE(coloured ? "coloured" : "positions only");
+        TReadMesh soup;
+        soup.Soup = true;
+        for (std::uint32_t index : sheet.Indices) {
+            soup.Positions.insert(soup.Positions.end(), &sheet.Positions[3 * index], &sheet.Positions[3 * index + 3]);
+            // Two colours on either side of a line through the sheet: the vertices on it are split.
+            if (coloured)
+                soup.Colours.insert(soup.Colours.end(), {0, 0, 0, static_cast<std::uint8_t>(index % 201 < 100)});
+        }
+        soup.Positions[7] = std::numeric_limits<float>::quiet_NaN();  // a corner of its own
+        TReadMesh welded = soup;
+        WeldSoup(welded);
+        ASSERT_EQ(welded.Indices.size(), soup.VertexCount());
+        std::map<std::vector<std::uint32_t>, std::uint32_t> seen;
+        std::uint32_t vertices = 0;
+        for (std::size_t c = 0; c < soup.VertexCount(); ++c) {
+            std::vector<std::uint32_t> key(3);
+            std::memcpy(key.data(), &soup.Positions[3 * c], 12);
+            if (coloured) key.push_back(soup.Colours[4 * c + 3]);
+            if (c == 2) key.push_back(~0u);  // the not-a-number corner, its own
+            const auto [at, added] = seen.emplace(key, vertices);
+            vertices += added;
+            ASSERT_EQ(welded.Indices[c], at->second) << "corner " << c;
+            if (added && c != 2) {
+                ASSERT_EQ(Vec(welded.Positions, at->second), Vec(soup.Positions, c));
+            }
+        }
+        EXPECT_EQ(welded.VertexCount(), vertices);
+        EXPECT_EQ(welded.Colours.size(), coloured ? 4 * vertices : 0);
+    }
 }
 
 TEST(LightMeshTest, ALargeMeshGetsALightCopyOfTheSameShape) {
