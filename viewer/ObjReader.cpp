@@ -44,6 +44,14 @@ struct RangeCounts {
     throw TLoadError("is damaged: line " + std::to_string(line) + ": " + why);
 }
 
+// The start of a word in quotes, for a message.
+std::string Quoted(std::string_view word) {
+    std::string quoted = "'";
+    quoted.append(word.substr(0, 40));
+    quoted += '\'';
+    return quoted;
+}
+
 // The words after a line's keyword.
 std::size_t WordCount(TTextScanner in) {
     std::size_t count = 0;
@@ -110,11 +118,11 @@ Corner ParseCorner(std::string_view word, std::size_t line, std::size_t vertices
     std::int64_t v, t = -1, n = -1;
     if (!Index(parts[0], vertices, v) || v < 0 || (count > 1 && !Index(parts[1], texCoords, t)) ||
         (count > 2 && !Index(parts[2], normals, n)))
-        Damaged(line, "'" + std::string(word.substr(0, 40)) + "' is not a vertex index");
+        Damaged(line, Quoted(word) + " is not a vertex index");
     if (v >= static_cast<std::int64_t>(vertices) || t >= static_cast<std::int64_t>(texCoords) ||
         n >= static_cast<std::int64_t>(normals) || (count > 1 && !parts[1].empty() && t < 0) ||
         (count > 2 && !parts[2].empty() && n < 0))
-        Damaged(line, "index out of range ('" + std::string(word.substr(0, 40)) + "' of " + std::to_string(vertices) +
+        Damaged(line, std::string("index out of range (") + Quoted(word) + " of " + std::to_string(vertices) +
                           " vertices so far)");
     return {static_cast<std::uint32_t>(v), t < 0 ? None : static_cast<std::uint32_t>(t),
             n < 0 ? None : static_cast<std::uint32_t>(n)};
