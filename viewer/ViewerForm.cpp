@@ -105,8 +105,6 @@ void TViewerForm::SetModel(TModel& model, const std::string& path, bool keepView
     caption_ = ModelCaption(path, model) + suffix;
     ShowCaption();
     if (!keepView) FrameModel();
-    // Its first frame may be drawn from the light copies, the whole model right after it.
-    firstFrame_ = true;
 }
 
 void TViewerForm::ShowNoModel(const std::string& path, const std::string& why) {

@@ -106,7 +106,6 @@ private:
     bool picture_ = false;                 // RenderPicture's frame is drawing
     std::optional<kadrix::TKadrixView> lastView_;  // the last frame's view
     bool lastLight_ = false;               // whether the last frame was drawn from the light copies
-    bool firstFrame_ = false;              // whether the next frame is a new model's first
     forms::TTimer* restTimer_ = nullptr;   // draws the whole model once the view has come to rest
     TBox box_{{-1, -1, -1}, {1, 1, 1}};  // the model's, in the unit sphere, before it is turned up
     TBox whole_{{-1, -1, -1}, {1, 1, 1}};  // of every vertex, stray ones too
