@@ -344,11 +344,17 @@ void TMeshRenderer::Draw(bool light, bool plain) const {
                     }
             }
             const TCull cull = FacesToCull(part.Surface, placed, projection);
+            // Points are drawn single-sampled: Mesa's software renderer takes about a hundred bytes more
+            // a point for them multisampled (a picture of 2.5 million points: 396 MB and 1.1 s, against
+            // 176 MB and 0.75 s so), and a square point gains little from smoothed edges.
+            const bool points = part.Primitive == TPrimitive::Points;
+            if (points) glDisable(GL_MULTISAMPLE);
             // Of a closed translucent surface, the far side first, then the near one over it.
             if (translucent && cull != TCull::None)
                 DrawPart(part, cull == TCull::Back ? TCull::Front : TCull::Back, std::max<std::size_t>(every, 1),
                          plain);
             DrawPart(part, cull, std::max<std::size_t>(every, 1), plain);
+            if (points) glEnable(GL_MULTISAMPLE);
             if (transformed) {
                 glDisable(GL_NORMALIZE);
                 glPopMatrix();
