@@ -305,6 +305,7 @@ void TMeshRenderer::Draw(bool light, bool plain) const {
     glGetDoublev(GL_MODELVIEW_MATRIX, modelview.data());
     glGetDoublev(GL_PROJECTION_MATRIX, projection.data());
     glPointSize(PointSize);
+    const bool multisampled = glIsEnabled(GL_MULTISAMPLE);
     // The opaque parts, then the translucent ones over them.
     for (int pass = 0; pass < 2; ++pass) {
         const bool translucent = pass == 1;
@@ -354,7 +355,7 @@ void TMeshRenderer::Draw(bool light, bool plain) const {
                 DrawPart(part, cull == TCull::Back ? TCull::Front : TCull::Back, std::max<std::size_t>(every, 1),
                          plain);
             DrawPart(part, cull, std::max<std::size_t>(every, 1), plain);
-            if (points) glEnable(GL_MULTISAMPLE);
+            if (points && multisampled) glEnable(GL_MULTISAMPLE);
             if (transformed) {
                 glDisable(GL_NORMALIZE);
                 glPopMatrix();
