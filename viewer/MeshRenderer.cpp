@@ -150,6 +150,7 @@ void TMeshRenderer::Upload(TModel& model) {
     LoadBufferFunctions();
     blendFuncSeparate_ = nullptr;
     if (HasGLVersion(1, 4)) FindGLFunction(blendFuncSeparate_, "glBlendFuncSeparate", "");
+    multisampleSwitch_ = HasGLVersion(1, 3) || HasGLExtension("GL_ARB_multisample");
     // The images first: whether a part is translucent depends on its image.
     if (model.HandedOver) {
         THandedOverModel& handed = *model.HandedOver;
@@ -305,7 +306,13 @@ void TMeshRenderer::Draw(bool light, bool plain) const {
     glGetDoublev(GL_MODELVIEW_MATRIX, modelview.data());
     glGetDoublev(GL_PROJECTION_MATRIX, projection.data());
     glPointSize(PointSize);
-    const bool multisampled = glIsEnabled(GL_MULTISAMPLE);
+    // Light copies, which stand only while the view moves, and points are drawn single-sampled: on
+    // Mesa's software renderer, multisampling took twice the CPU of a drag's frames of a 10M-triangle
+    // model's light copy, and for points about a hundred bytes more a point (a picture of 2.5 million
+    // points: 396 MB and 1.1 s, against 176 MB and 0.75 s without); a square point gains little from
+    // smoothed edges.
+    const bool multisampled = multisampleSwitch_ && glIsEnabled(GL_MULTISAMPLE);
+    if (multisampled && light) glDisable(GL_MULTISAMPLE);
     // The opaque parts, then the translucent ones over them.
     for (int pass = 0; pass < 2; ++pass) {
         const bool translucent = pass == 1;
@@ -345,17 +352,14 @@ void TMeshRenderer::Draw(bool light, bool plain) const {
                     }
             }
             const TCull cull = FacesToCull(part.Surface, placed, projection);
-            // Points are drawn single-sampled: Mesa's software renderer takes about a hundred bytes more
-            // a point for them multisampled (a picture of 2.5 million points: 396 MB and 1.1 s, against
-            // 176 MB and 0.75 s so), and a square point gains little from smoothed edges.
-            const bool points = part.Primitive == TPrimitive::Points;
-            if (points) glDisable(GL_MULTISAMPLE);
+            const bool switchOff = multisampled && !light && part.Primitive == TPrimitive::Points;
+            if (switchOff) glDisable(GL_MULTISAMPLE);
             // Of a closed translucent surface, the far side first, then the near one over it.
             if (translucent && cull != TCull::None)
                 DrawPart(part, cull == TCull::Back ? TCull::Front : TCull::Back, std::max<std::size_t>(every, 1),
                          plain);
             DrawPart(part, cull, std::max<std::size_t>(every, 1), plain);
-            if (points && multisampled) glEnable(GL_MULTISAMPLE);
+            if (switchOff) glEnable(GL_MULTISAMPLE);
             if (transformed) {
                 glDisable(GL_NORMALIZE);
                 glPopMatrix();
@@ -366,5 +370,6 @@ void TMeshRenderer::Draw(bool light, bool plain) const {
             glDisable(GL_BLEND);
         }
     }
+    if (multisampled && light) glEnable(GL_MULTISAMPLE);
     glPointSize(1);
 }

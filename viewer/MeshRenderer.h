@@ -33,7 +33,8 @@ public:
     // Draws every part: triangles lit, points and lines in their colours unlit; with light, the
     // light copies where there are any; plain, in their colours alone, without images or blending
     // (for lines drawn over the surfaces). Leaves the lighting, the arrays, the buffer bindings,
-    // texturing, blending and face culling as it found them (lighting on, the others off).
+    // texturing, blending, face culling and multisampling as it found them (lighting on, the others
+    // off).
     void Draw(bool light = false, bool plain = false) const;
     // Whether Draw(true) draws less than Draw(false).
     bool HasLightCopies() const;
@@ -99,6 +100,7 @@ private:
 
     BufferFunctions buffers_;
     void (*blendFuncSeparate_)(GLenum, GLenum, GLenum, GLenum) = nullptr;
+    bool multisampleSwitch_ = false;  // whether GL_MULTISAMPLE can be turned off and on
     TModelTextures textures_;
     std::vector<Part> parts_;  // the model's own, then the light copies
     std::size_t ownParts_ = 0;

@@ -262,9 +262,6 @@ void TViewerForm::DrawScene() {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1, 1);
     }
-    // A light copy's frames, which stand only while the view moves, are drawn single-sampled: on Mesa's
-    // software renderer that halves their CPU (on a 10M-triangle model's drag, 53 ms a frame, not 114).
-    if (lastLight_) glDisable(GL_MULTISAMPLE);
     renderer_.Draw(lastLight_);
     if (edges) {
         glDisable(GL_POLYGON_OFFSET_FILL);
@@ -284,7 +281,6 @@ void TViewerForm::DrawScene() {
     }
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     if (display_.Axes) DrawFileAxes();
-    if (lastLight_) glEnable(GL_MULTISAMPLE);
 }
 
 void TViewerForm::DrawGrid() const {
