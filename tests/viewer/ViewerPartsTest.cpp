@@ -69,6 +69,11 @@ private:
     std::string directory_, path_;
 };
 
+// The memory file fd holding model alone, from its start: false where it cannot be written.
+bool Rewrite(int fd, const TModel& model) {
+    return ftruncate(fd, 0) == 0 && lseek(fd, 0, SEEK_SET) == 0 && WriteModel(fd, model);
+}
+
 }  // namespace
 
 TEST(ViewerOptionsTest, OptionsAndTheirMistakes) {
@@ -415,9 +420,7 @@ TEST(ModelTransferTest, AModelComesBackWholeAndADamagedOneIsRefused) {
     lseek(fd, 0, SEEK_SET);
     EXPECT_THROW(ReadModel(fd), TLoadError);
     model.Parts[0].Indices = {0, 1, 3};
-    ASSERT_EQ(ftruncate(fd, 0), 0);
-    lseek(fd, 0, SEEK_SET);
-    ASSERT_TRUE(WriteModel(fd, model));
+    ASSERT_TRUE(Rewrite(fd, model));
     lseek(fd, 0, SEEK_SET);
     EXPECT_THROW(ReadModel(fd), TLoadError);
     close(fd);
@@ -447,9 +450,7 @@ TEST(ModelTransferTest, PointsInTurnAnEmbeddedImageAndALightPartComeBack) {
     // A light part must stand in for a part before it.
     model.Parts = {light, points};
     model.Parts[0].LightFor = 1;
-    ASSERT_EQ(ftruncate(fd, 0), 0);
-    lseek(fd, 0, SEEK_SET);
-    ASSERT_TRUE(WriteModel(fd, model));
+    ASSERT_TRUE(Rewrite(fd, model));
     EXPECT_THROW(ReadModel(fd), TLoadError);
     close(fd);
 }
@@ -487,9 +488,7 @@ TEST(ModelTransferTest, ImagesTheirTexturingAndTheWarningsComeBack) {
                                std::function<void(TModel&)>([](TModel& m) { m.Images[0].Height = 2; })}) {
         TModel damaged = model;
         damage(damaged);
-        ASSERT_EQ(ftruncate(fd, 0), 0);
-        lseek(fd, 0, SEEK_SET);
-        ASSERT_TRUE(WriteModel(fd, damaged));
+        ASSERT_TRUE(Rewrite(fd, damaged));
         EXPECT_THROW(ReadModel(fd), TLoadError);
     }
     close(fd);
@@ -542,9 +541,7 @@ TEST(ModelTransferTest, AnAnimatedModelComesBackWithItsNodesClipsAndMotions) {
     // A model without animations has none.
     model.Animation.reset();
     for (TModelPart& part : model.Parts) part.Motion = {};
-    ASSERT_EQ(ftruncate(fd, 0), 0);
-    lseek(fd, 0, SEEK_SET);
-    ASSERT_TRUE(WriteModel(fd, model));
+    ASSERT_TRUE(Rewrite(fd, model));
     EXPECT_FALSE(ReadModel(fd).Animation);
 
     const double nan = std::nan("");
@@ -580,17 +577,13 @@ TEST(ModelTransferTest, AnAnimatedModelComesBackWithItsNodesClipsAndMotions) {
         auto changed = std::make_shared<TModelAnimation>(*animation);
         c.Damage(damaged, *changed);
         damaged.Animation = changed;
-        ASSERT_EQ(ftruncate(fd, 0), 0);
-        lseek(fd, 0, SEEK_SET);
-        ASSERT_TRUE(WriteModel(fd, damaged));
+        ASSERT_TRUE(Rewrite(fd, damaged));
         EXPECT_THROW(ReadModel(fd), TLoadError);
     }
     // A count of clips beyond the bytes that follow.
     model.Animation = animation;
     model.Parts = {rigid};
-    ASSERT_EQ(ftruncate(fd, 0), 0);
-    lseek(fd, 0, SEEK_SET);
-    ASSERT_TRUE(WriteModel(fd, model));
+    ASSERT_TRUE(Rewrite(fd, model));
     // The count is followed by the first clip's name, "Walk", as an array of 4.
     const off_t size = lseek(fd, 0, SEEK_END);
     std::string bytes(static_cast<std::size_t>(size), '\0');
