@@ -150,6 +150,7 @@ void TMeshRenderer::Upload(TModel& model) {
     LoadBufferFunctions();
     blendFuncSeparate_ = nullptr;
     if (HasGLVersion(1, 4)) FindGLFunction(blendFuncSeparate_, "glBlendFuncSeparate", "");
+    separateSpecular_ = HasGLVersion(1, 2);
     multisampleSwitch_ = HasGLVersion(1, 3) || HasGLExtension("GL_ARB_multisample");
     // The images first: whether a part is translucent depends on its image.
     if (model.HandedOver) {
@@ -253,7 +254,7 @@ void TMeshRenderer::DrawPart(const Part& part, TCull cull, std::size_t every, bo
         glEnable(GL_TEXTURE_2D);
         textures_.Bind(part.Texturing);
         // The highlight added after the image, so that a dark image still shines.
-        if (HasGLVersion(1, 2)) glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
+        if (separateSpecular_) glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
         if (part.Texturing.Alpha == TAlphaMode::Mask) {
             glEnable(GL_ALPHA_TEST);
             glAlphaFunc(GL_GEQUAL, part.Texturing.AlphaCutoff);
@@ -287,7 +288,7 @@ void TMeshRenderer::DrawPart(const Part& part, TCull cull, std::size_t every, bo
     if (part.Primitive == TPrimitive::Lines) glLineWidth(1);
     if (textured) {
         glDisable(GL_ALPHA_TEST);
-        if (HasGLVersion(1, 2)) glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SINGLE_COLOR);
+        if (separateSpecular_) glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SINGLE_COLOR);
         glDisable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, 0);
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);

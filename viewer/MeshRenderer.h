@@ -100,6 +100,7 @@ private:
 
     BufferFunctions buffers_;
     void (*blendFuncSeparate_)(GLenum, GLenum, GLenum, GLenum) = nullptr;
+    bool separateSpecular_ = false;   // whether the highlight can be added after the image (OpenGL 1.2)
     bool multisampleSwitch_ = false;  // whether GL_MULTISAMPLE can be turned off and on
     TModelTextures textures_;
     std::vector<Part> parts_;  // the model's own, then the light copies
