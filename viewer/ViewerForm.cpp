@@ -149,6 +149,10 @@ void TViewerForm::DriveAnimation() {
 void TViewerForm::ToggleAnimation() {
     if (player_.Clips() == 0) return;
     player_.Toggle(TAnimationPlayer::TClock::now());
+    ShowPlayerChange();
+}
+
+void TViewerForm::ShowPlayerChange() {
     DriveAnimation();
     PoseAnimation();
     ShowCaption();
@@ -398,10 +402,7 @@ void TViewerForm::WndProc(forms::TMessage& Message) {
         case 'N':
             if (player_.Clips() > 1) {
                 player_.Next(TAnimationPlayer::TClock::now());
-                DriveAnimation();
-                PoseAnimation();
-                ShowCaption();
-                RenderFrame();
+                ShowPlayerChange();
             }
             break;
         default: break;

@@ -97,6 +97,8 @@ private:
     void ShowCaption();
     // Starts the timer that draws the animation while it plays (and moves), or stops it.
     void DriveAnimation();
+    // After the player was started, paused or moved on: the timer, the pose, the caption and a frame.
+    void ShowPlayerChange();
 
     TMeshRenderer renderer_;
     TDisplay display_;
