@@ -85,6 +85,8 @@ int WritePicture(const TViewerOptions& options, TModelReaderProcess& reader) {
     TViewerForm* form = nullptr;
     try {
         windowSystem.emplace();
+        // The picture is drawn off screen, with samples of its own: the window, never shown, needs none.
+        TViewerForm::WindowSamples = 0;
         forms::Application->Initialize();
         SetFatalSignalActivity("setting up OpenGL");
         forms::Application->CreateForm(form);

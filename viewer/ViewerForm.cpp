@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -33,13 +34,23 @@ constexpr int PictureSamples = 4;
 // How often a playing animation is drawn, at most.
 constexpr unsigned AnimationMilliseconds = 10;
 
+// The description that asks for samples a pixel (none for 0 or 1): set before the view form chooses its
+// window's format, not after, which would make its window and context twice. Valid until the next call.
+const forms::EmbeddedFormDescription* Multisampled(int samples) {
+    if (samples <= 1) return nullptr;
+    static std::string text;
+    static forms::EmbeddedFormDescription description{"kadrix-view", nullptr};
+    text = "object ViewerForm: TKadrix\n  Multisampling = " + std::to_string(samples) + "\nend\n";
+    description.Text = text.c_str();
+    return &description;
+}
+
 }  // namespace
 
 int TViewerForm::WindowSamples = 4;
 
-TViewerForm::TViewerForm(forms::TComponent* Owner) : TKadrix(Owner) {
-    // First, as it may give the window a new context: the edges smoothed where the display can.
-    SetMultisampling(WindowSamples);
+TViewerForm::TViewerForm(forms::TComponent* Owner)
+    : TKadrix(Owner, Multisampled(WindowSamples), &TKadrix::Class()) {
     ShowAxes = false;
     // Drags are lengths of the hand's movement, and the window is as large on a screen of any
     // resolution: 870x500 pixels at 96 dots per inch.
