@@ -17,8 +17,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 namespace kadrix::testing {
@@ -43,9 +45,16 @@ TEST(ViewerDesktopTest, F11AndTheOptionFillTheScreenAndBringTheSizeBack) {
     ASSERT_TRUE(clientIs(screen.width, screen.height)) << probe.Describe(window);
     const auto states = probe.States(window);
     EXPECT_NE(std::find(states.begin(), states.end(), "_NET_WM_STATE_FULLSCREEN"), states.end());
-    // The model framed in the middle of the screen.
-    ASSERT_TRUE(WaitUntil([&] { return CaptureWindow(probe, window).BoundingBox(IsModel).has_value(); }, 10s));
-    const auto box = CaptureWindow(probe, window).BoundingBox(IsModel);
+    // The model framed in the middle of the screen, once a frame at the screen's size has replaced any
+    // drawn before the window filled it (slow to come under the sanitizers).
+    std::optional<Rect> box;
+    WaitUntil(
+        [&] {
+            box = CaptureWindow(probe, window).BoundingBox(IsModel);
+            return box && std::abs(box->x + box->width / 2.0 - screen.width / 2.0) <= screen.width * 0.08;
+        },
+        10s);
+    ASSERT_TRUE(box.has_value());
     EXPECT_NEAR(box->x + box->width / 2.0, screen.width / 2.0, screen.width * 0.08);
 
     input.Focus(window);
