@@ -4,7 +4,6 @@
 #pragma once
 
 #include "MappedFile.h"
-#include "ModelLoader.h"
 #include "ReadMesh.h"
 
 // Whether the file is a binary STL file (its size is that of its triangle count's records) or

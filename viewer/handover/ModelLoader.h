@@ -3,13 +3,9 @@
 
 #include "LoadError.h"
 #include "Model.h"
+#include "ReadMesh.h"
 
-#include <functional>
 #include <string>
-
-// Called while a file is read with the share of it done so far, 0 to 1 (or -1 while that is not
-// known).
-using TProgress = std::function<void(float done)>;
 
 // Checks what can be told before reading: that path names a readable, non-empty regular file.
 // Throws TLoadError.

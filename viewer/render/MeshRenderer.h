@@ -95,7 +95,7 @@ private:
     void LoadBufferFunctions();
     void Release();
     // Copies the part in; where it is handed over, its pages are given back as they are copied.
-    void UploadPart(const TPartView& source, THandedOverModel* handed);
+    void UploadPart(const TPartView& source, TModelStorage* storage);
     void DrawPart(const Part& part, TCull cull, std::size_t every, bool plain) const;
 
     BufferFunctions buffers_;

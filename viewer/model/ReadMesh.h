@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,10 @@ struct TReadScene {
     // The nodes and clips that move the meshes' joints, or none.
     std::shared_ptr<TModelAnimation> Animation;
 };
+
+// Called while a file is read with the share of it done so far, 0 to 1 (or -1 while that is not
+// known).
+using TProgress = std::function<void(float done)>;
 
 // Gives a vector's memory back (assigning {} would only empty it).
 template <class T>

@@ -2,7 +2,6 @@
 
 #include "AnimationPose.h"
 #include "GLCapabilities.h"
-#include "ModelTransfer.h"
 #include "Skinning.h"
 
 #include <algorithm>
@@ -62,7 +61,7 @@ void TMeshRenderer::Release() {
     moving_.clear();
 }
 
-void TMeshRenderer::UploadPart(const TPartView& source, THandedOverModel* handed) {
+void TMeshRenderer::UploadPart(const TPartView& source, TModelStorage* storage) {
     Part part{};
     part.Primitive = source.Primitive;
     part.Surface = source.Surface;
@@ -118,7 +117,7 @@ void TMeshRenderer::UploadPart(const TPartView& source, THandedOverModel* handed
                 const char* bytes = static_cast<const char*>(data) + done;
                 buffers_.BufferSubData(target, static_cast<std::ptrdiff_t>(at + done), static_cast<std::ptrdiff_t>(now),
                                        bytes);
-                if (handed) handed->Release(bytes, now);
+                if (storage) storage->Release(bytes, now);
             }
         };
         buffers_.BindBuffer(ArrayBuffer, part.Vertices);
@@ -153,9 +152,9 @@ void TMeshRenderer::Upload(TModel& model) {
     separateSpecular_ = HasGLVersion(1, 2);
     multisampleSwitch_ = HasGLVersion(1, 3) || HasGLExtension("GL_ARB_multisample");
     // The images first: whether a part is translucent depends on its image.
-    if (model.HandedOver) {
-        THandedOverModel& handed = *model.HandedOver;
-        textures_.Upload(handed.Images(), [&](std::size_t image) { handed.ReleaseImage(image); });
+    if (model.Storage) {
+        TModelStorage& storage = *model.Storage;
+        textures_.Upload(storage.Images(), [&](std::size_t image) { storage.ReleaseImage(image); });
     } else {
         std::vector<TImageView> images;
         for (const TImage& image : model.Images) images.push_back(ViewOf(image));
@@ -164,12 +163,12 @@ void TMeshRenderer::Upload(TModel& model) {
     }
     // The model's own parts come before the light copies, whose numbers count those alone.
     for (int pass = 0; pass < 2; ++pass) {
-        if (model.HandedOver) {
-            THandedOverModel& handed = *model.HandedOver;
-            for (std::size_t p = 0; p < handed.Parts().size(); ++p) {
-                if ((handed.Parts()[p].LightFor >= 0) != (pass == 1)) continue;
-                UploadPart(handed.Parts()[p], &handed);
-                handed.Release(p);
+        if (model.Storage) {
+            TModelStorage& storage = *model.Storage;
+            for (std::size_t p = 0; p < storage.Parts().size(); ++p) {
+                if ((storage.Parts()[p].LightFor >= 0) != (pass == 1)) continue;
+                UploadPart(storage.Parts()[p], &storage);
+                storage.Release(p);
             }
         } else {
             for (TModelPart& source : model.Parts) {
@@ -181,7 +180,7 @@ void TMeshRenderer::Upload(TModel& model) {
         if (pass == 0) ownParts_ = parts_.size();
     }
     model.Parts.clear();
-    model.HandedOver.reset();
+    model.Storage.reset();
 }
 
 void TMeshRenderer::Pose(const std::vector<TAffine>& globals) {

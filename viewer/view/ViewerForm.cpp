@@ -2,7 +2,6 @@
 
 #include "AnimationPose.h"
 #include "Caption.h"
-#include "Formats.h"
 #include "Keyframes.h"
 #include "OffscreenTarget.h"
 #include "PrintableText.h"
@@ -375,7 +374,7 @@ void TViewerForm::ShowAbout() {
                              "Enter maximises the window, F11 fills the screen with it,\n"
                              "F1 shows this box, Esc quits.\n\n"
                              "Formats:\n" +
-                             WrappedExtensions(60) + "\n\nOpenGL " +
+                             Formats + "\n\nOpenGL " +
                              (version != nullptr ? reinterpret_cast<const char*>(version) : "(no context)");
     winsys::CurrentOrConnect().MessageBoxA(Handle(), text.c_str(), "About kadrix-view", winsys::MB_ICONINFORMATION);
 }

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "MappedFile.h"
-#include "ModelLoader.h"
 #include "ReadMesh.h"
 
 #include <string>

@@ -69,7 +69,7 @@ bool WriteModel(int fd, const TModel& model);
 // own to): the counts, and a view of each part in place. Throws TLoadError where the bytes are short
 // or do not describe a sound model (an index beyond its part's vertices, a joint of no node, keys out
 // of order or not finite).
-class THandedOverModel {
+class THandedOverModel final : public TModelStorage {
 public:
     explicit THandedOverModel(int fd);
     ~THandedOverModel();
@@ -79,15 +79,13 @@ public:
     // The counts, sphere, box, warnings and animation; no parts. The parts' motions are copied out
     // (the views point at them): they are read every frame.
     const TModel& Counts() const { return counts_; }
-    const std::vector<TPartView>& Parts() const { return parts_; }
+    const std::vector<TPartView>& Parts() const override { return parts_; }
     const std::vector<TMaterial>& Materials() const { return materials_; }  // of each part
-    const std::vector<TImageView>& Images() const { return images_; }
-    // Gives the memory of an image's pixels back: its view is gone.
-    void ReleaseImage(std::size_t image);
-    // Gives the memory of a part's arrays and motion back (the descriptor's pages too): its view is gone.
-    void Release(std::size_t part);
-    // The same for the whole pages within size bytes at data, which lie in a part's arrays.
-    void Release(const void* data, std::size_t size);
+    const std::vector<TImageView>& Images() const override { return images_; }
+    // The descriptor's pages are given back too.
+    void ReleaseImage(std::size_t image) override;
+    void Release(std::size_t part) override;
+    void Release(const void* data, std::size_t size) override;
 
 private:
     int fd_;

@@ -1,7 +1,6 @@
 // Reading a model file through assimp, for the formats the viewer has no reader of its own for.
 #pragma once
 
-#include "ModelLoader.h"
 #include "ReadMesh.h"
 
 #include <optional>

@@ -133,15 +133,29 @@ inline TImageView ViewOf(const TImage& image) {
     return {image.Width, image.Height, image.Channels, image.Translucent, image.Pixels.data()};
 }
 
-class THandedOverModel;
+// A model's parts and images wherever their arrays live, for the renderer and the checks to read in
+// place; each can be given back once it has been copied out.
+class TModelStorage {
+public:
+    virtual ~TModelStorage() = default;
+    virtual const std::vector<TPartView>& Parts() const = 0;
+    virtual const std::vector<TImageView>& Images() const = 0;
+    // Gives the memory of an image's pixels back: its view is gone.
+    virtual void ReleaseImage(std::size_t image) = 0;
+    // Gives the memory of a part's arrays and motion back: its view is gone.
+    virtual void Release(std::size_t part) = 0;
+    // The same for the whole pages within size bytes at data, which lie in a part's arrays, where the
+    // storage can give back a piece of an array.
+    virtual void Release(const void* data, std::size_t size) = 0;
+};
 
 struct TModel {
     std::vector<TModelPart> Parts;
     std::vector<TImage> Images;  // that the parts' texturing names
     // What the viewer is to say about the model it shows (an image left out), a line each.
     std::vector<std::string> Warnings;
-    // Or the parts as the reader's process handed them over, mapped (see ModelTransfer.h).
-    std::shared_ptr<THandedOverModel> HandedOver;
+    // Or the parts wherever else they are held (as the reader's process handed them over, mapped).
+    std::shared_ptr<TModelStorage> Storage;
     // The nodes and clips that move its parts' joints, or none for a model without animations.
     std::shared_ptr<const TModelAnimation> Animation;
     std::size_t Vertices = 0;  // drawn vertices of all parts

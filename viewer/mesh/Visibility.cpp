@@ -1,7 +1,5 @@
 #include "Visibility.h"
 
-#include "ModelTransfer.h"
-
 #include <cmath>
 
 namespace {
@@ -50,8 +48,8 @@ std::string Counted(std::size_t count, const char* one, const char* many) {
 
 std::string WhyNothingShows(const TModel& model) {
     std::vector<TPartView> parts;
-    if (model.HandedOver) {
-        parts = model.HandedOver->Parts();
+    if (model.Storage) {
+        parts = model.Storage->Parts();
     } else {
         for (const TModelPart& part : model.Parts) parts.push_back(ViewOf(part));
     }

@@ -41,6 +41,7 @@ int Refuse(const std::string& file, const std::string& cause) {
 
 // How the model is to look, as the options say.
 void Present(TViewerForm& form, const TViewerOptions& options) {
+    form.Formats = WrappedExtensions(60);
     form.SetUpAxis(options.Up);
     form.SetAnimationStart(options.Animation, options.Time);
     if (options.Background) form.SetKolorTla(*options.Background);

@@ -27,6 +27,3 @@ private:
     std::size_t size_ = 0;
     bool owned_ = true;
 };
-
-// Thrown by a reader of our own for a file it leaves to assimp (a part of its format it does not read).
-struct TLeaveToAssimp {};

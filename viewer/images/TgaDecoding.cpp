@@ -1,6 +1,6 @@
 #include "TgaDecoding.h"
 
-#include "ImageDecoding.h"
+#include "ImageLimits.h"
 
 #include <array>
 #include <cstring>

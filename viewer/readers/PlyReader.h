@@ -5,8 +5,8 @@
 // faces of one size are read in pieces on all processors.
 #pragma once
 
+#include "LeaveToAssimp.h"
 #include "MappedFile.h"
-#include "ModelLoader.h"
 #include "ReadMesh.h"
 
 // Whether the file begins as a PLY file does.

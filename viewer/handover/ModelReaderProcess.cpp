@@ -225,6 +225,6 @@ TModel TModelReaderProcess::Wait() {
     close(transfer_);
     transfer_ = -1;
     TModel model = handed->Counts();
-    model.HandedOver = std::move(handed);
+    model.Storage = std::move(handed);
     return model;
 }

@@ -1,6 +1,7 @@
 #include "AssimpReader.h"
 
 #include "AssimpAnimation.h"
+#include "LoadError.h"
 #include "ImageDecoding.h"
 #include "UvTransform.h"
 
