@@ -1,8 +1,9 @@
-// The viewer program run by a test, and the pictures and scratch files its tests share.
+// The viewer program run by a test, and the pictures its tests share.
 #pragma once
 
 #include "ChildProcess.h"
 #include "Image.h"
+#include "ScratchDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -41,20 +42,5 @@ inline ViewerResult RunViewer(const std::vector<std::string>& arguments, const s
     result.Stderr = viewer.Stderr();
     return result;
 }
-
-// A directory of the test's own, removed with what is in it.
-class ScratchDirectory {
-public:
-    ScratchDirectory() {
-        char pattern[] = "/tmp/kadrix-view-test-XXXXXX";
-        path_ = mkdtemp(pattern);
-    }
-    ~ScratchDirectory() { std::filesystem::remove_all(path_); }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 }  // namespace kadrix::testing
