@@ -597,6 +597,79 @@ TEST(ModelTransferTest, AnAnimatedModelComesBackWithItsNodesClipsAndMotions) {
     close(fd);
 }
 
+TEST(ModelTransferTest, TheWriterTakesEachPartsArraysAndFreesThem) {
+    TModelPart part;
+    part.Positions.assign(3 << 20, 0.5f);  // 12 MB: pages of their own
+    part.Indices = {0, 1, 2};
+    TImage image{1, 1, 3, false, {1, 2, 3}};
+    const int fd = memfd_create("transfer-test", 0);
+    ASSERT_GE(fd, 0);
+    TModelWriter writer(fd);
+    writer.Part(std::move(part));
+    writer.Image(std::move(image));
+    EXPECT_EQ(part.Positions.capacity(), 0u);
+    EXPECT_EQ(part.Indices.capacity(), 0u);
+    EXPECT_EQ(image.Pixels.capacity(), 0u);
+    ASSERT_TRUE(writer.Finish(TModel{}));
+    const TModelCopy back = ReadModel(fd);
+    ASSERT_EQ(back.Parts.size(), 1u);
+    EXPECT_EQ(back.Parts[0].Positions, std::vector<float>(3 << 20, 0.5f));
+    close(fd);
+}
+
+TEST(ModelLoaderTest, AModelInMemoryIsTheOneTheReaderHandsOver) {
+    const ScratchFile strip("strip.gltf", animated_gltf::SkinnedStrip());
+    const std::string files[] = {Models + "/OBJ/testmixed.obj", Models + "/STL/Spider_binary.stl",
+                                 Models + "/glTF2/BoxTextured-glTF/BoxTextured.gltf", strip.Path()};
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const TModelCopy inMemory = CopyOf(LoadModel(file));
+        const int fd = memfd_create("loader-test", 0);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(StreamModel(file, fd, {}, false));
+        const TModelCopy handed = ReadModel(fd);
+        close(fd);
+        EXPECT_EQ(handed.Vertices, inMemory.Vertices);
+        EXPECT_EQ(handed.Triangles, inMemory.Triangles);
+        EXPECT_EQ(handed.Lines, inMemory.Lines);
+        EXPECT_EQ(handed.Points, inMemory.Points);
+        EXPECT_EQ(handed.Centre, inMemory.Centre);
+        EXPECT_EQ(handed.WholeHigh, inMemory.WholeHigh);
+        EXPECT_EQ(handed.Warnings, inMemory.Warnings);
+        EXPECT_EQ(ClipsOf(handed), ClipsOf(inMemory));
+        ASSERT_EQ(handed.Parts.size(), inMemory.Parts.size());
+        for (std::size_t p = 0; p < handed.Parts.size(); ++p) {
+            const TModelPart &a = handed.Parts[p], &b = inMemory.Parts[p];
+            EXPECT_EQ(a.Primitive, b.Primitive);
+            EXPECT_EQ(a.Surface, b.Surface);
+            EXPECT_EQ(a.Positions, b.Positions);
+            EXPECT_EQ(a.Normals, b.Normals);
+            EXPECT_EQ(a.TexCoords, b.TexCoords);
+            EXPECT_EQ(a.Indices, b.Indices);
+            EXPECT_EQ(a.Material.Texturing.Image, b.Material.Texturing.Image);
+            EXPECT_EQ(a.Motion.Weights, b.Motion.Weights);
+        }
+        ASSERT_EQ(handed.Images.size(), inMemory.Images.size());
+        for (std::size_t i = 0; i < handed.Images.size(); ++i) EXPECT_EQ(handed.Images[i].Pixels, inMemory.Images[i].Pixels);
+    }
+}
+
+TEST(ModelLoaderTest, AModelInMemoryGivesEachPartAndImageBack) {
+    TModel model = LoadModel(Models + "/glTF2/BoxTextured-glTF/BoxTextured.gltf");
+    ASSERT_TRUE(model.Storage);
+    TModelStorage& storage = *model.Storage;
+    ASSERT_EQ(storage.Parts().size(), 1u);
+    ASSERT_EQ(storage.Images().size(), 1u);
+    EXPECT_NE(storage.Parts()[0].Positions, nullptr);
+    EXPECT_NE(storage.Images()[0].Pixels, nullptr);
+    storage.Release(0);
+    storage.ReleaseImage(0);
+    EXPECT_EQ(storage.Parts()[0].Positions, nullptr);
+    EXPECT_EQ(storage.Parts()[0].Vertices, 0u);
+    EXPECT_EQ(storage.Images()[0].Pixels, nullptr);
+    EXPECT_EQ(CopyOf(model).Parts[0].Positions.size(), 0u);
+}
+
 TEST(TextEncodingTest, Utf16TextBecomesUtf8AndAnythingElseIsLeft) {
     const struct {
         std::string Bytes;
