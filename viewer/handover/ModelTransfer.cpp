@@ -350,7 +350,8 @@ TPartMotion MotionFrom(Cursor& in, std::size_t nodes) {
     return motion;
 }
 
-// The header's counts, sphere, box and up axis; throws where it is no model's or says what none is.
+// The header's counts, sphere, box and up axis; throws where the bytes are no model or the header is
+// damaged.
 Header HeaderFrom(Cursor& in, TModel& counts) {
     const Header header = in.Value<Header>();
     if (std::memcmp(header.Magic, Magic, sizeof Magic) != 0) throw TLoadError("the model reader handed over no model");
