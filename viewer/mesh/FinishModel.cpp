@@ -8,7 +8,6 @@
 #include "UnitSphere.h"
 #include "VertexNormals.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <new>
