@@ -37,9 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         TModelReaderProcess reader(path, false);
         TModel model = reader.Wait();
-        Require(model.HandedOver != nullptr, "a model read is handed over");
+        Require(model.Storage != nullptr, "a model read is handed over");
         std::size_t triangles = 0;
-        for (const TPartView& part : model.HandedOver->Parts()) {
+        for (const TPartView& part : model.Storage->Parts()) {
             if (part.LightFor >= 0 || part.Primitive != TPrimitive::Triangles) continue;
             triangles += part.IndexCount / 3;
             Require(part.Normals != nullptr, "triangles come with normals");

@@ -37,7 +37,7 @@ inline void CheckScene(TReadScene& scene) {
         RequireSound(mesh, true);
         for (const float n : mesh.Normals) Require(std::abs(n) <= 1.0001f || !(n == n), "normals of unit length");
         if (mesh.Primitive != TPrimitive::Triangles || mesh.Indices.empty()) continue;
-        const TPartView view = ArraysOf(mesh);
+        const TPartView view = ViewOf(mesh);
         // A coarse grid, whatever the mesh's size: the copy's making is what is fuzzed.
         if (const auto light = MakeLightPart(view, 4)) {
             for (std::uint32_t index : light->Indices)

@@ -186,7 +186,7 @@ TEST(LightMeshTest, ALargeMeshGetsALightCopyOfTheSameShape) {
     TReadMesh sheet = Sheet(500);  // 500,000 triangles
     GiveNormals(sheet);
     for (float& x : sheet.Positions) x *= 0.5f;
-    TPartView view = ArraysOf(sheet);
+    TPartView view = ViewOf(sheet);
     const int grid = LightGrid({view}, 20000);
     ASSERT_GT(grid, 0);
     const auto light = MakeLightPart(view, grid);

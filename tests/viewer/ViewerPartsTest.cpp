@@ -9,8 +9,8 @@
 #include "FaceCulling.h"
 #include "Framing.h"
 #include "ModelFiles.h"
+#include "ModelCopy.h"
 #include "ModelLoader.h"
-#include "ModelTransfer.h"
 #include "PrintableText.h"
 #include "Skinning.h"
 #include "StrayGridObj.h"
@@ -70,7 +70,7 @@ private:
 };
 
 // The memory file fd holding model alone, from its start: false where it cannot be written.
-bool Rewrite(int fd, const TModel& model) {
+bool Rewrite(int fd, const TModelCopy& model) {
     return ftruncate(fd, 0) == 0 && lseek(fd, 0, SEEK_SET) == 0 && WriteModel(fd, model);
 }
 
@@ -366,7 +366,7 @@ TEST(ViewerOptionsTest, Colours) {
 }
 
 TEST(ModelTransferTest, AModelComesBackWholeAndADamagedOneIsRefused) {
-    TModel model;
+    TModelCopy model;
     model.Vertices = 4;
     model.Triangles = 1;
     model.Points = 1;
@@ -395,7 +395,7 @@ TEST(ModelTransferTest, AModelComesBackWholeAndADamagedOneIsRefused) {
     ASSERT_TRUE(WriteModel(fd, model));
     const off_t size = lseek(fd, 0, SEEK_CUR);
     lseek(fd, 0, SEEK_SET);
-    const TModel back = ReadModel(fd);
+    const TModelCopy back = ReadModel(fd);
     EXPECT_EQ(back.Vertices, 4u);
     EXPECT_EQ(back.Triangles, 1u);
     EXPECT_EQ(back.Points, 1u);
@@ -427,7 +427,7 @@ TEST(ModelTransferTest, AModelComesBackWholeAndADamagedOneIsRefused) {
 }
 
 TEST(ModelTransferTest, PointsInTurnAnEmbeddedImageAndALightPartComeBack) {
-    TModel model;
+    TModelCopy model;
     TModelPart points;
     points.Primitive = TPrimitive::Points;
     points.Positions = {0.25f, 0, 0, 0, 0.5f, 0};  // no indices: the vertices in turn
@@ -440,7 +440,7 @@ TEST(ModelTransferTest, PointsInTurnAnEmbeddedImageAndALightPartComeBack) {
     const int fd = memfd_create("transfer-test", 0);
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(WriteModel(fd, model));
-    const TModel back = ReadModel(fd);
+    const TModelCopy back = ReadModel(fd);
     ASSERT_EQ(back.Parts.size(), 2u);
     EXPECT_EQ(back.Parts[0].Positions, points.Positions);
     EXPECT_TRUE(back.Parts[0].Indices.empty());
@@ -456,7 +456,7 @@ TEST(ModelTransferTest, PointsInTurnAnEmbeddedImageAndALightPartComeBack) {
 }
 
 TEST(ModelTransferTest, ImagesTheirTexturingAndTheWarningsComeBack) {
-    TModel model;
+    TModelCopy model;
     TModelPart part;
     part.Positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
     part.TexCoords = {0, 0, 1, 0, 0, 1};
@@ -468,7 +468,7 @@ TEST(ModelTransferTest, ImagesTheirTexturingAndTheWarningsComeBack) {
     const int fd = memfd_create("transfer-test", 0);
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(WriteModel(fd, model));
-    const TModel back = ReadModel(fd);
+    const TModelCopy back = ReadModel(fd);
     ASSERT_EQ(back.Parts.size(), 1u);
     const TTexturing& t = back.Parts[0].Material.Texturing;
     EXPECT_EQ(t.Image, 1);
@@ -484,9 +484,9 @@ TEST(ModelTransferTest, ImagesTheirTexturingAndTheWarningsComeBack) {
     EXPECT_EQ(back.Images[1].Pixels, model.Images[1].Pixels);
     EXPECT_EQ(back.Warnings, model.Warnings);
     // A part's image must be one of the model's; an image's pixels must fill it.
-    for (const auto& damage : {std::function<void(TModel&)>([](TModel& m) { m.Parts[0].Material.Texturing.Image = 2; }),
-                               std::function<void(TModel&)>([](TModel& m) { m.Images[0].Height = 2; })}) {
-        TModel damaged = model;
+    for (const auto& damage : {std::function<void(TModelCopy&)>([](TModelCopy& m) { m.Parts[0].Material.Texturing.Image = 2; }),
+                               std::function<void(TModelCopy&)>([](TModelCopy& m) { m.Images[0].Height = 2; })}) {
+        TModelCopy damaged = model;
         damage(damaged);
         ASSERT_TRUE(Rewrite(fd, damaged));
         EXPECT_THROW(ReadModel(fd), TLoadError);
@@ -495,7 +495,7 @@ TEST(ModelTransferTest, ImagesTheirTexturingAndTheWarningsComeBack) {
 }
 
 TEST(ModelTransferTest, AnAnimatedModelComesBackWithItsNodesClipsAndMotions) {
-    TModel model;
+    TModelCopy model;
     auto animation = std::make_shared<TModelAnimation>();
     animation->Nodes = {{-1, IdentityAffine}, {0, FromParts({1, 0, 0}, {1, 0, 0, 0}, {1, 1, 1})}};
     TClip clip;
@@ -521,7 +521,7 @@ TEST(ModelTransferTest, AnAnimatedModelComesBackWithItsNodesClipsAndMotions) {
     const int fd = memfd_create("transfer-test", 0);
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(WriteModel(fd, model));
-    const TModel back = ReadModel(fd);
+    const TModelCopy back = ReadModel(fd);
     ASSERT_TRUE(back.Animation);
     ASSERT_EQ(back.Animation->Nodes.size(), 2u);
     EXPECT_EQ(back.Animation->Nodes[1].Parent, 0);
@@ -547,32 +547,32 @@ TEST(ModelTransferTest, AnAnimatedModelComesBackWithItsNodesClipsAndMotions) {
     const double nan = std::nan("");
     const struct {
         const char* Case;
-        std::function<void(TModel&, TModelAnimation&)> Damage;
+        std::function<void(TModelCopy&, TModelAnimation&)> Damage;
     } cases[] = {
-        {"a parent after its child", [](TModel&, TModelAnimation& a) { a.Nodes[0].Parent = 1; }},
-        {"a rest that is not finite", [&](TModel&, TModelAnimation& a) { a.Nodes[1].Rest[3] = nan; }},
-        {"a channel of no node", [](TModel&, TModelAnimation& a) { a.Clips[0].Channels[0].Node = 2; }},
-        {"keys out of order", [](TModel&, TModelAnimation& a) { a.Clips[0].Channels[0].Translations[1].Time = -1; }},
+        {"a parent after its child", [](TModelCopy&, TModelAnimation& a) { a.Nodes[0].Parent = 1; }},
+        {"a rest that is not finite", [&](TModelCopy&, TModelAnimation& a) { a.Nodes[1].Rest[3] = nan; }},
+        {"a channel of no node", [](TModelCopy&, TModelAnimation& a) { a.Clips[0].Channels[0].Node = 2; }},
+        {"keys out of order", [](TModelCopy&, TModelAnimation& a) { a.Clips[0].Channels[0].Translations[1].Time = -1; }},
         {"a key that is not finite",
-         [&](TModel&, TModelAnimation& a) { a.Clips[0].Channels[0].Rotations[0].Value[2] = nan; }},
-        {"a channel without scales", [](TModel&, TModelAnimation& a) { a.Clips[0].Channels[0].Scales.clear(); }},
-        {"a duration below 0", [](TModel&, TModelAnimation& a) { a.Clips[1].Duration = -1; }},
-        {"a joint of no node", [](TModel& m, TModelAnimation&) { m.Parts[0].Motion.Joints[0].Node = 5; }},
-        {"two joints without weights", [](TModel& m, TModelAnimation&) { m.Parts[0].Motion.Joints.push_back({}); }},
+         [&](TModelCopy&, TModelAnimation& a) { a.Clips[0].Channels[0].Rotations[0].Value[2] = nan; }},
+        {"a channel without scales", [](TModelCopy&, TModelAnimation& a) { a.Clips[0].Channels[0].Scales.clear(); }},
+        {"a duration below 0", [](TModelCopy&, TModelAnimation& a) { a.Clips[1].Duration = -1; }},
+        {"a joint of no node", [](TModelCopy& m, TModelAnimation&) { m.Parts[0].Motion.Joints[0].Node = 5; }},
+        {"two joints without weights", [](TModelCopy& m, TModelAnimation&) { m.Parts[0].Motion.Joints.push_back({}); }},
         {"weights for fewer vertices",
-         [](TModel& m, TModelAnimation&) {
+         [](TModelCopy& m, TModelAnimation&) {
              m.Parts[1].Motion.Weights.resize(12);
              m.Parts[1].Motion.JointIndices.resize(12);
          }},
         {"a vertex on a joint the part has not",
-         [](TModel& m, TModelAnimation&) { m.Parts[1].Motion.JointIndices[5] = 2; }},
-        {"a weight beyond 1", [](TModel& m, TModelAnimation&) { m.Parts[1].Motion.Weights[0] = 2; }},
+         [](TModelCopy& m, TModelAnimation&) { m.Parts[1].Motion.JointIndices[5] = 2; }},
+        {"a weight beyond 1", [](TModelCopy& m, TModelAnimation&) { m.Parts[1].Motion.Weights[0] = 2; }},
         {"a light part that moves of its own",
-         [](TModel& m, TModelAnimation&) { m.Parts[3].Motion = m.Parts[0].Motion; }},
+         [](TModelCopy& m, TModelAnimation&) { m.Parts[3].Motion = m.Parts[0].Motion; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
-        TModel damaged = model;
+        TModelCopy damaged = model;
         damaged.Parts = {rigid, skin, still, light};
         auto changed = std::make_shared<TModelAnimation>(*animation);
         c.Damage(damaged, *changed);
@@ -595,6 +595,79 @@ TEST(ModelTransferTest, AnAnimatedModelComesBackWithItsNodesClipsAndMotions) {
     ASSERT_EQ(pwrite(fd, &clips, sizeof clips, static_cast<off_t>(at)), static_cast<ssize_t>(sizeof clips));
     EXPECT_THROW(ReadModel(fd), TLoadError);
     close(fd);
+}
+
+TEST(ModelTransferTest, TheWriterTakesEachPartsArraysAndFreesThem) {
+    TModelPart part;
+    part.Positions.assign(3 << 20, 0.5f);  // 12 MB: pages of their own
+    part.Indices = {0, 1, 2};
+    TImage image{1, 1, 3, false, {1, 2, 3}};
+    const int fd = memfd_create("transfer-test", 0);
+    ASSERT_GE(fd, 0);
+    TModelWriter writer(fd);
+    writer.Part(std::move(part));
+    writer.Image(std::move(image));
+    EXPECT_EQ(part.Positions.capacity(), 0u);
+    EXPECT_EQ(part.Indices.capacity(), 0u);
+    EXPECT_EQ(image.Pixels.capacity(), 0u);
+    ASSERT_TRUE(writer.Finish(TModel{}));
+    const TModelCopy back = ReadModel(fd);
+    ASSERT_EQ(back.Parts.size(), 1u);
+    EXPECT_EQ(back.Parts[0].Positions, std::vector<float>(3 << 20, 0.5f));
+    close(fd);
+}
+
+TEST(ModelLoaderTest, AModelInMemoryIsTheOneTheReaderHandsOver) {
+    const ScratchFile strip("strip.gltf", animated_gltf::SkinnedStrip());
+    const std::string files[] = {Models + "/OBJ/testmixed.obj", Models + "/STL/Spider_binary.stl",
+                                 Models + "/glTF2/BoxTextured-glTF/BoxTextured.gltf", strip.Path()};
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const TModelCopy inMemory = CopyOf(LoadModel(file));
+        const int fd = memfd_create("loader-test", 0);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(StreamModel(file, fd, {}, false));
+        const TModelCopy handed = ReadModel(fd);
+        close(fd);
+        EXPECT_EQ(handed.Vertices, inMemory.Vertices);
+        EXPECT_EQ(handed.Triangles, inMemory.Triangles);
+        EXPECT_EQ(handed.Lines, inMemory.Lines);
+        EXPECT_EQ(handed.Points, inMemory.Points);
+        EXPECT_EQ(handed.Centre, inMemory.Centre);
+        EXPECT_EQ(handed.WholeHigh, inMemory.WholeHigh);
+        EXPECT_EQ(handed.Warnings, inMemory.Warnings);
+        EXPECT_EQ(ClipsOf(handed), ClipsOf(inMemory));
+        ASSERT_EQ(handed.Parts.size(), inMemory.Parts.size());
+        for (std::size_t p = 0; p < handed.Parts.size(); ++p) {
+            const TModelPart &a = handed.Parts[p], &b = inMemory.Parts[p];
+            EXPECT_EQ(a.Primitive, b.Primitive);
+            EXPECT_EQ(a.Surface, b.Surface);
+            EXPECT_EQ(a.Positions, b.Positions);
+            EXPECT_EQ(a.Normals, b.Normals);
+            EXPECT_EQ(a.TexCoords, b.TexCoords);
+            EXPECT_EQ(a.Indices, b.Indices);
+            EXPECT_EQ(a.Material.Texturing.Image, b.Material.Texturing.Image);
+            EXPECT_EQ(a.Motion.Weights, b.Motion.Weights);
+        }
+        ASSERT_EQ(handed.Images.size(), inMemory.Images.size());
+        for (std::size_t i = 0; i < handed.Images.size(); ++i) EXPECT_EQ(handed.Images[i].Pixels, inMemory.Images[i].Pixels);
+    }
+}
+
+TEST(ModelLoaderTest, AModelInMemoryGivesEachPartAndImageBack) {
+    TModel model = LoadModel(Models + "/glTF2/BoxTextured-glTF/BoxTextured.gltf");
+    ASSERT_TRUE(model.Storage);
+    TModelStorage& storage = *model.Storage;
+    ASSERT_EQ(storage.Parts().size(), 1u);
+    ASSERT_EQ(storage.Images().size(), 1u);
+    EXPECT_NE(storage.Parts()[0].Positions, nullptr);
+    EXPECT_NE(storage.Images()[0].Pixels, nullptr);
+    storage.Release(0);
+    storage.ReleaseImage(0);
+    EXPECT_EQ(storage.Parts()[0].Positions, nullptr);
+    EXPECT_EQ(storage.Parts()[0].Vertices, 0u);
+    EXPECT_EQ(storage.Images()[0].Pixels, nullptr);
+    EXPECT_EQ(CopyOf(model).Parts[0].Positions.size(), 0u);
 }
 
 TEST(TextEncodingTest, Utf16TextBecomesUtf8AndAnythingElseIsLeft) {
@@ -667,7 +740,7 @@ TEST(ModelLoaderTest, RealFilesOfEachFormatWithTheirPrimitives) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.File);
-        const TModel model = LoadModel(Models + "/" + c.File);
+        const TModelCopy model = CopyOf(LoadModel(Models + "/" + c.File));
         EXPECT_EQ(model.Vertices, c.Vertices);
         EXPECT_EQ(model.Triangles, c.Triangles);
         EXPECT_EQ(model.Lines, c.Lines);
@@ -693,11 +766,11 @@ TEST(ModelLoaderTest, RealFilesOfEachFormatWithTheirPrimitives) {
 }
 
 TEST(ModelLoaderTest, ColoursFromVerticesAndMaterials) {
-    const TModel vertexColoured = LoadModel(Models + "/OBJ/cube_with_vertexcolors.obj");
+    const TModelCopy vertexColoured = CopyOf(LoadModel(Models + "/OBJ/cube_with_vertexcolors.obj"));
     ASSERT_EQ(vertexColoured.Parts.size(), 1u);
     EXPECT_FALSE(vertexColoured.Parts[0].Colours.empty());
     // The spider's MTL file gives its parts their own diffuse colours.
-    const TModel spider = LoadModel(Models + "/OBJ/spider.obj");
+    const TModelCopy spider = CopyOf(LoadModel(Models + "/OBJ/spider.obj"));
     std::set<std::array<float, 4>> colours;
     for (const TModelPart& part : spider.Parts) colours.insert(part.Material.Colour);
     EXPECT_GT(colours.size(), 1u);
@@ -705,7 +778,7 @@ TEST(ModelLoaderTest, ColoursFromVerticesAndMaterials) {
 
 TEST(ModelLoaderTest, CoordinatesThatAreNotFiniteAreLeftOutWithWhatUsesThem) {
     const ScratchFile file("inf.obj", "v 0 0 0\nv 1 0 0\nv 1e999 1 0\nv 0 nan 1\nv 0 0 1\nf 1 2 3\nf 1 2 5\nf 1 4 5\n");
-    const TModel model = LoadModel(file.Path());
+    const TModelCopy model = CopyOf(LoadModel(file.Path()));
     EXPECT_EQ(model.SkippedVertices, 2u);
     EXPECT_EQ(model.Triangles, 1u);
     EXPECT_EQ(model.Vertices, 3u);
@@ -724,7 +797,7 @@ TEST(ModelLoaderTest, ScalesFarApartStillFrameTheSameShape) {
         const std::string obj = "v " + number(c.Offset) + " 0 0\nv " + number(c.Offset + c.Size) + " 0 0\nv " +
                                 number(c.Offset) + " " + number(c.Size) + " 0\nf 1 2 3\n";
         const ScratchFile file("t.obj", obj);
-        const TModel model = LoadModel(file.Path());
+        const TModelCopy model = CopyOf(LoadModel(file.Path()));
         SCOPED_TRACE(c.Size);
         EXPECT_NEAR(model.Radius / c.Size, std::sqrt(0.5), 1e-3);
         EXPECT_NEAR(model.BoxHigh[0] - model.BoxLow[0], std::sqrt(2.0), 2e-3);
@@ -746,7 +819,7 @@ TEST(ModelLoaderTest, EachNodePutsItsMeshWhereItsTransformSays) {
         "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 0]},
                       {"bufferView": 1, "componentType": 5126, "count": 3, "type": "VEC3"}]})";
     const ScratchFile file("two.gltf", gltf);
-    const TModel model = LoadModel(file.Path());
+    const TModelCopy model = CopyOf(LoadModel(file.Path()));
     ASSERT_EQ(model.Parts.size(), 2u);
     EXPECT_EQ(model.Triangles, 2u);
     // Together from x = -3 to 4, y = 0 to 1 and z = 0 to 1 (the turned one stands up).
@@ -769,7 +842,7 @@ TEST(ModelLoaderTest, EachNodePutsItsMeshWhereItsTransformSays) {
 
 TEST(ModelLoaderTest, AClipMovesANodeAndBendsASkinFramedForAllItsPoses) {
     // Where a vertex of a part is in the file's coordinates at time (seconds) of clip.
-    const auto posed = [](const TModel& model, std::size_t part, std::size_t clip, double time, std::size_t v) {
+    const auto posed = [](const TModelCopy& model, std::size_t part, std::size_t clip, double time, std::size_t v) {
         std::vector<TAffine> globals, joints;
         PoseNodes(*model.Animation, &model.Animation->Clips.at(clip), time, globals);
         const TModelPart& p = model.Parts.at(part);
@@ -785,7 +858,7 @@ TEST(ModelLoaderTest, AClipMovesANodeAndBendsASkinFramedForAllItsPoses) {
     };
 
     const ScratchFile box("box.gltf", animated_gltf::MovingBox());
-    const TModel moving = LoadModel(box.Path());
+    const TModelCopy moving = CopyOf(LoadModel(box.Path()));
     ASSERT_TRUE(moving.Animation);
     ASSERT_EQ(moving.Animation->Clips.size(), 1u);
     EXPECT_EQ(moving.Animation->Clips[0].Name, "Slide");
@@ -808,7 +881,7 @@ TEST(ModelLoaderTest, AClipMovesANodeAndBendsASkinFramedForAllItsPoses) {
     expectNear(posed(moving, 0, 0, 1.5, corner), {3.5, -0.5, -0.5});
 
     const ScratchFile strip("strip.gltf", animated_gltf::SkinnedStrip());
-    const TModel bent = LoadModel(strip.Path());
+    const TModelCopy bent = CopyOf(LoadModel(strip.Path()));
     ASSERT_TRUE(bent.Animation);
     ASSERT_EQ(bent.Animation->Clips.size(), 2u);
     EXPECT_EQ(bent.Animation->Clips[1].Name, "Still");

@@ -15,8 +15,8 @@ void CheckModelFile(const std::string& path);
 // soups welded, normals made where the file has none (or has ones that cannot be right), points and
 // lines as they are, then the whole moved into the unit sphere; large meshes get light copies (see
 // LightMesh.h). Vertices with a coordinate that is not finite are left out with what uses them
-// (counted in SkippedVertices). Throws TLoadError for a file it cannot read or that holds nothing to
-// draw.
+// (counted in SkippedVertices). The parts and images are held in this process's memory
+// (TInMemoryModel). Throws TLoadError for a file it cannot read or that holds nothing to draw.
 TModel LoadModel(const std::string& path, const TProgress& progress = {});
 // The same written into fd (at its position; see ModelTransfer.h), each array freed once written;
 // false where the writing fails, with errno saying why. With leaveSceneToExit, a reader's own scene

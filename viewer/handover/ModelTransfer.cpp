@@ -108,34 +108,44 @@ void TModelWriter::Put(const void* data, std::size_t size) {
 }
 
 void TModelWriter::PutArray(const void* data, std::size_t count, std::size_t size) {
-    BeginArray(count, size);
-    Put(data, count * size);
-    EndArray();
-}
-
-void TModelWriter::BeginArray(std::size_t count, std::size_t size) {
     const std::uint64_t length = count;
     Put(&length, sizeof length);
-    arrayBytes_ = count * size;
-}
-
-void TModelWriter::EndArray() {
+    Put(data, count * size);
     const char padding[8] = {};
-    Put(padding, Align(arrayBytes_) - arrayBytes_);
+    Put(padding, Align(count * size) - count * size);
 }
 
-void TModelWriter::Animation(const TModelAnimation& animation) {
+template <class T>
+void TModelWriter::ArrayAndFree(std::vector<T>& values) {
+    constexpr std::size_t Piece = (std::size_t{16} << 20) / sizeof(T);
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::uint64_t length = values.size();
+    Put(&length, sizeof length);
+    for (std::size_t first = 0; first < values.size(); first += Piece) {
+        const std::size_t count = std::min(Piece, values.size() - first);
+        Put(values.data() + first, count * sizeof(T));
+        // The whole pages of what was written; its contents are not read again.
+        const auto from = (reinterpret_cast<std::uintptr_t>(values.data() + first) + page - 1) / page * page;
+        const auto to = reinterpret_cast<std::uintptr_t>(values.data() + first + count) / page * page;
+        if (from < to) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    }
+    const char padding[8] = {};
+    Put(padding, Align(values.size() * sizeof(T)) - values.size() * sizeof(T));
+    Free(values);
+}
+
+void TModelWriter::Animation(std::shared_ptr<const TModelAnimation> animation) {
     animated_ = true;
     std::vector<NodeRecord> nodes;
-    for (const TAnimationNode& node : animation.Nodes) {
+    for (const TAnimationNode& node : animation->Nodes) {
         NodeRecord record{node.Parent, 0, {}};
         std::copy(node.Rest.begin(), node.Rest.end(), record.Rest);
         nodes.push_back(record);
     }
     Array(nodes);
-    const std::uint64_t clips = animation.Clips.size();
+    const std::uint64_t clips = animation->Clips.size();
     Put(&clips, sizeof clips);
-    for (const TClip& clip : animation.Clips) {
+    for (const TClip& clip : animation->Clips) {
         Array(clip.Name.data(), clip.Name.size());
         Put(&clip.Duration, sizeof clip.Duration);
         const std::uint64_t channels = clip.Channels.size();
@@ -150,11 +160,11 @@ void TModelWriter::Animation(const TModelAnimation& animation) {
     }
 }
 
-void TModelWriter::BeginPart(TPrimitive primitive, TSurface surface, const TMaterial& material, int lightFor,
-                             const TPartMotion* motion) {
-    PartHeader header{static_cast<std::uint32_t>(primitive),
-                      static_cast<std::uint32_t>(surface),
-                      lightFor,
+void TModelWriter::WritePartHeader(const TModelPart& part) {
+    const TMaterial& material = part.Material;
+    PartHeader header{static_cast<std::uint32_t>(part.Primitive),
+                      static_cast<std::uint32_t>(part.Surface),
+                      part.LightFor,
                       material.Texturing.Image,
                       {},
                       TexturingBits(material.Texturing),
@@ -163,26 +173,37 @@ void TModelWriter::BeginPart(TPrimitive primitive, TSurface surface, const TMate
     Put(&header, sizeof header);
     PutArray(material.TexturePath.data(), material.TexturePath.size(), 1);
     PutArray(material.EmbeddedTexture.data(), material.EmbeddedTexture.size(), 1);
-    if (animated_) {
-        const TPartMotion none;
-        const TPartMotion& m = motion ? *motion : none;
-        std::vector<JointRecord> joints;
-        for (const TJoint& joint : m.Joints) {
-            JointRecord record{joint.Node, 0, {}};
-            std::copy(joint.Bind.begin(), joint.Bind.end(), record.Bind);
-            joints.push_back(record);
-        }
-        Array(joints);
-        Array(m.JointIndices);
-        Array(m.Weights);
+}
+
+void TModelWriter::WriteMotion(const TPartMotion& motion) {
+    std::vector<JointRecord> joints;
+    for (const TJoint& joint : motion.Joints) {
+        JointRecord record{joint.Node, 0, {}};
+        std::copy(joint.Bind.begin(), joint.Bind.end(), record.Bind);
+        joints.push_back(record);
     }
+    Array(joints);
+    Array(motion.JointIndices);
+    Array(motion.Weights);
+}
+
+void TModelWriter::Part(TModelPart&& part) {
+    WritePartHeader(part);
+    if (animated_) WriteMotion(part.Motion);
+    part.Motion = {};
+    ArrayAndFree(part.Positions);
+    ArrayAndFree(part.Normals);
+    ArrayAndFree(part.Colours);
+    ArrayAndFree(part.TexCoords);
+    ArrayAndFree(part.Indices);
     ++parts_;
 }
 
-void TModelWriter::Image(const TImage& image) {
+void TModelWriter::Image(TImage&& image) {
     const ImageHeader header{image.Width, image.Height, image.Channels, image.Translucent};
     Put(&header, sizeof header);
     Array(image.Pixels);
+    Free(image.Pixels);
     ++images_;
 }
 
@@ -211,27 +232,10 @@ bool TModelWriter::Finish(const TModel& model) {
     return error_ == 0;
 }
 
-bool WriteModel(int fd, const TModel& model) {
-    TModelWriter writer(fd);
-    if (model.Animation) writer.Animation(*model.Animation);
-    for (const TModelPart& part : model.Parts) {
-        writer.BeginPart(part.Primitive, part.Surface, part.Material, part.LightFor, &part.Motion);
-        writer.Array(part.Positions);
-        writer.Array(part.Normals);
-        writer.Array(part.Colours);
-        writer.Array(part.TexCoords);
-        writer.Array(part.Indices);
-    }
-    for (const TImage& image : model.Images) writer.Image(image);
-    return writer.Finish(model);
-}
-
-namespace {
-
 // Reads values off a mapped model, refusing to go past its end.
-class Cursor {
+class TModelCursor {
 public:
-    Cursor(const char* data, std::size_t size) : data_(data), size_(size) {}
+    TModelCursor(const char* data, std::size_t size) : data_(data), size_(size) {}
     const char* Take(std::size_t size) {
         if (size > size_ - at_) throw TLoadError("the model reader handed over too few bytes");
         const char* taken = data_ + at_;
@@ -260,6 +264,10 @@ private:
     std::size_t size_;
     std::size_t at_ = 0;
 };
+
+namespace {
+
+using Cursor = TModelCursor;
 
 TLoadError Damaged() { return TLoadError("the model reader handed over a damaged model"); }
 
@@ -342,9 +350,130 @@ TPartMotion MotionFrom(Cursor& in, std::size_t nodes) {
     return motion;
 }
 
+// The header's counts, sphere, box and up axis; throws where the bytes are no model or the header is
+// damaged.
+Header HeaderFrom(Cursor& in, TModel& counts) {
+    const Header header = in.Value<Header>();
+    if (std::memcmp(header.Magic, Magic, sizeof Magic) != 0) throw TLoadError("the model reader handed over no model");
+    if (header.Counts.Parts > (1u << 24) || header.Counts.Animated > 1) throw Damaged();
+    counts.Vertices = header.Counts.Vertices;
+    counts.Triangles = header.Counts.Triangles;
+    counts.Lines = header.Counts.Lines;
+    counts.Points = header.Counts.Points;
+    counts.SkippedVertices = header.Counts.Skipped;
+    std::copy_n(header.Centre, 3, counts.Centre.begin());
+    counts.Radius = header.Radius;
+    std::copy_n(header.BoxLow, 3, counts.BoxLow.begin());
+    std::copy_n(header.BoxHigh, 3, counts.BoxHigh.begin());
+    std::copy_n(header.WholeLow, 3, counts.WholeLow.begin());
+    std::copy_n(header.WholeHigh, 3, counts.WholeHigh.begin());
+    if (header.UpAxis < -1 || header.UpAxis > 2 || (header.UpSign != 1 && header.UpSign != -1)) throw Damaged();
+    counts.UpAxis = header.UpAxis;
+    counts.UpSign = header.UpSign;
+    return header;
+}
+
+// A part's kinds and material; a light part stands in for one of the ownParts before it.
+TPartView KindsFrom(Cursor& in, std::size_t ownParts, TMaterial& material) {
+    const PartHeader kinds = in.Value<PartHeader>();
+    if (kinds.Primitive > static_cast<std::uint32_t>(TPrimitive::Triangles) ||
+        kinds.Surface > static_cast<std::uint32_t>(TSurface::ClosedInward) || kinds.LightFor < -1 ||
+        (kinds.LightFor >= 0 && static_cast<std::size_t>(kinds.LightFor) >= ownParts))
+        throw Damaged();
+    TPartView part;
+    part.Primitive = static_cast<TPrimitive>(kinds.Primitive);
+    part.Surface = static_cast<TSurface>(kinds.Surface);
+    part.LightFor = kinds.LightFor;
+    std::copy_n(kinds.Colour, 4, part.Colour.begin());
+    material.Colour = part.Colour;
+    if (!TexturingOf(kinds, material.Texturing)) throw Damaged();
+    part.Texturing = material.Texturing;
+    const auto [path, pathLength] = in.Array<char>();
+    if (pathLength > 0) material.TexturePath.assign(path, pathLength);
+    const auto [image, imageLength] = in.Array<std::uint8_t>();
+    if (imageLength > 0) material.EmbeddedTexture.assign(image, image + imageLength);
+    return part;
+}
+
+// A part's arrays, into its view: as many normals, colours and texture coordinates as vertices (or
+// none), whole primitives, and every index one of the vertices.
+void ArraysFrom(Cursor& in, TPartView& part) {
+    const auto [positions, positionCount] = in.Array<float>();
+    const auto [normals, normalCount] = in.Array<float>();
+    const auto [colours, colourCount] = in.Array<std::uint8_t>();
+    const auto [texCoords, texCoordCount] = in.Array<float>();
+    const auto [indices, indexCount] = in.Array<std::uint32_t>();
+    const std::size_t vertices = positionCount / 3;
+    if (positionCount % 3 != 0 || (normalCount != 0 && normalCount != positionCount) ||
+        (colourCount != 0 && colourCount != vertices * 4) || (texCoordCount != 0 && texCoordCount != vertices * 2) ||
+        indexCount % IndicesPerPrimitive(part.Primitive) != 0 ||
+        (indexCount == 0 && part.Primitive != TPrimitive::Points))
+        throw Damaged();
+    std::atomic<bool> beyond{false};
+    ParallelFor(indexCount, [&, indices = indices](std::size_t, std::size_t first, std::size_t end) {
+        bool found = false;
+        for (std::size_t i = first; i < end; ++i) found |= indices[i] >= vertices;
+        if (found) beyond = true;
+    });
+    if (beyond) throw Damaged();
+    part.Positions = positions;
+    part.Normals = normals;
+    part.Colours = colours;
+    part.TexCoords = texCoords;
+    part.Indices = indices;
+    part.Vertices = vertices;
+    part.IndexCount = indexCount;
+}
+
+// A skin weighs every vertex; a light part follows the motion of the part it stands in for.
+void CheckMotion(const TPartMotion& motion, const TPartView& part) {
+    if ((motion.Skinned() && motion.Weights.size() != TPartMotion::JointsPerVertex * part.Vertices) ||
+        (motion.Moves() && part.LightFor >= 0))
+        throw Damaged();
+}
+
+// An image's size and pixels, which fill it.
+TImageView ImageFrom(Cursor& in) {
+    const ImageHeader size = in.Value<ImageHeader>();
+    const auto [pixels, count] = in.Array<std::uint8_t>();
+    if ((size.Channels != 3 && size.Channels != 4) || size.Width == 0 || size.Height == 0 ||
+        count / size.Channels / size.Width != size.Height || count % (std::size_t{size.Channels} * size.Width))
+        throw Damaged();
+    return {size.Width, size.Height, size.Channels, size.Translucent != 0, pixels};
+}
+
+// The warnings, a line each.
+std::vector<std::string> WarningsFrom(Cursor& in) {
+    std::vector<std::string> lines;
+    const auto [warnings, length] = in.Array<char>();
+    for (std::size_t at = 0; at < length;) {
+        const std::size_t end = std::string_view(warnings + at, length - at).find('\n');
+        const std::size_t line = end == std::string_view::npos ? length - at : end;
+        lines.emplace_back(warnings + at, line);
+        at += line + 1;
+    }
+    return lines;
+}
+
 }  // namespace
 
 THandedOverModel::THandedOverModel(int fd) : fd_(fcntl(fd, F_DUPFD_CLOEXEC, 0)) {
+    Map();
+    try {
+        Cursor in(data_, size_);
+        const Header header = HeaderFrom(in, counts_);
+        if (header.Counts.Animated) counts_.Animation = AnimationFrom(in);
+        ReadParts(in, header.Counts.Parts);
+        ReadImages(in, header.Counts.Images);
+        counts_.Warnings = WarningsFrom(in);
+    } catch (...) {
+        munmap(data_, size_);
+        close(fd_);
+        throw;
+    }
+}
+
+void THandedOverModel::Map() {
     struct stat status;
     if (fd_ < 0 || fstat(fd_, &status) != 0) {
         const int error = errno;
@@ -363,114 +492,38 @@ THandedOverModel::THandedOverModel(int fd) : fd_(fcntl(fd, F_DUPFD_CLOEXEC, 0)) 
     // The model is read through at once, by the checks here and the copies into the renderer's
     // buffers: its pages are mapped in on all processors first, not one by one as they are read.
     MapInParallel(data_, size_, false);
-    try {
-        Cursor in(data_, size_);
-        const Header header = in.Value<Header>();
-        if (std::memcmp(header.Magic, Magic, sizeof Magic) != 0)
-            throw TLoadError("the model reader handed over no model");
-        const auto damaged = Damaged;
-        if (header.Counts.Parts > (1u << 24) || header.Counts.Animated > 1) throw damaged();
-        counts_.Vertices = header.Counts.Vertices;
-        counts_.Triangles = header.Counts.Triangles;
-        counts_.Lines = header.Counts.Lines;
-        counts_.Points = header.Counts.Points;
-        counts_.SkippedVertices = header.Counts.Skipped;
-        std::copy_n(header.Centre, 3, counts_.Centre.begin());
-        counts_.Radius = header.Radius;
-        std::copy_n(header.BoxLow, 3, counts_.BoxLow.begin());
-        std::copy_n(header.BoxHigh, 3, counts_.BoxHigh.begin());
-        std::copy_n(header.WholeLow, 3, counts_.WholeLow.begin());
-        std::copy_n(header.WholeHigh, 3, counts_.WholeHigh.begin());
-        if (header.UpAxis < -1 || header.UpAxis > 2 || (header.UpSign != 1 && header.UpSign != -1)) throw damaged();
-        counts_.UpAxis = header.UpAxis;
-        counts_.UpSign = header.UpSign;
-        if (header.Counts.Animated) counts_.Animation = AnimationFrom(in);
-        const std::size_t nodes = counts_.Animation ? counts_.Animation->Nodes.size() : 0;
-        std::size_t ownParts = 0;
-        for (std::uint64_t p = 0; p < header.Counts.Parts; ++p) {
-            const std::size_t from = in.At();
-            const PartHeader kinds = in.Value<PartHeader>();
-            if (kinds.Primitive > static_cast<std::uint32_t>(TPrimitive::Triangles) ||
-                kinds.Surface > static_cast<std::uint32_t>(TSurface::ClosedInward) || kinds.LightFor < -1 ||
-                (kinds.LightFor >= 0 && static_cast<std::size_t>(kinds.LightFor) >= ownParts))
-                throw damaged();
-            ownParts += kinds.LightFor < 0;
-            TPartView part;
-            part.Primitive = static_cast<TPrimitive>(kinds.Primitive);
-            part.Surface = static_cast<TSurface>(kinds.Surface);
-            part.LightFor = kinds.LightFor;
-            std::copy_n(kinds.Colour, 4, part.Colour.begin());
-            TMaterial material;
-            material.Colour = part.Colour;
-            if (!TexturingOf(kinds, material.Texturing)) throw damaged();
-            part.Texturing = material.Texturing;
-            const auto [path, pathLength] = in.Array<char>();
-            if (pathLength > 0) material.TexturePath.assign(path, pathLength);
-            const auto [image, imageLength] = in.Array<std::uint8_t>();
-            if (imageLength > 0) material.EmbeddedTexture.assign(image, image + imageLength);
-            if (counts_.Animation) motions_.push_back(MotionFrom(in, nodes));
-            const auto [positions, positionCount] = in.Array<float>();
-            const auto [normals, normalCount] = in.Array<float>();
-            const auto [colours, colourCount] = in.Array<std::uint8_t>();
-            const auto [texCoords, texCoordCount] = in.Array<float>();
-            const auto [indices, indexCount] = in.Array<std::uint32_t>();
-            const std::size_t vertices = positionCount / 3;
-            if (positionCount % 3 != 0 || (normalCount != 0 && normalCount != positionCount) ||
-                (colourCount != 0 && colourCount != vertices * 4) ||
-                (texCoordCount != 0 && texCoordCount != vertices * 2) ||
-                indexCount % IndicesPerPrimitive(part.Primitive) != 0 ||
-                (indexCount == 0 && part.Primitive != TPrimitive::Points))
-                throw damaged();
-            std::atomic<bool> beyond{false};
-            ParallelFor(indexCount, [&, indices = indices](std::size_t, std::size_t first, std::size_t end) {
-                bool found = false;
-                for (std::size_t i = first; i < end; ++i) found |= indices[i] >= vertices;
-                if (found) beyond = true;
-            });
-            if (beyond) throw damaged();
-            // A skin weighs every vertex; a light part follows the motion of the part it stands in for.
-            if (!motions_.empty() && ((motions_.back().Skinned() &&
-                                       motions_.back().Weights.size() != TPartMotion::JointsPerVertex * vertices) ||
-                                      (motions_.back().Moves() && part.LightFor >= 0)))
-                throw damaged();
-            part.Positions = positions;
-            part.Normals = normals;
-            part.Colours = colours;
-            part.TexCoords = texCoords;
-            part.Indices = indices;
-            part.Vertices = vertices;
-            part.IndexCount = indexCount;
-            parts_.push_back(part);
-            materials_.push_back(std::move(material));
-            spans_.emplace_back(from, in.At());
-        }
-        if (header.Counts.Images > (1u << 20)) throw damaged();
-        for (std::uint64_t i = 0; i < header.Counts.Images; ++i) {
-            const std::size_t from = in.At();
-            const ImageHeader size = in.Value<ImageHeader>();
-            const auto [pixels, count] = in.Array<std::uint8_t>();
-            if ((size.Channels != 3 && size.Channels != 4) || size.Width == 0 || size.Height == 0 ||
-                count / size.Channels / size.Width != size.Height || count % (std::size_t{size.Channels} * size.Width))
-                throw damaged();
-            images_.push_back({size.Width, size.Height, size.Channels, size.Translucent != 0, pixels});
-            imageSpans_.emplace_back(from, in.At());
-        }
-        for (const TPartView& part : parts_)
-            if (part.Texturing.Image >= static_cast<int>(images_.size())) throw damaged();
-        for (std::size_t p = 0; p < motions_.size(); ++p)
-            if (motions_[p].Moves()) parts_[p].Motion = &motions_[p];
-        const auto [warnings, length] = in.Array<char>();
-        for (std::size_t at = 0; at < length;) {
-            const std::size_t end = std::string_view(warnings + at, length - at).find('\n');
-            const std::size_t line = end == std::string_view::npos ? length - at : end;
-            counts_.Warnings.emplace_back(warnings + at, line);
-            at += line + 1;
-        }
-    } catch (...) {
-        munmap(data_, size_);
-        close(fd_);
-        throw;
+}
+
+void THandedOverModel::ReadParts(TModelCursor& in, std::uint64_t count) {
+    const std::size_t nodes = counts_.Animation ? counts_.Animation->Nodes.size() : 0;
+    std::size_t ownParts = 0;
+    for (std::uint64_t p = 0; p < count; ++p) {
+        const std::size_t from = in.At();
+        TMaterial material;
+        TPartView part = KindsFrom(in, ownParts, material);
+        ownParts += part.LightFor < 0;
+        if (counts_.Animation) motions_.push_back(MotionFrom(in, nodes));
+        ArraysFrom(in, part);
+        if (counts_.Animation) CheckMotion(motions_.back(), part);
+        parts_.push_back(part);
+        materials_.push_back(std::move(material));
+        spans_.emplace_back(from, in.At());
     }
+    // The motions stay where they are from here on.
+    for (std::size_t p = 0; p < motions_.size(); ++p)
+        if (motions_[p].Moves()) parts_[p].Motion = &motions_[p];
+}
+
+void THandedOverModel::ReadImages(TModelCursor& in, std::uint64_t count) {
+    if (count > (1u << 20)) throw Damaged();
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const std::size_t from = in.At();
+        images_.push_back(ImageFrom(in));
+        imageSpans_.emplace_back(from, in.At());
+    }
+    // Each part's image is one of them.
+    for (const TPartView& part : parts_)
+        if (part.Texturing.Image >= static_cast<int>(images_.size())) throw Damaged();
 }
 
 THandedOverModel::~THandedOverModel() {
@@ -502,31 +555,5 @@ void THandedOverModel::Release(const void* data, std::size_t size) {
     // Freed in the descriptor too, where the reader's process has already let go of it. A file that
     // cannot have holes keeps them until it is closed.
     static_cast<void>(fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(from),
-                                static_cast<off_t>(to - from)));
-}
-
-TModel ReadModel(int fd) {
-    const THandedOverModel handed(fd);
-    TModel model = handed.Counts();
-    for (std::size_t p = 0; p < handed.Parts().size(); ++p) {
-        const TPartView& view = handed.Parts()[p];
-        TModelPart part;
-        part.Primitive = view.Primitive;
-        part.Surface = view.Surface;
-        part.LightFor = view.LightFor;
-        part.Material = handed.Materials()[p];
-        part.Positions.assign(view.Positions, view.Positions + 3 * view.Vertices);
-        if (view.Normals) part.Normals.assign(view.Normals, view.Normals + 3 * view.Vertices);
-        if (view.Colours) part.Colours.assign(view.Colours, view.Colours + 4 * view.Vertices);
-        if (view.TexCoords) part.TexCoords.assign(view.TexCoords, view.TexCoords + 2 * view.Vertices);
-        if (view.Indices) part.Indices.assign(view.Indices, view.Indices + view.IndexCount);
-        if (view.Motion) part.Motion = *view.Motion;
-        model.Parts.push_back(std::move(part));
-    }
-    for (const TImageView& view : handed.Images()) {
-        TImage image{view.Width, view.Height, view.Channels, view.Translucent, {}};
-        image.Pixels.assign(view.Pixels, view.Pixels + std::size_t{view.Width} * view.Height * view.Channels);
-        model.Images.push_back(std::move(image));
-    }
-    return model;
+                              static_cast<off_t>(to - from)));
 }

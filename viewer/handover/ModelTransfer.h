@@ -6,25 +6,36 @@
 #pragma once
 
 #include "Model.h"
+#include "ModelSink.h"
 
 #include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 // Writes a model into a descriptor from its position on: its parts one by one, each array as soon as
-// it is ready (so that the writer of a large model can free it), then the counts at the start.
-class TModelWriter {
+// it is given, then the counts at the start. Each array's pages are given back as they are written,
+// so that the array and its copy in the descriptor are not both whole at any time.
+class TModelWriter final : public TModelSink {
 public:
     explicit TModelWriter(int fd);
-    // The nodes and clips of an animated model, before any part; every part then has a motion.
-    void Animation(const TModelAnimation& animation);
-    // A part: the arrays follow, in the order of Array's calls: positions, normals, colours, texture
-    // coordinates and indices (an array a part has not is written empty). The motion is written where
-    // the model is animated (none for a part that stays, as a light one does).
-    void BeginPart(TPrimitive primitive, TSurface surface, const TMaterial& material, int lightFor = -1,
-                   const TPartMotion* motion = nullptr);
+    // Before any part; every part then has a motion.
+    void Animation(std::shared_ptr<const TModelAnimation> animation) override;
+    // Its kinds, material and (where the model is animated) motion, then its positions, normals,
+    // colours, texture coordinates and indices (an array a part has not is written empty).
+    void Part(TModelPart&& part) override;
+    void Image(TImage&& image) override;
+    std::size_t Parts() const { return parts_; }
+    // Writes the model's warnings, then its counts, sphere and box; false where any of the writing
+    // failed, with errno saying why.
+    bool Finish(const TModel& model) override;
+
+private:
+    void Put(const void* data, std::size_t size);
+    void PutArray(const void* data, std::size_t count, std::size_t size);
     template <class T>
     void Array(const T* values, std::size_t count) {
         PutArray(values, count, sizeof(T));
@@ -33,24 +44,11 @@ public:
     void Array(const std::vector<T>& values) {
         PutArray(values.data(), values.size(), sizeof(T));
     }
-    // An array written in pieces: BeginArray with its length, then Append its values in turn, then
-    // EndArray.
-    void BeginArray(std::size_t count, std::size_t size);
+    // An array written in pieces, each piece's memory given back once written, then freed.
     template <class T>
-    void Append(const T* values, std::size_t count) {
-        Put(values, count * sizeof(T));
-    }
-    void EndArray();
-    // An image, after the parts: the parts' texturing numbers the images in the order written.
-    void Image(const TImage& image);
-    std::size_t Parts() const { return parts_; }
-    // Writes the model's warnings, then its counts, sphere and box (its Parts and Images are not
-    // looked at); false where any of the writing failed, with errno saying why.
-    bool Finish(const TModel& model);
-
-private:
-    void Put(const void* data, std::size_t size);
-    void PutArray(const void* data, std::size_t count, std::size_t size);
+    void ArrayAndFree(std::vector<T>& values);
+    void WritePartHeader(const TModelPart& part);
+    void WriteMotion(const TPartMotion& motion);
 
     int fd_;
     off_t start_;  // where the model begins
@@ -58,12 +56,10 @@ private:
     std::size_t parts_ = 0;
     std::size_t images_ = 0;
     bool animated_ = false;
-    std::size_t arrayBytes_ = 0;  // of the array begun
     int error_ = 0;
 };
 
-// Writes a whole model; false when the writing fails.
-bool WriteModel(int fd, const TModel& model);
+class TModelCursor;
 
 // A model that a writer wrote, mapped from the descriptor's start (which it keeps a descriptor of its
 // own to): the counts, and a view of each part in place. Throws TLoadError where the bytes are short
@@ -88,6 +84,13 @@ public:
     void Release(const void* data, std::size_t size) override;
 
 private:
+    // Maps the descriptor's bytes.
+    void Map();
+    // The parts, each checked, with their materials, motions and spans; then the images, which the
+    // parts' texturing must name.
+    void ReadParts(TModelCursor& in, std::uint64_t count);
+    void ReadImages(TModelCursor& in, std::uint64_t count);
+
     int fd_;
     char* data_ = nullptr;
     std::size_t size_ = 0;
@@ -99,6 +102,3 @@ private:
     std::vector<TImageView> images_;
     std::vector<std::pair<std::size_t, std::size_t>> imageSpans_;
 };
-
-// The model with its parts' arrays copied out.
-TModel ReadModel(int fd);

@@ -47,14 +47,9 @@ std::string Counted(std::size_t count, const char* one, const char* many) {
 }  // namespace
 
 std::string WhyNothingShows(const TModel& model) {
-    std::vector<TPartView> parts;
-    if (model.Storage) {
-        parts = model.Storage->Parts();
-    } else {
-        for (const TModelPart& part : model.Parts) parts.push_back(ViewOf(part));
-    }
+    if (!model.Storage) return "";
     std::size_t triangles = 0, lines = 0;
-    for (const TPartView& part : parts) {
+    for (const TPartView& part : model.Storage->Parts()) {
         if (part.LightFor >= 0) continue;  // a light copy shows what its part shows
         if (AnyShows(part)) return "";
         (part.Primitive == TPrimitive::Lines ? lines : triangles) += part.IndexCount / IndicesPerPrimitive(part.Primitive);

@@ -58,20 +58,22 @@ struct TMaterial {
     TTexturing Texturing;
 };
 
-struct TModelPart {
+// The arrays of a mesh, as a reader fills them and as a part of the model carries them once the
+// viewer's steps are done with them.
+struct TMeshArrays {
     TPrimitive Primitive = TPrimitive::Triangles;
-    std::vector<float> Positions;       // x, y, z of each vertex, in the unit sphere
-    std::vector<float> Normals;         // one unit normal per vertex, for triangles; else empty
+    std::vector<float> Positions;  // x, y, z of each vertex (in the unit sphere, once a part)
+    // x, y, z of each vertex: as a file stores them (or empty), and once a part one unit normal per
+    // vertex for triangles (else empty)
+    std::vector<float> Normals;
     std::vector<std::uint8_t> Colours;  // red, green, blue, alpha of each vertex, or empty
     std::vector<float> TexCoords;       // u, v of each vertex, or empty
     // 1, 2 or 3 per primitive, into the vertices; empty for points, which are then the vertices in turn
     std::vector<std::uint32_t> Indices;
     TMaterial Material;  // its colour is drawn where there are no vertex colours
-    TSurface Surface = TSurface::Open;
-    // A light part stands in for the part of that index (of the model's, the light ones not counted)
-    // while the view moves; -1 for a part of the model itself.
-    int LightFor = -1;
-    TPartMotion Motion;  // what moves it, where the model's animations do (a light part follows its own)
+    // What moves it, where the model's animations do; its per-vertex arrays follow the vertices
+    // through the steps (a light part follows the motion of its own part).
+    TPartMotion Motion;
 
     std::size_t VertexCount() const { return Positions.size() / 3; }
     std::size_t IndicesPerPrimitive() const { return ::IndicesPerPrimitive(Primitive); }
@@ -80,6 +82,19 @@ struct TModelPart {
                                                                   : Indices.size() / IndicesPerPrimitive();
     }
 };
+
+struct TModelPart : TMeshArrays {
+    TSurface Surface = TSurface::Open;
+    // A light part stands in for the part of that index (of the model's, the light ones not counted)
+    // while the view moves; -1 for a part of the model itself.
+    int LightFor = -1;
+};
+
+// Gives a vector's memory back (assigning {} would only empty it).
+template <class T>
+void Free(std::vector<T>& values) {
+    std::vector<T>().swap(values);
+}
 
 // A part's arrays wherever they live (a TModelPart's vectors, or a handed-over model's mapping).
 struct TPartView {
@@ -97,26 +112,25 @@ struct TPartView {
     std::size_t Vertices = 0, IndexCount = 0;
 };
 
-// The view of the arrays of a part or of a mesh as a reader made it (an open surface, no light copy).
-template <class Arrays>
-TPartView ArraysOf(const Arrays& part) {
+// The view of a mesh's arrays: an open surface, no light copy.
+inline TPartView ViewOf(const TMeshArrays& mesh) {
     TPartView view;
-    view.Primitive = part.Primitive;
-    view.Colour = part.Material.Colour;
-    view.Texturing = part.Material.Texturing;
-    view.Positions = part.Positions.data();
-    view.Normals = part.Normals.empty() ? nullptr : part.Normals.data();
-    view.Colours = part.Colours.empty() ? nullptr : part.Colours.data();
-    view.TexCoords = part.TexCoords.empty() ? nullptr : part.TexCoords.data();
-    view.Indices = part.Indices.empty() ? nullptr : part.Indices.data();
-    view.Motion = part.Motion.Moves() ? &part.Motion : nullptr;
-    view.Vertices = part.VertexCount();
-    view.IndexCount = part.Indices.size();
+    view.Primitive = mesh.Primitive;
+    view.Colour = mesh.Material.Colour;
+    view.Texturing = mesh.Material.Texturing;
+    view.Positions = mesh.Positions.data();
+    view.Normals = mesh.Normals.empty() ? nullptr : mesh.Normals.data();
+    view.Colours = mesh.Colours.empty() ? nullptr : mesh.Colours.data();
+    view.TexCoords = mesh.TexCoords.empty() ? nullptr : mesh.TexCoords.data();
+    view.Indices = mesh.Indices.empty() ? nullptr : mesh.Indices.data();
+    view.Motion = mesh.Motion.Moves() ? &mesh.Motion : nullptr;
+    view.Vertices = mesh.VertexCount();
+    view.IndexCount = mesh.Indices.size();
     return view;
 }
 
 inline TPartView ViewOf(const TModelPart& part) {
-    TPartView view = ArraysOf(part);
+    TPartView view = ViewOf(static_cast<const TMeshArrays&>(part));
     view.Surface = part.Surface;
     view.LightFor = part.LightFor;
     return view;
@@ -149,13 +163,13 @@ public:
     virtual void Release(const void* data, std::size_t size) = 0;
 };
 
+// A model's counts and framing, with its parts and images in a storage of their own.
 struct TModel {
-    std::vector<TModelPart> Parts;
-    std::vector<TImage> Images;  // that the parts' texturing names
+    // The parts and images (that the parts' texturing names), wherever their arrays are held: in
+    // vectors (TInMemoryModel), or as the reader's process handed them over, mapped.
+    std::shared_ptr<TModelStorage> Storage;
     // What the viewer is to say about the model it shows (an image left out), a line each.
     std::vector<std::string> Warnings;
-    // Or the parts wherever else they are held (as the reader's process handed them over, mapped).
-    std::shared_ptr<TModelStorage> Storage;
     // The nodes and clips that move its parts' joints, or none for a model without animations.
     std::shared_ptr<const TModelAnimation> Animation;
     std::size_t Vertices = 0;  // drawn vertices of all parts

@@ -12,23 +12,13 @@
 #include <string>
 #include <vector>
 
-struct TReadMesh {
-    TPrimitive Primitive = TPrimitive::Triangles;
-    std::vector<float> Positions;        // x, y, z of each vertex
-    std::vector<float> Normals;          // x, y, z of each vertex as stored in the file, or empty
-    std::vector<std::uint8_t> Colours;   // red, green, blue, alpha of each vertex, or empty
-    std::vector<float> TexCoords;        // u, v of each vertex, or empty
-    std::vector<std::uint32_t> Indices;  // 1, 2 or 3 per primitive; empty for a point cloud's points
-    TMaterial Material;
+// Its positions and motion are in the file's coordinates until the model is moved into the unit
+// sphere.
+struct TReadMesh : TMeshArrays {
     // Whether every corner of every triangle has a vertex of its own (STL's triangles): they are
     // joined where their positions are the same before the normals are made. A soup's indices may
     // be left empty for corners in turn.
     bool Soup = false;
-    // What moves it, in the file's coordinates until the model is moved into the unit sphere; its
-    // per-vertex arrays follow the vertices through the steps.
-    TPartMotion Motion;
-
-    std::size_t VertexCount() const { return Positions.size() / 3; }
 };
 
 // An image a model holds: an image file's bytes, or the pixels themselves.
@@ -52,9 +42,3 @@ struct TReadScene {
 // Called while a file is read with the share of it done so far, 0 to 1 (or -1 while that is not
 // known).
 using TProgress = std::function<void(float done)>;
-
-// Gives a vector's memory back (assigning {} would only empty it).
-template <class T>
-void Free(std::vector<T>& values) {
-    std::vector<T>().swap(values);
-}

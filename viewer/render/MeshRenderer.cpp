@@ -61,7 +61,7 @@ void TMeshRenderer::Release() {
     moving_.clear();
 }
 
-void TMeshRenderer::UploadPart(const TPartView& source, TModelStorage* storage) {
+void TMeshRenderer::UploadPart(const TPartView& source, TModelStorage& storage) {
     Part part{};
     part.Primitive = source.Primitive;
     part.Surface = source.Surface;
@@ -117,7 +117,7 @@ void TMeshRenderer::UploadPart(const TPartView& source, TModelStorage* storage) 
                 const char* bytes = static_cast<const char*>(data) + done;
                 buffers_.BufferSubData(target, static_cast<std::ptrdiff_t>(at + done), static_cast<std::ptrdiff_t>(now),
                                        bytes);
-                if (storage) storage->Release(bytes, now);
+                storage.Release(bytes, now);
             }
         };
         buffers_.BindBuffer(ArrayBuffer, part.Vertices);
@@ -155,31 +155,16 @@ void TMeshRenderer::Upload(TModel& model) {
     if (model.Storage) {
         TModelStorage& storage = *model.Storage;
         textures_.Upload(storage.Images(), [&](std::size_t image) { storage.ReleaseImage(image); });
-    } else {
-        std::vector<TImageView> images;
-        for (const TImage& image : model.Images) images.push_back(ViewOf(image));
-        textures_.Upload(images);
-        model.Images.clear();
-    }
-    // The model's own parts come before the light copies, whose numbers count those alone.
-    for (int pass = 0; pass < 2; ++pass) {
-        if (model.Storage) {
-            TModelStorage& storage = *model.Storage;
+        // The model's own parts come before the light copies, whose numbers count those alone.
+        for (int pass = 0; pass < 2; ++pass) {
             for (std::size_t p = 0; p < storage.Parts().size(); ++p) {
                 if ((storage.Parts()[p].LightFor >= 0) != (pass == 1)) continue;
-                UploadPart(storage.Parts()[p], &storage);
+                UploadPart(storage.Parts()[p], storage);
                 storage.Release(p);
             }
-        } else {
-            for (TModelPart& source : model.Parts) {
-                if ((source.LightFor >= 0) != (pass == 1)) continue;
-                UploadPart(ViewOf(source), nullptr);
-                source = TModelPart{};
-            }
+            if (pass == 0) ownParts_ = parts_.size();
         }
-        if (pass == 0) ownParts_ = parts_.size();
     }
-    model.Parts.clear();
     model.Storage.reset();
 }
 

@@ -69,7 +69,7 @@ private:
         // the vertex buffer.
         std::size_t NormalsAt = 0, ColoursAt = 0, TexCoordsAt = 0;
         GLuint Vertices = 0, Indices = 0;
-        TModelPart Arrays;  // without buffer objects, the data itself
+        TMeshArrays Arrays;  // without buffer objects, the data itself
         int Light = -1;     // the part that stands in for this one while the view moves
         int Moving = -1;    // of moving_, for a part that moves
     };
@@ -94,8 +94,8 @@ private:
 
     void LoadBufferFunctions();
     void Release();
-    // Copies the part in; where it is handed over, its pages are given back as they are copied.
-    void UploadPart(const TPartView& source, TModelStorage* storage);
+    // Copies the part in; where the storage can, its pages are given back as they are copied.
+    void UploadPart(const TPartView& source, TModelStorage& storage);
     void DrawPart(const Part& part, TCull cull, std::size_t every, bool plain) const;
 
     BufferFunctions buffers_;
