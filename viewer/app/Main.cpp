@@ -1,17 +1,16 @@
 // kadrix-view: shows a 3D model file on the view form, or renders it into a PNG file.
-#include "AnimationPlayer.h"
 #include "FatalSignals.h"
 #include "Formats.h"
 #include "ModelBrowser.h"
 #include "ModelFiles.h"
 #include "ModelLoader.h"
 #include "ModelReaderProcess.h"
-#include "ModelWarnings.h"
+#include "ModelReport.h"
 #include "OutputFile.h"
 #include "PictureWindowSystem.h"
 #include "PngEncoder.h"
-#include "PrintableText.h"
 #include "SanitizedBuild.h"
+#include "ShowableModel.h"
 #include "Visibility.h"
 #include "ViewerForm.h"
 #include "ViewerOptions.h"
@@ -30,12 +29,9 @@ namespace {
 
 bool StderrIsTerminal() { return isatty(STDERR_FILENO) != 0; }
 
-// One line on stderr about the file (or the picture), and the status of a failure. On a terminal the
-// line starts by erasing whatever the reader's progress left on it.
+// One line on stderr about the file (or the picture; see ModelReport.h), and the status of a failure.
 int Refuse(const std::string& file, const std::string& cause) {
-    std::cerr << (StderrIsTerminal() ? "\r\033[K" : "")
-              << "kadrix-view: " << (file == "-" ? "standard output" : PrintableText(file)) << ": "
-              << PrintableText(cause) << '\n';
+    ReportRefusal(file, cause);
     return 1;
 }
 
@@ -100,7 +96,8 @@ int WritePicture(const TViewerOptions& options, TModelReaderProcess& reader) {
     }
     if (!windowSystem->FirstBox().empty()) {
         // The window system has said why, unless it had nothing to say.
-        if (!windowSystem->Reported()) Refuse(options.Output, "OpenGL cannot be set up: " + windowSystem->FirstBox());
+        if (!windowSystem->Reported())
+            Refuse(OutputName(options.Output), "OpenGL cannot be set up: " + windowSystem->FirstBox());
         return 1;
     }
     // The size is set while the model is still being read: set later, each side would draw the whole
@@ -109,16 +106,10 @@ int WritePicture(const TViewerOptions& options, TModelReaderProcess& reader) {
     form->SetClientHeight(options.Height);
     TModel model;
     try {
-        SetFatalSignalActivity("reading it");
-        model = reader.Wait();
-        if (const std::string why = WhyNothingShows(model); !why.empty()) throw TLoadError(why);
-        if (const std::string why = MissingAnimation(ClipsOf(model), options.Animation); !why.empty())
-            throw TLoadError(why);
+        model = WaitForShowableModel(reader, options.File, options.Animation);
     } catch (const TLoadError& error) {
         return Refuse(options.File, error.what());
     }
-    for (const std::string& line : ModelWarnings(model))
-        std::cerr << "kadrix-view: " << PrintableText(options.File) << ": " << PrintableText(line) << '\n';
     Present(*form, options);
     form->SetModel(model, options.File);
     if (!options.View.empty()) form->SetView(*kadrix::ViewFromText(options.View));
@@ -136,9 +127,9 @@ int WritePicture(const TViewerOptions& options, TModelReaderProcess& reader) {
         SetFatalSignalActivity("writing the picture");
         WriteOutputFile(options.Output, png);
     } catch (const std::bad_alloc&) {
-        return Refuse(options.Output, "not enough memory to draw it");
+        return Refuse(OutputName(options.Output), "not enough memory to draw it");
     } catch (const std::exception& error) {
-        return Refuse(options.Output, error.what());
+        return Refuse(OutputName(options.Output), error.what());
     }
     return 0;
 }

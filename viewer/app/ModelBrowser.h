@@ -38,6 +38,8 @@ public:
 private:
     // Shows what the reader read, or says why it failed (on stderr and in the caption); false then.
     bool Show(TModelReaderProcess& reader, bool keepView);
+    // Says why the current file is not shown, on stderr and in the caption.
+    void ShowRefusal(const std::string& cause);
     bool Read(bool keepView);
     std::string PlaceInCaption() const;
 
