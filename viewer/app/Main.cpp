@@ -35,6 +35,26 @@ int Refuse(const std::string& file, const std::string& cause) {
     return 1;
 }
 
+// The first file's reading, started before the window and its context are set up: its reader, or
+// why its check refused it, for a window of several files, which says so and steps on to the others.
+struct TFirstRead {
+    std::optional<TModelReaderProcess> Reader;
+    std::string Refusal;
+};
+
+// Checks the first file and starts its reader. Throws TLoadError where either fails, but for a check
+// that fails with others to step to.
+void StartFirstRead(TFirstRead& read, const std::string& file, bool others) {
+    try {
+        CheckModelFile(file);
+    } catch (const TLoadError& error) {
+        if (!others) throw;
+        read.Refusal = error.what();
+        return;
+    }
+    read.Reader.emplace(file, StderrIsTerminal());
+}
+
 // How the model is to look, as the options say.
 void Present(TViewerForm& form, const TViewerOptions& options) {
     form.Formats = WrappedExtensions(60);
@@ -44,9 +64,9 @@ void Present(TViewerForm& form, const TViewerOptions& options) {
     form.SetDisplay(options.Display);
 }
 
-// Shows the models in a window until it is closed: the first file's, read by reader, then those
+// Shows the models in a window until it is closed: the first file's, as its read went, then those
 // stepped to.
-int ShowWindow(const TViewerOptions& options, TModelFiles files, TModelReaderProcess& reader) {
+int ShowWindow(const TViewerOptions& options, TModelFiles files, TFirstRead& first) {
     TViewerForm* form = nullptr;
     TViewerForm::WindowSamples = options.Antialiasing ? TViewerForm::WindowSamples : 0;
     try {
@@ -63,7 +83,7 @@ int ShowWindow(const TViewerOptions& options, TModelFiles files, TModelReaderPro
     }
     Present(*form, options);
     TModelBrowser browser(*form, std::move(files), StderrIsTerminal());
-    if (!browser.ShowFirst(reader)) return 1;
+    if (!(first.Reader ? browser.ShowFirst(*first.Reader) : browser.ShowFirstRefused(first.Refusal))) return 1;
     form->SetNavigation(!options.CentreZoom, !options.InvertWheel, !options.TickInertia, options.ReduceMotion,
                         !options.NotchScroll);
     form->SetLightCopies(!options.NoLightMesh);
@@ -146,21 +166,16 @@ int Run(const TViewerOptions& options) {
         }
     }
     const std::string first = picture ? options.File : files->Current();
-    try {
-        CheckModelFile(first);
-    } catch (const TLoadError& error) {
-        if (picture || files->Count() == 1) return Refuse(first, error.what());
-    }
     // The file is read in a process of its own while the window and its context are set up here.
-    std::optional<TModelReaderProcess> reader;
+    TFirstRead read;
     try {
-        reader.emplace(first, StderrIsTerminal());
+        StartFirstRead(read, first, !picture && files->Count() > 1);
     } catch (const TLoadError& error) {
         return Refuse(first, error.what());
     }
     // Only now: the reader has its own way of saying that it crashed.
     ReportFatalSignals(first);
-    return picture ? WritePicture(options, *reader) : ShowWindow(options, std::move(*files), *reader);
+    return picture ? WritePicture(options, *read.Reader) : ShowWindow(options, std::move(*files), read);
 }
 
 }  // namespace

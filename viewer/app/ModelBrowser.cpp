@@ -49,14 +49,25 @@ void TModelBrowser::ShowRefusal(const std::string& cause) {
     form_.ShowNoModel(path, cause + PlaceInCaption());
 }
 
-bool TModelBrowser::ShowFirst(TModelReaderProcess& reader) {
+bool TModelBrowser::ShowFirstWith(const std::function<bool()>& show) {
     watch_.Watch(files_.Current());
-    const bool shown = Show(reader, false);
+    const bool shown = show();
     // Read before anything else is done: Changed() drains what woke the loop.
     watching_ = winsys::CurrentOrConnect().WatchDescriptor(watch_.Descriptor(), [this] {
         if (watch_.Changed()) Reload();
     });
     return shown || files_.Count() > 1;
+}
+
+bool TModelBrowser::ShowFirst(TModelReaderProcess& reader) {
+    return ShowFirstWith([&] { return Show(reader, false); });
+}
+
+bool TModelBrowser::ShowFirstRefused(const std::string& cause) {
+    return ShowFirstWith([&] {
+        ShowRefusal(cause);
+        return false;
+    });
 }
 
 bool TModelBrowser::Read(bool keepView) {

@@ -383,6 +383,10 @@ void CheckModelFile(const std::string& path) {
 
 bool StreamModel(const std::string& path, int fd, const TProgress& progress, bool leaveSceneToExit) {
     CheckModelFile(path);
+    return StreamCheckedModel(path, fd, progress, leaveSceneToExit);
+}
+
+bool StreamCheckedModel(const std::string& path, int fd, const TProgress& progress, bool leaveSceneToExit) {
     try {
         TReadScene scene = ReadScene(path, progress, leaveSceneToExit);
         TModelImages images = LoadModelImages(scene, path);
