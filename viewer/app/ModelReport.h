@@ -1,7 +1,7 @@
 // What kadrix-view says on stderr about a model file: why it refuses the file, and the warnings of a
 // model it shows. Each is a line "kadrix-view: FILE: TEXT", the name and the text made safe to print
-// (see PrintableText.h). On a terminal a refusal first erases the line, which a reader's progress may
-// have been left on (see LoadProgress.h).
+// (see PrintableText.h). On a terminal a refusal first erases the line, where a reader's progress may
+// still show (see LoadProgress.h).
 #pragma once
 
 #include "Model.h"
