@@ -176,6 +176,28 @@ TEST(ViewerBadInputTest, ANameThatCouldDriveATerminalIsPrintedEscaped) {
               "kadrix-view: " + scratch.Path() + "/two\\nlines\\e[2J\\x9B.obj: No such file or directory\n");
 }
 
+TEST(ViewerBadInputTest, AModelFileNamedDashIsAFileLikeAnyOther) {
+    // Only the picture's output "-" stands for standard output; the model "-" is the file of that name.
+    const ScratchDirectory scratch;
+    const struct {
+        bool Exists;
+        std::string Said;
+    } cases[] = {
+        {false, "kadrix-view: -: No such file or directory\n"},
+        {true, "kadrix-view: -: is empty\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Said);
+        if (c.Exists) Write(scratch / "-", "");
+        const ViewerResult result =
+            RunViewer({"-c", "cd \"$0\" && exec \"$1\" --output picture.png -", scratch.Path(), ViewerBinary()},
+                      "/bin/sh");
+        EXPECT_EQ(result.Status, ExitStatus::Exited(1));
+        EXPECT_EQ(result.Stderr, c.Said);
+        EXPECT_FALSE(std::filesystem::exists(scratch / "picture.png"));
+    }
+}
+
 TEST(ViewerBadInputTest, OnATerminalTheLineFirstErasesWhatTheProgressLeft) {
     // script(1) gives the viewer a terminal; the reader's progress may have been left on its last line.
     const ScratchDirectory scratch;

@@ -84,6 +84,31 @@ TEST(ViewerBrowseTest, StepsThroughAFolderAndReadsAChangedFileAgain) {
     EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0)) << viewer.Stderr();
 }
 
+TEST(ViewerBrowseTest, FilesRefusedBeforeTheirReadAreSaidEscapedAndTheWalkGoesOn) {
+    // The first file given and one stepped to, each refused by what can be told before reading it.
+    const ScratchDirectory scratch;
+    const std::string missing = scratch / "gone\x1b[2J.obj", empty = scratch / "empty\n.ply";
+    std::ofstream{empty};
+    std::filesystem::copy_file(Models + "/PLY/cube.ply", scratch / "cube.ply");
+    const std::string first = "kadrix-view: " + scratch.Path() + "/gone\\e[2J.obj: No such file or directory\n";
+    const std::string third = "kadrix-view: " + scratch.Path() + "/empty\\n.ply: is empty\n";
+
+    XProbe probe;
+    Input input(probe);
+    ChildProcess viewer(ViewerBinary(), {missing, scratch / "cube.ply", empty});
+    const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
+    EXPECT_TRUE(WaitUntil([&] { return viewer.Stderr() == first; }, 10s)) << viewer.Stderr();
+    input.Focus(window);
+    input.TapKey(XK_Right);
+    EXPECT_TRUE(WaitUntil([&] { return probe.Title(window).find("24 vertices") != std::string::npos; }, 10s))
+        << probe.Title(window);
+    input.TapKey(XK_Right);
+    EXPECT_TRUE(WaitUntil([&] { return viewer.Stderr() == first + third; }, 10s)) << viewer.Stderr();
+
+    input.SendDeleteWindow(window);
+    EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0)) << viewer.Stderr();
+}
+
 // The times the process's main thread has gone to sleep and been woken since it started.
 long Wakeups(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status");

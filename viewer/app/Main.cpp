@@ -1,17 +1,16 @@
 // kadrix-view: shows a 3D model file on the view form, or renders it into a PNG file.
-#include "AnimationPlayer.h"
 #include "FatalSignals.h"
 #include "Formats.h"
 #include "ModelBrowser.h"
 #include "ModelFiles.h"
 #include "ModelLoader.h"
 #include "ModelReaderProcess.h"
-#include "ModelWarnings.h"
+#include "ModelReport.h"
 #include "OutputFile.h"
 #include "PictureWindowSystem.h"
 #include "PngEncoder.h"
-#include "PrintableText.h"
 #include "SanitizedBuild.h"
+#include "ShowableModel.h"
 #include "Visibility.h"
 #include "ViewerForm.h"
 #include "ViewerOptions.h"
@@ -30,13 +29,30 @@ namespace {
 
 bool StderrIsTerminal() { return isatty(STDERR_FILENO) != 0; }
 
-// One line on stderr about the file (or the picture), and the status of a failure. On a terminal the
-// line starts by erasing whatever the reader's progress left on it.
+// One line on stderr about the file (or the picture; see ModelReport.h), and the status of a failure.
 int Refuse(const std::string& file, const std::string& cause) {
-    std::cerr << (StderrIsTerminal() ? "\r\033[K" : "")
-              << "kadrix-view: " << (file == "-" ? "standard output" : PrintableText(file)) << ": "
-              << PrintableText(cause) << '\n';
+    ReportRefusal(file, cause);
     return 1;
+}
+
+// The first file's reading, started before the window and its context are set up: its reader, or
+// why its check refused it, for a window of several files, which says so and steps on to the others.
+struct TFirstRead {
+    std::optional<TModelReaderProcess> Reader;
+    std::string Refusal;
+};
+
+// Checks the first file and starts its reader. Throws TLoadError where either fails, but for a check
+// that fails with others to step to.
+void StartFirstRead(TFirstRead& read, const std::string& file, bool others) {
+    try {
+        CheckModelFile(file);
+    } catch (const TLoadError& error) {
+        if (!others) throw;
+        read.Refusal = error.what();
+        return;
+    }
+    read.Reader.emplace(file, StderrIsTerminal());
 }
 
 // How the model is to look, as the options say.
@@ -48,9 +64,9 @@ void Present(TViewerForm& form, const TViewerOptions& options) {
     form.SetDisplay(options.Display);
 }
 
-// Shows the models in a window until it is closed: the first file's, read by reader, then those
+// Shows the models in a window until it is closed: the first file's, as its read went, then those
 // stepped to.
-int ShowWindow(const TViewerOptions& options, TModelFiles files, TModelReaderProcess& reader) {
+int ShowWindow(const TViewerOptions& options, TModelFiles files, TFirstRead& first) {
     TViewerForm* form = nullptr;
     TViewerForm::WindowSamples = options.Antialiasing ? TViewerForm::WindowSamples : 0;
     try {
@@ -67,7 +83,7 @@ int ShowWindow(const TViewerOptions& options, TModelFiles files, TModelReaderPro
     }
     Present(*form, options);
     TModelBrowser browser(*form, std::move(files), StderrIsTerminal());
-    if (!browser.ShowFirst(reader)) return 1;
+    if (!(first.Reader ? browser.ShowFirst(*first.Reader) : browser.ShowFirstRefused(first.Refusal))) return 1;
     form->SetNavigation(!options.CentreZoom, !options.InvertWheel, !options.TickInertia, options.ReduceMotion,
                         !options.NotchScroll);
     form->SetLightCopies(!options.NoLightMesh);
@@ -100,7 +116,8 @@ int WritePicture(const TViewerOptions& options, TModelReaderProcess& reader) {
     }
     if (!windowSystem->FirstBox().empty()) {
         // The window system has said why, unless it had nothing to say.
-        if (!windowSystem->Reported()) Refuse(options.Output, "OpenGL cannot be set up: " + windowSystem->FirstBox());
+        if (!windowSystem->Reported())
+            Refuse(OutputName(options.Output), "OpenGL cannot be set up: " + windowSystem->FirstBox());
         return 1;
     }
     // The size is set while the model is still being read: set later, each side would draw the whole
@@ -109,16 +126,10 @@ int WritePicture(const TViewerOptions& options, TModelReaderProcess& reader) {
     form->SetClientHeight(options.Height);
     TModel model;
     try {
-        SetFatalSignalActivity("reading it");
-        model = reader.Wait();
-        if (const std::string why = WhyNothingShows(model); !why.empty()) throw TLoadError(why);
-        if (const std::string why = MissingAnimation(ClipsOf(model), options.Animation); !why.empty())
-            throw TLoadError(why);
+        model = WaitForShowableModel(reader, options.File, options.Animation);
     } catch (const TLoadError& error) {
         return Refuse(options.File, error.what());
     }
-    for (const std::string& line : ModelWarnings(model))
-        std::cerr << "kadrix-view: " << PrintableText(options.File) << ": " << PrintableText(line) << '\n';
     Present(*form, options);
     form->SetModel(model, options.File);
     if (!options.View.empty()) form->SetView(*kadrix::ViewFromText(options.View));
@@ -136,9 +147,9 @@ int WritePicture(const TViewerOptions& options, TModelReaderProcess& reader) {
         SetFatalSignalActivity("writing the picture");
         WriteOutputFile(options.Output, png);
     } catch (const std::bad_alloc&) {
-        return Refuse(options.Output, "not enough memory to draw it");
+        return Refuse(OutputName(options.Output), "not enough memory to draw it");
     } catch (const std::exception& error) {
-        return Refuse(options.Output, error.what());
+        return Refuse(OutputName(options.Output), error.what());
     }
     return 0;
 }
@@ -155,21 +166,16 @@ int Run(const TViewerOptions& options) {
         }
     }
     const std::string first = picture ? options.File : files->Current();
-    try {
-        CheckModelFile(first);
-    } catch (const TLoadError& error) {
-        if (picture || files->Count() == 1) return Refuse(first, error.what());
-    }
     // The file is read in a process of its own while the window and its context are set up here.
-    std::optional<TModelReaderProcess> reader;
+    TFirstRead read;
     try {
-        reader.emplace(first, StderrIsTerminal());
+        StartFirstRead(read, first, !picture && files->Count() > 1);
     } catch (const TLoadError& error) {
         return Refuse(first, error.what());
     }
     // Only now: the reader has its own way of saying that it crashed.
     ReportFatalSignals(first);
-    return picture ? WritePicture(options, *reader) : ShowWindow(options, std::move(*files), *reader);
+    return picture ? WritePicture(options, *read.Reader) : ShowWindow(options, std::move(*files), read);
 }
 
 }  // namespace

@@ -1,17 +1,12 @@
 #include "ModelBrowser.h"
 
-#include "AnimationPlayer.h"
 #include "FatalSignals.h"
 #include "Formats.h"
 #include "LoadError.h"
 #include "ModelLoader.h"
-#include "ModelWarnings.h"
-#include "PrintableText.h"
-#include "Visibility.h"
+#include "ModelReport.h"
+#include "ShowableModel.h"
 
-#include <unistd.h>
-
-#include <iostream>
 #include <utility>
 
 TModelBrowser::TModelBrowser(TViewerForm& form, TModelFiles files, bool showProgress)
@@ -38,27 +33,25 @@ std::string TModelBrowser::PlaceInCaption() const {
 bool TModelBrowser::Show(TModelReaderProcess& reader, bool keepView) {
     const std::string& path = files_.Current();
     try {
-        SetFatalSignalActivity("reading it");
-        TModel model = reader.Wait();
-        if (const std::string why = WhyNothingShows(model); !why.empty()) throw TLoadError(why);
-        if (const std::string why = MissingAnimation(ClipsOf(model), form_.AnimationAsked()); !why.empty())
-            throw TLoadError(why);
-        for (const std::string& line : ModelWarnings(model))
-            std::cerr << "kadrix-view: " << PrintableText(path) << ": " << PrintableText(line) << '\n';
+        TModel model = WaitForShowableModel(reader, path, form_.AnimationAsked());
         SetFatalSignalActivity("showing it");
         form_.SetModel(model, path, keepView, PlaceInCaption());
         return true;
     } catch (const TLoadError& error) {
-        std::cerr << (isatty(STDERR_FILENO) ? "\r\033[K" : "") << "kadrix-view: " << PrintableText(path) << ": "
-                  << PrintableText(error.what()) << '\n';
-        form_.ShowNoModel(path, std::string(error.what()) + PlaceInCaption());
+        ShowRefusal(error.what());
         return false;
     }
 }
 
-bool TModelBrowser::ShowFirst(TModelReaderProcess& reader) {
+void TModelBrowser::ShowRefusal(const std::string& cause) {
+    const std::string& path = files_.Current();
+    ReportRefusal(path, cause);
+    form_.ShowNoModel(path, cause + PlaceInCaption());
+}
+
+bool TModelBrowser::ShowFirstWith(const std::function<bool()>& show) {
     watch_.Watch(files_.Current());
-    const bool shown = Show(reader, false);
+    const bool shown = show();
     // Read before anything else is done: Changed() drains what woke the loop.
     watching_ = winsys::CurrentOrConnect().WatchDescriptor(watch_.Descriptor(), [this] {
         if (watch_.Changed()) Reload();
@@ -66,23 +59,32 @@ bool TModelBrowser::ShowFirst(TModelReaderProcess& reader) {
     return shown || files_.Count() > 1;
 }
 
+bool TModelBrowser::ShowFirst(TModelReaderProcess& reader) {
+    return ShowFirstWith([&] { return Show(reader, false); });
+}
+
+bool TModelBrowser::ShowFirstRefused(const std::string& cause) {
+    return ShowFirstWith([&] {
+        ShowRefusal(cause);
+        return false;
+    });
+}
+
 bool TModelBrowser::Read(bool keepView) {
     const std::string& path = files_.Current();
     ReportFatalSignals(path);
     // Watched from before the read: a change while it reads is read again.
     watch_.Watch(path);
+    bool shown = false;
     try {
         CheckModelFile(path);
         TModelReaderProcess reader(path, showProgress_);
-        const bool shown = Show(reader, keepView);
-        form_.Redraw();
-        return shown;
+        shown = Show(reader, keepView);
     } catch (const TLoadError& error) {
-        std::cerr << "kadrix-view: " << PrintableText(path) << ": " << PrintableText(error.what()) << '\n';
-        form_.ShowNoModel(path, std::string(error.what()) + PlaceInCaption());
-        form_.Redraw();
-        return false;
+        ShowRefusal(error.what());
     }
+    form_.Redraw();
+    return shown;
 }
 
 void TModelBrowser::Step(int by) {
@@ -98,7 +100,7 @@ void TModelBrowser::Open(const std::vector<std::string>& names) {
     try {
         files_ = TModelFiles(names, IsReadableName);
     } catch (const TLoadError& error) {
-        std::cerr << "kadrix-view: " << PrintableText(names.front()) << ": " << PrintableText(error.what()) << '\n';
+        ReportRefusal(names.front(), error.what());
         return;
     }
     Read(false);

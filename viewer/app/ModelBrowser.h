@@ -10,6 +10,7 @@
 
 #include "kadrix/winsys/WindowSystem.h"
 
+#include <functional>
 #include <string>
 
 class TModelBrowser {
@@ -24,6 +25,8 @@ public:
     // Shows the current file from the reader started for it; false where it failed and there is no
     // other file to step to (the failure was said).
     bool ShowFirst(TModelReaderProcess& reader);
+    // The same for a current file refused before its reader could be started, for cause.
+    bool ShowFirstRefused(const std::string& cause);
     // The file so many steps on, framed.
     void Step(int by);
     // The current file again, the view kept.
@@ -38,6 +41,10 @@ public:
 private:
     // Shows what the reader read, or says why it failed (on stderr and in the caption); false then.
     bool Show(TModelReaderProcess& reader, bool keepView);
+    // Says why the current file is not shown, on stderr and in the caption.
+    void ShowRefusal(const std::string& cause);
+    // The first file shown by show (which says whether it was), then watched.
+    bool ShowFirstWith(const std::function<bool()>& show);
     bool Read(bool keepView);
     std::string PlaceInCaption() const;
 

@@ -130,3 +130,5 @@ void WriteOutputFile(const std::string& path, const std::vector<std::uint8_t>& b
     if (errno == EACCES || errno == EPERM || errno == EROFS) return WriteInPlace(target, bytes, true);
     Fail(errno);
 }
+
+std::string OutputName(const std::string& path) { return path == "-" ? "standard output" : path; }

@@ -17,3 +17,6 @@
 //   written over in place, so that every name keeps seeing it.
 // Throws std::runtime_error saying why it failed.
 void WriteOutputFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+// The output as a line about it names it: "standard output" for "-", else path as it is.
+std::string OutputName(const std::string& path);

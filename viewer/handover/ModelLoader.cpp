@@ -69,6 +69,10 @@ namespace {
 // Reads the model at path into sink; returns what the sink's Finish does.
 bool ReadInto(const std::string& path, const TProgress& progress, bool leaveSceneToExit, TModelSink& sink) {
     CheckModelFile(path);
+    return StreamCheckedModel(path, fd, progress, leaveSceneToExit);
+}
+
+bool StreamCheckedModel(const std::string& path, int fd, const TProgress& progress, bool leaveSceneToExit) {
     try {
         TReadScene scene = ReadScene(path, progress, leaveSceneToExit);
         TModelImages images = LoadModelImages(scene, path);

@@ -23,3 +23,5 @@ TModel LoadModel(const std::string& path, const TProgress& progress = {});
 // (assimp's) is left for the process's end to take: a reader process that exits right after saves
 // freeing its millions of small pieces one by one.
 bool StreamModel(const std::string& path, int fd, const TProgress& progress, bool leaveSceneToExit);
+// The same for a file that has passed CheckModelFile already, which it does not check again.
+bool StreamCheckedModel(const std::string& path, int fd, const TProgress& progress, bool leaveSceneToExit);

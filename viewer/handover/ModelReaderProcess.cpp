@@ -144,7 +144,7 @@ std::FILE* SilenceLibraries() {
     std::string failure;
     try {
         TLoadProgress progress(path, showProgress, terminal);
-        const bool written = StreamModel(
+        const bool written = StreamCheckedModel(
             path, transfer, [&](float done) { progress.Update(done); }, true);
         if (!written) failure = std::string("cannot hand the model over: ") + std::strerror(errno);
         progress.Finish();

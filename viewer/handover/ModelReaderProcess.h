@@ -10,8 +10,9 @@
 
 class TModelReaderProcess {
 public:
-    // Starts reading path; with showProgress, a read that takes over half a second shows its progress
-    // on stderr. Call it while the process has one thread.
+    // Starts reading path, a file that has passed CheckModelFile (which the reader does not repeat);
+    // with showProgress, a read that takes over half a second shows its progress on stderr. Call it
+    // while the process has one thread.
     TModelReaderProcess(const std::string& path, bool showProgress);
     // Stops a read that was not waited for.
     ~TModelReaderProcess();
