@@ -66,13 +66,9 @@ void CheckModelFile(const std::string& path) {
 
 namespace {
 
-// Reads the model at path into sink; returns what the sink's Finish does.
+// Reads the model at path, which has passed CheckModelFile, into sink; returns what the sink's Finish
+// does.
 bool ReadInto(const std::string& path, const TProgress& progress, bool leaveSceneToExit, TModelSink& sink) {
-    CheckModelFile(path);
-    return StreamCheckedModel(path, fd, progress, leaveSceneToExit);
-}
-
-bool StreamCheckedModel(const std::string& path, int fd, const TProgress& progress, bool leaveSceneToExit) {
     try {
         TReadScene scene = ReadScene(path, progress, leaveSceneToExit);
         TModelImages images = LoadModelImages(scene, path);
@@ -84,12 +80,18 @@ bool StreamCheckedModel(const std::string& path, int fd, const TProgress& progre
 
 }  // namespace
 
-bool StreamModel(const std::string& path, int fd, const TProgress& progress, bool leaveSceneToExit) {
+bool StreamCheckedModel(const std::string& path, int fd, const TProgress& progress, bool leaveSceneToExit) {
     TModelWriter writer(fd);
     return ReadInto(path, progress, leaveSceneToExit, writer);
 }
 
+bool StreamModel(const std::string& path, int fd, const TProgress& progress, bool leaveSceneToExit) {
+    CheckModelFile(path);
+    return StreamCheckedModel(path, fd, progress, leaveSceneToExit);
+}
+
 TModel LoadModel(const std::string& path, const TProgress& progress) {
+    CheckModelFile(path);
     TInMemoryModelBuilder builder;
     ReadInto(path, progress, false, builder);
     return builder.Take();
