@@ -4,6 +4,7 @@
 #include "GridPly.h"
 #include "Input.h"
 #include "PngFile.h"
+#include "ProcessorTime.h"
 #include "StillPicture.h"
 #include "ViewerRun.h"
 #include "WaitUntil.h"
@@ -16,7 +17,6 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace kadrix::testing {
@@ -192,20 +192,6 @@ TEST(ViewerWindowTest, SpinKeepsTheModelTurning) {
     EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));
 }
 
-// The processor time a process has taken so far, all its threads together, in clock ticks.
-long ProcessorTicks(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    long user = 0, system = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {  // utime and stime are the 14th and 15th
-        if (i == 14) user = std::stol(field);
-        if (i == 15) system = std::stol(field);
-    }
-    return user + system;
-}
-
 TEST(ViewerWindowTest, TheNextFileIsFramedStillWhateverMovedTheViewBefore) {
     // A floor, framed from above, and an upright sheet, framed face on: the step from one to the other
     // changes the framed view.
@@ -266,10 +252,10 @@ TEST(ViewerWindowTest, TheNextFileIsFramedStillWhateverMovedTheViewBefore) {
         std::this_thread::sleep_for(400ms);  // past R's move and the light copy's rest
         const std::string stepped = printedView();
         EXPECT_NE(stepped.find(" phi=0 theta=0 pan=0,0 speed=0,0"), std::string::npos) << stepped << ": face on";
-        const long ticks = ProcessorTicks(viewer.Pid());
+        const double used = ProcessorSeconds(viewer.Pid());
         std::this_thread::sleep_for(1s);
         EXPECT_EQ(printedView(), stepped) << "the view stays still";
-        EXPECT_LT(ProcessorTicks(viewer.Pid()) - ticks, sysconf(_SC_CLK_TCK) / 20) << "no frames drawn while nothing moves";
+        EXPECT_LT(ProcessorSeconds(viewer.Pid()) - used, 0.05) << "no frames drawn while nothing moves";
         input.SendDeleteWindow(window);
         EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));
     }
