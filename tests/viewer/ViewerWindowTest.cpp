@@ -1,5 +1,6 @@
 // kadrix-view's window, driven from outside: its caption and class, the framed model in it, a drag
-// that turns it, R that brings the framed view back, and Esc that ends the program.
+// that turns it, R that brings the framed view back, the next file framed still whatever moved the
+// view before, and Esc that ends the program.
 #include "Capture.h"
 #include "GridPly.h"
 #include "Input.h"
@@ -229,8 +230,9 @@ TEST(ViewerWindowTest, TheNextFileIsFramedStillWhateverMovedTheViewBefore) {
             }, 10s));
             ++printed;
             const std::string out = viewer.Stdout();
-            const std::size_t end = out.rfind('\n'), start = out.rfind('\n', end - 1);
-            return out.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1));
+            const std::size_t end = out.rfind('\n'), before = end == 0 ? std::string::npos : out.rfind('\n', end - 1);
+            const std::size_t start = before == std::string::npos ? 0 : before + 1;
+            return out.substr(start, end - start);
         };
         if (c.FastDrag || c.Reset) {
             const std::string framed = printedView();
