@@ -11,6 +11,7 @@
 #include "ChildProcess.h"
 #include "Input.h"
 #include "Median.h"
+#include "ProcessorTime.h"
 #include "TorusModels.h"
 #include "XProbe.h"
 
@@ -25,7 +26,6 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -71,20 +71,6 @@ long TreeKilobytes(pid_t pid) {
         for (pid_t child; children >> child;) pending.push_back(child);
     }
     return total;
-}
-
-// CPU seconds the process has used, all its threads.
-double CpuSeconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    unsigned long long user = 0, system = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) user = std::stoull(field);
-        if (i == 15) system = std::stoull(field);
-    }
-    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // Whether the middle of the window differs from its corner: the model is on screen.
@@ -138,17 +124,17 @@ Run Launch(const XProbe& probe, const Viewer& viewer, const std::string& file, i
     if (frames > 0) {
         Input input(probe);
         // What the process uses doing nothing, to take off what the frames use.
-        const double idleStart = CpuSeconds(child.Pid());
+        const double idleStart = ProcessorSeconds(child.Pid());
         std::this_thread::sleep_for(std::chrono::milliseconds(100 * frames));
-        const double idle = CpuSeconds(child.Pid()) - idleStart;
+        const double idle = ProcessorSeconds(child.Pid()) - idleStart;
         input.MovePointer(*window, {200, 250});
         input.PressButton(1);
-        const double before = CpuSeconds(child.Pid());
+        const double before = ProcessorSeconds(child.Pid());
         for (int i = 1; i <= frames; ++i) {
             input.MovePointer(*window, {200 + 12 * i, 250});
             std::this_thread::sleep_for(100ms);
         }
-        run.CpuMsPerFrame = (CpuSeconds(child.Pid()) - before - idle) * 1000 / frames;
+        run.CpuMsPerFrame = (ProcessorSeconds(child.Pid()) - before - idle) * 1000 / frames;
         input.ReleaseButton(1);
         peak = std::max(peak, TreeKilobytes(child.Pid()));
     }

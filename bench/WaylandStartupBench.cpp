@@ -7,6 +7,7 @@
 #include "ChildProcess.h"
 #include "DemoBinary.h"
 #include "Median.h"
+#include "ProcessorTime.h"
 #include "WestonInput.h"
 
 #include <unistd.h>
@@ -16,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,19 +31,6 @@ struct Program {
     std::string Path;
     std::string Title;
 };
-
-double CpuSeconds(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) utime = std::stol(field);
-        if (i == 15) stime = std::stol(field);
-    }
-    return static_cast<double>(utime + stime) / sysconf(_SC_CLK_TCK);
-}
 
 long ResidentKiB(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -69,9 +56,9 @@ Run Measure(WestonInput& input, const Program& program, bool steady) {
     run.LaunchMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     if (steady) {
         std::this_thread::sleep_for(500ms);
-        const double before = CpuSeconds(child.Pid());
+        const double before = ProcessorSeconds(child.Pid());
         std::this_thread::sleep_for(3s);
-        run.CpuPercent = (CpuSeconds(child.Pid()) - before) / 3 * 100;
+        run.CpuPercent = (ProcessorSeconds(child.Pid()) - before) / 3 * 100;
         run.ResidentMiB = ResidentKiB(child.Pid()) / 1024.0;
     }
     child.Kill(SIGTERM);

@@ -31,6 +31,7 @@ public:
     using TKadrix::RenderFrame;
     using TKadrix::RenderingContext;
     using TKadrix::SetupProjection;
+    using TKadrix::SetViewWithoutDrawing;
     using TKadrix::ShowAbout;
     using TKadrix::ShowCameraInfo;
     using TKadrix::SpeedPhi;

@@ -201,3 +201,39 @@ TEST_F(ViewTest, AnAnimatedMoveGoesByTheClockAndAPressStopsIt) {
     EXPECT_FALSE(view.Animating());
     EXPECT_EQ(view.View(), target) << "with reduced motion, at once";
 }
+
+TEST_F(ViewTest, AViewSetWithoutDrawingStopsASpinOrAMoveAndDrawsNothing) {
+    const kadrix::TKadrixView target{4, 30, -20, 0.5f, 0, 0, 0};
+    const struct {
+        const char* What;
+        void (*Start)(ProbeView&);
+    } cases[] = {
+        {"a released spin", [](ProbeView& view) { view.SetRotationSpeed(5, 1, 0.3f); }},
+        {"a spin without damping", [](ProbeView& view) { view.SetRotationSpeed(3, 0, 0); }},
+        {"an animated move", [](ProbeView& view) { view.AnimateTo(kadrix::TKadrixView{20, 90, 30, 1, -1, 0, 0}, 300); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        DestroyView();
+        ProbeView& view = View();
+        view.Show();
+        RunLoopFor(50);
+        c.Start(view);
+        RunLoopFor(50);
+        ASSERT_NE(view.View(), target);
+        const int frames = view.Frames;
+        view.SetViewWithoutDrawing(target);
+        EXPECT_EQ(view.View(), target);
+        EXPECT_EQ(view.Frames, frames) << "no frame drawn";
+        RunLoopFor(200);
+        EXPECT_EQ(view.View(), target) << "the view stays where it was put";
+        EXPECT_EQ(view.Frames, frames) << "no timer draws after it";
+        EXPECT_FALSE(view.InertiaTimer->Enabled());
+        EXPECT_FALSE(view.Animating());
+    }
+    // A view with speeds of its own spins on from there, as SetView's does.
+    ProbeView& view = View();
+    view.SetViewWithoutDrawing({4, 30, -20, 0.5f, 0, 2, 0});
+    RunLoopFor(100);
+    EXPECT_GT(view.CameraPhi, 30) << "turning";
+}

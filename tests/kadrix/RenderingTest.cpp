@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -109,22 +110,58 @@ TEST_F(ViewTest, ClearColourTakesTheThreeLowBytesOfTheBackground) {
 
 TEST_F(ViewTest, SceneDrawsUnderTheCameraTransform) {
     ProbeView& view = View();
-    view.CameraR = 12;
-    view.PanX = 1;
-    view.DragPanX = 0.5f;
-    view.PanY = -2;
-    view.CameraPhi = 350;
-    view.DragPhi = 30;
-    std::array<double, 16> seen{};
-    view.Scene = [&] { seen = Matrix(GL_MODELVIEW_MATRIX); };
-    view.RenderFrame();
-    // Eye at (0, 0, 12) looking down -Z, then the pan, then 380 degrees about Y (the same as 20).
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslated(0, 0, -12);
-    glTranslated(1.5, -2, 0);
-    glRotated(20, 0, 1, 0);
-    ExpectMatrixNear(seen, Matrix(GL_MODELVIEW_MATRIX));
+    // The model-view matrix the scene is drawn under, for a camera without a tilt.
+    struct Camera {
+        float R, PanX, DragPanX, PanY, Phi, DragPhi;
+    };
+    const auto drawnUnder = [&](const Camera& camera) {
+        view.CameraR = camera.R;
+        view.PanX = camera.PanX;
+        view.DragPanX = camera.DragPanX;
+        view.PanY = camera.PanY;
+        view.CameraPhi = camera.Phi;
+        view.DragPhi = camera.DragPhi;
+        std::array<double, 16> seen{};
+        view.Scene = [&] { seen = Matrix(GL_MODELVIEW_MATRIX); };
+        view.RenderFrame();
+        return seen;
+    };
+    const std::array<double, 16> m = drawnUnder({12, 1, 0.5f, -2, 350, 30});
+    // A rigid motion: the scene's axes stay of unit length, at right angles and right-handed.
+    const auto column = [&](int c) { return std::array<double, 3>{m[4 * c], m[4 * c + 1], m[4 * c + 2]}; };
+    const auto dot = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+        return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+    };
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(dot(column(i), column(j)), i == j ? 1 : 0, 1e-6) << i << ", " << j;
+    const auto x = column(0), y = column(1), z = column(2);
+    EXPECT_NEAR(x[1] * y[2] - x[2] * y[1], z[0], 1e-6);
+    EXPECT_NEAR(x[2] * y[0] - x[0] * y[2], z[1], 1e-6);
+    EXPECT_NEAR(x[0] * y[1] - x[1] * y[0], z[2], 1e-6);
+    EXPECT_EQ(m[3], 0);
+    EXPECT_EQ(m[7], 0);
+    EXPECT_EQ(m[11], 0);
+    EXPECT_EQ(m[15], 1);
+    // The orbit centre CameraR in front of the eye, moved by the pans, the drag's added.
+    EXPECT_NEAR(m[12], 1.5, 1e-6);
+    EXPECT_NEAR(m[13], -2, 1e-6);
+    EXPECT_NEAR(m[14], -12, 1e-6);
+    // Turned about the vertical alone, the scene's up staying up.
+    EXPECT_NEAR(y[1], 1, 1e-6);
+    // By the committed and the dragged angle together, in degrees: 20, the scene's front (its +z)
+    // turned to the right of the eye.
+    EXPECT_NEAR(std::atan2(z[0], z[2]) * 180 / 3.14159265358979, 20, 1e-4);
+    // Whole turns change nothing, and it is the sum alone that counts.
+    for (const Camera& same : {Camera{12, 1.5f, 0, -2, 20, 0}, Camera{12, 0, 1.5f, -2, 0, 20},
+                               Camera{12, 1, 0.5f, -2, -340, 0}, Camera{12, 1, 0.5f, -2, 740, -720}})
+        ExpectMatrixNear(drawnUnder(same), m);
+    // The front goes on turning right as the angle grows, up to a quarter turn.
+    double lastRight = -1;
+    for (float phi = 0; phi <= 90; phi += 15) {
+        const std::array<double, 16> turned = drawnUnder({12, 0, 0, 0, phi, 0});
+        EXPECT_GT(turned[8], lastRight) << phi;
+        lastRight = turned[8];
+    }
 }
 
 TEST_F(ViewTest, FramePixelsShowTheBackgroundAndTheViewAxes) {

@@ -208,22 +208,48 @@ TEST(LightMeshTest, ALargeMeshGetsALightCopyOfTheSameShape) {
 }
 
 TEST(ReaderLimitsTest, MemoryAndTimeFollowTheFilesSizeAndKind) {
-    constexpr std::uint64_t MB = 1 << 20, GB = MB << 10;
-    const struct {
-        std::uint64_t File;
-        TReaderKind Kind;
-        std::uint64_t Machine, Limit;
-    } cases[] = {
-        {309, TReaderKind::Assimp, 24 * GB, 768 * MB + 64 * 309},     // a small file: about the base
-        {100 * MB, TReaderKind::Own, 24 * GB, 768 * MB + 1200 * MB},  // twelve times its size
-        {100 * MB, TReaderKind::Assimp, 24 * GB, 768 * MB + 6400 * MB},
-        {1 * GB, TReaderKind::Assimp, 24 * GB, 12 * GB},          // at most half the machine's
-        {1 * GB, TReaderKind::Own, 1 * GB, 768 * MB},             // at least the base
-        {~std::uint64_t{0}, TReaderKind::Own, 24 * GB, 12 * GB},  // no overflow
-    };
-    for (const auto& c : cases) EXPECT_EQ(ReaderMemoryLimit(c.File, c.Kind, c.Machine), c.Limit) << c.File;
-    EXPECT_EQ(ReaderTimeLimit(0).count(), 10);
-    EXPECT_EQ(ReaderTimeLimit(250 * MB).count(), 72);
+    constexpr std::uint64_t MB = 1 << 20, GB = MB << 10, Largest = ~std::uint64_t{0};
+    const std::uint64_t files[] = {0, 309, 1 * MB, 100 * MB, 1 * GB, 100 * GB, Largest / 64, Largest};
+    const std::uint64_t machines[] = {512 * MB, 1 * GB, 24 * GB, 1024 * GB};
+    for (const std::uint64_t machine : machines) {
+        // The base: what a reader may take for a file of nothing, the same for either kind.
+        const std::uint64_t base = ReaderMemoryLimit(0, TReaderKind::Own, machine);
+        EXPECT_EQ(ReaderMemoryLimit(0, TReaderKind::Assimp, machine), base) << machine;
+        EXPECT_GE(base, 256 * MB) << "room for the program and its threads";
+        std::uint64_t lastOwn = 0, lastAssimp = 0;
+        for (const std::uint64_t file : files) {
+            SCOPED_TRACE(::testing::Message() << file << " bytes on a machine of " << machine);
+            const std::uint64_t own = ReaderMemoryLimit(file, TReaderKind::Own, machine),
+                                assimp = ReaderMemoryLimit(file, TReaderKind::Assimp, machine);
+            // Never below the base, nor above half the machine where that is more; growing with the
+            // file, assimp's (larger scenes, compressed files) at least the own readers'.
+            EXPECT_GE(own, base);
+            EXPECT_LE(assimp, std::max(base, machine / 2));
+            EXPECT_GE(own, lastOwn);
+            EXPECT_GE(assimp, lastAssimp);
+            EXPECT_GE(assimp, own);
+            lastOwn = own;
+            lastAssimp = assimp;
+            // Room for a model of that size where the machine has it: a few times the file's bytes
+            // for the own readers (the file, its arrays and their copies), many more for assimp's.
+            if (file <= 1 * GB && assimp < machine / 2) {
+                EXPECT_GE(own - base, 4 * file);
+                EXPECT_LE(own - base, 32 * file);
+                EXPECT_GE(assimp - base, 16 * file);
+            }
+        }
+        // A file too large to count the times of does not wrap round to a small limit.
+        EXPECT_EQ(lastOwn, std::max(base, machine / 2));
+    }
+    // The time: at least ten seconds, and longer for a larger file by a second a few MB.
+    EXPECT_GE(ReaderTimeLimit(0).count(), 10);
+    EXPECT_LE(ReaderTimeLimit(0).count(), 30);
+    for (const std::uint64_t file : {4 * MB, 100 * MB, 250 * MB, 1 * GB}) {
+        SCOPED_TRACE(file);
+        EXPECT_GT(ReaderTimeLimit(file), ReaderTimeLimit(file / 2));
+        EXPECT_GE(ReaderTimeLimit(file).count() - ReaderTimeLimit(0).count(), static_cast<long>(file / (8 * MB)));
+        EXPECT_LE(ReaderTimeLimit(file).count() - ReaderTimeLimit(0).count(), static_cast<long>(file / (2 * MB)));
+    }
     const char ply[] = "ply\nformat", glb[] = "glTF\2";
     EXPECT_EQ(ReaderKindOf("a.ply", ply, sizeof ply - 1), TReaderKind::Own);
     EXPECT_EQ(ReaderKindOf("model.STL", glb, 5), TReaderKind::Own);

@@ -1,9 +1,11 @@
 // kadrix-view's window, driven from outside: its caption and class, the framed model in it, a drag
-// that turns it, R that brings the framed view back, and Esc that ends the program.
+// that turns it, R that brings the framed view back, the next file framed still whatever moved the
+// view before, and Esc that ends the program.
 #include "Capture.h"
 #include "GridPly.h"
 #include "Input.h"
 #include "PngFile.h"
+#include "ProcessorTime.h"
 #include "StillPicture.h"
 #include "ViewerRun.h"
 #include "WaitUntil.h"
@@ -189,6 +191,76 @@ TEST(ViewerWindowTest, SpinKeepsTheModelTurning) {
     EXPECT_GT(CaptureWindow(probe, window).CountDifferences(first, 8), 200);
     Input(probe).SendDeleteWindow(window);
     EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));
+}
+
+TEST(ViewerWindowTest, TheNextFileIsFramedStillWhateverMovedTheViewBefore) {
+    // A floor, framed from above, and an upright sheet, framed face on: the step from one to the other
+    // changes the framed view.
+    const ScratchDirectory scratch;
+    const std::string floor = scratch / "a-floor.ply", sheet = scratch / "b-sheet.ply";
+    WriteGridPly(floor, 20, 20, [](int i, int j) { return std::array<float, 3>{i / 10.0f - 1, 0, j / 10.0f - 1}; });
+    WriteBumpySheet(sheet, 20);
+    const struct {
+        const char* What;
+        std::vector<std::string> Options;
+        bool FastDrag;  // released while it moves, so that it keeps turning
+        bool Reset;     // R, whose move back to the framed view is under way at the step
+    } cases[] = {
+        {"a released drag", {}, true, false},
+        {"--spin", {"--spin"}, false, false},
+        {"R's move back to the framed view", {}, false, true},
+    };
+    XProbe probe;
+    Input input(probe);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::vector<std::string> arguments = c.Options;
+        arguments.insert(arguments.end(), {"--size=400x300", floor, sheet});
+        ChildProcess viewer(ViewerBinary(), arguments);
+        const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
+        ASSERT_TRUE(WaitUntil([&] { return probe.Title(window).rfind("a-floor.ply \u2014", 0) == 0; }, 60s));
+        input.Focus(window);
+        // Each view V prints, once it has been printed.
+        std::size_t printed = 0;
+        const auto printedView = [&] {
+            input.TapKey(XK_v);
+            EXPECT_TRUE(WaitUntil([&] {
+                const std::string out = viewer.Stdout();
+                return static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n')) > printed;
+            }, 10s));
+            ++printed;
+            const std::string out = viewer.Stdout();
+            const std::size_t end = out.rfind('\n'), before = end == 0 ? std::string::npos : out.rfind('\n', end - 1);
+            const std::size_t start = before == std::string::npos ? 0 : before + 1;
+            return out.substr(start, end - start);
+        };
+        if (c.FastDrag || c.Reset) {
+            const std::string framed = printedView();
+            EXPECT_NE(framed.find(" phi=0 theta=90 pan=0,0 speed=0,0"), std::string::npos) << framed << ": from above";
+            const int step = c.FastDrag ? 30 : 0;
+            input.Drag(window, {{100, 150}, {140, 150}, {180, 150}, {180 + step, 150}, {180 + 2 * step, 150}}, 1,
+                       c.FastDrag ? 10ms : 100ms);
+            ASSERT_NE(printedView(), framed) << "the drag turned the view";
+        }
+        if (c.FastDrag) {
+            const std::string released = printedView();
+            std::this_thread::sleep_for(100ms);
+            ASSERT_NE(printedView(), released) << "it keeps turning";
+        }
+        if (c.Reset) input.TapKey(XK_r);
+        input.TapKey(XK_Right);
+        ASSERT_TRUE(WaitUntil([&] { return probe.Title(window).rfind("b-sheet.ply \u2014", 0) == 0; }, 60s))
+            << probe.Title(window);
+        std::this_thread::sleep_for(400ms);  // past R's move and the light copy's rest
+        const std::string stepped = printedView();
+        EXPECT_NE(stepped.find(" phi=0 theta=0 pan=0,0 speed=0,0"), std::string::npos) << stepped << ": face on";
+        const double used = ProcessorSeconds(viewer.Pid());
+        std::this_thread::sleep_for(1s);
+        EXPECT_EQ(printedView(), stepped) << "the view stays still";
+        EXPECT_LT(ProcessorSeconds(viewer.Pid()) - used, 0.05) << "no frames drawn while nothing moves";
+        input.SendDeleteWindow(window);
+        EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));
+    }
 }
 
 }  // namespace

@@ -197,15 +197,7 @@ kadrix::TKadrixView TViewerForm::WholeView() const {
     return whole;
 }
 
-void TViewerForm::FrameModel() {
-    const kadrix::TKadrixView framed = FramedView();
-    CameraR = framed.CameraR;
-    CameraPhi = framed.CameraPhi;
-    CameraTheta = framed.CameraTheta;
-    DragPhi = DragTheta = 0;
-    PanX = PanY = DragPanX = DragPanY = 0;
-    SpeedPhi = SpeedTheta = 0;
-}
+void TViewerForm::FrameModel() { SetViewWithoutDrawing(FramedView()); }
 
 void TViewerForm::Spin() { SetRotationSpeed(SpinSpeed, 0, 0); }
 

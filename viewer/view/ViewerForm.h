@@ -54,7 +54,7 @@ public:
     kadrix::TKadrixView FramedView() const;
     // The framed view of all of the model: stray vertices far out of its bulk too (the A key).
     kadrix::TKadrixView WholeView() const;
-    // Puts the camera at the framed view, without drawing.
+    // Puts the camera at the framed view, without drawing: a spin or a move under way stops.
     void FrameModel();
     // Keeps the model turning about the vertical axis.
     void Spin();

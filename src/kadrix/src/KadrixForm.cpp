@@ -181,6 +181,11 @@ void TKadrix::PlaceCamera(const kadrix::TKadrixView& view) {
 }
 
 void TKadrix::SetView(const kadrix::TKadrixView& view) {
+    SetViewWithoutDrawing(view);
+    RenderFrame();
+}
+
+void TKadrix::SetViewWithoutDrawing(const kadrix::TKadrixView& view) {
     animationTimer_->SetEnabled(false);
     PlaceCamera(view);
     SpeedPhi = view.SpeedPhi;
@@ -189,7 +194,6 @@ void TKadrix::SetView(const kadrix::TKadrixView& view) {
         StartInertia();
     else
         InertiaTimer->SetEnabled(false);
-    RenderFrame();
 }
 
 void TKadrix::AnimateTo(const kadrix::TKadrixView& view, unsigned milliseconds) {

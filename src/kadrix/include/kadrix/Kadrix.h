@@ -140,6 +140,10 @@ protected:
 
     // Draws one complete frame and presents it; call it whenever the scene changes.
     void RenderFrame();
+    // SetView without the frame: puts the camera there at once, stops a move under way, and lets a
+    // spin go on with the view's speeds (where InertiaEnabled) or stops it. For a subclass that
+    // places the camera as part of a change whose frame it draws later.
+    void SetViewWithoutDrawing(const kadrix::TKadrixView& view);
     // The viewport and the perspective for the client size (near plane 0.3, far 100 scene units; the
     // view 0.2 units wide at the near plane, its height in the client area's proportions), and the
     // lighting; runs on every size change.
