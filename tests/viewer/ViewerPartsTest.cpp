@@ -4,6 +4,7 @@
 #include "AnimatedGltf.h"
 #include "AnimationPose.h"
 #include "Caption.h"
+#include "CommandLine.h"
 #include "Display.h"
 #include "ClosedSurface.h"
 #include "FaceCulling.h"
