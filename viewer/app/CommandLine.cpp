@@ -50,9 +50,13 @@ const TOption* Chosen(int choice) {
 
 // What getopt_long found wrong with the option it has just read.
 std::string Mistake(int choice, char** argv) {
-    if (choice == ':') return "option '" + std::string(argv[optind - 1]) + "' needs a value";
+    const std::string given = argv[optind - 1];
+    if (choice == ':') return "option '" + given + "' needs a value";
+    // A switch given a value ("--spin=3") is named by the table, as it may be shortened.
+    const TOption* option = optopt != 0 && given.starts_with("--") ? Chosen(optopt) : nullptr;
+    if (option != nullptr) return "option '--" + std::string(option->Long) + "' takes no value";
     // A short option is named by its letter; a long one by the word as given.
-    const std::string unknown = optopt != 0 ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1];
+    const std::string unknown = optopt != 0 ? std::string("-") + static_cast<char>(optopt) : given;
     return "unknown option '" + unknown + "'";
 }
 
