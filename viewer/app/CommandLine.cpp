@@ -32,7 +32,8 @@ TGetoptOptions GetoptOptions() {
     for (std::size_t i = 0; i < table.size(); ++i) {
         const TOption& entry = table[i];
         const int has = entry.Argument != nullptr ? required_argument : no_argument;
-        options.Long.push_back({entry.Long, has, nullptr, entry.Short != 0 ? entry.Short : LongOnly + static_cast<int>(i)});
+        options.Long.push_back(
+            {entry.Long, has, nullptr, entry.Short != 0 ? entry.Short : LongOnly + static_cast<int>(i)});
         if (entry.Short != 0) options.Short += std::string(1, entry.Short) + (entry.Argument != nullptr ? ":" : "");
     }
     options.Long.push_back({nullptr, 0, nullptr, 0});
@@ -42,7 +43,8 @@ TGetoptOptions GetoptOptions() {
 // The table's option that getopt_long answered with choice.
 const TOption* Chosen(int choice) {
     const auto table = OptionTable();
-    if (choice >= LongOnly) return &table[choice - LongOnly];
+    if (choice >= LongOnly)
+        return static_cast<std::size_t>(choice - LongOnly) < table.size() ? &table[choice - LongOnly] : nullptr;
     for (const TOption& entry : table)
         if (entry.Short == choice) return &entry;
     return nullptr;
@@ -85,9 +87,11 @@ std::string CheckCombinations(const TOptionsRead& read, const std::vector<std::s
     return "";
 }
 
+// --help's text or the version, on stdout.
 TCommandLine Answer(TOptionsRead::TAnswer answer) {
     TCommandLine result;
-    result.Out = answer == TOptionsRead::TAnswer::Help ? UsageText() : std::string("kadrix-view ") + KADRIX_VERSION + "\n";
+    result.Out =
+        answer == TOptionsRead::TAnswer::Help ? UsageText() : std::string("kadrix-view ") + KADRIX_VERSION + "\n";
     return result;
 }
 

@@ -42,8 +42,7 @@ std::string Names(const TOption& option) {
 // The option's names and its text, each of the text's lines indented to the same column.
 std::string OptionLines(const TOption& option) {
     const std::string names = Names(option);
-    const std::size_t column =
-        names.size() < TextColumn ? TextColumn : std::max(LongNamesColumn, names.size() + 1);
+    const std::size_t column = names.size() < TextColumn ? TextColumn : std::max(LongNamesColumn, names.size() + 1);
     std::string lines = names + std::string(column - names.size(), ' ');
     for (const char* at = option.Help; *at != '\0'; ++at) {
         lines += *at;

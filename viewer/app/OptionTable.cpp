@@ -107,10 +107,11 @@ std::string TakeBackend(TOptionsRead& read, const std::string& name) {
     return "";
 }
 
+// clang-format off
 constexpr TOption Options[] = {
     {.Long = "output", .Short = 'o', .Argument = "PNG",
      .Help = "render one frame of the framed view into PNG (- for standard output) and\n"
-         "exit; shows no window",
+             "exit; shows no window",
      .Page = R"(render one frame of the framed view into the PNG file and exit, showing no
 window; its edges are smoothed by multisampling where OpenGL offers it.
 No display server is needed: where neither Wayland nor X11 answers, the picture
@@ -181,7 +182,7 @@ zooms in, as in most model viewers.)",
      .Take = Sets<&TViewerOptions::InvertWheel>},
     {.Long = "up", .Argument = "AXIS",
      .Help = "the side of the model that is up: +X, -X, +Y, -Y, +Z or -Z (by default the\n"
-         "file's own where it records one, else +Y)",
+             "file's own where it records one, else +Y)",
      .Page = R"(the side of the model that is up on the screen:
 .BR +X ", " \-X ", " +Y ", " \-Y ", " +Z " or " \-Z ;
 by default the side the file says is up where it records one (an FBX file's
@@ -253,7 +254,7 @@ files says so and the walk goes on.)",
      .Take = TakeAnimation},
     {.Long = "time", .Argument = "T",
      .Help = "T seconds into the animation: the frame of a picture (--output), which is\n"
-         "otherwise its first, and where a window starts",
+             "otherwise its first, and where a window starts",
      .Page = R"(.I T
 seconds (from 0, as 1.5) into the animation: the frame that a picture
 (\fB\-\-output\fP) shows, which is otherwise the first, and where a window starts.
@@ -261,9 +262,9 @@ A time beyond the animation's end goes round it again.)",
      .Take = TakeTime},
     {.Long = "backend", .Argument = "NAME",
      .Help = "the window system: wayland, x11, offscreen (pictures only), or auto (the\n"
-         "default: Wayland where a compositor answers, else X11, and for --output\n"
-         "no display server at all where neither does); without the option, the\n"
-         "environment variable KADRIX_BACKEND names it",
+             "default: Wayland where a compositor answers, else X11, and for --output\n"
+             "no display server at all where neither does); without the option, the\n"
+             "environment variable KADRIX_BACKEND names it",
      .Page = R"(the window system:
 .BR wayland ,
 .BR x11 ,
@@ -285,12 +286,11 @@ no display server at all where neither does.)",
      .Page = R"(show the version and exit.)",
      .Take = Answers<TOptionsRead::TAnswer::Version>},
 };
+// clang-format on
 
 // An option without an entry of its own in the manual page is listed in the next one's.
 static_assert(std::end(Options)[-1].Page != nullptr, "the last option has no entry in the manual page");
 
 }  // namespace
 
-std::span<const TOption> OptionTable() {
-    return Options;
-}
+std::span<const TOption> OptionTable() { return Options; }

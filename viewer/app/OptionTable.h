@@ -18,13 +18,13 @@ struct TOptionsRead {
 };
 
 struct TOption {
-    const char* Long;               // the name after "--"
-    char Short = 0;                 // the letter after "-", where it has one
-    const char* Argument = nullptr; // the value it takes, as the texts name it (capitals stand for a
-                                    // number or a name, anything else for itself); none for a switch
-    const char* Help;               // its text in --help, with a "\n" where the help breaks its line
-    const char* Page = nullptr;     // its entry in the manual page (troff); none where it shares the
-                                    // next option's, which lists it beside its own name
+    const char* Long;                // the name after "--"
+    char Short = 0;                  // the letter after "-", where it has one
+    const char* Argument = nullptr;  // the value it takes, as the texts name it (capitals stand for a
+                                     // number or a name, anything else for itself); none for a switch
+    const char* Help;                // its text in --help, with a "\n" where the help breaks its line
+    const char* Page = nullptr;      // its entry in the manual page (troff); none where it shares the
+                                     // next option's, which lists it beside its own name
     // Takes its value (empty for a switch) into read: "" where it is good, else what is wrong with it.
     std::string (*Take)(TOptionsRead& read, const std::string& value);
 };
