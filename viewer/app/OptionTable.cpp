@@ -8,7 +8,7 @@
 
 namespace {
 
-// A switch that sets one of the viewer's options (to true, or to value).
+// A switch that sets one of the viewer's options to Value.
 template <bool TViewerOptions::*Option, bool Value = true>
 std::string Sets(TOptionsRead& read, const std::string&) {
     read.Options.*Option = Value;

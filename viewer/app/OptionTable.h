@@ -29,4 +29,5 @@ struct TOption {
     std::string (*Take)(TOptionsRead& read, const std::string& value);
 };
 
+// The options, in the order that --help and the manual page list them.
 std::span<const TOption> OptionTable();
