@@ -75,8 +75,15 @@ while(programs)
     set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/${KADRIX_LIBDIR_FROM_BINDIR}")
   endif()
   install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${component})
-  # Its manual page, desktop entry and icon.
-  kadrix_gzip(${PROJECT_SOURCE_DIR}/packaging/${program}.1 ${PROJECT_BINARY_DIR}/${program}.1.gz)
+  # Its manual page, desktop entry and icon. A program with a <program>-manual tool has its page
+  # written by it, from packaging's as a template.
+  set(manual ${PROJECT_SOURCE_DIR}/packaging/${program}.1)
+  if(TARGET ${program}-manual)
+    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/${program}.1
+      COMMAND ${program}-manual ${manual} ${PROJECT_BINARY_DIR}/${program}.1 DEPENDS ${program}-manual ${manual} VERBATIM)
+    set(manual ${PROJECT_BINARY_DIR}/${program}.1)
+  endif()
+  kadrix_gzip(${manual} ${PROJECT_BINARY_DIR}/${program}.1.gz)
   add_custom_target(${program}_manual ALL DEPENDS ${PROJECT_BINARY_DIR}/${program}.1.gz)
   install(FILES ${PROJECT_BINARY_DIR}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
     COMPONENT ${component})

@@ -4,6 +4,7 @@
 #include "AnimatedGltf.h"
 #include "AnimationPose.h"
 #include "Caption.h"
+#include "CommandLine.h"
 #include "Display.h"
 #include "ClosedSurface.h"
 #include "FaceCulling.h"
@@ -126,6 +127,24 @@ TEST(ViewerOptionsTest, OptionsAndTheirMistakes) {
     // Wrapped to one width, as a terminal of 100 columns shows it.
     std::istringstream lines(help);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 100u) << line;
+}
+
+// A switch given a value is named as the table names it, however it was shortened.
+TEST(ViewerOptionsTest, ASwitchGivenAValue) {
+    const struct {
+        std::string Argument, Error;
+    } cases[] = {
+        {"--spin=3", "kadrix-view: option '--spin' takes no value (see kadrix-view --help)\n"},
+        {"--no-antialiasing=1", "kadrix-view: option '--no-antialiasing' takes no value (see kadrix-view --help)\n"},
+        {"--sp=1", "kadrix-view: option '--spin' takes no value (see kadrix-view --help)\n"},
+        {"--help=1", "kadrix-view: option '--help' takes no value (see kadrix-view --help)\n"},
+    };
+    for (const auto& c : cases) {
+        const TCommandLine parsed = Parse({c.Argument, "a.obj"});
+        EXPECT_FALSE(parsed.Options.has_value()) << c.Argument;
+        EXPECT_EQ(parsed.ExitStatus, 2) << c.Argument;
+        EXPECT_EQ(parsed.Error, c.Error);
+    }
 }
 
 TEST(ViewerOptionsTest, AnAnimationAndATimeInIt) {

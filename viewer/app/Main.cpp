@@ -1,4 +1,5 @@
 // kadrix-view: shows a 3D model file on the view form, or renders it into a PNG file.
+#include "CommandLine.h"
 #include "FatalSignals.h"
 #include "Formats.h"
 #include "ModelBrowser.h"

@@ -1,4 +1,5 @@
-// The viewer's command line, GNU style (getopt_long).
+// What the viewer is told to do: the options of its command line once read, the readers of their
+// values, and the window system they choose.
 #pragma once
 
 #include "Display.h"
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct TViewerOptions {
@@ -36,17 +38,6 @@ struct TViewerOptions {
     std::string Backend;       // the window system --backend named; "" where it named none
 };
 
-struct TCommandLine {
-    std::optional<TViewerOptions> Options;  // set when the viewer is to start
-    int ExitStatus = 0;                     // else the status to end with at once
-    std::string Out;                        // for stdout: the help or the version
-    std::string Error;                      // for stderr: one line saying what is wrong, or the usage
-};
-
-// Reads argv: --help and --version answer (status 0); a bad option, a missing FILE (or more than one
-// for a picture) or a malformed size, animation or time say so (status 2).
-TCommandLine ParseCommandLine(int argc, char** argv);
-
 // Chooses the window system: the one --backend named, else the one the environment variable
 // KADRIX_BACKEND names (environment, which may be null), else Wayland where a compositor answers, else
 // X11. A picture (--output) is drawn without any display server where neither answers. Returns "" when
@@ -55,6 +46,8 @@ std::string ChooseBackend(const TViewerOptions& options, const char* environment
 
 // A time in seconds: a finite number from 0 (as 1.5 or 2e-3); nothing for anything else.
 std::optional<double> ParseSeconds(const std::string& text);
+// A number of pixels from 1 to 16384, in decimal digits alone; nothing for anything else.
+std::optional<int> ParseSide(std::string_view text);
 // "WxH" with both from 1 to 16384; nothing for anything else.
 std::optional<std::pair<int, int>> ParseSize(const std::string& text);
 // A colour as "R,G,B" (each 0 to 1) or "#rrggbb", as red in the low byte, green, blue; nothing for

@@ -1,0 +1,296 @@
+#include "OptionTable.h"
+
+#include "kadrix/KadrixView.h"
+#include "kadrix/winsys/WindowSystem.h"
+
+#include <charconv>
+#include <iterator>
+
+namespace {
+
+// A switch that sets one of the viewer's options to Value.
+template <bool TViewerOptions::*Option, bool Value = true>
+std::string Sets(TOptionsRead& read, const std::string&) {
+    read.Options.*Option = Value;
+    return "";
+}
+
+// A switch that starts the viewer with one of its displays on, as its key turns it on.
+template <bool TDisplay::*Shown>
+std::string Shows(TOptionsRead& read, const std::string&) {
+    read.Options.Display.*Shown = true;
+    return "";
+}
+
+// A switch answered at once, instead of starting the viewer.
+template <TOptionsRead::TAnswer Answer>
+std::string Answers(TOptionsRead& read, const std::string&) {
+    read.Answer = Answer;
+    return "";
+}
+
+std::string TakeOutput(TOptionsRead& read, const std::string& png) {
+    if (png.empty()) return "the picture's file name is empty (use - for standard output)";
+    read.Options.Output = png;
+    return "";
+}
+
+std::string TakeSize(TOptionsRead& read, const std::string& text) {
+    const auto size = ParseSize(text);
+    if (!size) return "the size must be WIDTHxHEIGHT, each from 1 to 16384, not '" + text + "'";
+    read.Options.Width = size->first;
+    read.Options.Height = size->second;
+    read.Options.SizeGiven = true;
+    return "";
+}
+
+std::string TakeView(TOptionsRead& read, const std::string& text) {
+    if (!kadrix::ViewFromText(text)) return "not a view of the V key: '" + text + "'";
+    read.Options.View = text;
+    return "";
+}
+
+std::string TakeUp(TOptionsRead& read, const std::string& text) {
+    const auto up = ParseUpAxis(text);
+    if (!up) return "the up axis is one of +X, -X, +Y, -Y, +Z, -Z, not '" + text + "'";
+    read.Options.Up = *up;
+    return "";
+}
+
+std::string TakeBackground(TOptionsRead& read, const std::string& text) {
+    const auto colour = ParseColour(text);
+    if (!colour) return "the background is R,G,B from 0 to 1 or #rrggbb, not '" + text + "'";
+    read.Options.Background = *colour;
+    return "";
+}
+
+// As a file manager's thumbnailer asks for it: square, on no background, and without the
+// multisampled drawing, whose shaders take a software renderer longer to make than the small
+// picture takes to draw.
+std::string TakeThumbnail(TOptionsRead& read, const std::string& text) {
+    const auto side = ParseSide(text);
+    if (!side) return "a thumbnail's size is from 1 to 16384 pixels, not '" + text + "'";
+    read.Options.Width = read.Options.Height = *side;
+    read.Options.SizeGiven = true;
+    read.Options.Transparent = true;
+    read.Options.Antialiasing = false;
+    read.Thumbnail = true;
+    return "";
+}
+
+std::string TakePointSize(TOptionsRead& read, const std::string& text) {
+    const auto size = ParseSide(text);
+    if (!size || *size > 64) return "a point size is from 1 to 64 pixels, not '" + text + "'";
+    read.Options.Display.PointSize = static_cast<float>(*size);
+    return "";
+}
+
+std::string TakeAnimation(TOptionsRead& read, const std::string& text) {
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size() || number < 0)
+        return "an animation is a number from 0 (the first), not '" + text + "'";
+    read.Options.Animation = number;
+    return "";
+}
+
+std::string TakeTime(TOptionsRead& read, const std::string& text) {
+    const auto seconds = ParseSeconds(text);
+    if (!seconds) return "a time is a number of seconds from 0, not '" + text + "'";
+    read.Options.Time = *seconds;
+    return "";
+}
+
+std::string TakeBackend(TOptionsRead& read, const std::string& name) {
+    if (!winsys::BackendNamed(name)) return "unknown backend '" + name + "' (wayland, x11, offscreen or auto)";
+    read.Options.Backend = name;
+    return "";
+}
+
+// clang-format off
+constexpr TOption Options[] = {
+    {.Long = "output", .Short = 'o', .Argument = "PNG",
+     .Help = "render one frame of the framed view into PNG (- for standard output) and\n"
+             "exit; shows no window",
+     .Page = R"(render one frame of the framed view into the PNG file and exit, showing no
+window; its edges are smoothed by multisampling where OpenGL offers it.
+No display server is needed: where neither Wayland nor X11 answers, the picture
+is drawn through EGL without one (Mesa's surfaceless platform), the same as on
+a display.
+.I PNG
+is written as a shell's redirection would reach it:
+.B \-
+is standard output, a device or FIFO is written into, a symbolic link is
+followed to its target, and a file replaced keeps its permissions and hard
+links; a picture that fails leaves what was there as it was.
+Nothing waits for a person: where OpenGL cannot be set up, one line says why.)",
+     .Take = TakeOutput},
+    {.Long = "size", .Short = 's', .Argument = "WxH",
+     .Help = "the window's client area, or the picture's size (default 870x500)",
+     .Page = R"(the size of the window's client area, or of the picture, each side 1 to 16384
+pixels.
+By default the picture is 870x500 pixels, and the window as large as 870x500
+pixels are at 96 dots per inch on a screen of any resolution (the output's
+scale on Wayland; \fBXft.dpi\fP, else the screen's size, on X11).)",
+     .Take = TakeSize},
+    {.Long = "fullscreen",
+     .Help = "start with the window filling the screen (F11 toggles it)",
+     .Page = R"(the window fills the screen from the start (F11 brings back its size).)",
+     .Take = Sets<&TViewerOptions::Fullscreen>},
+    {.Long = "spin",
+     .Help = "keep the model turning",
+     .Page = R"(keep the model turning.)",
+     .Take = Sets<&TViewerOptions::Spin>},
+    {.Long = "view", .Argument = "VIEW",
+     .Help = "start from a view that the V key printed",
+     .Page = R"(start from a view that the
+.B V
+key printed, instead of the framed one.)",
+     .Take = TakeView},
+    {.Long = "centre-zoom",
+     .Help = "the wheel zooms about the centre, not about the point under the cursor",
+     .Page = R"(the wheel zooms about the middle of the window; by default it zooms about the
+point under the pointer, which stays there.)",
+     .Take = Sets<&TViewerOptions::CentreZoom>},
+    {.Long = "tick-inertia",
+     .Help = "a released spin goes by timer ticks, not by the clock (slower when frames are)",
+     .Page = R"(a released spin advances by the ticks of its timer; by default it goes by the
+clock, so that it turns as fast when frames are slow.)",
+     .Take = Sets<&TViewerOptions::TickInertia>},
+    {.Long = "reduce-motion",
+     .Help = "no animated moves",
+     .Page = R"(no animated moves: R puts the framed view back at once.)",
+     .Take = Sets<&TViewerOptions::ReduceMotion>},
+    {.Long = "notch-scroll",
+     .Help = "the wheel and the touchpad zoom by whole notches; no pinch, no sideways pan",
+     .Page = R"(the wheel and a touchpad's scroll zoom by whole notches of a tenth, as on the
+plain view form; by default they zoom smoothly, parts of a notch included,
+a sideways scroll pans and a pinch zooms (where the compositor, or the X server
+through XInput 2, tells them).)",
+     .Take = Sets<&TViewerOptions::NotchScroll>},
+    {.Long = "no-light-mesh",
+     .Help = "draw a large model whole while the view moves too, not a lighter copy",
+     .Page = R"(draw a large model whole while the view moves too; by default a model of
+400,000 triangles or more is drawn from a lighter copy while it turns, moves or
+zooms (and a large point cloud by a share of its points), and whole as soon as
+the view rests.)",
+     .Take = Sets<&TViewerOptions::NoLightMesh>},
+    {.Long = "invert-wheel",
+     .Help = "the wheel turned away from you zooms out (by default it zooms in)",
+     .Page = R"(the wheel turned away zooms out (as on the plain view form); by default it
+zooms in, as in most model viewers.)",
+     .Take = Sets<&TViewerOptions::InvertWheel>},
+    {.Long = "up", .Argument = "AXIS",
+     .Help = "the side of the model that is up: +X, -X, +Y, -Y, +Z or -Z (by default the\n"
+             "file's own where it records one, else +Y)",
+     .Page = R"(the side of the model that is up on the screen:
+.BR +X ", " \-X ", " +Y ", " \-Y ", " +Z " or " \-Z ;
+by default the side the file says is up where it records one (an FBX file's
+up axis; Blender's files are made with +Z up), else +Y.
+With
+.BR +Z ,
+as scanners and Blender make models, the model's \-Y side faces the eye.)",
+     .Take = TakeUp},
+    {.Long = "bg-color", .Argument = "C",
+     .Help = "the background: R,G,B from 0 to 1 (as 0.1,0.1,0.2) or #rrggbb",
+     .Page = R"(the background:
+.IR R , G , B
+each from 0 to 1 (as
+.BR 0.1,0.1,0.2 ),
+or
+\fB#\fIrrggbb\fR.)",
+     .Take = TakeBackground},
+    {.Long = "no-background",
+     .Help = "a picture (--output) whose background is transparent",
+     .Page = R"(a picture whose background is transparent (its alpha 0).)",
+     .Take = Sets<&TViewerOptions::Transparent>},
+    {.Long = "no-antialiasing",
+     .Help = "the edges as they fall on the pixels, not smoothed (in the window too)",
+     .Page = R"(the edges as they fall on the pixels, not smoothed: a picture's, and the
+window's, which are otherwise smoothed by multisampling where the display
+offers it.)",
+     .Take = Sets<&TViewerOptions::Antialiasing, false>},
+    {.Long = "thumbnail", .Argument = "SIZE",
+     .Help = "with --output, a thumbnail: SIZE pixels a side, transparent, made fast",
+     .Page = R"(with
+.BR \-\-output ,
+a thumbnail as file managers ask for one: a square picture
+.I SIZE
+pixels a side on a transparent background, drawn without multisampling to be
+quick.
+The package's
+.I /usr/share/thumbnailers/kadrix-view.thumbnailer
+runs it for the model types of the desktop entry.)",
+     .Take = TakeThumbnail},
+    {.Long = "wireframe",
+     .Help = "the triangles' edges alone (the W key)",
+     .Take = Shows<&TDisplay::Wireframe>},
+    {.Long = "points",
+     .Help = "the vertices alone (P)",
+     .Take = Shows<&TDisplay::Points>},
+    {.Long = "edges",
+     .Help = "the edges over the surface (E)",
+     .Take = Shows<&TDisplay::Edges>},
+    {.Long = "grid",
+     .Help = "a grid under the model (G)",
+     .Take = Shows<&TDisplay::Grid>},
+    {.Long = "axes",
+     .Help = "the file's axes at its origin (X)",
+     .Page = R"(start with that display on, as its key turns it on.)",
+     .Take = Shows<&TDisplay::Axes>},
+    {.Long = "point-size", .Argument = "N",
+     .Help = "points N pixels wide (default 3)",
+     .Page = R"(points
+.I N
+pixels wide (1 to 64; 3 by default).)",
+     .Take = TakePointSize},
+    {.Long = "animation", .Argument = "N",
+     .Help = "the model's animation N (from 0; the first by default), which Space plays",
+     .Page = R"(the model's animation
+.I N
+(numbered from 0; the first by default).
+A file with fewer animations is refused (status 1); one shown among several
+files says so and the walk goes on.)",
+     .Take = TakeAnimation},
+    {.Long = "time", .Argument = "T",
+     .Help = "T seconds into the animation: the frame of a picture (--output), which is\n"
+             "otherwise its first, and where a window starts",
+     .Page = R"(.I T
+seconds (from 0, as 1.5) into the animation: the frame that a picture
+(\fB\-\-output\fP) shows, which is otherwise the first, and where a window starts.
+A time beyond the animation's end goes round it again.)",
+     .Take = TakeTime},
+    {.Long = "backend", .Argument = "NAME",
+     .Help = "the window system: wayland, x11, offscreen (pictures only), or auto (the\n"
+             "default: Wayland where a compositor answers, else X11, and for --output\n"
+             "no display server at all where neither does); without the option, the\n"
+             "environment variable KADRIX_BACKEND names it",
+     .Page = R"(the window system:
+.BR wayland ,
+.BR x11 ,
+.B offscreen
+(no display server; for
+.B \-\-output
+only), or
+.B auto
+(the default): Wayland where a compositor answers, else X11, and for
+.B \-\-output
+no display server at all where neither does.)",
+     .Take = TakeBackend},
+    {.Long = "help", .Short = 'h',
+     .Help = "show this help and exit",
+     .Page = R"(show a short help and exit.)",
+     .Take = Answers<TOptionsRead::TAnswer::Help>},
+    {.Long = "version", .Short = 'V',
+     .Help = "show the version and exit",
+     .Page = R"(show the version and exit.)",
+     .Take = Answers<TOptionsRead::TAnswer::Version>},
+};
+// clang-format on
+
+// An option without an entry of its own in the manual page is listed in the next one's.
+static_assert(std::end(Options)[-1].Page != nullptr, "the last option has no entry in the manual page");
+
+}  // namespace
+
+std::span<const TOption> OptionTable() { return Options; }
