@@ -5,7 +5,6 @@
 #include <getopt.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -25,14 +24,16 @@ constexpr const char* Usage =
     "move it, = and - change the ambient light, Q or F2 spins the cube, Enter maximises the\n"
     "window, F1 shows the About box, Esc quits.\n";
 
-// The backend of a name, for a window the user sees: the offscreen one is none.
-bool ChooseBackendNamed(const std::string& name, const char* source) {
-    const std::optional<winsys::Backend> backend = winsys::BackendNamed(name);
-    if (!backend || *backend == winsys::Backend::Offscreen) {
-        std::fprintf(stderr, "kadrix-demo: unknown backend '%s'%s (wayland, x11 or auto)\n", name.c_str(), source);
+// Chooses the backend the user named (the option's, else KADRIX_BACKEND's), for a window the user sees:
+// the offscreen one is none.
+bool ChooseRequestedBackend(const std::optional<std::string>& option) {
+    const winsys::BackendRequest request = winsys::RequestedBackend(option);
+    if (!request.Which || *request.Which == winsys::Backend::Offscreen) {
+        std::fprintf(stderr, "kadrix-demo: unknown backend '%s'%s (wayland, x11 or auto)\n", request.Name.c_str(),
+                     request.Source.c_str());
         return false;
     }
-    winsys::ChooseBackend(*backend);
+    winsys::ChooseBackend(*request.Which);
     return true;
 }
 
@@ -44,9 +45,9 @@ std::optional<int> HandleCommandLine(int argc, char** argv) {
                                      {"backend", required_argument, nullptr, 'b'},
                                      {nullptr, 0, nullptr, 0}};
     std::optional<std::string> backend;
-    if (const char* named = std::getenv("KADRIX_BACKEND"); named != nullptr && *named != '\0') {
-        if (!ChooseBackendNamed(named, " in KADRIX_BACKEND")) return 2;
-    }
+    // A backend of the environment's that the demo cannot use ends it before anything on the command
+    // line is read, --help and --version included.
+    if (!ChooseRequestedBackend(std::nullopt)) return 2;
     // The messages are the program's own, one line each.
     opterr = 0;
     optind = 1;
@@ -70,6 +71,6 @@ std::optional<int> HandleCommandLine(int argc, char** argv) {
         std::fprintf(stderr, "kadrix-demo: unexpected argument '%s' (see kadrix-demo --help)\n", argv[optind]);
         return 2;
     }
-    if (backend && !ChooseBackendNamed(*backend, "")) return 2;
+    if (backend && !ChooseRequestedBackend(backend)) return 2;
     return std::nullopt;
 }

@@ -15,7 +15,7 @@ foreach(wanted IN ITEMS "TKadrix::TKadrix(" "forms::TApplication::Run()" "winsys
     message(FATAL_ERROR "${LIBRARY} does not export ${wanted}")
   endif()
 endforeach()
-string(REGEX MATCHALL "[^\n]*winsys::(x11|core|glx|egl|wayland|offscreen)::[^\n]*" internals "${symbols}")
+string(REGEX MATCHALL "[^\n]*winsys::(x11|xlib|core|glx|egl|wayland|offscreen)::[^\n]*" internals "${symbols}")
 if(internals)
   list(JOIN internals "\n" internals)
   message(FATAL_ERROR "${LIBRARY} exports internals of the window system:\n${internals}")

@@ -5,6 +5,7 @@
 #include "X11Connect.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace winsys {
 
@@ -54,8 +55,8 @@ namespace {
 std::unique_ptr<WindowSystem> connected;
 std::string connectedName;
 WindowSystem* installed = nullptr;
-Backend chosen = Backend::Automatic;
-bool chosenOffscreenLast = false;
+// What the program chose; nothing until it does.
+std::optional<std::pair<Backend, bool>> chosen;
 
 std::unique_ptr<WindowSystem> ConnectNamed(Backend backend, bool offscreenLast, std::string& name) {
     std::vector<std::string> failures;
@@ -80,6 +81,17 @@ std::unique_ptr<WindowSystem> ConnectNamed(Backend backend, bool offscreenLast, 
     throw DisplayUnavailable(core::JoinFailures(failures));
 }
 
+// The program's choice, else the environment's.
+std::pair<Backend, bool> BackendToConnect() {
+    if (chosen) return *chosen;
+    const BackendRequest request = RequestedBackend(std::nullopt);
+    if (!request.Which) {
+        throw DisplayUnavailable("unknown backend '" + request.Name + "'" + request.Source +
+                                 " (wayland, x11, offscreen or auto)");
+    }
+    return {*request.Which, false};
+}
+
 }  // namespace
 
 std::unique_ptr<WindowSystem> ConnectToDisplay(Backend backend, bool offscreenLast) {
@@ -87,10 +99,7 @@ std::unique_ptr<WindowSystem> ConnectToDisplay(Backend backend, bool offscreenLa
     return ConnectNamed(backend, offscreenLast, name);
 }
 
-void ChooseBackend(Backend backend, bool offscreenLast) {
-    chosen = backend;
-    chosenOffscreenLast = offscreenLast;
-}
+void ChooseBackend(Backend backend, bool offscreenLast) { chosen = {backend, offscreenLast}; }
 
 std::optional<Backend> BackendNamed(const std::string& name) {
     if (name == "auto" || name.empty()) return Backend::Automatic;
@@ -98,6 +107,18 @@ std::optional<Backend> BackendNamed(const std::string& name) {
         if (name == entry.Name) return entry.Which;
     }
     return std::nullopt;
+}
+
+BackendRequest RequestedBackend(const std::optional<std::string>& option) {
+    BackendRequest request;
+    if (option) {
+        request.Name = *option;
+    } else if (const char* named = std::getenv("KADRIX_BACKEND"); named != nullptr && *named != '\0') {
+        request.Name = named;
+        request.Source = " in KADRIX_BACKEND";
+    }
+    request.Which = BackendNamed(request.Name);
+    return request;
 }
 
 std::string ConnectedBackendName() { return connected && installed == connected.get() ? connectedName : ""; }
@@ -108,7 +129,8 @@ bool IsConnected() { return installed != nullptr; }
 
 WindowSystem& Connect() {
     if (!connected) {
-        connected = ConnectNamed(chosen, chosenOffscreenLast, connectedName);
+        const auto [backend, offscreenLast] = BackendToConnect();
+        connected = ConnectNamed(backend, offscreenLast, connectedName);
     }
     if (installed == nullptr) {
         installed = connected.get();

@@ -38,13 +38,11 @@ OffscreenWindowSystem::OffscreenWindowSystem() {
     if (egl_ == EGL_NO_DISPLAY) {
         throw DisplayUnavailable("cannot draw without a display server: EGL: " + whyNot);
     }
-    formats_ = std::make_unique<egl::EglPixelFormats>(egl_, EGL_PBUFFER_BIT);
-    contexts_ = std::make_unique<egl::ContextTable>(egl_);
+    StartGl(egl_, EGL_PBUFFER_BIT, Surfaces::None);
 }
 
 OffscreenWindowSystem::~OffscreenWindowSystem() {
-    eglMakeCurrent(egl_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    contexts_.reset();
+    StopGl();
     eglTerminate(egl_);
 }
 
@@ -148,57 +146,6 @@ OffscreenWindowSystem::Window* OffscreenWindowSystem::DrawableWindow(HDC dc) con
         if (dc != nullptr && reinterpret_cast<HDC>(window->Dc.get()) == dc) return window.get();
     }
     return nullptr;
-}
-
-int OffscreenWindowSystem::ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) {
-    if (DrawableWindow(dc) == nullptr || descriptor == nullptr) return 0;
-    return formats_->Choose(*descriptor);
-}
-
-int OffscreenWindowSystem::ChooseMultisamplePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor, int samples) {
-    if (DrawableWindow(dc) == nullptr || descriptor == nullptr) return 0;
-    return formats_->Choose(*descriptor, samples);
-}
-
-BOOL OffscreenWindowSystem::SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*) {
-    Window* window = DrawableWindow(dc);
-    EGLConfig config = window != nullptr ? formats_->Config(format) : nullptr;
-    if (config == nullptr) return FALSE;
-    if (window->PixelFormat != 0) return window->PixelFormat == format ? TRUE : FALSE;
-    window->PixelFormat = format;
-    window->Config = config;
-    return TRUE;
-}
-
-HGLRC OffscreenWindowSystem::wglCreateContext(HDC dc) {
-    Window* window = DrawableWindow(dc);
-    if (window == nullptr || window->Config == nullptr) return nullptr;
-    return contexts_->Create(window->Config);
-}
-
-BOOL OffscreenWindowSystem::wglMakeCurrent(HDC dc, HGLRC context) {
-    if (context == nullptr) {
-        if (dc != nullptr) return FALSE;
-        eglMakeCurrent(egl_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        current_ = nullptr;
-        return TRUE;
-    }
-    EGLContext found = contexts_->Find(context);
-    if (DrawableWindow(dc) == nullptr || found == EGL_NO_CONTEXT) return FALSE;
-    // Without a surface (EGL_KHR_surfaceless_context): the context draws into framebuffer objects only.
-    if (!egl::MakeCurrent(egl_, EGL_NO_SURFACE, found)) return FALSE;
-    current_ = context;
-    return TRUE;
-}
-
-BOOL OffscreenWindowSystem::wglDeleteContext(HGLRC context) {
-    if (contexts_->Find(context) == EGL_NO_CONTEXT) return FALSE;
-    if (current_ == context) wglMakeCurrent(nullptr, nullptr);
-    return contexts_->Destroy(context) ? TRUE : FALSE;
-}
-
-void* OffscreenWindowSystem::wglGetProcAddress(const char* name) {
-    return name != nullptr ? egl::ProcAddress(name) : nullptr;
 }
 
 BOOL OffscreenWindowSystem::SwapBuffers(HDC dc) { return DrawableWindow(dc) != nullptr ? TRUE : FALSE; }

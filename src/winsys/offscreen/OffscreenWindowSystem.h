@@ -5,8 +5,7 @@
 #pragma once
 
 #include "DescriptorWatches.h"
-#include "EglContextTable.h"
-#include "EglPixelFormats.h"
+#include "EglWindowSystem.h"
 #include "LoopTimers.h"
 #include "kadrix/winsys/WindowSystem.h"
 
@@ -18,7 +17,7 @@
 
 namespace winsys::offscreen {
 
-class OffscreenWindowSystem final : public WindowSystem {
+class OffscreenWindowSystem final : public egl::EglWindowSystem {
 public:
     // Throws DisplayUnavailable where EGL has no platform that draws without a display.
     OffscreenWindowSystem();
@@ -41,14 +40,6 @@ public:
 
     HDC GetDC(HWND window) override;
     int ReleaseDC(HWND window, HDC dc) override;
-    int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) override;
-    int ChooseMultisamplePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor, int samples) override;
-    BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* descriptor) override;
-    HGLRC wglCreateContext(HDC dc) override;
-    BOOL wglMakeCurrent(HDC dc, HGLRC context) override;
-    BOOL wglDeleteContext(HGLRC context) override;
-    HGLRC wglGetCurrentContext() override { return current_; }
-    void* wglGetProcAddress(const char* name) override;
     BOOL SwapBuffers(HDC dc) override;
 
     int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) override;
@@ -61,24 +52,22 @@ public:
     void PostQuitMessage(int exitCode) override { quit_.Post(exitCode); }
 
 private:
-    struct Window {
+    struct Window : egl::Drawable {
         MessageSink* Sink = nullptr;
         int Left = 0, Top = 0, Width = 0, Height = 0;
         bool Visible = false;
-        int PixelFormat = 0;
-        EGLConfig Config = nullptr;
         std::unique_ptr<int> Dc;  // the device context's identity
     };
+
+    // EglWindowSystem.
+    egl::Drawable* DrawableOf(HDC dc) const override { return DrawableWindow(dc); }
 
     Window* Find(HWND window) const;
     Window* DrawableWindow(HDC dc) const;
     void Send(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
 
     EGLDisplay egl_ = EGL_NO_DISPLAY;
-    std::unique_ptr<egl::EglPixelFormats> formats_;
     std::unordered_map<HWND, std::unique_ptr<Window>> windows_;
-    std::unique_ptr<egl::ContextTable> contexts_;
-    HGLRC current_ = nullptr;
     core::LoopTimers timers_;
     core::DescriptorWatches descriptors_;
     core::QuitRequest quit_;

@@ -34,39 +34,32 @@ Window* WaylandWindowSystem::DrawableWindow(HDC dc) const {
     return nullptr;
 }
 
-int WaylandWindowSystem::ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) {
-    if (DrawableWindow(dc) == nullptr || descriptor == nullptr) return 0;
-    return formats_->Choose(*descriptor);
-}
+egl::Drawable* WaylandWindowSystem::DrawableOf(HDC dc) const { return DrawableWindow(dc); }
 
-int WaylandWindowSystem::ChooseMultisamplePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor, int samples) {
-    if (DrawableWindow(dc) == nullptr || descriptor == nullptr) return 0;
-    return formats_->Choose(*descriptor, samples);
-}
-
-BOOL WaylandWindowSystem::SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*) {
-    Window* window = DrawableWindow(dc);
-    EGLConfig config = window != nullptr ? formats_->Config(format) : nullptr;
-    if (config == nullptr) return FALSE;
-    // A window's format is for good.
-    if (window->PixelFormat != 0) return window->PixelFormat == format ? TRUE : FALSE;
-    window->EglWindow = wl_egl_window_create(window->Surface, window->ClientWidth, window->ClientHeight);
-    if (window->EglWindow == nullptr) {
-        core::Report("EGL: cannot make a drawing surface for the window (wl_egl_window_create failed)");
-        return FALSE;
-    }
-    window->EglSurface =
-        eglCreateWindowSurface(egl_, config, reinterpret_cast<EGLNativeWindowType>(window->EglWindow), nullptr);
-    if (window->EglSurface == EGL_NO_SURFACE) {
+EGLSurface WaylandWindowSystem::NewSurface(Window& window, EGLConfig config) {
+    EGLSurface surface =
+        eglCreateWindowSurface(egl_, config, reinterpret_cast<EGLNativeWindowType>(window.EglWindow), nullptr);
+    window.SurfaceMadeAt = {window.ClientWidth, window.ClientHeight};
+    if (surface == EGL_NO_SURFACE)
         core::Report("EGL: cannot make a drawing surface for the window: " + egl::LastError());
-        wl_egl_window_destroy(window->EglWindow);
-        window->EglWindow = nullptr;
-        return FALSE;
+    return surface;
+}
+
+bool WaylandWindowSystem::MakeSurface(egl::Drawable& drawable, EGLConfig config) {
+    // Every drawable here is a window's.
+    auto& window = static_cast<Window&>(drawable);
+    window.EglWindow = wl_egl_window_create(window.Surface, window.ClientWidth, window.ClientHeight);
+    if (window.EglWindow == nullptr) {
+        core::Report("EGL: cannot make a drawing surface for the window (wl_egl_window_create failed)");
+        return false;
     }
-    window->PixelFormat = format;
-    window->Config = config;
-    window->SurfaceMadeAt = {window->ClientWidth, window->ClientHeight};
-    return TRUE;
+    window.EglSurface = NewSurface(window, config);
+    if (window.EglSurface == EGL_NO_SURFACE) {
+        wl_egl_window_destroy(window.EglWindow);
+        window.EglWindow = nullptr;
+        return false;
+    }
+    return true;
 }
 
 void WaylandWindowSystem::RenewSurfaceForNewSize(Window& window) {
@@ -76,54 +69,7 @@ void WaylandWindowSystem::RenewSurfaceForNewSize(Window& window) {
     // Mesa's software rasteriser takes a new size only for a buffer it has yet to draw into; the frames
     // drawn before the first configure (their swaps skipped, as no buffer may be committed then) hold
     // one of the old size, and the first frame shown would be of that size. A new surface has none.
-    const bool current = currentWindow_ == &window;
-    if (current) eglMakeCurrent(egl_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    eglDestroySurface(egl_, window.EglSurface);
-    window.EglSurface =
-        eglCreateWindowSurface(egl_, window.Config, reinterpret_cast<EGLNativeWindowType>(window.EglWindow), nullptr);
-    window.SurfaceMadeAt = {window.ClientWidth, window.ClientHeight};
-    if (window.EglSurface == EGL_NO_SURFACE) {
-        core::Report("EGL: cannot make a drawing surface for the window: " + egl::LastError());
-        if (current) currentWindow_ = nullptr, currentContext_ = nullptr;
-        return;
-    }
-    if (current) egl::MakeCurrent(egl_, window.EglSurface, contexts_->Find(currentContext_));
-}
-
-HGLRC WaylandWindowSystem::wglCreateContext(HDC dc) {
-    Window* window = DrawableWindow(dc);
-    if (window == nullptr || window->Config == nullptr) return nullptr;
-    return contexts_->Create(window->Config);
-}
-
-BOOL WaylandWindowSystem::wglMakeCurrent(HDC dc, HGLRC context) {
-    if (context == nullptr) {
-        // Only two nulls release, as on every backend.
-        if (dc != nullptr) return FALSE;
-        eglMakeCurrent(egl_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        currentContext_ = nullptr;
-        currentWindow_ = nullptr;
-        return TRUE;
-    }
-    Window* window = DrawableWindow(dc);
-    EGLContext found = contexts_->Find(context);
-    if (window == nullptr || window->EglSurface == EGL_NO_SURFACE || found == EGL_NO_CONTEXT) return FALSE;
-    if (!egl::MakeCurrent(egl_, window->EglSurface, found)) return FALSE;
-    currentContext_ = context;
-    currentWindow_ = window;
-    return TRUE;
-}
-
-BOOL WaylandWindowSystem::wglDeleteContext(HGLRC context) {
-    if (contexts_->Find(context) == EGL_NO_CONTEXT) return FALSE;
-    if (currentContext_ == context) wglMakeCurrent(nullptr, nullptr);
-    return contexts_->Destroy(context) ? TRUE : FALSE;
-}
-
-HGLRC WaylandWindowSystem::wglGetCurrentContext() { return currentContext_; }
-
-void* WaylandWindowSystem::wglGetProcAddress(const char* name) {
-    return name != nullptr ? egl::ProcAddress(name) : nullptr;
+    RenewSurface(window, [this, &window] { return NewSurface(window, window.Config); });
 }
 
 BOOL WaylandWindowSystem::SwapBuffers(HDC dc) {
@@ -132,12 +78,7 @@ BOOL WaylandWindowSystem::SwapBuffers(HDC dc) {
     // A buffer before the first configure is answered is a protocol error, and one after a hide would
     // show nothing: the frames of a window not on the screen are not sent, as on X11.
     if (!window->Configured) return TRUE;
-    // Swaps go to the current surface's context; another window's frame needs its own binding.
-    if (currentWindow_ != window && currentContext_ != nullptr) {
-        egl::MakeCurrent(egl_, window->EglSurface, contexts_->Find(currentContext_));
-        currentWindow_ = window;
-    }
-    eglSwapBuffers(egl_, window->EglSurface);
+    Present(*window);
     window->Swapped = true;
     return TRUE;
 }

@@ -91,8 +91,7 @@ WaylandWindowSystem::WaylandWindowSystem(wl_display* display, std::string displa
         CloseConnection();
         throw DisplayUnavailable("cannot use Wayland display \"" + displayName_ + "\": " + cause);
     }
-    formats_ = std::make_unique<egl::EglPixelFormats>(egl_, EGL_WINDOW_BIT);
-    contexts_ = std::make_unique<egl::ContextTable>(egl_);
+    StartGl(egl_, EGL_WINDOW_BIT, Surfaces::OfWindows);
 }
 
 libdecor* WaylandWindowSystem::Decor() {
@@ -105,10 +104,7 @@ libdecor* WaylandWindowSystem::Decor() {
 WaylandWindowSystem::~WaylandWindowSystem() { CloseConnection(); }
 
 void WaylandWindowSystem::CloseConnection() {
-    if (egl_ != EGL_NO_DISPLAY) {
-        eglMakeCurrent(egl_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    }
-    contexts_.reset();
+    StopGl();
     while (!windows_.empty()) DestroyWindow(windows_.begin()->first);
     dataDevice_.reset();
     if (dataDeviceManager_ != nullptr) wl_data_device_manager_destroy(dataDeviceManager_);
@@ -228,7 +224,7 @@ void WaylandWindowSystem::DestroyWindow(HWND handle) {
     Window* window = Find(handle);
     if (window == nullptr) return;
     Send(*window, WM_DESTROY, 0, 0);
-    if (currentWindow_ == window) wglMakeCurrent(nullptr, nullptr);
+    if (CurrentDrawable() == window) wglMakeCurrent(nullptr, nullptr);
     if (seat_) seat_->Forget(window->Surface);
     if (dataDevice_) dataDevice_->Forget(window->Surface);
     drops_.Forget(handle);

@@ -12,8 +12,7 @@
 #include "DataDevice.h"
 #include "DescriptorWatches.h"
 #include "DroppedFiles.h"
-#include "EglContextTable.h"
-#include "EglPixelFormats.h"
+#include "EglWindowSystem.h"
 #include "InputRouting.h"
 #include "LoopTimers.h"
 #include "PixelBuffer.h"
@@ -74,7 +73,7 @@ struct DrawingSurface {
 };
 
 // What stands behind a window handle.
-struct Window final : InputTarget {
+struct Window final : InputTarget, egl::Drawable {
     WaylandWindowSystem* System = nullptr;
     MessageSink* Sink = nullptr;
     std::string Title;
@@ -89,9 +88,6 @@ struct Window final : InputTarget {
     wp_viewport* Viewport = nullptr;
     wp_fractional_scale_v1* FractionalScale = nullptr;
     wl_egl_window* EglWindow = nullptr;
-    EGLSurface EglSurface = EGL_NO_SURFACE;
-    int PixelFormat = 0;
-    EGLConfig Config = nullptr;
     bool Swapped = false;               // a frame has been presented
     std::pair<int, int> SurfaceMadeAt;  // the pixel size the EGL surface was made at
 
@@ -132,7 +128,7 @@ struct Window final : InputTarget {
     void OnPointer(const PointerEvent& event) override;
 };
 
-class WaylandWindowSystem final : public WindowSystem, public SeatHost, private DataDevice::Host {
+class WaylandWindowSystem final : public egl::EglWindowSystem, public SeatHost, private DataDevice::Host {
 public:
     // Takes over a connection on which the globals have not been read yet; throws DisplayUnavailable
     // where the compositor lacks what a window needs, or EGL does not work on it.
@@ -160,14 +156,6 @@ public:
 
     HDC GetDC(HWND window) override;
     int ReleaseDC(HWND window, HDC dc) override;
-    int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) override;
-    int ChooseMultisamplePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor, int samples) override;
-    BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* descriptor) override;
-    HGLRC wglCreateContext(HDC dc) override;
-    BOOL wglMakeCurrent(HDC dc, HGLRC context) override;
-    BOOL wglDeleteContext(HGLRC context) override;
-    HGLRC wglGetCurrentContext() override;
-    void* wglGetProcAddress(const char* name) override;
     BOOL SwapBuffers(HDC dc) override;
 
     int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) override;
@@ -208,6 +196,10 @@ public:
     [[noreturn]] void ConnectionLost();
 
 private:
+    // EglWindowSystem (WaylandEgl.cpp).
+    egl::Drawable* DrawableOf(HDC dc) const override;
+    bool MakeSurface(egl::Drawable& drawable, EGLConfig config) override;
+
     // SeatHost.
     InputTarget* TargetOf(wl_surface* surface) override;
     double ScaleOf(wl_surface* surface) override;
@@ -239,6 +231,9 @@ private:
     // Resizes the buffer to the content and the scale; tells the window where its pixels changed.
     void ApplySize(Window& window);
     void UpdateScale(Window& window);
+    // The EGL surface of the window's wl_egl_window, at its size now; EGL_NO_SURFACE, said on stderr, where
+    // EGL cannot make it.
+    EGLSurface NewSurface(Window& window, EGLConfig config);
     // Before the first frame is presented: a surface of the window's new size in place of the old one.
     void RenewSurfaceForNewSize(Window& window);
     // Where the window has no OpenGL surface to show: a black buffer of its size, committed.
@@ -274,10 +269,6 @@ private:
     libdecor* decor_ = nullptr;
 
     EGLDisplay egl_ = EGL_NO_DISPLAY;
-    std::unique_ptr<egl::EglPixelFormats> formats_;
-    std::unique_ptr<egl::ContextTable> contexts_;
-    HGLRC currentContext_ = nullptr;
-    Window* currentWindow_ = nullptr;
 
     std::unordered_map<HWND, std::unique_ptr<Window>> windows_;
     struct Target {

@@ -312,7 +312,7 @@ public:
         // the window, the server freed the Render picture of its text with it, and freeing it again is
         // an error that means nothing.
         if (windowGone_) {
-            ErrorTrap trap(display_);
+            xlib::ErrorTrap trap(display_);
             painter_.reset();
             return;
         }
@@ -352,7 +352,7 @@ private:
         if (event.count != 0) return;
         // Another client may have destroyed the window already, with the Render picture of its text:
         // drawing then fails, which means nothing, as its DestroyNotify follows.
-        ErrorTrap trap(display_);
+        xlib::ErrorTrap trap(display_);
         painter_->PaintAll(layout_, lines_, icon_, buttonPressed_);
     }
 
@@ -407,7 +407,7 @@ private:
     // reparenting window manager the box is not viewable until its frame is mapped too, which makes the
     // request fail; the VisibilityNotify that follows the frame's map tries again.
     void TakeFocus() {
-        ErrorTrap trap(display_);
+        xlib::ErrorTrap trap(display_);
         // No event of the user's led here, so there is no better time stamp than now.
         XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
         focusTaken_ = !trap.Failed();
@@ -417,14 +417,14 @@ private:
     void ReturnFocusToOwner() {
         if (owner_ == None || !focusTaken_) return;
         // An owner that is not viewable cannot take it; the trap keeps that from being reported.
-        ErrorTrap trap(display_);
+        xlib::ErrorTrap trap(display_);
         XSetInputFocus(display_, owner_, RevertToParent, CurrentTime);
     }
 
     void ShowButtonPressed(bool pressed) {
         if (pressed == buttonPressed_) return;
         buttonPressed_ = pressed;
-        ErrorTrap trap(display_);
+        xlib::ErrorTrap trap(display_);
         painter_->PaintButton(layout_.Button, buttonPressed_);
     }
 

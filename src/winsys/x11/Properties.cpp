@@ -159,7 +159,7 @@ void WindowManager::Probe() {
     const auto candidate = static_cast<Window>(check[0]);
     std::vector<long> self;
     {
-        ErrorTrap trap(display_);
+        xlib::ErrorTrap trap(display_);
         self = ReadItems<long>(display_, candidate, atoms_.NetSupportingWmCheck, XA_WINDOW);
         XSelectInput(display_, candidate, StructureNotifyMask);
         if (trap.Failed()) return;

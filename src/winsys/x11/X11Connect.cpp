@@ -22,7 +22,7 @@ std::unique_ptr<WindowSystem> Connect() {
         throw DisplayUnavailable(std::string("cannot open X display \"") + name +
                                  "\" (is an X server running there, and may this user connect to it?)");
     }
-    InstallErrorHandlers(DisplayString(display));
+    xlib::InstallErrorHandlers(DisplayString(display));
     return std::make_unique<X11WindowSystem>(display);
 }
 

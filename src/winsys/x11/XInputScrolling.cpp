@@ -107,7 +107,7 @@ bool XInputScrolling::Select(Display* display, ::Window window, bool on) {
     XIEventMask mask{XIAllMasterDevices, sizeof bits, bits};
     // Button presses can be selected by one client a window only: another one holding them is an
     // answer (no smooth scrolling), not a failure.
-    ErrorTrap trap(display);
+    xlib::ErrorTrap trap(display);
     library_->XISelectEvents(display, window, &mask, 1);
     return !trap.Failed();
 }
@@ -134,7 +134,7 @@ bool XInputScrolling::IsMotion(const XGenericEventCookie& cookie) { return cooki
 void XInputScrolling::LearnDevice(Display* display, int device) {
     std::vector<ScrollAxis> axes;
     int count = 0;
-    ErrorTrap trap(display);  // the device may be gone by now
+    xlib::ErrorTrap trap(display);  // the device may be gone by now
     XIDeviceInfo* info = library_->XIQueryDevice(display, device, &count);
     for (int d = 0; info != nullptr && d < count; ++d) {
         for (int c = 0; c < info[d].num_classes; ++c) {

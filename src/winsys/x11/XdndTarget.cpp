@@ -92,7 +92,7 @@ bool XdndTarget::ReadsTypeList(::Window source) {
     int format = 0;
     unsigned long count = 0, remaining = 0;
     unsigned char* data = nullptr;
-    ErrorTrap trap(display_);  // the source may be gone already
+    xlib::ErrorTrap trap(display_);  // the source may be gone already
     const int status = XGetWindowProperty(display_, source, atoms_.TypeList, 0, LONG_MAX / 4, False, XA_ATOM, &type,
                                           &format, &count, &remaining, &data);
     bool found = false;
@@ -197,7 +197,7 @@ void XdndTarget::SendToSource(Atom type, long first, long second, long third, lo
     reply.xclient.data.l[3] = third;
     reply.xclient.data.l[4] = fourth;
     // The source may have gone meanwhile; its drag is over then.
-    ErrorTrap trap(display_);
+    xlib::ErrorTrap trap(display_);
     XSendEvent(display_, drag_->Source, False, NoEventMask, &reply);
     trap.Failed();
 }

@@ -10,7 +10,7 @@ namespace winsys::glx {
 GLXContext CreateContext(Display* display, GLXFBConfig config) {
     std::string refusal = "the server refused it";
     for (Bool direct : {True, False}) {
-        x11::ErrorTrap trap(display);
+        xlib::ErrorTrap trap(display);
         GLXContext context = glXCreateNewContext(display, config, GLX_RGBA_TYPE, nullptr, direct);
         if (context != nullptr && !trap.Failed()) {
             return context;
@@ -24,7 +24,7 @@ GLXContext CreateContext(Display* display, GLXFBConfig config) {
 }
 
 bool MakeCurrent(Display* display, ::Window window, GLXContext context) {
-    x11::ErrorTrap trap(display);
+    xlib::ErrorTrap trap(display);
     if (!glXMakeCurrent(display, window, context) || trap.Failed()) {
         core::Report("GLX: cannot make the OpenGL context current on the window: " +
                      (trap.FirstError().empty() ? std::string("glXMakeCurrent failed") : trap.FirstError()));

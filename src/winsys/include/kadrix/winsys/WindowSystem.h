@@ -1,7 +1,8 @@
 // The window-system layer: windows, drawing surfaces, OpenGL contexts, timers, modal message boxes and
 // the message loop, offered as Win32-style operations. The layers above see only this header and
 // Messages.h; the backends behind it (src/winsys: X11, Wayland, offscreen) are private to this layer,
-// and which one serves is chosen when the program connects (ConnectToDisplay, ChooseBackend).
+// and which one serves is chosen when the program connects (ConnectToDisplay, ChooseBackend, or the
+// environment variable KADRIX_BACKEND).
 //
 // What every backend gives:
 // - top-level windows with a UTF-8 title and a class the desktop matches its entries by; the outer
@@ -262,19 +263,34 @@ public:
 KADRIX_API std::unique_ptr<WindowSystem> ConnectToDisplay(Backend backend = Backend::Automatic,
                                                           bool offscreenLast = false);
 
-// What Connect() connects through (by default Automatic, without the offscreen backend); to be called
-// before it.
+// What Connect() connects through; to be called before it. Where a program chooses none, Connect() takes
+// the backend KADRIX_BACKEND names (as SDL takes SDL_VIDEODRIVER), else Automatic, without the offscreen
+// backend; a name there that is no backend's is a DisplayUnavailable.
 KADRIX_API void ChooseBackend(Backend backend, bool offscreenLast = false);
 // The backend of a name as a user gives it ("auto", "wayland", "x11", "offscreen"), or nullopt.
 KADRIX_API std::optional<Backend> BackendNamed(const std::string& name);
+
+// The backend a user named for a program, and where: the value of the program's own option (as
+// --backend=NAME) where it got one, else KADRIX_BACKEND where that is set and not empty, else none,
+// which is Automatic. A program with such an option asks here, refuses in its own words what it cannot
+// use, and chooses the rest (ChooseBackend); the option wins over the environment.
+struct BackendRequest {
+    std::optional<Backend> Which;  // nullopt where Name is no backend's
+    std::string Name;              // as the user gave it; "" where nothing named one
+    // Where the name came from, as a refusal puts it after the name: "" for the option, " in
+    // KADRIX_BACKEND" for the environment.
+    std::string Source;
+};
+KADRIX_API BackendRequest RequestedBackend(const std::optional<std::string>& option);
+
 // The name of the backend in use, or "" where none is.
 KADRIX_API std::string ConnectedBackendName();
 
 // The window system in use by this process. CurrentOrConnect() returns it, connecting first where none
 // is in use (and so throws DisplayUnavailable where there is no display). Connect() connects (once)
-// through the chosen backend and makes that one current; tests may put a stand-in in its place with
-// Install(), which returns the one it replaces. IsConnected() tells whether one is in use, without
-// connecting.
+// through the chosen backend (see ChooseBackend) and makes that one current; tests may put a stand-in
+// in its place with Install(), which returns the one it replaces. IsConnected() tells whether one is in
+// use, without connecting.
 KADRIX_API WindowSystem& CurrentOrConnect();
 KADRIX_API bool IsConnected();
 KADRIX_API WindowSystem& Connect();

@@ -1,12 +1,13 @@
-// How the X11 window system reacts to X errors: a lost server ends the process with one clear line, a
-// protocol error is reported (or collected by an ErrorTrap) and survived.
+// How the process reacts to the errors of its Xlib connection, for the X11 backend and its GLX contexts
+// alike: a lost server ends the process with one clear line, a protocol error is reported (or collected
+// by an ErrorTrap) and survived.
 #pragma once
 
 #include <X11/Xlib.h>
 
 #include <string>
 
-namespace winsys::x11 {
+namespace winsys::xlib {
 
 // Installs the process-wide Xlib error handlers for the connection to displayName.
 void InstallErrorHandlers(const std::string& displayName);
@@ -33,4 +34,4 @@ private:
     friend int HandleProtocolError(Display*, XErrorEvent*);
 };
 
-}  // namespace winsys::x11
+}  // namespace winsys::xlib

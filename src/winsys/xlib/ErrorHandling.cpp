@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-namespace winsys::x11 {
+namespace winsys::xlib {
 
 namespace {
 
@@ -70,4 +70,4 @@ bool ErrorTrap::Failed() {
     return errorCount_ > 0;
 }
 
-}  // namespace winsys::x11
+}  // namespace winsys::xlib
