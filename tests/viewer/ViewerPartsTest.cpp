@@ -28,6 +28,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -207,10 +208,16 @@ TEST(ViewerOptionsTest, TheBackendComesFromTheOptionElseTheEnvironment) {
          "kadrix-view: the offscreen backend in KADRIX_BACKEND draws pictures only (with --output)\n"},
     };
     for (const auto& c : cases) {
+        if (c.Environment != nullptr) {
+            setenv("KADRIX_BACKEND", c.Environment, 1);
+        } else {
+            unsetenv("KADRIX_BACKEND");
+        }
         const TCommandLine parsed = Parse(c.Arguments);
         ASSERT_TRUE(parsed.Options) << c.Arguments[0];
-        EXPECT_EQ(ChooseBackend(*parsed.Options, c.Environment), c.Refusal) << c.Arguments[0];
+        EXPECT_EQ(ChooseBackend(*parsed.Options), c.Refusal) << c.Arguments[0];
     }
+    unsetenv("KADRIX_BACKEND");
     winsys::ChooseBackend(winsys::Backend::Automatic);
 }
 

@@ -21,7 +21,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -187,7 +186,7 @@ int main(int argc, char** argv) {
     std::fputs(commandLine.Error.c_str(), stderr);
     if (!commandLine.Options) return commandLine.ExitStatus;
     const TViewerOptions& options = *commandLine.Options;
-    if (const std::string refusal = ChooseBackend(options, std::getenv("KADRIX_BACKEND")); !refusal.empty()) {
+    if (const std::string refusal = ChooseBackend(options); !refusal.empty()) {
         std::fputs(refusal.c_str(), stderr);
         return 2;
     }

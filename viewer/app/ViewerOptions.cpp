@@ -59,16 +59,16 @@ std::optional<std::int32_t> ParseColour(const std::string& text) {
     return channels[0] | channels[1] << 8 | channels[2] << 16;
 }
 
-std::string ChooseBackend(const TViewerOptions& options, const char* environment) {
-    const bool fromOption = !options.Backend.empty();
-    const std::string name = fromOption ? options.Backend : environment != nullptr ? environment : "";
-    const std::string source = fromOption ? "" : " in KADRIX_BACKEND";
-    const std::optional<winsys::Backend> backend = winsys::BackendNamed(name);
-    if (!backend)
-        return "kadrix-view: unknown backend '" + name + "'" + source + " (wayland, x11, offscreen or auto)\n";
+std::string ChooseBackend(const TViewerOptions& options) {
+    // An empty --backend= names none: the environment's stands.
+    const winsys::BackendRequest request =
+        winsys::RequestedBackend(options.Backend.empty() ? std::nullopt : std::optional(options.Backend));
+    if (!request.Which)
+        return "kadrix-view: unknown backend '" + request.Name + "'" + request.Source +
+               " (wayland, x11, offscreen or auto)\n";
     const bool picture = !options.Output.empty();
-    if (*backend == winsys::Backend::Offscreen && !picture)
-        return "kadrix-view: the offscreen backend" + source + " draws pictures only (with --output)\n";
-    winsys::ChooseBackend(*backend, picture);
+    if (*request.Which == winsys::Backend::Offscreen && !picture)
+        return "kadrix-view: the offscreen backend" + request.Source + " draws pictures only (with --output)\n";
+    winsys::ChooseBackend(*request.Which, picture);
     return "";
 }

@@ -39,10 +39,10 @@ struct TViewerOptions {
 };
 
 // Chooses the window system: the one --backend named, else the one the environment variable
-// KADRIX_BACKEND names (environment, which may be null), else Wayland where a compositor answers, else
-// X11. A picture (--output) is drawn without any display server where neither answers. Returns "" when
-// done, else the line saying what is wrong (an unknown name, or the offscreen one for a window).
-std::string ChooseBackend(const TViewerOptions& options, const char* environment);
+// KADRIX_BACKEND names (winsys::RequestedBackend), else Wayland where a compositor answers, else X11. A
+// picture (--output) is drawn without any display server where neither answers. Returns "" when done,
+// else the line saying what is wrong (an unknown name, or the offscreen one for a window).
+std::string ChooseBackend(const TViewerOptions& options);
 
 // A time in seconds: a finite number from 0 (as 1.5 or 2e-3); nothing for anything else.
 std::optional<double> ParseSeconds(const std::string& text);
