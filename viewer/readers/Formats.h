@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-// The extensions of the formats (the installed assimp's, with those of the registry's other entries), lower case,
-// without the dot, sorted.
+// The extensions of the formats (the installed assimp's, with those of the registry's other
+// entries), lower case, without the dot, sorted.
 const std::vector<std::string>& ReadableExtensions();
 // Whether a file of that name is of one of those formats, by its extension (in any case).
 bool IsReadableName(const std::string& name);
