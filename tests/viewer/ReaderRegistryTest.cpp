@@ -109,9 +109,9 @@ TEST(ReaderRegistryTest, FilesAssimpReadsForAFormatWithoutMaterialsGetTheNeutral
     const Scratch scratch;
     // A PLY file of triangle strips, which the PLY reader leaves to assimp, named as no format.
     const std::string strips =
-        "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\nproperty float z\n"
-        "element tristrips 1\nproperty list int int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n"
-        "4 0 1 2 3\n";
+        "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+        "element tristrips 1\nproperty list int int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n"
+        "3 0 1 2\n";
     const std::string path = scratch.Write("strips.xyz", strips);
     const TReadScene read = ReadScene(path, {}, false);
     ASSERT_FALSE(read.Meshes.empty());
