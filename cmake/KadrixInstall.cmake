@@ -87,8 +87,12 @@ while(programs)
   add_custom_target(${program}_manual ALL DEPENDS ${PROJECT_BINARY_DIR}/${program}.1.gz)
   install(FILES ${PROJECT_BINARY_DIR}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
     COMPONENT ${component})
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/${program}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
-    COMPONENT ${component})
+  # kadrix-view's is written at build time (its MIME types are the reader registry's).
+  set(desktop ${PROJECT_SOURCE_DIR}/packaging/${program}.desktop)
+  if(EXISTS ${desktop}.in)
+    set(desktop ${PROJECT_BINARY_DIR}/packaging/${program}.desktop)
+  endif()
+  install(FILES ${desktop} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT ${component})
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/${program}.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT ${component})
 endwhile()
@@ -96,6 +100,6 @@ if(TARGET kadrix-view)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/kadrix-view.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
     COMPONENT Viewer)
   # The freedesktop thumbnailer: file managers draw their model files' thumbnails with it.
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/kadrix-view.thumbnailer DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers
+  install(FILES ${PROJECT_BINARY_DIR}/packaging/kadrix-view.thumbnailer DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers
     COMPONENT Viewer)
 endif()

@@ -10,7 +10,10 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <map>
 
@@ -250,10 +253,35 @@ TEST(ReaderLimitsTest, MemoryAndTimeFollowTheFilesSizeAndKind) {
         EXPECT_GE(ReaderTimeLimit(file).count() - ReaderTimeLimit(0).count(), static_cast<long>(file / (8 * MB)));
         EXPECT_LE(ReaderTimeLimit(file).count() - ReaderTimeLimit(0).count(), static_cast<long>(file / (2 * MB)));
     }
-    const char ply[] = "ply\nformat", glb[] = "glTF\2";
-    EXPECT_EQ(ReaderKindOf("a.ply", ply, sizeof ply - 1), TReaderKind::Own);
-    EXPECT_EQ(ReaderKindOf("model.STL", glb, 5), TReaderKind::Own);
-    EXPECT_EQ(ReaderKindOf("model.glb", glb, 5), TReaderKind::Assimp);
+}
+
+// The kind is that of the reader that reads the file: a file named .stl that is no STL file is
+// assimp's to read, and so gets assimp's memory.
+TEST(ReaderLimitsTest, TheKindIsThatOfTheReaderChosenForTheFile) {
+    char pattern[] = "/tmp/kadrix-reader-kind-XXXXXX";
+    const std::filesystem::path directory = mkdtemp(pattern);
+    const struct {
+        const char* Name;
+        std::string Contents;
+        TReaderKind Kind;
+    } cases[] = {
+        {"a.ply", "ply\nformat ascii 1.0\n", TReaderKind::Own},
+        {"points.xyz", "ply\r\nformat ascii 1.0\n", TReaderKind::Own},
+        {"model.STL", "solid cube\nfacet normal 0 0 1\n", TReaderKind::Own},
+        {"model.STL", std::string("glTF\2\0\0\0", 8), TReaderKind::Assimp},
+        {"model.glb", std::string("glTF\2\0\0\0", 8), TReaderKind::Assimp},
+        {"model.obj", "v 0 0 0\n", TReaderKind::Own},
+        {"model.off", "OFF\n3 1 0\n", TReaderKind::Assimp},
+    };
+    for (const auto& c : cases) {
+        const std::filesystem::path path = directory / c.Name;
+        std::ofstream(path, std::ios::binary) << c.Contents;
+        EXPECT_EQ(ReaderKindOf(path), c.Kind) << c.Name << " " << c.Contents;
+    }
+    // A binary STL file of the test models, and a file that is not there (its name's reader).
+    EXPECT_EQ(ReaderKindOf(KADRIX_TEST_MODELS "/STL/Spider_binary.stl"), TReaderKind::Own);
+    EXPECT_EQ(ReaderKindOf((directory / "missing.obj").string()), TReaderKind::Own);
+    std::filesystem::remove_all(directory);
 }
 
 }  // namespace

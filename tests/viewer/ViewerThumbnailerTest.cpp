@@ -12,7 +12,8 @@
 namespace kadrix::testing {
 namespace {
 
-const std::string Packaging = std::string(KADRIX_SOURCE_DIR) + "/packaging/";
+// The desktop entry and thumbnailer as the build writes them.
+const std::string Packaging = std::string(KADRIX_PACKAGING_DIR) + "/";
 
 // The value of key in a desktop-entry-style file, "" if it has none.
 std::string ValueOf(const std::string& path, const std::string& key) {

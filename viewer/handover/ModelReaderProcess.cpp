@@ -53,14 +53,8 @@ void LimitMemory(const std::string& path) {
 #endif
     struct stat status;
     if (stat(path.c_str(), &status) != 0) return;
-    char start[8] = {};
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        start[std::fread(start, 1, sizeof start - 1, file)] = 0;
-        std::fclose(file);
-    }
-    const rlim_t wanted =
-        static_cast<rlim_t>(ReaderMemoryLimit(static_cast<std::uint64_t>(status.st_size),
-                                              ReaderKindOf(path.c_str(), start, std::strlen(start)), MachineMemory()));
+    const rlim_t wanted = static_cast<rlim_t>(
+        ReaderMemoryLimit(static_cast<std::uint64_t>(status.st_size), ReaderKindOf(path), MachineMemory()));
     rlimit limit{};
     if (getrlimit(RLIMIT_DATA, &limit) != 0) return;
     if (limit.rlim_cur == RLIM_INFINITY || wanted < limit.rlim_cur) {

@@ -3,13 +3,11 @@
 // or sends a reader round in circles, meets them and is refused.
 #pragma once
 
+#include "ReaderKind.h"
+
 #include <chrono>
 #include <cstdint>
-
-enum class TReaderKind {
-    Own,     // the viewer's own readers: a few times the file's bytes
-    Assimp,  // assimp's, whose scenes are larger and whose files may be compressed
-};
+#include <string>
 
 // Bytes: a base for the program and its threads, and some times the file's size for its kind; at
 // most half of the machine's memory (so that a few viewers at once leave the desktop room), at
@@ -19,5 +17,6 @@ std::uint64_t ReaderMemoryLimit(std::uint64_t fileBytes, TReaderKind kind, std::
 // Ten seconds, and a second more for each 4 MB of the file.
 std::chrono::seconds ReaderTimeLimit(std::uint64_t fileBytes);
 
-// The reader's kind for a file of that name and first bytes.
-TReaderKind ReaderKindOf(const char* path, const char* start, std::size_t size);
+// The kind of the reader that the registry chooses for the file at path (that of its name alone
+// where the file cannot be mapped, and so will not be read).
+TReaderKind ReaderKindOf(const std::string& path);

@@ -391,16 +391,6 @@ void UpAxisOf(const aiScene& scene, TReadScene& read) {
     }
 }
 
-// Whether the file is of a format whose files hold no materials (OFF, and the kinds the own readers
-// take where they leave a file to assimp).
-bool HasNoMaterials(const std::string& path) {
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
-    std::string extension = path.substr(dot + 1);
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension == "off" || extension == "stl" || extension == "ply" || extension == "xyz";
-}
-
 // What assimp says, shortened to its first line, or in plainer words where it ran out of memory.
 std::string ImportFailure(const char* error) {
     std::string said = error != nullptr ? error : "";
@@ -413,7 +403,7 @@ std::string ImportFailure(const char* error) {
 }  // namespace
 
 TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bool leaveSceneToExit,
-                          const std::optional<std::string>& text) {
+                          bool withMaterials, const std::optional<std::string>& text) {
     auto owned = std::make_unique<Assimp::Importer>();
     Assimp::Importer& importer = *owned;
     // Released on the way out, by a return or an exception alike.
@@ -467,7 +457,7 @@ TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bo
     EmbeddedImages embedded(*scene, read);
     std::vector<MaterialUse> materials;
     // Formats without materials get the viewer's neutral one, not the grey assimp's reader makes up.
-    if (!HasNoMaterials(path))
+    if (withMaterials)
         for (unsigned m = 0; m < scene->mNumMaterials; ++m) materials.push_back(MaterialOf(*scene, m, embedded));
     const MaterialUse none;
     std::vector<TMeshPlacement> placements;

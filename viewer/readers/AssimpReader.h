@@ -10,7 +10,8 @@
 // polygon of many corners as a fan, in a time linear in its corners). Files that the model names are
 // opened only where they are regular files. With leaveSceneToExit, assimp's scene is left for the
 // process's end to take: a reader process that exits right after saves freeing its millions of small
-// pieces one by one. Throws TLoadError.
+// pieces one by one. Without withMaterials (for formats whose files hold none), every part gets the
+// viewer's neutral material, not the grey assimp's reader makes up. Throws TLoadError.
 // With text, that text is read in place of the file's bytes (as the file's UTF-8, where it is UTF-16).
 TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bool leaveSceneToExit,
-                          const std::optional<std::string>& text = std::nullopt);
+                          bool withMaterials, const std::optional<std::string>& text = std::nullopt);

@@ -190,13 +190,34 @@ std::string Directory(const std::string& path) {
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-}  // namespace
+// Where each range's items go (the counts of all ranges before it), the materials in the order faces
+// first use them, with those the MTL files give.
+struct Layout {
+    RangeCounts Total;
+    std::vector<RangeCounts> Before;
+    std::map<std::string, Material> Library;
+    std::vector<std::string> MaterialNames{""};  // the faces before any usemtl: no material
+    std::unordered_map<std::string, std::uint16_t> MaterialIndex{{"", 0}};
+    std::vector<std::uint16_t> StartMaterial;  // each range's material at its start
+    std::vector<std::size_t> LineBefore;       // each range's first line's number
+};
 
-TReadScene ReadObj(const TMappedFile& file, const std::string& path, const TProgress& progress) {
-    const std::vector<std::size_t> starts = LineRanges(file);
+// What the file holds, in place: the vertices' arrays, then each triangle's corners, in the file's
+// order; where they name vertices alone and all are of one material (Plain), as the vertices'
+// indices.
+struct Items {
+    std::vector<float> Positions, TexCoords, Normals;
+    std::vector<std::uint8_t> Colours;
+    std::vector<std::uint16_t> MaterialOf;
+    bool Plain = false;
+    std::vector<Corner> Corners;
+    std::vector<std::uint32_t> Indices, Segments, Points;
+};
+
+// First pass: what each range holds.
+std::vector<RangeCounts> CountRanges(const TMappedFile& file, const std::vector<std::size_t>& starts) {
     const std::size_t ranges = starts.size() - 1;
     std::vector<RangeCounts> counts(ranges);
-    // First: what each range holds.
     ParallelFor(ranges, ranges, [&](std::size_t, std::size_t r, std::size_t) {
         RangeCounts& c = counts[r];
         EachLine(file, starts[r], starts[r + 1], 0, [&](Kind kind, TTextScanner words, std::size_t) {
@@ -233,234 +254,274 @@ TReadScene ReadObj(const TMappedFile& file, const std::string& path, const TProg
             }
         });
     });
-    if (progress) progress(0.3f);
-    // Where each range's items go, and the materials in the order faces first use them.
-    RangeCounts total;
-    std::vector<RangeCounts> before(ranges);
-    std::map<std::string, Material> library;
-    std::vector<std::string> materialNames{""};  // the faces before any usemtl: no material
-    std::vector<std::uint16_t> startMaterial(ranges);
-    std::unordered_map<std::string, std::uint16_t> materialIndex{{"", 0}};
+    return counts;
+}
+
+void Add(RangeCounts& total, const RangeCounts& c) {
+    total.Lines += c.Lines;
+    total.Vertices += c.Vertices;
+    total.TexCoords += c.TexCoords;
+    total.Normals += c.Normals;
+    total.Triangles += c.Triangles;
+    total.Segments += c.Segments;
+    total.Points += c.Points;
+    total.Coloured = total.Coloured || c.Coloured;
+    total.Tuples = total.Tuples || c.Tuples;
+}
+
+// The ranges in turn: their places, the materials they use and the MTL files they name (relative to
+// the model's folder, path).
+Layout LayOut(const std::vector<RangeCounts>& counts, const std::string& path) {
+    const std::size_t ranges = counts.size();
+    Layout layout;
+    layout.Before.resize(ranges);
+    layout.StartMaterial.resize(ranges);
+    layout.LineBefore.assign(ranges, 1);
     std::uint16_t current = 0;
     for (std::size_t r = 0; r < ranges; ++r) {
-        before[r] = total;
-        startMaterial[r] = current;
+        layout.Before[r] = layout.Total;
+        layout.StartMaterial[r] = current;
+        if (r > 0) layout.LineBefore[r] = layout.LineBefore[r - 1] + counts[r - 1].Lines;
         const RangeCounts& c = counts[r];
-        total.Lines += c.Lines;
-        total.Vertices += c.Vertices;
-        total.TexCoords += c.TexCoords;
-        total.Normals += c.Normals;
-        total.Triangles += c.Triangles;
-        total.Segments += c.Segments;
-        total.Points += c.Points;
-        total.Coloured = total.Coloured || c.Coloured;
-        total.Tuples = total.Tuples || c.Tuples;
+        Add(layout.Total, c);
         for (const auto& [kind, name] : c.Names) {
             if (kind == Kind::MaterialLibrary) {
                 // Each word a file, relative to the model's folder.
                 TTextScanner words(name);
                 for (std::string_view word = words.Word(); !word.empty(); word = words.Word())
-                    ReadMaterials(Directory(path) + std::string(word), std::string(word), library);
+                    ReadMaterials(Directory(path) + std::string(word), std::string(word), layout.Library);
                 continue;
             }
-            const auto [at, added] = materialIndex.emplace(name, static_cast<std::uint16_t>(materialNames.size()));
+            const auto [at, added] =
+                layout.MaterialIndex.emplace(name, static_cast<std::uint16_t>(layout.MaterialNames.size()));
             if (added) {
-                if (materialNames.size() >= 0xFFFF)
+                if (layout.MaterialNames.size() >= 0xFFFF)
                     throw TLoadError("is too large: it uses more than 65,534 materials");
-                materialNames.push_back(name);
+                layout.MaterialNames.push_back(name);
             }
             current = at->second;
         }
     }
-    if (total.Vertices > 0xFFFFFFFEu || total.Triangles > 0x55555554u)
+    if (layout.Total.Vertices > 0xFFFFFFFEu || layout.Total.Triangles > 0x55555554u)
         throw TLoadError("is too large: more than 4 billion vertices or 1.4 billion triangles");
+    return layout;
+}
 
-    // Then each range into place.
-    std::vector<float> positions(3 * total.Vertices), texCoords(2 * total.TexCoords), normals(3 * total.Normals);
-    std::vector<std::uint8_t> colours(total.Coloured ? 4 * total.Vertices : 0);
-    // Each triangle's corners, in the file's order; where they name vertices alone and all are of one
-    // material, as the vertices' indices.
-    std::vector<std::uint16_t> materialOf(materialNames.size() > 1 ? total.Triangles : 0);
-    const bool plain = !total.Tuples && materialOf.empty();
-    std::vector<Corner> corners(plain ? 0 : 3 * total.Triangles);
-    std::vector<std::uint32_t> indices(plain ? 3 * total.Triangles : 0);
-    std::vector<std::uint32_t> segments(2 * total.Segments), points(total.Points);
-    std::vector<std::size_t> lineBefore(ranges, 1);
-    for (std::size_t r = 1; r < ranges; ++r) lineBefore[r] = lineBefore[r - 1] + counts[r - 1].Lines;
+Items AllocateItems(const Layout& layout) {
+    const RangeCounts& total = layout.Total;
+    Items items;
+    items.Positions.resize(3 * total.Vertices);
+    items.TexCoords.resize(2 * total.TexCoords);
+    items.Normals.resize(3 * total.Normals);
+    items.Colours.resize(total.Coloured ? 4 * total.Vertices : 0);
+    items.MaterialOf.resize(layout.MaterialNames.size() > 1 ? total.Triangles : 0);
+    items.Plain = !total.Tuples && items.MaterialOf.empty();
+    items.Corners.resize(items.Plain ? 0 : 3 * total.Triangles);
+    items.Indices.resize(items.Plain ? 3 * total.Triangles : 0);
+    items.Segments.resize(2 * total.Segments);
+    items.Points.resize(total.Points);
+    return items;
+}
+
+// Second pass: each range into place.
+void ReadRanges(const TMappedFile& file, const std::vector<std::size_t>& starts, const Layout& layout, Items& items) {
+    const std::size_t ranges = starts.size() - 1;
     ParallelFor(ranges, ranges, [&](std::size_t, std::size_t r, std::size_t) {
-        RangeCounts at = before[r];
-        std::uint16_t material = startMaterial[r];
+        RangeCounts at = layout.Before[r];
+        std::uint16_t material = layout.StartMaterial[r];
         std::vector<Corner> polygon;
-        EachLine(file, starts[r], starts[r + 1], lineBefore[r], [&](Kind kind, TTextScanner words, std::size_t line) {
-            switch (kind) {
-            case Kind::Vertex: {
-                float* p = &positions[3 * at.Vertices];
-                for (int i = 0; i < 3; ++i)
-                    if (!words.Float(p[i])) Damaged(line, "a vertex needs three numbers");
-                if (!colours.empty()) {
-                    std::uint8_t* colour = &colours[4 * at.Vertices];
-                    float rgb[3] = {1, 1, 1};
-                    if (words.Float(rgb[0]) && !(words.Float(rgb[1]) && words.Float(rgb[2])))
-                        Damaged(line, "a vertex's colour needs three numbers");
-                    for (int i = 0; i < 3; ++i) colour[i] = ColourByte(rgb[i]);
-                    colour[3] = 255;
-                }
-                ++at.Vertices;
-                break;
-            }
-            case Kind::TexCoord: {
-                float* t = &texCoords[2 * at.TexCoords++];
-                if (!words.Float(t[0])) Damaged(line, "a texture coordinate needs a number");
-                if (!words.Float(t[1])) t[1] = 0;
-                break;
-            }
-            case Kind::Normal: {
-                float* n = &normals[3 * at.Normals++];
-                for (int i = 0; i < 3; ++i)
-                    if (!words.Float(n[i])) Damaged(line, "a normal needs three numbers");
-                break;
-            }
-            case Kind::Face: {
-                polygon.clear();
-                for (std::string_view word = words.Word(); !word.empty(); word = words.Word())
-                    polygon.push_back(ParseCorner(word, line, at.Vertices, at.TexCoords, at.Normals));
-                for (std::size_t k = 1; k + 1 < polygon.size(); ++k) {
-                    if (plain) {
-                        std::uint32_t* out = &indices[3 * at.Triangles];
-                        out[0] = polygon[0].V;
-                        out[1] = polygon[k].V;
-                        out[2] = polygon[k + 1].V;
-                    } else {
-                        Corner* out = &corners[3 * at.Triangles];
-                        out[0] = polygon[0];
-                        out[1] = polygon[k];
-                        out[2] = polygon[k + 1];
+        EachLine(
+            file, starts[r], starts[r + 1], layout.LineBefore[r], [&](Kind kind, TTextScanner words, std::size_t line) {
+                switch (kind) {
+                case Kind::Vertex: {
+                    float* p = &items.Positions[3 * at.Vertices];
+                    for (int i = 0; i < 3; ++i)
+                        if (!words.Float(p[i])) Damaged(line, "a vertex needs three numbers");
+                    if (!items.Colours.empty()) {
+                        std::uint8_t* colour = &items.Colours[4 * at.Vertices];
+                        float rgb[3] = {1, 1, 1};
+                        if (words.Float(rgb[0]) && !(words.Float(rgb[1]) && words.Float(rgb[2])))
+                            Damaged(line, "a vertex's colour needs three numbers");
+                        for (int i = 0; i < 3; ++i) colour[i] = ColourByte(rgb[i]);
+                        colour[3] = 255;
                     }
-                    if (!materialOf.empty()) materialOf[at.Triangles] = material;
-                    ++at.Triangles;
+                    ++at.Vertices;
+                    break;
                 }
-                break;
-            }
-            case Kind::Line: {
-                polygon.clear();
-                for (std::string_view word = words.Word(); !word.empty(); word = words.Word())
-                    polygon.push_back(ParseCorner(word, line, at.Vertices, at.TexCoords, at.Normals));
-                for (std::size_t k = 0; k + 1 < polygon.size(); ++k) {
-                    segments[2 * at.Segments] = polygon[k].V;
-                    segments[2 * at.Segments + 1] = polygon[k + 1].V;
-                    ++at.Segments;
+                case Kind::TexCoord: {
+                    float* t = &items.TexCoords[2 * at.TexCoords++];
+                    if (!words.Float(t[0])) Damaged(line, "a texture coordinate needs a number");
+                    if (!words.Float(t[1])) t[1] = 0;
+                    break;
                 }
-                break;
-            }
-            case Kind::Point:
-                for (std::string_view word = words.Word(); !word.empty(); word = words.Word())
-                    points[at.Points++] = ParseCorner(word, line, at.Vertices, at.TexCoords, at.Normals).V;
-                break;
-            case Kind::UseMaterial: {
-                words.SkipSpaces();
-                material = materialIndex.at(std::string(words.Line()));
-                break;
-            }
-            case Kind::MaterialLibrary:
-            case Kind::Other: break;
-            }
-        });
+                case Kind::Normal: {
+                    float* n = &items.Normals[3 * at.Normals++];
+                    for (int i = 0; i < 3; ++i)
+                        if (!words.Float(n[i])) Damaged(line, "a normal needs three numbers");
+                    break;
+                }
+                case Kind::Face: {
+                    polygon.clear();
+                    for (std::string_view word = words.Word(); !word.empty(); word = words.Word())
+                        polygon.push_back(ParseCorner(word, line, at.Vertices, at.TexCoords, at.Normals));
+                    for (std::size_t k = 1; k + 1 < polygon.size(); ++k) {
+                        if (items.Plain) {
+                            std::uint32_t* out = &items.Indices[3 * at.Triangles];
+                            out[0] = polygon[0].V;
+                            out[1] = polygon[k].V;
+                            out[2] = polygon[k + 1].V;
+                        } else {
+                            Corner* out = &items.Corners[3 * at.Triangles];
+                            out[0] = polygon[0];
+                            out[1] = polygon[k];
+                            out[2] = polygon[k + 1];
+                        }
+                        if (!items.MaterialOf.empty()) items.MaterialOf[at.Triangles] = material;
+                        ++at.Triangles;
+                    }
+                    break;
+                }
+                case Kind::Line: {
+                    polygon.clear();
+                    for (std::string_view word = words.Word(); !word.empty(); word = words.Word())
+                        polygon.push_back(ParseCorner(word, line, at.Vertices, at.TexCoords, at.Normals));
+                    for (std::size_t k = 0; k + 1 < polygon.size(); ++k) {
+                        items.Segments[2 * at.Segments] = polygon[k].V;
+                        items.Segments[2 * at.Segments + 1] = polygon[k + 1].V;
+                        ++at.Segments;
+                    }
+                    break;
+                }
+                case Kind::Point:
+                    for (std::string_view word = words.Word(); !word.empty(); word = words.Word())
+                        items.Points[at.Points++] = ParseCorner(word, line, at.Vertices, at.TexCoords, at.Normals).V;
+                    break;
+                case Kind::UseMaterial: {
+                    words.SkipSpaces();
+                    material = layout.MaterialIndex.at(std::string(words.Line()));
+                    break;
+                }
+                case Kind::MaterialLibrary:
+                case Kind::Other: break;
+                }
+            });
         // The file's pages of this range are read.
         file.Done(starts[r], starts[r + 1]);
     });
-    if (progress) progress(0.7f);
+}
 
-    TReadScene scene;
-    const auto materialFor = [&](std::uint16_t m) {
-        const auto found = library.find(materialNames[m]);
-        return found != library.end() ? found->second.Properties : TMaterial{};
-    };
-    // A mesh of the vertices that the given corners use, one for each different corner.
-    const auto meshOf = [&](TPrimitive primitive, const std::vector<Corner>& used) {
-        TReadMesh mesh;
-        mesh.Primitive = primitive;
-        const bool withTexCoords = primitive == TPrimitive::Triangles && !texCoords.empty();
-        const bool withNormals = primitive == TPrimitive::Triangles && !normals.empty();
-        struct Hash {
-            std::size_t operator()(const Corner& c) const {
-                return (std::uint64_t{c.V} * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t{c.T} * 0xC2B2AE3D27D4EB4Full) ^
-                       c.N;
-            }
-        };
-        struct Equal {
-            bool operator()(const Corner& a, const Corner& b) const { return a.V == b.V && a.T == b.T && a.N == b.N; }
-        };
-        std::unordered_map<Corner, std::uint32_t, Hash, Equal> vertices;
-        bool anyTexCoord = false, anyNormal = false;
-        for (const Corner& c : used) {
-            anyTexCoord = anyTexCoord || c.T != None;
-            anyNormal = anyNormal || c.N != None;
+TMaterial MaterialFor(const Layout& layout, std::uint16_t m) {
+    const auto found = layout.Library.find(layout.MaterialNames[m]);
+    return found != layout.Library.end() ? found->second.Properties : TMaterial{};
+}
+
+// A mesh of the vertices that the given corners use, one for each different corner.
+TReadMesh MeshOf(TPrimitive primitive, const std::vector<Corner>& used, const Items& items) {
+    TReadMesh mesh;
+    mesh.Primitive = primitive;
+    const bool withTexCoords = primitive == TPrimitive::Triangles && !items.TexCoords.empty();
+    const bool withNormals = primitive == TPrimitive::Triangles && !items.Normals.empty();
+    struct Hash {
+        std::size_t operator()(const Corner& c) const {
+            return (std::uint64_t{c.V} * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t{c.T} * 0xC2B2AE3D27D4EB4Full) ^ c.N;
         }
-        for (const Corner& c : used) {
-            const Corner key{c.V, withTexCoords && anyTexCoord ? c.T : None, withNormals && anyNormal ? c.N : None};
-            const auto [found, added] = vertices.emplace(key, static_cast<std::uint32_t>(vertices.size()));
-            mesh.Indices.push_back(found->second);
-            if (!added) continue;
-            mesh.Positions.insert(mesh.Positions.end(), &positions[3 * std::size_t{c.V}],
-                                  &positions[3 * std::size_t{c.V}] + 3);
-            if (!colours.empty())
-                mesh.Colours.insert(mesh.Colours.end(), &colours[4 * std::size_t{c.V}],
-                                    &colours[4 * std::size_t{c.V}] + 4);
-            if (withTexCoords && anyTexCoord) {
-                const float* t = key.T != None ? &texCoords[2 * std::size_t{key.T}] : nullptr;
-                mesh.TexCoords.insert(mesh.TexCoords.end(), {t ? t[0] : 0.0f, t ? t[1] : 0.0f});
-            }
-            if (withNormals && anyNormal) {
-                const float* n = key.N != None ? &normals[3 * std::size_t{key.N}] : nullptr;
-                // A corner without a normal among those with: one that the check of the stored
-                // normals replaces by a made one.
-                mesh.Normals.insert(mesh.Normals.end(), {n ? n[0] : 0.0f, n ? n[1] : 0.0f, n ? n[2] : 0.0f});
-            }
+    };
+    struct Equal {
+        bool operator()(const Corner& a, const Corner& b) const { return a.V == b.V && a.T == b.T && a.N == b.N; }
+    };
+    std::unordered_map<Corner, std::uint32_t, Hash, Equal> vertices;
+    bool anyTexCoord = false, anyNormal = false;
+    for (const Corner& c : used) {
+        anyTexCoord = anyTexCoord || c.T != None;
+        anyNormal = anyNormal || c.N != None;
+    }
+    for (const Corner& c : used) {
+        const Corner key{c.V, withTexCoords && anyTexCoord ? c.T : None, withNormals && anyNormal ? c.N : None};
+        const auto [found, added] = vertices.emplace(key, static_cast<std::uint32_t>(vertices.size()));
+        mesh.Indices.push_back(found->second);
+        if (!added) continue;
+        mesh.Positions.insert(mesh.Positions.end(), &items.Positions[3 * std::size_t{c.V}],
+                              &items.Positions[3 * std::size_t{c.V}] + 3);
+        if (!items.Colours.empty())
+            mesh.Colours.insert(mesh.Colours.end(), &items.Colours[4 * std::size_t{c.V}],
+                                &items.Colours[4 * std::size_t{c.V}] + 4);
+        if (withTexCoords && anyTexCoord) {
+            const float* t = key.T != None ? &items.TexCoords[2 * std::size_t{key.T}] : nullptr;
+            mesh.TexCoords.insert(mesh.TexCoords.end(), {t ? t[0] : 0.0f, t ? t[1] : 0.0f});
         }
-        return mesh;
-    };
-    const auto cornersOf = [](const std::vector<std::uint32_t>& vertices) {
-        std::vector<Corner> out;
-        out.reserve(vertices.size());
-        for (std::uint32_t v : vertices) out.push_back({v, None, None});
-        return out;
-    };
-    std::vector<TReadMesh> others;
-    if (!segments.empty()) others.push_back(meshOf(TPrimitive::Lines, cornersOf(segments)));
-    if (!points.empty()) others.push_back(meshOf(TPrimitive::Points, cornersOf(points)));
-    if (plain && !indices.empty()) {
-        // The file's vertices as they are, all of them.
-        TReadMesh mesh;
-        mesh.Positions = std::move(positions);
-        mesh.Colours = std::move(colours);
-        mesh.Indices = std::move(indices);
-        mesh.Material = materialFor(0);
-        scene.Meshes.push_back(std::move(mesh));
-    } else if (!corners.empty()) {
-        // The triangles of each material, in the file's order.
-        std::vector<std::vector<Corner>> byMaterial(materialNames.size());
-        if (materialOf.empty())
-            byMaterial[0] = std::move(corners);
-        else
-            for (std::size_t t = 0; t < materialOf.size(); ++t)
-                byMaterial[materialOf[t]].insert(byMaterial[materialOf[t]].end(), &corners[3 * t], &corners[3 * t] + 3);
-        Free(corners);
-        for (std::size_t m = 0; m < byMaterial.size(); ++m) {
-            if (byMaterial[m].empty()) continue;
-            TReadMesh mesh = meshOf(TPrimitive::Triangles, byMaterial[m]);
-            mesh.Material = materialFor(static_cast<std::uint16_t>(m));
-            scene.Meshes.push_back(std::move(mesh));
-            Free(byMaterial[m]);
+        if (withNormals && anyNormal) {
+            const float* n = key.N != None ? &items.Normals[3 * std::size_t{key.N}] : nullptr;
+            // A corner without a normal among those with: one that the check of the stored
+            // normals replaces by a made one.
+            mesh.Normals.insert(mesh.Normals.end(), {n ? n[0] : 0.0f, n ? n[1] : 0.0f, n ? n[2] : 0.0f});
         }
     }
+    return mesh;
+}
+
+std::vector<Corner> CornersOf(const std::vector<std::uint32_t>& vertices) {
+    std::vector<Corner> out;
+    out.reserve(vertices.size());
+    for (std::uint32_t v : vertices) out.push_back({v, None, None});
+    return out;
+}
+
+// The triangles of each material, in the file's order, a mesh for each.
+void AddTriangleMeshes(const Layout& layout, Items& items, TReadScene& scene) {
+    std::vector<std::vector<Corner>> byMaterial(layout.MaterialNames.size());
+    if (items.MaterialOf.empty())
+        byMaterial[0] = std::move(items.Corners);
+    else
+        for (std::size_t t = 0; t < items.MaterialOf.size(); ++t)
+            byMaterial[items.MaterialOf[t]].insert(byMaterial[items.MaterialOf[t]].end(), &items.Corners[3 * t],
+                                                   &items.Corners[3 * t] + 3);
+    Free(items.Corners);
+    for (std::size_t m = 0; m < byMaterial.size(); ++m) {
+        if (byMaterial[m].empty()) continue;
+        TReadMesh mesh = MeshOf(TPrimitive::Triangles, byMaterial[m], items);
+        mesh.Material = MaterialFor(layout, static_cast<std::uint16_t>(m));
+        scene.Meshes.push_back(std::move(mesh));
+        Free(byMaterial[m]);
+    }
+}
+
+// The meshes of the items: the triangles (the file's vertices as they are, where they are plain),
+// then lines and points; vertices without any of them as a point cloud.
+TReadScene SceneOf(const Layout& layout, Items& items) {
+    TReadScene scene;
+    std::vector<TReadMesh> others;
+    if (!items.Segments.empty()) others.push_back(MeshOf(TPrimitive::Lines, CornersOf(items.Segments), items));
+    if (!items.Points.empty()) others.push_back(MeshOf(TPrimitive::Points, CornersOf(items.Points), items));
+    if (items.Plain && !items.Indices.empty()) {
+        TReadMesh mesh;
+        mesh.Positions = std::move(items.Positions);
+        mesh.Colours = std::move(items.Colours);
+        mesh.Indices = std::move(items.Indices);
+        mesh.Material = MaterialFor(layout, 0);
+        scene.Meshes.push_back(std::move(mesh));
+    } else if (!items.Corners.empty()) {
+        AddTriangleMeshes(layout, items, scene);
+    }
     for (TReadMesh& mesh : others) scene.Meshes.push_back(std::move(mesh));
-    // Vertices without any face, line or point: a point cloud.
-    if (scene.Meshes.empty() && !positions.empty()) {
+    if (scene.Meshes.empty() && !items.Positions.empty()) {
         TReadMesh cloud;
         cloud.Primitive = TPrimitive::Points;
-        cloud.Positions = std::move(positions);
-        cloud.Colours = std::move(colours);
+        cloud.Positions = std::move(items.Positions);
+        cloud.Colours = std::move(items.Colours);
         scene.Meshes.push_back(std::move(cloud));
     }
     return scene;
+}
+
+}  // namespace
+
+TReadScene ReadObj(const TMappedFile& file, const std::string& path, const TProgress& progress) {
+    const std::vector<std::size_t> starts = LineRanges(file);
+    const std::vector<RangeCounts> counts = CountRanges(file, starts);
+    if (progress) progress(0.3f);
+    const Layout layout = LayOut(counts, path);
+    Items items = AllocateItems(layout);
+    ReadRanges(file, starts, layout, items);
+    if (progress) progress(0.7f);
+    return SceneOf(layout, items);
 }
