@@ -57,7 +57,7 @@ void StartFirstRead(TFirstRead& read, const std::string& file, bool others) {
 
 // How the model is to look, as the options say.
 void Present(TViewerForm& form, const TViewerOptions& options) {
-    form.Formats = WrappedExtensions(60);
+    form.Formats = [] { return WrappedExtensions(60); };
     form.SetUpAxis(options.Up);
     form.SetAnimationStart(options.Animation, options.Time);
     if (options.Background) form.SetKolorTla(*options.Background);

@@ -366,7 +366,7 @@ void TViewerForm::ShowAbout() {
                              "Enter maximises the window, F11 fills the screen with it,\n"
                              "F1 shows this box, Esc quits.\n\n"
                              "Formats:\n" +
-                             Formats + "\n\nOpenGL " +
+                             (Formats ? Formats() : std::string()) + "\n\nOpenGL " +
                              (version != nullptr ? reinterpret_cast<const char*>(version) : "(no context)");
     winsys::CurrentOrConnect().MessageBoxA(Handle(), text.c_str(), "About kadrix-view", winsys::MB_ICONINFORMATION);
 }

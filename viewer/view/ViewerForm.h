@@ -37,8 +37,9 @@ public:
     // F5 (read the file again) call; nothing while they are empty.
     std::function<void(int by)> OnStep;
     std::function<void()> OnReload;
-    // The formats the viewer reads, as the About box (F1) lists them.
-    std::string Formats;
+    // The formats the viewer reads, as the About box (F1) lists them: asked for only when it shows,
+    // since listing them sets up every reader assimp has.
+    std::function<std::string()> Formats;
     // Which side of the model is up on the screen, whatever the file says (by default the file's own
     // where it records one, else +y); set it before SetModel.
     void SetUpAxis(std::optional<TUpAxis> up);
