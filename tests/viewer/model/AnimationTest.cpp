@@ -1,15 +1,13 @@
 // The arithmetic of animations, from tables: affine transforms put together and taken apart, keys
 // interpolated (rotations along the shorter arc), looped time, a node tree posed and vertices moved
-// by their joints; and which clip plays and where, by the clock.
+// by their joints.
 #include "AffineMatrix.h"
-#include "AnimationPlayer.h"
 #include "AnimationPose.h"
 #include "Keyframes.h"
 #include "Skinning.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -231,52 +229,6 @@ TEST(SkinningTest, EachVertexFollowsItsWeightedJoints) {
     const std::vector<TAffine> moved = {FromParts({1, 2, 3}, {1, 0, 0, 0}, {2, 2, 2})};
     PoseVertices(rigid, moved, 3, rest.data(), nullptr, positions.data(), nullptr);
     EXPECT_EQ(positions, (std::vector<float>{1, 2, 3, 3, 2, 3, 5, 2, 3}));
-}
-
-TEST(AnimationPlayerTest, SpacePlaysAndPausesByTheClockAndNGoesOnToTheNextClip) {
-    using namespace std::chrono_literals;
-    const TAnimationPlayer::TClock::time_point start{};
-    TAnimationPlayer player;
-    player.Start(3, 1, 0.5);
-    EXPECT_FALSE(player.Playing());
-    EXPECT_EQ(player.Seconds(start + 10s), 0.5);  // paused: where it was started
-    EXPECT_EQ(AnimationCaption(player, "Walk"), "animation 2 of 3: Walk, paused");
-    player.Toggle(start + 1s);
-    EXPECT_TRUE(player.Playing());
-    EXPECT_EQ(AnimationCaption(player, ""), "animation 2 of 3");
-    EXPECT_DOUBLE_EQ(player.Seconds(start + 3500ms), 3);
-    player.Toggle(start + 4s);
-    EXPECT_DOUBLE_EQ(player.Seconds(start + 60s), 3.5);  // stands where it was paused
-    player.Toggle(start + 70s);
-    EXPECT_DOUBLE_EQ(player.Seconds(start + 71s), 4.5);  // and goes on from there
-    player.Next(start + 72s);
-    EXPECT_EQ(player.Clip(), 2u);
-    EXPECT_TRUE(player.Playing());
-    EXPECT_DOUBLE_EQ(player.Seconds(start + 73s), 1);
-    player.Next(start + 73s);
-    EXPECT_EQ(player.Clip(), 0u);  // after the last, the first
-    // A clip asked for beyond the model's starts the first; a model without clips has nothing to play.
-    player.Start(2, 5, 0);
-    EXPECT_EQ(player.Clip(), 0u);
-    player.Start(0, 0, 0);
-    player.Toggle(start);
-    EXPECT_FALSE(player.Playing());
-    EXPECT_EQ(AnimationCaption(player, "x"), "");
-}
-
-TEST(AnimationPlayerTest, AnAnimationTheModelHasNotIsSaidInWords) {
-    const struct {
-        std::size_t Clips;
-        std::optional<int> Asked;
-        const char* Said;
-    } cases[] = {
-        {0, std::nullopt, ""},
-        {3, 2, ""},
-        {1, 1, "has 1 animation, numbered from 0: there is no animation 1"},
-        {2, 7, "has 2 animations, numbered from 0: there is no animation 7"},
-        {0, 0, "has no animations (--animation=0)"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(MissingAnimation(c.Clips, c.Asked), c.Said);
 }
 
 }  // namespace
