@@ -16,8 +16,8 @@ namespace {
 using kadrix::testing::ScratchDirectory;
 
 TEST(ModelFilesTest, SeveralFilesAFolderOrTheFolderOfOne) {
-    char pattern[] = "/tmp/kadrix-model-files-XXXXXX";
-    const std::string folder = mkdtemp(pattern);
+    const ScratchDirectory scratch;
+    const std::string& folder = scratch.Path();
     for (const char* name : {"b.ply", "a10.obj", "a2.stl", "notes.txt", ".hidden.ply", "C.PLY"})
         std::ofstream(folder + "/" + name) << "x";
     std::filesystem::create_directory(folder + "/sub.obj");
@@ -53,7 +53,6 @@ TEST(ModelFilesTest, SeveralFilesAFolderOrTheFolderOfOne) {
 
     std::filesystem::create_directory(folder + "/empty");
     EXPECT_THROW(TModelFiles({folder + "/empty"}, isModel), TLoadError);
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

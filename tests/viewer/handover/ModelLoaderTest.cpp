@@ -113,15 +113,13 @@ TEST(ModelLoaderTest, TextFilesInUtf16ReadAsTheirUtf8Twins) {
 }
 
 TEST(ModelLoaderTest, AStrayVertexFarOutLeavesTheBulkFramedAndTheFileSaysWhatIsUp) {
-    char pattern[] = "/tmp/kadrix-stray-XXXXXX";
-    const std::string folder = mkdtemp(pattern);
-    kadrix::testing::WriteGridWithAStrayVertex(folder + "/stray.obj", "1000000 0 0");
-    const TModel stray = LoadModel(folder + "/stray.obj");
+    const kadrix::testing::ScratchDirectory scratch;
+    kadrix::testing::WriteGridWithAStrayVertex(scratch / "stray.obj", "1000000 0 0");
+    const TModel stray = LoadModel(scratch / "stray.obj");
     // The bulk is the grid: its box reaches the unit sphere; the whole box the stray vertex.
     EXPECT_NEAR(stray.BoxHigh[0] - stray.BoxLow[0], std::sqrt(2.0f), 0.05);
     EXPECT_GT(stray.WholeHigh[0], 1000.0f);
     EXPECT_NEAR(stray.Radius, std::sqrt(0.5), 0.05);
-    std::filesystem::remove_all(folder);
 
     EXPECT_EQ(LoadModel(Models + "/BLEND/HUMAN.blend").UpAxis, 2) << "Blender's +z";
     EXPECT_EQ(LoadModel(Models + "/glTF2/BoxTextured-glTF/BoxTextured.gltf").UpAxis, -1);

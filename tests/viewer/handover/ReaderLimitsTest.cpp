@@ -62,8 +62,8 @@ TEST(ReaderLimitsTest, MemoryAndTimeFollowTheFilesSizeAndKind) {
 // The kind is that of the reader that reads the file: a file named .stl that is no STL file is
 // assimp's to read, and so gets assimp's memory.
 TEST(ReaderLimitsTest, TheKindIsThatOfTheReaderChosenForTheFile) {
-    char pattern[] = "/tmp/kadrix-reader-kind-XXXXXX";
-    const std::filesystem::path directory = mkdtemp(pattern);
+    const ScratchDirectory scratch;
+    const std::filesystem::path directory = scratch.Path();
     const struct {
         const char* Name;
         std::string Contents;
@@ -85,7 +85,6 @@ TEST(ReaderLimitsTest, TheKindIsThatOfTheReaderChosenForTheFile) {
     // A binary STL file of the test models, and a file that is not there (its name's reader).
     EXPECT_EQ(ReaderKindOf(KADRIX_TEST_MODELS "/STL/Spider_binary.stl"), TReaderKind::Own);
     EXPECT_EQ(ReaderKindOf((directory / "missing.obj").string()), TReaderKind::Own);
-    std::filesystem::remove_all(directory);
 }
 
 }  // namespace

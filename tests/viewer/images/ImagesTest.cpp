@@ -4,6 +4,7 @@
 #include "ImageDecoding.h"
 #include "ModelImages.h"
 #include "PngEncoder.h"
+#include "ScratchDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -206,19 +207,7 @@ TEST(ImageFilesTest, WhereAModelsImageIsLookedFor) {
     }
 }
 
-// A folder of the test's own.
-class Folder {
-public:
-    Folder() {
-        char pattern[] = "/tmp/kadrix-images-test-XXXXXX";
-        path_ = mkdtemp(pattern);
-    }
-    ~Folder() { std::filesystem::remove_all(path_); }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using Folder = kadrix::testing::ScratchDirectory;
 
 TReadMesh TexturedMesh(const std::string& texture) {
     TReadMesh mesh;

@@ -4,6 +4,7 @@
 #include "LoadError.h"
 #include "ReaderRegistry.h"
 #include "SceneReading.h"
+#include "ScratchDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -90,11 +91,6 @@ TEST(ReaderRegistryTest, EachFormatIsListedOnceWithItsExtensionsAndTypes) {
 // A folder of the test's own, removed at the end.
 class Scratch {
 public:
-    Scratch() {
-        char pattern[] = "/tmp/kadrix-registry-test-XXXXXX";
-        directory_ = mkdtemp(pattern);
-    }
-    ~Scratch() { std::filesystem::remove_all(directory_); }
     std::string Write(const std::string& name, const std::string& contents) const {
         const std::string path = directory_ / name;
         std::ofstream(path, std::ios::binary) << contents;
@@ -102,7 +98,7 @@ public:
     }
 
 private:
-    std::filesystem::path directory_;
+    kadrix::testing::ScratchDirectory directory_;
 };
 
 TEST(ReaderRegistryTest, FilesAssimpReadsForAFormatWithoutMaterialsGetTheNeutralOne) {

@@ -4,6 +4,7 @@
 #include "MappedFile.h"
 #include "ObjReader.h"
 #include "PlyReader.h"
+#include "ScratchDirectory.h"
 #include "StlReader.h"
 
 #include <gtest/gtest.h>
@@ -22,20 +23,14 @@ namespace {
 // A file of the test's own, removed at the end.
 class Fixture {
 public:
-    Fixture(const std::string& name, const std::string& contents) {
-        char pattern[] = "/tmp/kadrix-readers-test-XXXXXX";
-        directory_ = mkdtemp(pattern);
-        path_ = directory_ + "/" + name;
+    Fixture(const std::string& name, const std::string& contents) : path_(directory_ / name) {
         std::ofstream(path_, std::ios::binary) << contents;
-    }
-    ~Fixture() {
-        unlink(path_.c_str());
-        rmdir(directory_.c_str());
     }
     const std::string& Path() const { return path_; }
 
 private:
-    std::string directory_, path_;
+    kadrix::testing::ScratchDirectory directory_;
+    std::string path_;
 };
 
 template <class T>
@@ -208,16 +203,13 @@ TEST(StlReaderTest, BinaryAndTextAsSoups) {
 class ObjFixture {
 public:
     explicit ObjFixture(const std::string& obj, const std::vector<std::pair<std::string, std::string>>& others = {}) {
-        char pattern[] = "/tmp/kadrix-readers-test-XXXXXX";
-        directory_ = mkdtemp(pattern);
         for (const auto& [name, contents] : others)
-            std::ofstream(directory_ + "/" + name, std::ios::binary) << contents;
-        std::ofstream(directory_ + "/model.obj", std::ios::binary) << obj;
+            std::ofstream(directory_ / name, std::ios::binary) << contents;
+        std::ofstream(directory_ / "model.obj", std::ios::binary) << obj;
     }
-    ~ObjFixture() { std::filesystem::remove_all(directory_); }
     TReadScene Read() const {
-        const TMappedFile file(directory_ + "/model.obj");
-        return ReadObj(file, directory_ + "/model.obj", {});
+        const TMappedFile file(directory_ / "model.obj");
+        return ReadObj(file, directory_ / "model.obj", {});
     }
     std::string Failure() const {
         try {
@@ -229,7 +221,7 @@ public:
     }
 
 private:
-    std::string directory_;
+    kadrix::testing::ScratchDirectory directory_;
 };
 
 TEST(ObjReaderTest, EveryIndexFormNegativeIndicesAndPolygons) {
