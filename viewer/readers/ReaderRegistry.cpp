@@ -33,20 +33,24 @@ TReadScene ReadThroughAssimp(const TReadRequest& request) {
 }
 
 // The extensions the installed assimp reads ("*.3ds;*.obj;..." as it lists them).
-std::vector<std::string> AssimpExtensions() {
-    std::string list;
-    Assimp::Importer().GetExtensionList(list);
-    std::set<std::string> found;
-    std::istringstream parts(list);
-    for (std::string part; std::getline(parts, part, ';');) {
-        if (part.rfind("*.", 0) == 0) part.erase(0, 2);
-        if (!part.empty()) found.insert(LowerCase(part));
-    }
-    return {found.begin(), found.end()};
+const std::vector<std::string>& AssimpExtensions() {
+    static const std::vector<std::string> extensions = [] {
+        std::string list;
+        Assimp::Importer().GetExtensionList(list);
+        std::set<std::string> found;
+        std::istringstream parts(list);
+        for (std::string part; std::getline(parts, part, ';');) {
+            if (part.rfind("*.", 0) == 0) part.erase(0, 2);
+            if (!part.empty()) found.insert(LowerCase(part));
+        }
+        return std::vector<std::string>(found.begin(), found.end());
+    }();
+    return extensions;
 }
 
 bool HasExtensionOf(std::string_view path, const TReaderEntry& entry) {
-    return std::any_of(entry.Extensions.begin(), entry.Extensions.end(),
+    const std::vector<std::string>& extensions = entry.Extensions();
+    return std::any_of(extensions.begin(), extensions.end(),
                        [&](const std::string& extension) { return HasExtension(path, extension); });
 }
 
@@ -76,24 +80,21 @@ const TReaderEntry* ReaderByName(std::string_view path, const TMappedFile& file)
 }  // namespace
 
 const std::vector<TReaderEntry>& ReaderEntries() {
+    // clang-format off
     static const std::vector<TReaderEntry> entries{
-        {"OBJ", {"obj"}, {"model/obj", "model/x-wavefront-obj"}, TRecognition::ByName, nullptr, ReadObjFile,
-         TReaderKind::Own, true, true},
-        {"STL", {"stl"}, {"model/stl", "model/x.stl-ascii", "model/x.stl-binary"}, TRecognition::ByNameAndContents,
-         IsStl, ReadStlFile, TReaderKind::Own, false, false},
-        {"PLY", {"ply"}, {"model/x-ply"}, TRecognition::ByContents, IsPly, ReadPlyFile, TReaderKind::Own, false, false},
-        {"OFF", {"off"}, {"model/x-off", "model/x-geomview-off"}, TRecognition::ByName, nullptr, ReadThroughAssimp,
-         TReaderKind::Assimp, false, false},
-        {"assimp",
-         AssimpExtensions(),
+        {"OBJ", {"obj"}, nullptr, {"model/obj", "model/x-wavefront-obj"},
+         TRecognition::ByName, nullptr, ReadObjFile, TReaderKind::Own, true, true},
+        {"STL", {"stl"}, nullptr, {"model/stl", "model/x.stl-ascii", "model/x.stl-binary"},
+         TRecognition::ByNameAndContents, IsStl, ReadStlFile, TReaderKind::Own, false, false},
+        {"PLY", {"ply"}, nullptr, {"model/x-ply"},
+         TRecognition::ByContents, IsPly, ReadPlyFile, TReaderKind::Own, false, false},
+        {"OFF", {"off"}, nullptr, {"model/x-off", "model/x-geomview-off"},
+         TRecognition::ByName, nullptr, ReadThroughAssimp, TReaderKind::Assimp, false, false},
+        {"assimp", {}, AssimpExtensions,
          {"model/gltf+json", "model/gltf-binary", "model/3mf", "model/vnd.collada+xml", "image/x-3ds", "model/x-fbx"},
-         TRecognition::Any,
-         nullptr,
-         ReadThroughAssimp,
-         TReaderKind::Assimp,
-         true,
-         false},
+         TRecognition::Any, nullptr, ReadThroughAssimp, TReaderKind::Assimp, true, false},
     };
+    // clang-format on
     return entries;
 }
 

@@ -34,7 +34,11 @@ struct TReadRequest {
 
 struct TReaderEntry {
     std::string_view Name;
-    std::vector<std::string> Extensions;  // lower case, without the dot
+    // Lower case, without the dot: the entry's own, or where its reader lists them itself, that list,
+    // asked for when first needed (assimp's sets up every reader it has to say, which a file of
+    // another format need not wait for).
+    std::vector<std::string> OwnExtensions;
+    const std::vector<std::string>& (*ListExtensions)();
     std::vector<std::string_view> MimeTypes;
     TRecognition Recognition;
     bool (*Sniff)(const TMappedFile& file);  // whether the bytes are of the format; none for ByName
@@ -46,6 +50,8 @@ struct TReaderEntry {
     // Whether the reader takes UTF-16 text as the UTF-8 it stands for; assimp is given such text of
     // the formats whose readers do not.
     bool ReadsUtf16Text;
+
+    const std::vector<std::string>& Extensions() const { return ListExtensions ? ListExtensions() : OwnExtensions; }
 };
 
 // The entries: the viewer's own readers and those of the formats it knows more of than assimp

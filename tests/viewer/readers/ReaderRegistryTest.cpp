@@ -74,9 +74,9 @@ TEST(ReaderRegistryTest, TheNameAndFirstBytesChooseTheReaderItsKindAndMaterials)
 TEST(ReaderRegistryTest, EachFormatIsListedOnceWithItsExtensionsAndTypes) {
     std::set<std::string> types;
     for (const TReaderEntry& entry : ReaderEntries()) {
-        EXPECT_FALSE(entry.Extensions.empty()) << entry.Name;
+        EXPECT_FALSE(entry.Extensions().empty()) << entry.Name;
         EXPECT_FALSE(entry.MimeTypes.empty()) << entry.Name;
-        for (const std::string& extension : entry.Extensions) EXPECT_TRUE(IsReadableName("a." + extension));
+        for (const std::string& extension : entry.Extensions()) EXPECT_TRUE(IsReadableName("a." + extension));
         for (std::string_view type : entry.MimeTypes) EXPECT_TRUE(types.emplace(type).second) << type;
     }
     EXPECT_EQ(ReaderEntries().back().Recognition, TRecognition::Any) << "assimp's, last";
