@@ -1,9 +1,11 @@
-// A directory of a test's own under /tmp, removed with what is in it when the test is done.
+// A directory of a test's own under /tmp, removed with what is in it when the test is done; and a file of
+// given contents alone in one.
 #pragma once
 
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -28,6 +30,18 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
+    std::string path_;
+};
+
+class ScratchFile {
+public:
+    ScratchFile(const std::string& name, const std::string& contents) : path_(directory_ / name) {
+        std::ofstream(path_, std::ios::binary) << contents;
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    ScratchDirectory directory_;
     std::string path_;
 };
 

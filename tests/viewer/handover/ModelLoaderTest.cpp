@@ -19,7 +19,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -28,19 +27,7 @@
 namespace {
 
 const std::string Models = KADRIX_TEST_MODELS;
-
-// A file of the test's own in a directory of its own.
-class ScratchFile {
-public:
-    ScratchFile(const std::string& name, const std::string& content) : path_(directory_ / name) {
-        std::ofstream(path_, std::ios::binary) << content;
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    kadrix::testing::ScratchDirectory directory_;
-    std::string path_;
-};
+using kadrix::testing::ScratchFile;
 
 TEST(ModelLoaderTest, AModelInMemoryIsTheOneTheReaderHandsOver) {
     const ScratchFile strip("strip.gltf", animated_gltf::SkinnedStrip());

@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <bit>
 #include <cstring>
 #include <filesystem>
@@ -21,17 +19,7 @@
 namespace {
 
 // A file of the test's own, removed at the end.
-class Fixture {
-public:
-    Fixture(const std::string& name, const std::string& contents) : path_(directory_ / name) {
-        std::ofstream(path_, std::ios::binary) << contents;
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    kadrix::testing::ScratchDirectory directory_;
-    std::string path_;
-};
+using Fixture = kadrix::testing::ScratchFile;
 
 template <class T>
 std::string Bytes(T value, bool big = false) {
