@@ -40,7 +40,12 @@ failed_tests() {
 
 stage release build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # Mesa's own reports are kept out by the suppressions file; see the comments in it.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+# intercept_tls_get_addr=0: the runtimes of GCC 12 and clang 14 take a dynamic TLS block that malloc
+# happens to place 16 bytes past a page's start (as it places libLLVM's, which Mesa loads, now and then)
+# for one with glibc 2.19's header, read a bogus range from before it, and LeakSanitizer's exit check
+# then crashes ("Tracer caught signal 11"): whether it does depends on the layout of the heap alone.
+# Since glibc 2.25 those blocks are malloc's like any other, found by the leak check without it.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 stage sanitizers build/sanitize -DCMAKE_BUILD_TYPE=Debug -DKADRIX_SANITIZE=ON -DKADRIX_BUILD_BENCHMARKS=OFF
