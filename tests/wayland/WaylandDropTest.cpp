@@ -80,8 +80,11 @@ TEST_F(DropTest, AWindowThatDoesNotAcceptFilesOrAnOfferWithoutAListIsNoDrop) {
     System().DragAcceptFiles(window_, true);
     said = Drag({"--type", "text/plain", "file:///tmp/a.ply"});
     EXPECT_NE(said.find("cancelled"), std::string::npos) << said;
-    // Taken, but of nothing local.
+    // Taken, but of nothing local; or with a raw NUL in the list, which would open the file before it
+    // under the name after it.
     said = Drag({"http://example.com/a.ply"});
+    EXPECT_NE(said.find("finished"), std::string::npos) << said;
+    said = Drag({"--nul-for", "|", "file:///tmp/a_cube.ply|file:///dev/zero"});
     EXPECT_NE(said.find("finished"), std::string::npos) << said;
     EXPECT_TRUE(dropped_.empty());
     System().DragAcceptFiles(window_, false);

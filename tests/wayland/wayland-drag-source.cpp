@@ -1,8 +1,9 @@
 // The source side of a Wayland drag and drop for the tests, as a file manager plays it: a window of its
 // own where the test seat presses the button, a drag from there offering the types (text/uri-list by
 // default) to be copied, and the list written to whoever asks for it.
-//   wayland-drag-source [--type T]... [--no-send] LINE...
-// The list is the LINEs, each ended by CRLF; with --no-send, nothing is written (the pipe stays open).
+//   wayland-drag-source [--type T]... [--no-send] [--nul-for C] LINE...
+// The list is the LINEs, each ended by CRLF, with each character C sent as a NUL byte (--nul-for); with
+// --no-send, nothing is written (the pipe stays open).
 // What happens goes to stdout, one line each: "ready" once the window is shown; "pointer in" when the
 // pointer comes into it; "dragging"; "target TYPE" or "target none"; "action copy" or "action none";
 // "sent TYPE"; "dropped"; "finished" or "cancelled". Status 0 once finished or cancelled, 1 when neither
@@ -15,6 +16,7 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -40,7 +42,7 @@ struct Client {
     bool send = true;
     bool shown = false;
     bool done = false;
-    bool dragging = false;  // start_drag sent; "dragging" not said yet
+    bool dragging = false;      // start_drag sent; "dragging" not said yet
     std::vector<int> heldOpen;  // the pipes of --no-send
     wl_buffer* buffer = nullptr;
     std::vector<wl_data_offer*> offers;  // what the compositor offers this client's own data device
@@ -169,14 +171,18 @@ constexpr wl_pointer_listener PointerListener{Enter,   Leave,   Motion,  Button,
 
 int main(int argc, char** argv) {
     Client client;
+    char nul = '\0';
     int at = 1;
     for (; at < argc && std::strncmp(argv[at], "--", 2) == 0; ++at) {
         if (std::strcmp(argv[at], "--type") == 0 && at + 1 < argc)
             client.types.push_back(argv[++at]);
         else if (std::strcmp(argv[at], "--no-send") == 0)
             client.send = false;
+        else if (std::strcmp(argv[at], "--nul-for") == 0 && at + 1 < argc)
+            nul = argv[++at][0];
     }
     for (; at < argc; ++at) client.list += std::string(argv[at]) + "\r\n";
+    if (nul != '\0') std::replace(client.list.begin(), client.list.end(), nul, '\0');
     if (client.types.empty()) client.types.push_back("text/uri-list");
 
     wl_display* display = wl_display_connect(nullptr);

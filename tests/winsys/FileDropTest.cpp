@@ -12,6 +12,7 @@ namespace winsys::core {
 namespace {
 
 using Paths = std::vector<std::string>;
+using namespace std::string_literals;  // a list with a NUL inside
 
 TEST(FileDropTest, AUriListGivesItsLocalFilesPercentDecodedAndNothingElse) {
     struct Case {
@@ -38,6 +39,14 @@ TEST(FileDropTest, AUriListGivesItsLocalFilesPercentDecodedAndNothingElse) {
         {"file:///q.ply?x=1\r\nfile:///f.ply#part\r\n", {}},                           // a query, a fragment
         {"/plain/path.ply\r\n", {}},                                                   // not a URI
         {"", {}},
+        // A raw NUL is no URI's: the path would end at it where the file is opened, and what follows it
+        // would name the file. The whole list is refused; a NUL (or more) ending it is a terminator.
+        {"file:///tmp/a_cube.ply\0file:///dev/zero\r\n"s, {}},
+        {"file:///a.ply\r\nfile:///b\0.ply\r\nfile:///c.ply\r\n"s, {}},
+        {"file:///a.ply\r\n\0\r\nfile:///c.ply\r\n"s, {}},
+        {"\0file:///a.ply\r\n"s, {}},
+        {"file:///a.ply\r\nfile:///b.ply\0"s, {"/a.ply", "/b.ply"}},
+        {"file:///a.ply\r\n\0\0"s, {"/a.ply"}},
     };
     // clang-format on
     for (const Case& c : cases) EXPECT_EQ(LocalPathsOfUriList(c.List, "kadrix-host"), c.Expected) << c.List;

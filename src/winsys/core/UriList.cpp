@@ -63,6 +63,11 @@ std::optional<std::string> LocalPath(std::string_view uri, std::string_view host
 
 std::vector<std::string> LocalPathsOfUriList(std::string_view list, std::string_view hostName) {
     std::vector<std::string> paths;
+    // Some sources end the text with a NUL, as a C string; one before the end is no URI's (a raw one is no
+    // character a URI may hold) and would cut the path short where the file is opened: the list is not
+    // to be trusted then.
+    while (!list.empty() && list.back() == '\0') list.remove_suffix(1);
+    if (list.find('\0') != std::string_view::npos) return paths;
     while (!list.empty()) {
         const std::size_t end = list.find('\n');
         std::string_view line = list.substr(0, end);
