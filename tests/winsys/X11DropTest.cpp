@@ -97,7 +97,27 @@ TEST_F(DropTest, WhatIsNoDropOfLocalFilesIsRefusedAndDropsNothing) {
     EXPECT_EQ(Drag({"--type", "text/plain"}, {"file:///a.ply"}), "aware 5\nstatus 0 None\nfinished 0 None\n");
     // A list of nothing local: the source's drop is taken, and nothing reaches the window.
     EXPECT_NE(Drag({}, {"http://example.com/a.ply", "file://elsewhere/b.ply"}).find("finished 1"), std::string::npos);
+    // A list with a raw NUL in it, which would open the file before it under the name after it.
+    EXPECT_NE(Drag({"--nul-for", "|"}, {"file:///tmp/a_cube.ply|file:///dev/zero"}).find("finished 1"),
+              std::string::npos);
+    EXPECT_NE(Drag({"--nul-for", "|"}, {"file:///tmp/a.ply", "|file:///tmp/b.ply"}).find("finished 1"),
+              std::string::npos);
     EXPECT_TRUE(dropped_.empty());
+}
+
+// A source may send faster than the program reads, or flood it: the window goes on answering, and the
+// drop after the flood comes, at the point of the last move.
+TEST_F(DropTest, AFloodOfDragsOrOfMovesLeavesTheWindowAnsweringAndTheDropAfterItComes) {
+    system_->DragAcceptFiles(window_, true);
+    const std::string worked = "aware 5\nstatus 1 XdndActionCopy\nrequested text/uri-list\nfinished 1 XdndActionCopy\n";
+    for (const std::vector<std::string>& flood :
+         {std::vector<std::string>{"--flood", "30000"}, std::vector<std::string>{"--positions", "30000"}}) {
+        dropped_.clear();
+        point_ = {};
+        EXPECT_EQ(Drag(flood, {"file:///tmp/after-the-flood.ply"}, 80, 70), worked) << flood[0];
+        EXPECT_EQ(dropped_, (std::vector<Paths>{{"/tmp/after-the-flood.ply"}})) << flood[0];
+        EXPECT_EQ(point_, (std::pair{80, 70})) << flood[0];
+    }
 }
 
 TEST_F(DropTest, ASourceThatNeverHandsTheListOverIsGivenUpWithinItsBound) {

@@ -1,7 +1,6 @@
 #include "XdndTarget.h"
 
 #include "Diagnostics.h"
-#include "ErrorHandling.h"
 #include "UriList.h"
 
 #include <X11/Xatom.h>
@@ -79,9 +78,10 @@ void XdndTarget::OnEnter(const XClientMessageEvent& event) {
     drag.Target = event.window;
     drag.Source = static_cast<::Window>(event.data.l[0]);
     drag_ = drag;
-    // Up to three types come in the message; more, in the source's XdndTypeList.
+    // Up to three types come in the message; more, in the source's XdndTypeList, read when the first
+    // move is answered: a drag that leaves before costs no round trip.
     if ((event.data.l[1] & 1) != 0) {
-        drag_->OffersUriList = ReadsTypeList(drag_->Source);
+        drag_->TypesToRead = true;
     } else {
         for (int i = 2; i <= 4; ++i) drag_->OffersUriList |= static_cast<Atom>(event.data.l[i]) == atoms_.UriList;
     }
@@ -92,7 +92,8 @@ bool XdndTarget::ReadsTypeList(::Window source) {
     int format = 0;
     unsigned long count = 0, remaining = 0;
     unsigned char* data = nullptr;
-    xlib::ErrorTrap trap(display_);  // the source may be gone already
+    // The source may be gone already: the error handler takes its BadWindow as the race it is, and the
+    // property is then none.
     const int status = XGetWindowProperty(display_, source, atoms_.TypeList, 0, LONG_MAX / 4, False, XA_ATOM, &type,
                                           &format, &count, &remaining, &data);
     bool found = false;
@@ -101,17 +102,41 @@ bool XdndTarget::ReadsTypeList(::Window source) {
         found = std::find(atoms, atoms + count, static_cast<long>(atoms_.UriList)) != atoms + count;
     }
     if (data != nullptr) XFree(data);
-    return found && !trap.Failed();
+    return found && status == Success;
+}
+
+bool XdndTarget::OfThisDrag(const XEvent& next, Atom type) const {
+    return next.type == ClientMessage && next.xclient.message_type == type && next.xclient.format == 32 &&
+           next.xclient.window == drag_->Target && static_cast<::Window>(next.xclient.data.l[0]) == drag_->Source;
 }
 
 void XdndTarget::OnPosition(const XClientMessageEvent& event) {
     if (drag_->Now != Phase::Over) return;
-    drag_->RootX = static_cast<int>((event.data.l[2] >> 16) & 0xFFFF);
-    drag_->RootY = static_cast<int>(event.data.l[2] & 0xFFFF);
+    long point = event.data.l[2];
+    // Moves already queued behind this one make it stale: only the last of a run is answered, and none
+    // where the drag leaves right after, so that a source sending faster than the program reads (or a
+    // flood of drags) costs a look at the queue a message, not an answer each. Only what has come is
+    // looked at; the server is asked nothing.
+    while (XEventsQueued(display_, QueuedAfterReading) > 0) {
+        XEvent next;
+        XPeekEvent(display_, &next);
+        if (OfThisDrag(next, atoms_.Leave)) return;
+        if (!OfThisDrag(next, atoms_.Position)) break;
+        XNextEvent(display_, &next);
+        point = next.xclient.data.l[2];
+    }
+    drag_->RootX = static_cast<int>((point >> 16) & 0xFFFF);
+    drag_->RootY = static_cast<int>(point & 0xFFFF);
+    if (drag_->TypesToRead) {
+        drag_->OffersUriList = ReadsTypeList(drag_->Source);
+        drag_->TypesToRead = false;
+    }
     drag_->Accepted = drag_->OffersUriList && host_.TakesDrops(drag_->Target);
     // An empty rectangle: the source tells every move, so that a box coming up meanwhile is heard of.
+    // Sent as soon as nothing else waits to be read; else the loop's flush before it sleeps sends it.
     SendToSource(atoms_.StatusReply, drag_->Accepted ? 1 : 0, 0, 0,
                  drag_->Accepted ? static_cast<long>(atoms_.ActionCopy) : 0);
+    if (XEventsQueued(display_, QueuedAlready) == 0) XFlush(display_);
 }
 
 void XdndTarget::OnDrop(const XClientMessageEvent& event) {
@@ -196,10 +221,10 @@ void XdndTarget::SendToSource(Atom type, long first, long second, long third, lo
     reply.xclient.data.l[2] = second;
     reply.xclient.data.l[3] = third;
     reply.xclient.data.l[4] = fourth;
-    // The source may have gone meanwhile; its drag is over then.
-    xlib::ErrorTrap trap(display_);
+    // The source may have gone meanwhile; its drag is over then, and the error handler takes the
+    // BadWindow as the race it is. Not waited for: a round trip per message would let a source that
+    // floods the window with its messages hold the program up.
     XSendEvent(display_, drag_->Source, False, NoEventMask, &reply);
-    trap.Failed();
 }
 
 void XdndTarget::Finish(bool success) {
@@ -207,6 +232,8 @@ void XdndTarget::Finish(bool success) {
     std::vector<std::string> paths;
     if (success) paths = core::LocalPathsOfUriList(drag_->Data, core::LocalHostName());
     SendToSource(atoms_.Finished, success ? 1 : 0, success ? static_cast<long>(atoms_.ActionCopy) : 0, 0, 0);
+    // Told before the files are handed on, whose opening may take a while.
+    XFlush(display_);
     const ::Window target = drag_->Target;
     const int x = drag_->RootX, y = drag_->RootY;
     End();
@@ -222,6 +249,7 @@ void XdndTarget::Forget(::Window window) {
     if (!drag_ || drag_->Target != window) return;
     if (drag_->Now != Phase::Over) {
         SendToSource(atoms_.Finished, 0, 0, 0, 0);
+        XFlush(display_);
     }
     End();
 }

@@ -1,8 +1,9 @@
 // The receiving side of XDND (version 5) for the windows that accept files: XdndAware on them, the
 // source's XdndEnter, XdndPosition, XdndLeave and XdndDrop answered with XdndStatus and XdndFinished,
 // and the selection XdndSelection converted to text/uri-list, whole or in INCR chunks, within a bound of
-// size and of time. Made on the first window that accepts files: a program that asks for none interns
-// none of its atoms.
+// size and of time. Nothing is waited for but the list itself: the answers go out without a round trip,
+// and moves queued behind one another are answered once. Made on the first window that accepts files: a
+// program that asks for none interns none of its atoms.
 #pragma once
 
 #include "kadrix/winsys/WindowSystem.h"
@@ -55,7 +56,8 @@ private:
         ::Window Target = 0;
         ::Window Source = 0;
         bool OffersUriList = false;
-        bool Accepted = false;  // as the last XdndStatus said
+        bool TypesToRead = false;  // more than three, in the source's XdndTypeList, not read yet
+        bool Accepted = false;     // as the last XdndStatus said
         int RootX = 0, RootY = 0;
         Phase Now = Phase::Over;
         std::string Data;
@@ -66,6 +68,8 @@ private:
     void OnPosition(const XClientMessageEvent& event);
     void OnDrop(const XClientMessageEvent& event);
     bool ReadsTypeList(::Window source);
+    // Whether a queued event is the drag's message of that type.
+    bool OfThisDrag(const XEvent& next, Atom type) const;
     void SendToSource(Atom type, long first, long second, long third, long fourth);
     // Appends what the property holds (deleting it, which asks an INCR owner for the next chunk); false
     // where the list grows beyond its bound.
