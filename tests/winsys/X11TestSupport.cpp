@@ -1,5 +1,7 @@
 #include "X11TestSupport.h"
 
+#include "X11Connect.h"
+
 namespace winsys::test {
 
 void RecordingSink::HandleMessage(Message& message) {
@@ -33,7 +35,9 @@ Size SizeOf(const Message& wmSize) {
 }
 
 void X11Test::SetUp() {
-    system_ = ConnectToDisplay();
+    // The backend itself, whose native handles the tests look at (ConnectToDisplay's hands the titles on
+    // through a guard).
+    system_ = x11::Connect();
     probe_ = std::make_unique<kadrix::testing::XProbe>();
     input_ = std::make_unique<kadrix::testing::Input>(*probe_);
     outside_ = probe_->Connection();

@@ -2,6 +2,7 @@
 #include "Backends.h"
 
 #include "BackendModule.h"
+#include "TitleGuard.h"
 #include "X11Connect.h"
 
 #include <cstdlib>
@@ -68,7 +69,8 @@ std::unique_ptr<WindowSystem> ConnectNamed(Backend backend, bool offscreenLast, 
             continue;
         }
         try {
-            std::unique_ptr<WindowSystem> system = entry->Connect();
+            // Whatever the backend, no title reaches the desktop that could break or drive it.
+            std::unique_ptr<WindowSystem> system = core::GuardTitles(entry->Connect());
             name = entry->Name;
             return system;
         } catch (const DisplayUnavailable& error) {
