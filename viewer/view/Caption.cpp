@@ -1,5 +1,7 @@
 #include "Caption.h"
 
+#include "PrintableText.h"
+
 namespace {
 
 std::string Counted(std::size_t count, const char* one, const char* many) {
@@ -20,7 +22,9 @@ std::string GroupedCount(std::size_t count) {
 
 std::string ModelCaption(const std::string& path, const TModel& model) {
     const std::size_t slash = path.find_last_of('/');
-    std::string caption = slash == std::string::npos ? path : path.substr(slash + 1);
+    // As the viewer's messages print it: a name is any bytes, and a title bar is no place for control
+    // characters or for bytes that are not UTF-8.
+    std::string caption = PrintableText(slash == std::string::npos ? path : path.substr(slash + 1));
     caption += " \u2014 " + Counted(model.Vertices, "vertex", "vertices");
     if (model.Triangles > 0 || (model.Lines == 0 && model.Points == 0))
         caption += ", " + Counted(model.Triangles, "triangle", "triangles");

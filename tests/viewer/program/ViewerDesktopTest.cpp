@@ -1,7 +1,8 @@
 // kadrix-view on the desktop, under an EWMH window manager: F11 and --fullscreen fill the screen with the
 // window and bring its size back, also after the user's own fullscreen through the window manager; the
 // window's edges are smoothed as a picture's are; files dropped on it from a file manager (played by the
-// suite's XDND source) are opened as if given on the command line.
+// suite's XDND source) are opened as if given on the command line, and a file's name is in the caption as the
+// viewer's messages print it.
 #include "Capture.h"
 #include "Input.h"
 #include "PngFile.h"
@@ -164,6 +165,46 @@ TEST(ViewerDesktopTest, FilesDroppedOnTheWindowOpenAsIfGivenOnTheCommandLine) {
     EXPECT_TRUE(WaitUntil([&] { return viewer.Stderr().find("empty: holds no model file") != std::string::npos; }, 5s))
         << viewer.Stderr();
     EXPECT_EQ(probe.Title(window).rfind("1-wuson.ply", 0), 0u);
+
+    input.SendDeleteWindow(window);
+    EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0)) << viewer.Stderr();
+}
+
+// A file's name is any bytes: the caption shows it as the viewer's messages print it. A dropped list with
+// a raw NUL in it, which would open the file before the NUL under the name after it, opens nothing; and a
+// flood of drags leaves the window answering.
+TEST(ViewerDesktopTest, TheCaptionShowsAFilesNameInPrintableFormAndADropOfANulOrAFloodChangesNothing) {
+    const ScratchDirectory scratch;
+    const std::string name = "a\x1B]0;owned\x07 \\ \xFF.ply";
+    std::filesystem::copy_file(Models + "/PLY/cube.ply", scratch / name);
+    std::filesystem::copy_file(Models + "/PLY/cube.ply", scratch / "b_cube.ply");
+
+    XProbe probe;
+    ChildProcess viewer(ViewerBinary(), {scratch / name});
+    const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
+    const std::string shown = "a\\e]0;owned\\x07 \\\\ \\xFF.ply \u2014 24 vertices";
+    const auto captionStartsWith = [&](const std::string& start) {
+        const bool seen = WaitUntil([&] { return probe.Title(window).rfind(start, 0) == 0; }, 10s);
+        EXPECT_TRUE(seen) << "wanted \"" << start << "\", the caption is \"" << probe.Title(window) << "\"";
+    };
+    captionStartsWith(shown);
+    const auto drag = [&](std::vector<std::string> arguments, const std::string& line) {
+        const Point at = probe.ToRoot(window, {300, 200});
+        for (const std::string& word : {std::to_string(window), std::to_string(at.x), std::to_string(at.y), line})
+            arguments.push_back(word);
+        ChildProcess source(XDND_DROP_SOURCE, arguments);
+        EXPECT_EQ(source.WaitForExit(15s), ExitStatus::Exited(0)) << source.Stdout();
+        return source.Stdout();
+    };
+    EXPECT_NE(drag({"--nul-for", "|"}, FileUri(scratch / "b_cube.ply") + "|file:///dev/zero").find("finished 1"),
+              std::string::npos);
+    // Once the flood's drop has been taken, so has the one before it.
+    EXPECT_NE(drag({"--flood", "30000"}, "http://example.com/nothing-local.ply").find("finished 1"), std::string::npos);
+    EXPECT_EQ(probe.Title(window).rfind(shown, 0), 0u) << probe.Title(window);
+    Input input(probe);
+    input.Focus(window);
+    input.TapKey(XK_Right);
+    captionStartsWith("b_cube.ply \u2014 24 vertices");
 
     input.SendDeleteWindow(window);
     EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0)) << viewer.Stderr();
