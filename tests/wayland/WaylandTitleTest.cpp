@@ -44,7 +44,7 @@ TEST(WaylandTitleTest, AWindowsTitleGivenAtItsCreationOrLaterIsValidUtf8WithoutC
     const Case titles[] = {
         {"a\x1B]0;owned\x07 \x1B[31mred\nnext"s, "a\\e]0;owned\\x07 \\e[31mred\\nnext"s},
         {"cube.ply\0zero"s, "cube.ply\\x00zero"s},                                      // a NUL, which ended it
-        {"\xFF z spacj\xC4\x85 \xC2\x9B \xC0\xAF \xED\xA0\x80"s, "\\xFF z spacj\u0105 \\u009B \\xC0\\xAF \\xED\\xA0\\x80"s},
+        {"\xFF spacj\xC4\x85 \xC2\x9B \xC0\xAF \xED\xA0\x80"s, "\\xFF spacj\u0105 \\u009B \\xC0\\xAF \\xED\\xA0\\x80"s},
     };
     // clang-format on
     std::unique_ptr<WindowSystem> system = ConnectToDisplay(Backend::Wayland);

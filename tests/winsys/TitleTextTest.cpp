@@ -20,8 +20,8 @@ TEST(TitleTextTest, ControlCharactersAndBytesThatAreNotUtf8AreWrittenOutAndTheRe
     // clang-format off
     const Case cases[] = {
         // Printable, any language's letters among it, and the backslash: as they are.
-        {"Wuson.ply \u2014 11,184 vertices, 3,732 triangles (1 of 8)"s, "Wuson.ply \u2014 11,184 vertices, 3,732 triangles (1 of 8)"s},
-        {"za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105 \u65E5\u672C \U0001F642"s, "za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105 \u65E5\u672C \U0001F642"s},
+        {"Wuson.ply \u2014 11,184 vertices (1 of 8)"s, "Wuson.ply \u2014 11,184 vertices (1 of 8)"s},
+        {"za\u017C\u00F3\u0142\u0107 \u65E5\u672C \U0001F642"s, "za\u017C\u00F3\u0142\u0107 \u65E5\u672C \U0001F642"s},
         {"C:\\models\\x41.ply"s, "C:\\models\\x41.ply"s},
         {"\u00A0nbsp \U0010FFFF"s, "\u00A0nbsp \U0010FFFF"s},            // just past C1; the last code point
         {""s, ""s},

@@ -37,7 +37,8 @@ const TitleCase Titles[] = {
     {"cube.ply\0zero"s, "cube.ply\\x00zero"s},                                          // a NUL
     {"\xFF\xFE z spacj\xC4\x85 \xC4"s, "\\xFF\\xFE z spacj\u0105 \\xC4"s},           // stray and truncated bytes
     {"\xC2\x9B" "31m \x9B" "0m"s, "\\u009B31m \\x9B0m"s},                               // C1 as UTF-8 and as Latin-1
-    {"\xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80"s, "\\xC0\\xAF \\xED\\xA0\\x80 \\xF4\\x90\\x80\\x80"s},  // overlong, surrogate, beyond
+    // An overlong form, a surrogate, beyond U+10FFFF.
+    {"\xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80"s, "\\xC0\\xAF \\xED\\xA0\\x80 \\xF4\\x90\\x80\\x80"s},
     {"line\nbreak\tend\x7F"s, "line\\nbreak\\tend\\x7F"s},
     {"z spacj\u0105.ply (1 of 2) \\x41"s, "z spacj\u0105.ply (1 of 2) \\x41"s},   // printable: as it is
 };
