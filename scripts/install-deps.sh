@@ -8,6 +8,8 @@
 #                          weston with libweston's headers (for the test seat's module), clang's sanitizer and
 #                          fuzzer runtimes and assimp's test models, for the test suite
 #   install-deps.sh bench  all of the above, plus f3d, the viewer the model-viewer benchmark compares with
+#   install-deps.sh pictures  all that run needs, plus Xvfb, openbox, ImageMagick and assimp's test models, for
+#                          the README's pictures (scripts/readme-pictures.sh)
 # Only packages that are missing are installed. For the tests it also generates the pl_PL.UTF-8 locale.
 set -euo pipefail
 
@@ -20,13 +22,15 @@ package_packages=(file dpkg-dev lintian)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev libxrandr-dev xvfb xauth x11-utils openbox
                clang libclang-rt-14-dev locales assimp-testmodels weston libweston-10-dev)
 bench_packages=(f3d)
+pictures_packages=(xvfb xauth x11-utils openbox imagemagick assimp-testmodels)
 
 case "${1:-}" in
   run) wanted=("${run_packages[@]}") ;;
   package) wanted=("${run_packages[@]}" "${package_packages[@]}") ;;
   test) wanted=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
   bench) wanted=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}") ;;
-  *) echo "usage: $0 run|package|test|bench" >&2; exit 2 ;;
+  pictures) wanted=("${run_packages[@]}" "${pictures_packages[@]}") ;;
+  *) echo "usage: $0 run|package|test|bench|pictures" >&2; exit 2 ;;
 esac
 
 # The number-format tests read a Polish locale, whose decimal separator is a comma.

@@ -11,7 +11,11 @@ public:
         // A form is 320x240 until it says otherwise: the client area's size, in pixels.
         SetClientWidth(800);
         SetClientHeight(600);
-        SetNatezenieSwiatlaOtoczenia(1);
+        // Lighting is on and no light source is: every colour is drawn at the ambient light's level,
+        // 0.3 unless set. At 1 the triangle shows in its own colour (or enable a light of your own).
+        SetAmbientLightIntensity(1);
+        // No axis cross at the origin (the view form draws one unless told otherwise).
+        ShowAxes = false;
     }
 
 protected:

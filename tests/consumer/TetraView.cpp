@@ -22,7 +22,7 @@ TTetraView::TTetraView(forms::TComponent* Owner) : TKadrix(Owner) {
     SetCaption("Kadrix tetrahedron");
     // Under full ambient light and no light source, every face shows exactly its own colour.
     SetNatezenieSwiatlaOtoczenia(1);
-    SetKolorTla(Background);
+    SetBackgroundColor(Background);
 }
 
 void TTetraView::DrawScene() {

@@ -412,8 +412,8 @@ void TViewerForm::WndProc(forms::TMessage& Message) {
         if (key == 'W' || key == 'P' || key == 'E' || key == 'G' || key == 'X') SetDisplay(display);
         if (OnStep && (key == winsys::VK_RIGHT || key == winsys::VK_NEXT)) OnStep(1);
         if (OnStep && (key == winsys::VK_LEFT || key == winsys::VK_PRIOR)) OnStep(-1);
-        if (OnReload && key == winsys::VK_F1 + 4) OnReload();
-        if (key == winsys::VK_F1 + 10) SetFullscreen(!Fullscreen());
+        if (OnReload && key == winsys::VK_F5) OnReload();
+        if (key == winsys::VK_F11) SetFullscreen(!Fullscreen());
     }
     TKadrix::WndProc(Message);
 }

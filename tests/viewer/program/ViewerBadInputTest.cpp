@@ -120,10 +120,22 @@ TEST(ViewerBadInputTest, AnUnreadableFileIsRefusedForItsReader) {
         ExpectRefused(scratch, file, "Permission denied");
         return;
     }
-    // Root reads anything: the viewer runs as nobody, who may enter the directory but not read the file.
-    ASSERT_EQ(chmod(scratch.Path().c_str(), 0777), 0);
-    ExpectRefused(scratch, file, "Permission denied",
-                  {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    // Root reads anything. The viewer runs as the owner of its build tree, who reaches the tree however
+    // closed the folders above it are (a checkout in root's home of mode 0700), but not the file: root
+    // without the capabilities that pass over a file's mode, another owner as that user.
+    struct stat viewer {};
+    ASSERT_EQ(stat(ViewerBinary().c_str(), &viewer), 0);
+    std::vector<std::string> wrapper{"/usr/bin/setpriv"};
+    if (viewer.st_uid == 0) {
+        // Dropped from the bounding set, which is what root's programs get their capabilities from.
+        wrapper.insert(wrapper.end(),
+                       {"--inh-caps=-dac_override,-dac_read_search", "--bounding-set=-dac_override,-dac_read_search"});
+    } else {
+        ASSERT_EQ(chmod(scratch.Path().c_str(), 0777), 0);
+        wrapper.insert(wrapper.end(), {"--reuid=" + std::to_string(viewer.st_uid),
+                                       "--regid=" + std::to_string(viewer.st_gid), "--clear-groups"});
+    }
+    ExpectRefused(scratch, file, "Permission denied", wrapper);
 }
 
 TEST(ViewerBadInputTest, CountsBeyondWhatTheFileHoldsAreRefusedBeforeAnythingIsAllocated) {

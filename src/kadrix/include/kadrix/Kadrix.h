@@ -6,6 +6,20 @@
 //   model-view matrix holding the camera transform (matrix mode GL_MODELVIEW), the depth test,
 //   lighting and colour material (ambient and diffuse of both faces follow the current colour) on,
 //   and the current colour white. The view form enables no light source: enable your own.
+// - Lighting: with lighting on and no light source, every colour is drawn at the ambient light's level,
+//   0.3 by default, so a scene drawn in plain glColor comes out dark (orange 255,128,0 at three tenths of
+//   that). Either SetAmbientLightIntensity(1) to see the colours as given, flat, or enable a light source
+//   of your own (GL_LIGHT0 with its position, set in the constructor) and give the geometry normals.
+// - Axes: ShowAxes, true by default, draws an axis cross of unit length at the origin twice each frame:
+//   white in the eye's frame before DrawScene, light blue in the scene's after it, both under that same
+//   lighting (grey and dark blue at the default ambient light). Set ShowAxes = false to draw none.
+// - Names: the view form's properties keep the (Polish) names they were first published under, and have
+//   English ones beside them for the same thing: KolorTla is BackgroundColor, NatezenieSwiatlaOtoczenia
+//   is AmbientLightIntensity, and so are their writers (SetKolorTla and SetBackgroundColor,
+//   SetNatezenieSwiatlaOtoczenia and SetAmbientLightIntensity). Form descriptions use the Polish names.
+// - Keys: a subclass sees them in the form's OnKeyDown (forms::TForm) or in WndProc as WM_KEYDOWN, each
+//   key one of the codes of kadrix/winsys/Messages.h (winsys::VK_F5, winsys::VK_LEFT, 'A', ...), which
+//   says what each key gives. The view form takes Esc, F1 and Enter for itself.
 // - DrawScene must leave the matrix mode as it found it, must not touch the projection matrix or the
 //   viewport (set on resizes only), must not disable the depth test, lighting or colour material, and
 //   must not present the frame. Transforms it leaves on the model-view matrix are undone by the next
@@ -18,7 +32,7 @@
 //   it as large on a screen of any resolution, scale the pixels by forms::Screen->PixelsPerInch() / 96
 //   (forms::MulDiv).
 // - A subclass may call RenderFrame whenever its own state changes, SetRotationSpeed to spin the camera,
-//   and set InfoInCaption, SetKolorTla and SetNatezenieSwiatlaOtoczenia. ShowAbout may be overridden to
+//   and set InfoInCaption, SetBackgroundColor and SetAmbientLightIntensity. ShowAbout may be overridden to
 //   replace the About box, WndProc to see messages (pass each on to TKadrix::WndProc).
 // - A program calls forms::Application->Initialize(), CreateForm(form), Run(), and Finalize() last. The
 //   application owns the form and frees it in Finalize (never delete it yourself); the form frees the
@@ -58,12 +72,18 @@ public:
     // and starts the inertia timer.
     void SetRotationSpeed(float speedPhi, float speedTheta, float damping);
 
-    // Background colour; the writer redraws.
+    // Background colour (KolorTla, "background colour"); the writer redraws.
     TColor KolorTla() const { return FKolorTla; }
     void SetKolorTla(TColor Value);
-    // Ambient light intensity, clamped to 0..1; the writer redraws (and, with InfoInCaption, says it).
+    TColor BackgroundColor() const { return KolorTla(); }
+    void SetBackgroundColor(TColor Value) { SetKolorTla(Value); }
+    // Ambient light intensity (NatezenieSwiatlaOtoczenia, "intensity of the ambient light"), clamped to
+    // 0..1, 0.3 at the start: with no light source of the program's, the level at which every colour is
+    // drawn (see Lighting at the top). The writer redraws (and, with InfoInCaption, says it).
     float NatezenieSwiatlaOtoczenia() const { return FNatezenieSwiatlaOtoczenia; }
     void SetNatezenieSwiatlaOtoczenia(float Value);
+    float AmbientLightIntensity() const { return NatezenieSwiatlaOtoczenia(); }
+    void SetAmbientLightIntensity(float Value) { SetNatezenieSwiatlaOtoczenia(Value); }
 
     // Whether the status read-outs (camera, inertia speeds, ambient light) replace the caption.
     bool InfoInCaption = false;
@@ -72,7 +92,8 @@ public:
     // clipped from any distance, the field of view unchanged; 0, the default, keeps the fixed planes
     // of SetupProjection.
     float SceneRadius = 0;
-    // Whether each frame draws the white and the light blue axis cross of unit length at the origin.
+    // Whether each frame draws the white and the light blue axis cross of unit length at the origin (lit as
+    // the scene is: see Axes at the top).
     bool ShowAxes = true;
     // Opt-in: the wheel zooms about the point under the cursor (its depth read back from the last
     // frame), which stays under the cursor; over the background about the point under the cursor on
@@ -171,7 +192,7 @@ protected:
     // damping in speed units per 100 ms. The values here are the ones after construction.
     winsys::HDC DeviceContext = nullptr;
     winsys::HGLRC RenderingContext = nullptr;
-    TColor FKolorTla = 0;
+    TColor FKolorTla = 0;                         // BackgroundColor's
     std::int32_t MouseDownX = 0, MouseDownY = 0;  // where the last button press was
     float CameraPhi = 0, CameraTheta = 0;         // committed rotation about the y and x axes
     float CameraR = 10;                           // distance of the eye from the origin
@@ -183,7 +204,7 @@ protected:
     bool InertiaEnabled = true;                   // whether a released drag keeps turning
     forms::TTimer* InertiaTimer = nullptr;        // 10 ms, owned by the form
     float Damping = 0.3f;                         // how fast the inertia slows down
-    float FNatezenieSwiatlaOtoczenia = 0.3f;      // ambient light, 0 to 1
+    float FNatezenieSwiatlaOtoczenia = 0.3f;      // AmbientLightIntensity's, 0 to 1
     bool Maximized = false;                       // what the last Enter (or the desktop) made it
 
 private:

@@ -99,20 +99,25 @@ constexpr LPARAM KF_ALT_HELD = 1 << 29;
 constexpr LPARAM KF_REPEAT = 1 << 30;
 constexpr LPARAM KF_UP = static_cast<LPARAM>(0x80000000u);
 
-// Virtual-key codes.
-constexpr WPARAM VK_BACK = 0x08;
+// Virtual-key codes: the WParam of a key message, and the Key of a form's OnKeyDown. A key is named by what
+// it does (Enter, F5, Page Up), or by the character the active layout prints on it: a letter is its
+// upper-case ASCII code ('A' to 'Z') and a digit of the main block its ASCII digit ('0' to '9'), with or
+// without Shift; other printing keys are the VK_OEM_ codes below. The numeric keypad's digits are
+// VK_NUMPAD0 to VK_NUMPAD9 while NumLock is on (and Shift is not held); otherwise they are the
+// navigation keys they are marked with (VK_HOME, VK_LEFT, ..., and VK_CLEAR for the 5).
+constexpr WPARAM VK_BACK = 0x08;  // Backspace
 constexpr WPARAM VK_TAB = 0x09;
-constexpr WPARAM VK_CLEAR = 0x0C;  // keypad 5 without NumLock
-constexpr WPARAM VK_RETURN = 0x0D;
+constexpr WPARAM VK_CLEAR = 0x0C;   // keypad 5 without NumLock
+constexpr WPARAM VK_RETURN = 0x0D;  // Enter, and the keypad's Enter
 constexpr WPARAM VK_SHIFT = 0x10;
 constexpr WPARAM VK_CONTROL = 0x11;
-constexpr WPARAM VK_MENU = 0x12;  // Alt
+constexpr WPARAM VK_MENU = 0x12;  // Alt (and AltGr)
 constexpr WPARAM VK_PAUSE = 0x13;
-constexpr WPARAM VK_CAPITAL = 0x14;
+constexpr WPARAM VK_CAPITAL = 0x14;  // Caps Lock
 constexpr WPARAM VK_ESCAPE = 0x1B;
 constexpr WPARAM VK_SPACE = 0x20;
-constexpr WPARAM VK_PRIOR = 0x21;
-constexpr WPARAM VK_NEXT = 0x22;
+constexpr WPARAM VK_PRIOR = 0x21;  // Page Up
+constexpr WPARAM VK_NEXT = 0x22;   // Page Down
 constexpr WPARAM VK_END = 0x23;
 constexpr WPARAM VK_HOME = 0x24;
 constexpr WPARAM VK_LEFT = 0x25;
@@ -127,14 +132,45 @@ constexpr WPARAM VK_LWIN = 0x5B;  // the Super (Windows) keys
 constexpr WPARAM VK_RWIN = 0x5C;
 constexpr WPARAM VK_APPS = 0x5D;  // the Menu key
 constexpr WPARAM VK_NUMPAD0 = 0x60;
+constexpr WPARAM VK_NUMPAD1 = 0x61;
+constexpr WPARAM VK_NUMPAD2 = 0x62;
+constexpr WPARAM VK_NUMPAD3 = 0x63;
+constexpr WPARAM VK_NUMPAD4 = 0x64;
+constexpr WPARAM VK_NUMPAD5 = 0x65;
+constexpr WPARAM VK_NUMPAD6 = 0x66;
+constexpr WPARAM VK_NUMPAD7 = 0x67;
+constexpr WPARAM VK_NUMPAD8 = 0x68;
+constexpr WPARAM VK_NUMPAD9 = 0x69;
 constexpr WPARAM VK_MULTIPLY = 0x6A;
 constexpr WPARAM VK_ADD = 0x6B;
 constexpr WPARAM VK_SEPARATOR = 0x6C;
 constexpr WPARAM VK_SUBTRACT = 0x6D;
 constexpr WPARAM VK_DECIMAL = 0x6E;
 constexpr WPARAM VK_DIVIDE = 0x6F;
-constexpr WPARAM VK_F1 = 0x70;  // VK_F1 + n - 1 is Fn, up to F24
+constexpr WPARAM VK_F1 = 0x70;  // the function keys follow each other: VK_F1 + n - 1 is Fn
 constexpr WPARAM VK_F2 = 0x71;
+constexpr WPARAM VK_F3 = 0x72;
+constexpr WPARAM VK_F4 = 0x73;
+constexpr WPARAM VK_F5 = 0x74;
+constexpr WPARAM VK_F6 = 0x75;
+constexpr WPARAM VK_F7 = 0x76;
+constexpr WPARAM VK_F8 = 0x77;
+constexpr WPARAM VK_F9 = 0x78;
+constexpr WPARAM VK_F10 = 0x79;
+constexpr WPARAM VK_F11 = 0x7A;
+constexpr WPARAM VK_F12 = 0x7B;
+constexpr WPARAM VK_F13 = 0x7C;
+constexpr WPARAM VK_F14 = 0x7D;
+constexpr WPARAM VK_F15 = 0x7E;
+constexpr WPARAM VK_F16 = 0x7F;
+constexpr WPARAM VK_F17 = 0x80;
+constexpr WPARAM VK_F18 = 0x81;
+constexpr WPARAM VK_F19 = 0x82;
+constexpr WPARAM VK_F20 = 0x83;
+constexpr WPARAM VK_F21 = 0x84;
+constexpr WPARAM VK_F22 = 0x85;
+constexpr WPARAM VK_F23 = 0x86;
+constexpr WPARAM VK_F24 = 0x87;
 constexpr WPARAM VK_NUMLOCK = 0x90;
 constexpr WPARAM VK_SCROLL = 0x91;
 constexpr WPARAM VK_OEM_1 = 0xBA;       // ;:
