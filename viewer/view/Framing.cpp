@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
-#include <vector>
 
 namespace {
 
@@ -141,7 +140,7 @@ void TFootprint::Add(const float* points, std::size_t count, const TBox& within)
     std::array<float, Directions> across, up;
     across.fill(-std::numeric_limits<float>::infinity());
     up.fill(-std::numeric_limits<float>::infinity());
-    std::vector<float> x(Block), y(Block), z(Block);
+    std::array<float, Block> x, y, z;  // 12 kB
     float m[3][3];
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column) m[row][column] = static_cast<float>(toEye_[row][column]);
@@ -160,16 +159,27 @@ void TFootprint::Add(const float* points, std::size_t count, const TBox& within)
         }
         if (taken == 0) continue;
         any = true;
+        // A full block whatever was taken, the rest the first point again: a loop of a fixed count,
+        // which the compiler makes into vector instructions at -O2 too.
+        std::fill(x.begin() + taken, x.end(), x[0]);
+        std::fill(y.begin() + taken, y.end(), y[0]);
+        std::fill(z.begin() + taken, z.end(), z[0]);
         for (int i = 0; i < Directions; ++i) {
             const float s = sines[i], c = cosines[i];
-            float reachAcross = across[i], reachUp = up[i];
-            for (std::size_t k = 0; k < taken; ++k) {
-                const float a = x[k] * s + z[k] * c, b = y[k] * s + z[k] * c;
-                reachAcross = reachAcross < a ? a : reachAcross;
-                reachUp = reachUp < b ? b : reachUp;
+            // Lanes of their own, which the compiler keeps in one vector register each.
+            constexpr int Lanes = 8;
+            float reachAcross[Lanes], reachUp[Lanes];
+            for (int l = 0; l < Lanes; ++l) reachAcross[l] = across[i], reachUp[l] = up[i];
+            for (std::size_t k = 0; k < Block; k += Lanes)
+                for (int l = 0; l < Lanes; ++l) {
+                    const float a = x[k + l] * s + z[k + l] * c, b = y[k + l] * s + z[k + l] * c;
+                    reachAcross[l] = reachAcross[l] < a ? a : reachAcross[l];
+                    reachUp[l] = reachUp[l] < b ? b : reachUp[l];
+                }
+            for (int l = 0; l < Lanes; ++l) {
+                across[i] = std::max(across[i], reachAcross[l]);
+                up[i] = std::max(up[i], reachUp[l]);
             }
-            across[i] = reachAcross;
-            up[i] = reachUp;
         }
     }
     if (!any) return;
@@ -205,18 +215,30 @@ double TFootprint::Reach(const std::array<double, 2 * Steps + 1>& reach, double 
 TFit TFootprint::Fit(int width, int height) const {
     const double proportions = width > 0 && height > 0 ? static_cast<double>(height) / width : 1;
     if (empty_) return {FramingDistance(1, width, height), 0, 0};
-    // The eye at distance d sees a point of the eye's frame (x, y, z), panned by p, inside the margin
-    // where |x + p| <= t (d - z): for all points, where d >= (max(t z + x) + max(t z - x)) / 2t, with
-    // p = (max(t z - x) - max(t z + x)) / 2, the middle of the pans that the nearest d allows.
+    // The eye at distance d sees a point of the eye's frame (x, y, z), panned by p, within a tangent
+    // s of the view's axis where |x + p| <= s (d - z). For all points, both sides at s exactly: where
+    // s d - p = max(s z + x) and s d + p = max(s z - x), that is d = (max(s z + x) + max(s z - x)) / 2s
+    // and p = (max(s z - x) - max(s z + x)) / 2. The nearer the eye, the wider the s that needs.
+    const auto distanceFor = [this](int axis, double s) {
+        const auto& reach = axis == 0 ? across_ : up_;
+        return (Reach(reach, s, 1) + Reach(reach, s, -1)) / (2 * s);
+    };
     const double tangents[2] = {HalfWidthTangent * Fill, HalfWidthTangent * proportions * Fill};
+    // The eye where the tighter direction reaches its margin, and never at the model.
     double distance = up_[Steps] + LeastGap;  // up_[Steps] is the reach towards the eye
+    for (int axis = 0; axis < 2; ++axis) distance = std::max(distance, distanceFor(axis, tangents[axis]));
+    // In the other direction the points reach less far: the tangent at which they would need that
+    // distance, by halving (the distance falls as the tangent grows), both sides reaching it.
     double pans[2] = {};
     for (int axis = 0; axis < 2; ++axis) {
+        double low = 1e-9, high = tangents[axis];
+        if (distanceFor(axis, high) < distance && distanceFor(axis, low) > distance)
+            for (int step = 0; step < 60; ++step) {
+                const double middle = (low + high) / 2;
+                (distanceFor(axis, middle) > distance ? low : high) = middle;
+            }
         const auto& reach = axis == 0 ? across_ : up_;
-        const double t = tangents[axis];
-        const double plus = Reach(reach, t, 1), minus = Reach(reach, t, -1);
-        distance = std::max(distance, (plus + minus) / (2 * t));
-        pans[axis] = (minus - plus) / 2;
+        pans[axis] = (Reach(reach, high, -1) - Reach(reach, high, 1)) / 2;
     }
     for (double& pan : pans)
         if (std::abs(pan) < 1e-4 * distance) pan = 0;

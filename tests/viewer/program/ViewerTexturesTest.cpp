@@ -39,9 +39,13 @@ Image Render(const std::string& file, const std::vector<std::string>& options = 
 }
 
 TEST(ViewerTexturesTest, TexturedModelsShowTheirImages) {
+    // The boxes from straight above, their top face turned to the eye and the light as a face of the
+    // first view is not: their images' colours as bright as they are.
+    const std::vector<std::string> fromAbove = {"--view=view r=4.8 phi=0 theta=90 pan=0,0 speed=0,0"};
     const struct {
         const char* File;
         std::function<void(const Image&)> Check;
+        std::vector<std::string> Options = {};
     } cases[] = {
         // A yellow duck, not a white one.
         {"Collada/duck.dae", [](const Image& p) { EXPECT_GT(Share(p, IsYellow), 0.8); }},
@@ -50,7 +54,8 @@ TEST(ViewerTexturesTest, TexturedModelsShowTheirImages) {
          [](const Image& p) {
              EXPECT_GT(Share(p, IsBlue), 0.15);
              EXPECT_GT(Share(p, [](Rgb c) { return c.g > c.r + 20 && c.g > c.b + 20; }), 0.15);
-         }},
+         },
+         fromAbove},
         // Crumpled paper, of many greys, where the plain face would be of one.
         {"FBX/embedded_ascii/box_embedded_texture_fragmented.fbx",
          [](const Image& p) {
@@ -58,7 +63,8 @@ TEST(ViewerTexturesTest, TexturedModelsShowTheirImages) {
              int lighter = p.CountPixels([](Rgb c) { return IsModel(c) && c.r > 180; });
              EXPECT_GT(darker, p.CountPixels(IsModel) / 20);
              EXPECT_GT(lighter, p.CountPixels(IsModel) / 20);
-         }},
+         },
+         fromAbove},
         // The spider's bark and wood: brown, not grey.
         {"OBJ/spider.obj", [](const Image& p) { EXPECT_GT(Share(p, [](Rgb c) { return c.r > c.b + 12; }), 0.5); }},
         // The top row of the transform test: the image offset to its green, blue and cyan quarters
@@ -80,7 +86,7 @@ TEST(ViewerTexturesTest, TexturedModelsShowTheirImages) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.File);
-        c.Check(Render(Models + "/" + c.File));
+        c.Check(Render(Models + "/" + c.File, c.Options));
     }
 }
 
