@@ -92,7 +92,7 @@ private:
     // The reach of the points along direction i (from -Steps to Steps, at i * 90 / Steps degrees from
     // straight on towards +x or +y), of the plane across and of the plane up.
     std::array<double, 2 * Steps + 1> across_{}, up_{};
-    // Reach along (sin g, cos g) in (x or y, depth), for the tangent of the half-view t: the most that
-    // t z + x (sign +1) or t z - x (sign -1) reaches.
+    // The most that t z + a (sign +1) or t z - a (sign -1) comes to over the points, a being x or y as
+    // reach is the plane's across or up: bounded from the fan's two directions about that one.
     double Reach(const std::array<double, 2 * Steps + 1>& reach, double t, int sign) const;
 };
