@@ -12,6 +12,8 @@
 #include <map>
 #include <new>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -39,7 +41,7 @@ bool SameIgnoringCase(const std::string& a, const char* b) {
     return i == a.size() && b[i] == '\0';
 }
 
-// The entry of folder whose name is name in other letter cases (as models made on Windows name
+// The name of the entry of folder that is name in other letter cases (as models made on Windows name
 // "TEST.PNG" for test.png), or none.
 std::optional<std::string> FindIgnoringCase(const std::string& folder, const std::string& name) {
     DIR* dir = opendir(folder.c_str());
@@ -49,7 +51,7 @@ std::optional<std::string> FindIgnoringCase(const std::string& folder, const std
     while (const dirent* entry = readdir(dir)) {
         if (++entries > MaxFolderEntries) break;
         if (SameIgnoringCase(name, entry->d_name)) {
-            found = folder + "/" + entry->d_name;
+            found = entry->d_name;
             break;
         }
     }
@@ -62,13 +64,78 @@ bool Exists(const std::string& path) {
     return stat(path.c_str(), &status) == 0;
 }
 
-// The file of the image the model names, where there is one.
-std::optional<std::string> FindImageFile(const std::string& name, const std::string& modelFolder) {
-    const std::vector<std::string> candidates = ImageFileCandidates(name, modelFolder);
-    for (const std::string& candidate : candidates)
-        if (Exists(candidate)) return candidate;
-    for (const std::string& candidate : candidates)
-        if (auto found = FindIgnoringCase(FolderOf(candidate), LastPart(candidate))) return found;
+// A place where the image a model names may be: a folder and the names below it, each of which may
+// be found in other letter cases; the first of them all, the name as the model gives it, in its last
+// part alone.
+struct Candidate {
+    std::string Folder;
+    std::vector<std::string> Below;
+    bool Named;  // the name as the model gives it, not its file name looked for elsewhere
+    std::string Path() const { return Below.empty() ? Folder : Joined(Folder, Joined(Below)); }
+    static std::string Joined(const std::string& folder, const std::string& below) {
+        return folder == "/" ? "/" + below : folder + "/" + below;
+    }
+    static std::string Joined(const std::vector<std::string>& parts) {
+        std::string joined;
+        for (const std::string& part : parts) joined += (joined.empty() ? "" : "/") + part;
+        return joined;
+    }
+};
+
+// The folder the image files of a model are often kept in beside it.
+const char* const TexturesFolder = "textures";
+
+std::vector<Candidate> Candidates(const std::string& name, const std::string& modelFolder) {
+    std::string path = name;
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    if (path.starts_with("file://")) path.erase(0, 7);
+    if (path.starts_with("//")) path.erase(0, 2);  // Blender's "relative to the .blend file"
+    while (path.starts_with("./")) path.erase(0, 2);
+    std::vector<Candidate> candidates;
+    if (path.empty()) return candidates;
+    const std::string named = path.starts_with("/") ? path : modelFolder + "/" + path;
+    candidates.push_back({FolderOf(named), {LastPart(named)}, true});
+    // Elsewhere, the file's own name alone (a name of another machine's folders, as "D:\\models\\a.jpg"),
+    // and only in the model's folder: never a name that leads out of it.
+    const std::string file = LastPart(path);
+    if (file.empty() || file == "." || file == "..") return candidates;
+    for (const Candidate& elsewhere :
+         {Candidate{modelFolder, {file}, false}, Candidate{modelFolder, {TexturesFolder, file}, false}})
+        if (elsewhere.Path() != named) candidates.push_back(elsewhere);
+    return candidates;
+}
+
+// The file of the image the model names, where there is one: its path, and where it is not the one
+// named, its path in the model's folder.
+struct FoundImage {
+    std::string Path;
+    std::string Instead;
+};
+
+std::optional<FoundImage> FindImageFile(const std::string& name, const std::string& modelFolder) {
+    const std::vector<Candidate> candidates = Candidates(name, modelFolder);
+    const auto found = [](const Candidate& candidate, const std::vector<std::string>& below) {
+        const Candidate at{candidate.Folder, below, candidate.Named};
+        return FoundImage{at.Path(), candidate.Named ? "" : Candidate::Joined(below)};
+    };
+    for (const Candidate& candidate : candidates)
+        if (Exists(candidate.Path())) return found(candidate, candidate.Below);
+    // In other letter cases, each part of the way below the folder.
+    for (const Candidate& candidate : candidates) {
+        std::vector<std::string> below;
+        for (const std::string& part : candidate.Below) {
+            const std::string folder = Candidate{candidate.Folder, below, false}.Path();
+            if (Exists(Candidate::Joined(folder, part))) {
+                below.push_back(part);
+            } else if (const auto entry = FindIgnoringCase(folder, part)) {
+                below.push_back(*entry);
+            } else {
+                break;
+            }
+        }
+        if (below.size() == candidate.Below.size()) return found(candidate, below);
+    }
     return std::nullopt;
 }
 
@@ -94,23 +161,17 @@ struct Source {
     TImage* Pixels = nullptr;
     std::optional<TImage> Decoded;
     std::string Why;  // where it cannot be shown
+    // The file found in the model's folder by the name's last part, where the one named is not there
+    // (below the folder), or empty.
+    std::string Instead;
 };
 
 }  // namespace
 
 std::vector<std::string> ImageFileCandidates(const std::string& name, const std::string& modelFolder) {
-    std::string path = name;
-    for (char& c : path)
-        if (c == '\\') c = '/';
-    if (path.starts_with("file://")) path.erase(0, 7);
-    if (path.starts_with("//")) path.erase(0, 2);  // Blender's "relative to the .blend file"
-    while (path.starts_with("./")) path.erase(0, 2);
-    std::vector<std::string> candidates;
-    if (path.empty()) return candidates;
-    candidates.push_back(path.starts_with("/") ? path : modelFolder + "/" + path);
-    const std::string beside = modelFolder + "/" + LastPart(path);
-    if (beside != candidates.front() && !LastPart(path).empty()) candidates.push_back(beside);
-    return candidates;
+    std::vector<std::string> paths;
+    for (const Candidate& candidate : Candidates(name, modelFolder)) paths.push_back(candidate.Path());
+    return paths;
 }
 
 TModelImages LoadModelImages(TReadScene& scene, const std::string& modelPath) {
@@ -148,12 +209,15 @@ TModelImages LoadModelImages(TReadScene& scene, const std::string& modelPath) {
             sources.push_back(std::move(source));
         } else if (!material.TexturePath.empty()) {
             // Known by the file found, so that names of one file in other spellings read it once.
-            const std::optional<std::string> path = FindImageFile(material.TexturePath, folder);
-            const auto [at, added] = byPath.emplace(path ? *path : "\n" + material.TexturePath, sources.size());
+            const std::optional<FoundImage> found = FindImageFile(material.TexturePath, folder);
+            const auto [at, added] = byPath.emplace(found ? found->Path : "\n" + material.TexturePath, sources.size());
             if (added) {
                 Source source;
                 source.Name = material.TexturePath;
-                source.Path = path.value_or("");
+                if (found) {
+                    source.Path = found->Path;
+                    source.Instead = found->Instead;  // said, whether it can be shown or not
+                }
                 sources.push_back(std::move(source));
             }
             sourceOf[m] = at->second;
@@ -185,17 +249,27 @@ TModelImages LoadModelImages(TReadScene& scene, const std::string& modelPath) {
         }
     });
     TModelImages out;
+    // What the reader had to say about the images first.
+    out.Warnings = std::move(scene.Warnings);
+    Free(scene.Warnings);
     std::vector<int> numbers(sources.size(), -1);
-    std::size_t leftOut = 0;
+    std::size_t leftOut = 0, foundElsewhere = 0;
     for (std::size_t s = 0; s < sources.size(); ++s) {
         Source& source = sources[s];
         if (source.Decoded) {
             numbers[s] = static_cast<int>(out.Images.size());
             out.Images.push_back(std::move(*source.Decoded));
+            if (!source.Instead.empty() && ++foundElsewhere <= MaxImageWarnings)
+                out.Warnings.push_back("image " + source.Name + " does not exist; drawn with " + source.Instead +
+                                       " from the model's folder");
         } else if (++leftOut <= MaxImageWarnings) {
-            out.Warnings.push_back("image " + source.Name + " " + source.Why + "; drawn without it");
+            const std::string instead = source.Instead.empty() ? "" : " (" + source.Instead + " in the model's folder)";
+            out.Warnings.push_back("image " + source.Name + instead + " " + source.Why + "; drawn without it");
         }
     }
+    if (foundElsewhere > MaxImageWarnings)
+        out.Warnings.push_back("and " + std::to_string(foundElsewhere - MaxImageWarnings) +
+                               " more images are drawn from files of their names in the model's folder");
     if (leftOut > MaxImageWarnings)
         out.Warnings.push_back("and " + std::to_string(leftOut - MaxImageWarnings) + " more images are left out");
     for (std::size_t m = 0; m < scene.Meshes.size(); ++m) {

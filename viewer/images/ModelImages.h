@@ -20,7 +20,8 @@ struct TModelImages {
 // Decodes the images that the scene's triangle meshes with texture coordinates name (TexturePath,
 // EmbeddedTexture or the scene's own images), read from files relative to the model at modelPath,
 // and numbers the meshes' Texturing.Image by the images returned (-1 where none is shown). The
-// scene's images and the meshes' embedded bytes are freed.
+// scene's images and the meshes' embedded bytes are freed; the scene's warnings come first among
+// those returned.
 TModelImages LoadModelImages(TReadScene& scene, const std::string& modelPath);
 
 // The files where an image the model names as name may be, best first: the name as it is (relative

@@ -37,6 +37,8 @@ struct TReadScene {
     std::vector<TEmbeddedImage> Images;
     // The nodes and clips that move the meshes' joints, or none.
     std::shared_ptr<TModelAnimation> Animation;
+    // What the reader has to say about the model (an image whose mapping is not drawn), a line each.
+    std::vector<std::string> Warnings;
 };
 
 // Called while a file is read with the share of it done so far, 0 to 1 (or -1 while that is not

@@ -21,6 +21,9 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -115,6 +118,56 @@ private:
     std::map<const aiTexture*, int> numbers_;
 };
 
+// The image a material's base colour is taken from (glTF's base colour, else the diffuse one), or
+// none.
+std::optional<aiTextureType> BaseColourImage(const aiMaterial& material) {
+    aiString texture;
+    for (const aiTextureType type : {aiTextureType_BASE_COLOR, aiTextureType_DIFFUSE})
+        if (material.GetTexture(type, 0, &texture) == AI_SUCCESS) return type;
+    return std::nullopt;
+}
+
+// How a projection puts an image onto the model, as a line says it.
+const char* ProjectionName(int mapping) {
+    switch (mapping) {
+    case aiTextureMapping_SPHERE: return "onto a sphere";
+    case aiTextureMapping_CYLINDER: return "onto a cylinder";
+    case aiTextureMapping_PLANE: return "onto a plane";
+    case aiTextureMapping_BOX: return "onto a box";
+    default: return "in a way of its own";
+    }
+}
+
+// Where a material's base colour image is projected onto the model (a sphere, a cylinder or a plane,
+// as LightWave's files have them) rather than placed by texture coordinates, assimp's step makes the
+// coordinates of the projection; whether any material asks for it. A box or another projection it
+// cannot make (it would give every vertex the coordinates 0, 0) is marked as another one, which the
+// step passes over and MaterialOf leaves out with a line.
+bool MarkProjections(const aiScene& scene) {
+    bool generate = false;
+    // assimp's step refuses a scene of shared vertices, which one reader or another hands over.
+    const bool canGenerate = (scene.mFlags & AI_SCENE_FLAGS_NON_VERBOSE_FORMAT) == 0;
+    for (unsigned m = 0; m < scene.mNumMaterials; ++m) {
+        aiMaterial* material = scene.mMaterials[m];
+        if (material == nullptr) continue;
+        const std::optional<aiTextureType> type = BaseColourImage(*material);
+        int mapping = aiTextureMapping_UV;
+        if (!type || material->Get(AI_MATKEY_MAPPING(*type, 0), mapping) != AI_SUCCESS ||
+            mapping == aiTextureMapping_UV)
+            continue;
+        const bool made = canGenerate && (mapping == aiTextureMapping_SPHERE || mapping == aiTextureMapping_CYLINDER ||
+                                          mapping == aiTextureMapping_PLANE);
+        generate = generate || made;
+        if (!made && mapping != aiTextureMapping_OTHER) {
+            // Kept where the line says it: the projection it was, in a key of the viewer's own.
+            material->AddProperty(&mapping, 1, "$kadrix.mapping", *type, 0);
+            const int other = aiTextureMapping_OTHER;
+            material->AddProperty(&other, 1, AI_MATKEY_MAPPING(*type, 0));
+        }
+    }
+    return generate;
+}
+
 // A material as the reader takes it, with the texture coordinates its base colour's image is drawn by.
 struct MaterialUse {
     TMaterial Material;
@@ -122,7 +175,8 @@ struct MaterialUse {
     TUvMap TexCoordMap;
 };
 
-MaterialUse MaterialOf(const aiScene& scene, unsigned index, EmbeddedImages& embedded) {
+MaterialUse MaterialOf(const aiScene& scene, unsigned index, EmbeddedImages& embedded,
+                       std::vector<std::string>& warnings) {
     MaterialUse use;
     TMaterial& material = use.Material;
     if (index >= scene.mNumMaterials) return use;
@@ -158,6 +212,16 @@ MaterialUse MaterialOf(const aiScene& scene, unsigned index, EmbeddedImages& emb
     if (m->GetTexture(type, 0, &texture) != AI_SUCCESS) {
         type = aiTextureType_DIFFUSE;
         if (m->GetTexture(type, 0, &texture) != AI_SUCCESS) return use;
+    }
+    // A projection that has not become texture coordinates: the part in its own colour.
+    int mapping = aiTextureMapping_UV;
+    if (m->Get(AI_MATKEY_MAPPING(type, 0), mapping) == AI_SUCCESS && mapping != aiTextureMapping_UV) {
+        int was = mapping;
+        m->Get("$kadrix.mapping", type, 0, was);
+        const std::string name = texture.length > 0 && texture.C_Str()[0] != '*' ? texture.C_Str() : "embedded";
+        warnings.push_back("image " + name + " is projected " + ProjectionName(was) +
+                           ", which kadrix-view does not draw; drawn without it");
+        return use;
     }
     material.Texturing.Image = embedded.NumberOf(texture.C_Str());
     if (material.Texturing.Image < 0 && texture.length > 0 && texture.C_Str()[0] != '*')
@@ -402,8 +466,8 @@ std::string ImportFailure(const char* error) {
 
 }  // namespace
 
-TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bool leaveSceneToExit,
-                          bool withMaterials, const std::optional<std::string>& text) {
+TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bool leaveSceneToExit, bool withMaterials,
+                          const std::optional<std::string>& text) {
     auto owned = std::make_unique<Assimp::Importer>();
     Assimp::Importer& importer = *owned;
     // Released on the way out, by a return or an exception alike.
@@ -438,7 +502,10 @@ TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bo
             // The nodes' transforms are applied, normals made and soups welded while the meshes are
             // taken over, each in one pass: assimp's steps for them copy every mesh or search for
             // neighbours in a time that grows faster than the mesh.
-            scene = importer.ApplyPostProcessing(aiProcess_Triangulate | aiProcess_SortByPType);
+            // Texture coordinates for the images projected onto the model (MarkProjections).
+            const bool projections = withMaterials && MarkProjections(*scene);
+            scene = importer.ApplyPostProcessing(aiProcess_Triangulate | aiProcess_SortByPType |
+                                                 (projections ? unsigned{aiProcess_GenUVCoords} : 0u));
         }
     } catch (const std::bad_alloc&) {
         throw TLoadError("not enough memory to read it");
@@ -447,7 +514,8 @@ TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bo
         // A name's extension that no reader takes, where a reader that guessed at the contents then
         // failed: the format is unknown, whatever that reader says (a VRML file is not a bad BLEND).
         const std::size_t dot = path.rfind('.');
-        const bool extension = dot != std::string::npos && path.find('/', dot) == std::string::npos && dot + 1 < path.size();
+        const bool extension =
+            dot != std::string::npos && path.find('/', dot) == std::string::npos && dot + 1 < path.size();
         if (extension && !importer.IsExtensionSupported(path.substr(dot)))
             throw TLoadError("unknown file format (the installed assimp reads no " + path.substr(dot) + " files)");
         throw TLoadError(ImportFailure(importer.GetErrorString()));
@@ -458,7 +526,8 @@ TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bo
     std::vector<MaterialUse> materials;
     // Formats without materials get the viewer's neutral one, not the grey assimp's reader makes up.
     if (withMaterials)
-        for (unsigned m = 0; m < scene->mNumMaterials; ++m) materials.push_back(MaterialOf(*scene, m, embedded));
+        for (unsigned m = 0; m < scene->mNumMaterials; ++m)
+            materials.push_back(MaterialOf(*scene, m, embedded, read.Warnings));
     const MaterialUse none;
     std::vector<TMeshPlacement> placements;
     for (const TInstance& instance : CollectInstances(*scene)) {

@@ -48,8 +48,7 @@ const forms::EmbeddedFormDescription* Multisampled(int samples) {
 
 int TViewerForm::WindowSamples = 4;
 
-TViewerForm::TViewerForm(forms::TComponent* Owner)
-    : TKadrix(Owner, Multisampled(WindowSamples), &TKadrix::Class()) {
+TViewerForm::TViewerForm(forms::TComponent* Owner) : TKadrix(Owner, Multisampled(WindowSamples), &TKadrix::Class()) {
     ShowAxes = false;
     // Drags are lengths of the hand's movement, and the window is as large on a screen of any
     // resolution: 870x500 pixels at 96 dots per inch.
@@ -97,6 +96,7 @@ void TViewerForm::SetModel(TModel& model, const std::string& path, bool keepView
     whole_ = {model.WholeLow, model.WholeHigh};
     const TUpAxis filesUp = model.UpAxis >= 0 ? TUpAxis{model.UpAxis, model.UpSign} : TUpAxis{};
     up_ = UpRotation(askedUp_.value_or(filesUp));
+    FindFirstView(model);
     radius_ = model.Radius;
     centre_ = model.Centre;
     // A clip kept on a reload goes on from where it was.
@@ -169,12 +169,33 @@ void TViewerForm::ShowPlayerChange() {
     RenderFrame();
 }
 
+void TViewerForm::FindFirstView(const TModel& model) {
+    // Before the renderer takes the parts over: their points are read here, once.
+    firstView_ = FirstViewAngles(Rotated(box_, up_));
+    const TMatrix3 toEye = EyeRotation(firstView_, up_);
+    footprint_ = TFootprint(toEye);
+    if (model.Storage)
+        for (const TPartView& part : model.Storage->Parts()) {
+            if (part.LightFor >= 0) continue;  // a light copy covers no more than its part
+            // A moving part is where its animation puts it, anywhere in the box of its poses.
+            if (part.Motion)
+                footprint_.AddCorners(box_);
+            else
+                footprint_.Add(part.Positions, part.Vertices, box_);
+        }
+    if (footprint_.Empty()) footprint_.AddCorners(box_);
+    wholeFootprint_ = TFootprint(toEye);
+    wholeFootprint_.AddCorners(whole_);
+}
+
 kadrix::TKadrixView TViewerForm::FramedView() const {
     kadrix::TKadrixView framed;
-    framed.CameraR = FramingDistance(1, ClientWidth(), ClientHeight());
-    const auto [phi, theta] = FaceOnAngles(Rotated(box_, up_));
-    framed.CameraPhi = phi;
-    framed.CameraTheta = theta;
+    const TFit fit = footprint_.Fit(ClientWidth(), ClientHeight());
+    framed.CameraR = fit.Distance;
+    framed.PanX = fit.PanX;
+    framed.PanY = fit.PanY;
+    framed.CameraPhi = firstView_.Phi;
+    framed.CameraTheta = firstView_.Theta;
     return framed;
 }
 
@@ -193,7 +214,10 @@ float TViewerForm::WholeReach() const {
 
 kadrix::TKadrixView TViewerForm::WholeView() const {
     kadrix::TKadrixView whole = FramedView();
-    whole.CameraR = FramingDistance(WholeReach(), ClientWidth(), ClientHeight());
+    const TFit fit = wholeFootprint_.Fit(ClientWidth(), ClientHeight());
+    whole.CameraR = fit.Distance;
+    whole.PanX = fit.PanX;
+    whole.PanY = fit.PanY;
     return whole;
 }
 
@@ -243,6 +267,8 @@ void TViewerForm::SetDisplay(const TDisplay& display) {
 }
 
 void TViewerForm::DrawScene() {
+    // The model turned about its up axis for its first view, its grid with it.
+    glRotatef(firstView_.Turn, 0, 1, 0);
     if (display_.Grid) DrawGrid();  // in the frame where up is up
     // The up turn, as OpenGL's column-major matrix.
     GLfloat turn[16] = {};

@@ -50,10 +50,14 @@ public:
     // Plays the animation from where it stands, or pauses it where it is (Space).
     void ToggleAnimation();
     bool AnimationPlaying() const { return player_.Playing(); }
-    // The framed view: the model face on (a flat one turned to face the eye), from the distance at
-    // which its bounding sphere fills the client area, still; whichever way it turns, it stays in.
+    // The framed view, the first one of a model: a flat model face on, any other from above and in
+    // front, turned to show its right side too (FirstViewAngles); from the distance and with the pans
+    // at which what its bulk covers from there fills the client area up to a small margin, centred,
+    // still. The viewer's turn of the model about its up axis belongs to the model, not to the view:
+    // the angles of this view (and of --view) are the view form's from there.
     kadrix::TKadrixView FramedView() const;
-    // The framed view of all of the model: stray vertices far out of its bulk too (the A key).
+    // The framed view of all of the model: stray vertices far out of its bulk too (the A key), by the
+    // box that holds them all.
     kadrix::TKadrixView WholeView() const;
     // Puts the camera at the framed view, without drawing: a spin or a move under way stops.
     void FrameModel();
@@ -98,6 +102,8 @@ private:
     // Puts the moving parts where the animation is now, and says in the caption which one it is.
     void PoseAnimation();
     void ShowCaption();
+    // The model's first view and what it covers from there, from its parts' points (SetModel's).
+    void FindFirstView(const TModel& model);
     // Starts the timer that draws the animation while it plays (and moves), or stops it.
     void DriveAnimation();
     // After the player was started, paused or moved on: the timer, the pose, the caption and a frame.
@@ -105,17 +111,20 @@ private:
 
     TMeshRenderer renderer_;
     TDisplay display_;
-    double radius_ = 1;                 // the model's, in the file's units
-    std::array<double, 3> centre_{};    // the file's point at the model's centre
+    double radius_ = 1;               // the model's, in the file's units
+    std::array<double, 3> centre_{};  // the file's point at the model's centre
     bool lightCopies_ = true;
-    bool picture_ = false;                 // RenderPicture's frame is drawing
+    bool picture_ = false;                         // RenderPicture's frame is drawing
     std::optional<kadrix::TKadrixView> lastView_;  // the last frame's view
-    bool lastLight_ = false;               // whether the last frame was drawn from the light copies
-    forms::TTimer* restTimer_ = nullptr;   // draws the whole model once the view has come to rest
-    TBox box_{{-1, -1, -1}, {1, 1, 1}};  // the model's, in the unit sphere, before it is turned up
-    TBox whole_{{-1, -1, -1}, {1, 1, 1}};  // of every vertex, stray ones too
+    bool lastLight_ = false;                       // whether the last frame was drawn from the light copies
+    forms::TTimer* restTimer_ = nullptr;           // draws the whole model once the view has come to rest
+    TBox box_{{-1, -1, -1}, {1, 1, 1}};            // the model's, in the unit sphere, before it is turned up
+    TBox whole_{{-1, -1, -1}, {1, 1, 1}};          // of every vertex, stray ones too
     std::optional<TUpAxis> askedUp_;
     TRotation up_ = UpRotation({});
+    // The model's first view, and what its bulk and the box of all of it cover from there.
+    TViewAngles firstView_;
+    TFootprint footprint_, wholeFootprint_;
     std::string caption_;  // the model's, without what it says of the animation
     // The model's animation, the clip asked for and where it starts, which plays and where, the node
     // transforms of its pose, and the 10 ms timer that draws it while it plays.

@@ -192,13 +192,23 @@ TEST(ImageFilesTest, WhereAModelsImageIsLookedFor) {
         const char* Name;
         std::vector<std::string> Candidates;
     } cases[] = {
-        {"wood.png", {"/m/wood.png"}},
+        // The name as it is; then its file name alone beside the model, and in a textures folder there.
+        {"wood.png", {"/m/wood.png", "/m/textures/wood.png"}},
         {"./textures/wood.png", {"/m/textures/wood.png", "/m/wood.png"}},
-        {".\\SpiderTex.jpg", {"/m/SpiderTex.jpg"}},
-        {"D:\\projects\\models\\OBJ\\SpiderTex.jpg", {"/m/D:/projects/models/OBJ/SpiderTex.jpg", "/m/SpiderTex.jpg"}},
-        {"//../oak.jpg", {"/m/../oak.jpg", "/m/oak.jpg"}},
-        {"/usr/share/wood.png", {"/usr/share/wood.png", "/m/wood.png"}},
-        {"file:///srv/wood.png", {"/srv/wood.png", "/m/wood.png"}},
+        {".\\SpiderTex.jpg", {"/m/SpiderTex.jpg", "/m/textures/SpiderTex.jpg"}},
+        {"D:\\projects\\models\\OBJ\\SpiderTex.jpg",
+         {"/m/D:/projects/models/OBJ/SpiderTex.jpg", "/m/SpiderTex.jpg", "/m/textures/SpiderTex.jpg"}},
+        // Escaped as FBX files of Windows have them.
+        {"D:\\\\projects\\\\OBJ\\\\SpiderTex.jpg",
+         {"/m/D://projects//OBJ//SpiderTex.jpg", "/m/SpiderTex.jpg", "/m/textures/SpiderTex.jpg"}},
+        {"//../oak.jpg", {"/m/../oak.jpg", "/m/oak.jpg", "/m/textures/oak.jpg"}},
+        {"/usr/share/wood.png", {"/usr/share/wood.png", "/m/wood.png", "/m/textures/wood.png"}},
+        {"file:///srv/wood.png", {"/srv/wood.png", "/m/wood.png", "/m/textures/wood.png"}},
+        // A name whose last part leads out of the folder, or is none: nothing looked for elsewhere.
+        {"..", {"/m/.."}},
+        {"textures\\..", {"/m/textures/.."}},
+        {"C:\\images\\", {"/m/C:/images/"}},
+        {"/", {"/"}},
         {"", {}},
     };
     for (const auto& c : cases) {
@@ -261,6 +271,83 @@ TEST(ModelImagesTest, EachImageOnceAndTheOnesThatCannotBeShownSaidOnce) {
                                         "image fifo.png is not a regular file; drawn without it",
                                         "image folder.png is not a regular file; drawn without it"}));
     EXPECT_TRUE(scene.Images.empty());
+}
+
+void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST(ModelImagesTest, AnImageNamedWhereItIsNotIsFoundByItsFileNameInTheModelsFolderAndSaid) {
+    // The model in a folder of its own, in a folder that holds images of the same names too, which a
+    // name leading out of the model's folder must not reach.
+    const Folder outer;
+    const std::string folder = outer / "model";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((folder + "/Textures").c_str(), 0700), 0);
+    const std::vector<std::uint8_t> beside = EncodePng(1, 1, 3, {10, 20, 30});
+    const std::vector<std::uint8_t> inTextures = EncodePng(1, 1, 3, {40, 50, 60});
+    const std::vector<std::uint8_t> outside = EncodePng(1, 1, 3, {200, 0, 0});
+    WriteFile(folder + "/SpiderTex.jpg", beside);
+    WriteFile(folder + "/Textures/Bark.PNG", inTextures);
+    WriteFile(outer / "outside.png", outside);
+    WriteFile(outer / "Bark.png", outside);
+    std::ofstream(folder + "/Textures/cut.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(beside.data()), 20);
+    const struct {
+        const char* Name;
+        std::vector<std::uint8_t> Pixels;  // of the image drawn, or none
+        std::string Says;                  // the line, or none
+    } cases[] = {
+        {"D:\\projects\\OBJ\\SpiderTex.jpg",
+         {10, 20, 30},
+         "image D:\\projects\\OBJ\\SpiderTex.jpg does not exist; drawn with SpiderTex.jpg from the model's folder"},
+        {"C:\\\\a\\\\SPIDERTEX.JPG",
+         {10, 20, 30},
+         "image C:\\\\a\\\\SPIDERTEX.JPG does not exist; drawn with SpiderTex.jpg from the model's folder"},
+        {"/nowhere/textures/bark.png",
+         {40, 50, 60},
+         "image /nowhere/textures/bark.png does not exist; drawn with Textures/Bark.PNG from the model's folder"},
+        // Where the name is there, in whatever letters, it is the one; nothing said.
+        {"SpiderTex.jpg", {10, 20, 30}, ""},
+        {"spidertex.jpg", {10, 20, 30}, ""},
+        {"../outside.png", {200, 0, 0}, ""},
+        // A name whose last part leads out of the model's folder: not looked for there (beside the
+        // model, ".." would be the folder above it).
+        {"..\\outside.png\\..", {}, "image ..\\outside.png\\.. does not exist; drawn without it"},
+        {"D:\\missing.png", {}, "image D:\\missing.png does not exist; drawn without it"},
+        // Found, and refused as any image is: which file it was is said.
+        {"D:\\cut.png",
+         {},
+         "image D:\\cut.png (Textures/cut.png in the model's folder) is a damaged PNG image: " +
+             Failure(std::vector<std::uint8_t>(beside.begin(), beside.begin() + 20))
+                 .substr(std::string("is a damaged PNG image: ").size()) +
+             "; drawn without it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TReadScene scene;
+        scene.Meshes.push_back(TexturedMesh(c.Name));
+        const TModelImages images = LoadModelImages(scene, folder + "/spider.fbx");
+        if (c.Pixels.empty()) {
+            EXPECT_EQ(scene.Meshes[0].Material.Texturing.Image, -1);
+        } else {
+            ASSERT_EQ(images.Images.size(), 1u);
+            EXPECT_EQ(scene.Meshes[0].Material.Texturing.Image, 0);
+            EXPECT_EQ(images.Images[0].Pixels, c.Pixels);
+        }
+        EXPECT_EQ(images.Warnings, c.Says.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.Says});
+    }
+
+    // The reader's lines come first.
+    const std::string box =
+        "image earth.jpg is projected onto a box, which kadrix-view does not draw; drawn without it";
+    TReadScene scene;
+    scene.Warnings = {box};
+    scene.Meshes.push_back(TexturedMesh("D:\\missing.png"));
+    const TModelImages images = LoadModelImages(scene, folder + "/spider.fbx");
+    EXPECT_EQ(images.Warnings,
+              (std::vector<std::string>{box, "image D:\\missing.png does not exist; drawn without it"}));
 }
 
 }  // namespace

@@ -81,9 +81,13 @@ TEST(ViewerDesktopTest, TheWindowsEdgesAreSmoothedAsAPicturesAreAndAsTheyFallWit
     XProbe probe;
     const ScratchDirectory scratch;
     const std::string model = Models + "/PLY/Wuson.ply";
+    // One view for the window and the pictures, from the distance at which the model's bounding sphere
+    // fills the window, as this test's bounds were set for: framed by what it covers, the model fills
+    // the window, with more edges for the samples' blending to differ at.
+    const std::string view = "--view=view r=5.6 phi=0 theta=0 pan=0,0 speed=0,0";
     for (const bool smoothed : {true, false}) {
         SCOPED_TRACE(smoothed ? "smoothed" : "as they fall");
-        std::vector<std::string> arguments = {model};
+        std::vector<std::string> arguments = {view, model};
         if (!smoothed) arguments.insert(arguments.begin(), "--no-antialiasing");
         ChildProcess viewer(ViewerBinary(), arguments);
         const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
@@ -93,8 +97,9 @@ TEST(ViewerDesktopTest, TheWindowsEdgesAreSmoothedAsAPicturesAreAndAsTheyFallWit
         EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0)) << viewer.Stderr();
 
         // The same framed view as pictures, smoothed by 4x multisampling or not.
-        ASSERT_EQ(RunViewer({"-o", scratch / "smooth.png", model}).Status, ExitStatus::Exited(0));
-        ASSERT_EQ(RunViewer({"--no-antialiasing", "-o", scratch / "plain.png", model}).Status, ExitStatus::Exited(0));
+        ASSERT_EQ(RunViewer({view, "-o", scratch / "smooth.png", model}).Status, ExitStatus::Exited(0));
+        ASSERT_EQ(RunViewer({view, "--no-antialiasing", "-o", scratch / "plain.png", model}).Status,
+                  ExitStatus::Exited(0));
         const Image same = ReadPng(scratch / (smoothed ? "smooth.png" : "plain.png"));
         const Image other = ReadPng(scratch / (smoothed ? "plain.png" : "smooth.png"));
         // The window's samples are blended as nearly as the picture's framebuffer's (within 40 levels).

@@ -59,11 +59,15 @@ TEST(ViewerDesktopWaylandTest, TheWindowsEdgesAreSmoothedAsAPicturesAreAndAsThey
     WestonInput input;
     const ScratchDirectory scratch;
     const std::string model = Models + "/PLY/Wuson.ply";
-    ASSERT_EQ(RunViewer({"-o", scratch / "smooth.png", model}).Status, ExitStatus::Exited(0));
-    ASSERT_EQ(RunViewer({"--no-antialiasing", "-o", scratch / "plain.png", model}).Status, ExitStatus::Exited(0));
+    // One view for the window and the pictures, from the distance at which the model's bounding sphere
+    // fills the window, as this test's bounds were set for: framed by what it covers, the model fills
+    // the window, with more edges for the samples' blending to differ at.
+    const std::string view = "--view=view r=5.6 phi=0 theta=0 pan=0,0 speed=0,0";
+    ASSERT_EQ(RunViewer({view, "-o", scratch / "smooth.png", model}).Status, ExitStatus::Exited(0));
+    ASSERT_EQ(RunViewer({view, "--no-antialiasing", "-o", scratch / "plain.png", model}).Status, ExitStatus::Exited(0));
     for (const bool smoothed : {true, false}) {
         SCOPED_TRACE(smoothed ? "smoothed" : "as they fall");
-        std::vector<std::string> arguments = {model};
+        std::vector<std::string> arguments = {view, model};
         if (!smoothed) arguments.insert(arguments.begin(), "--no-antialiasing");
         ChildProcess viewer(ViewerBinary(), arguments);
         std::optional<WestonView> view;

@@ -29,16 +29,17 @@ void WriteGrid(const std::string& path, int across, int up) {
 TEST(ViewerPictureTest, RealModelsAreFramedLitAndShaded) {
     const struct {
         const char* File;
-        bool Shaded;  // whether the straight-on view shows more than one flat face
+        bool Shaded;  // whether the first view shows it in many levels of brightness
         double Lit;   // the brightness its brightest pixel reaches only where the light falls
     } cases[] = {
         {"PLY/Wuson.ply", true, 120},
-        {"PLY/cube_binary.ply", false, 120},
-        {"OBJ/spider.obj", true, 80},  // in its images of dark bark and wood
+        {"PLY/cube_binary.ply", true, 120},  // three faces, seen from above and in front
+        {"OBJ/spider.obj", true, 80},        // in its images of dark bark and wood
         {"STL/Wuson.stl", true, 120},
         {"OFF/Wuson.off", true, 120},
         {"glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb", true, 120},
-        {"glTF2/glTF-Sample-Models/AnimatedMorphCube-glTF/AnimatedMorphCube.gltf", false, 120},
+        // Of a darker grey, its top and front lit alike, neither of them turned to the eye.
+        {"glTF2/glTF-Sample-Models/AnimatedMorphCube-glTF/AnimatedMorphCube.gltf", false, 100},
     };
     const ScratchDirectory scratch;
     for (const auto& c : cases) {
@@ -66,7 +67,9 @@ TEST(ViewerPictureTest, RealModelsAreFramedLitAndShaded) {
         EXPECT_GT(box->y, 0);
         EXPECT_LT(box->x + box->width, 870);
         EXPECT_LT(box->y + box->height, 500);
-        EXPECT_GT(std::max(box->width / 870.0, box->height / 500.0), 0.3);
+        // What the model covers from the first view fills the window in its tighter direction up to
+        // the margin: 95 % of it, less the antialiased edge's share of a pixel.
+        EXPECT_NEAR(std::max(box->width / 870.0, box->height / 500.0), 0.95, 0.01);
 
         // Lit: brighter than the ambient light alone would make it; shaded: many levels of brightness.
         double sum = 0, sumOfSquares = 0, brightest = 0;
@@ -91,9 +94,9 @@ TEST(ViewerPictureTest, RealModelsAreFramedLitAndShaded) {
 
 TEST(ViewerPictureTest, PointsAndLinesShowAndTheSizeIsTheAskedOne) {
     const ScratchDirectory scratch;
-    for (const char* file : {"PLY/points.ply", "glTF2/glTF-Asset-Generator/Mesh_PrimitiveMode/Mesh_PrimitiveMode_07.gltf",
-                             "glTF2/glTF-Asset-Generator/Mesh_PrimitiveMode/Mesh_PrimitiveMode_08.gltf",
-                             "OBJ/testline.obj"}) {
+    for (const char* file :
+         {"PLY/points.ply", "glTF2/glTF-Asset-Generator/Mesh_PrimitiveMode/Mesh_PrimitiveMode_07.gltf",
+          "glTF2/glTF-Asset-Generator/Mesh_PrimitiveMode/Mesh_PrimitiveMode_08.gltf", "OBJ/testline.obj"}) {
         SCOPED_TRACE(file);
         const std::string png = scratch / "picture.png";
         const ViewerResult result = RunViewer({"--size=320x240", "-o", png, Models + "/" + file});
@@ -167,8 +170,9 @@ TEST(ViewerPictureTest, APointAPileOfPointsAndAPlaneSeenFromTheFrontAllShow) {
         {"pile.ply", header + "3" + xyz + "end_header\n1 2 3\n1 2 3\n1 2 3\n", 0},
         // A floor in the xz plane: seen straight on along -z it would be an edge; it is seen from above.
         {"floor.ply",
-         header + "4" + xyz + "element face 2\nproperty list uchar int vertex_indices\nend_header\n"
-                             "-1 0 -1\n1 0 -1\n1 0 1\n-1 0 1\n3 0 2 1\n3 0 3 2\n",
+         header + "4" + xyz +
+             "element face 2\nproperty list uchar int vertex_indices\nend_header\n"
+             "-1 0 -1\n1 0 -1\n1 0 1\n-1 0 1\n3 0 2 1\n3 0 3 2\n",
          0.2},
     };
     for (const auto& c : cases) {
@@ -239,8 +243,9 @@ TEST(ViewerPictureTest, FilesWithoutMaterialsLookAlikeWhateverTheirFormat) {
     std::vector<double> means;
     for (const char* file : {"PLY/cube.ply", "OFF/Cube.off"}) {
         const std::string png = scratch / "picture.png";
-        ASSERT_EQ(RunViewer({"--view=view r=3.2 phi=30 theta=25 pan=0,0 speed=0,0", "-o", png, Models + "/" + file}).Status,
-                  ExitStatus::Exited(0));
+        ASSERT_EQ(
+            RunViewer({"--view=view r=3.2 phi=30 theta=25 pan=0,0 speed=0,0", "-o", png, Models + "/" + file}).Status,
+            ExitStatus::Exited(0));
         const Image picture = ReadPng(png);
         double sum = 0;
         int count = 0;
@@ -265,8 +270,12 @@ TEST(ViewerPictureTest, AStrayVertexFarOutDoesNotShrinkTheModelToADot) {
 
 TEST(ViewerPictureTest, TheDisplayTogglesDrawWhatTheySay) {
     const ScratchDirectory scratch;
+    // From far enough for the grid about the model to show beyond it (the framed view fills the
+    // window with the model itself), and level with it.
+    const std::string view = "--view=view r=5.6 phi=0 theta=0 pan=0,0 speed=0,0";
     const auto picture = [&](std::vector<std::string> options) {
-        options.insert(options.end(), {"--no-antialiasing", "-o", scratch / "picture.png", Models + "/PLY/Wuson.ply"});
+        options.insert(options.end(),
+                       {view, "--no-antialiasing", "-o", scratch / "picture.png", Models + "/PLY/Wuson.ply"});
         const ViewerResult result = RunViewer(options);
         EXPECT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
         return ReadPng(scratch / "picture.png");
@@ -299,6 +308,76 @@ TEST(ViewerPictureTest, TheDisplayTogglesDrawWhatTheySay) {
         EXPECT_EQ(shaded.CountPixels(pure(channel)), 0);
         EXPECT_GT(axes.CountPixels(pure(channel)), 10) << "axis " << channel;
     }
+}
+
+// A square pyramid of base 2 and height 2, its apex towards +z, as a text PLY file.
+void WritePyramid(const std::string& path) {
+    std::ofstream out(path);
+    out << "ply\nformat ascii 1.0\nelement vertex 5\nproperty float x\nproperty float y\nproperty float z\n"
+           "element face 6\nproperty list uchar int vertex_indices\nend_header\n"
+           "-1 -1 0\n1 -1 0\n1 1 0\n-1 1 0\n0 0 2\n"
+           "3 0 1 4\n3 1 2 4\n3 2 3 4\n3 3 0 4\n3 0 3 2\n3 0 2 1\n";
+}
+
+TEST(ViewerPictureTest, ASolidIsFirstSeenFromAboveAndInFrontFillingTheWindow) {
+    // Its top, front and right side: three faces of different brightness, where they are from above
+    // and in front, whichever axis is the model's up (the file's, or --up's).
+    const ScratchDirectory scratch;
+    WritePyramid(scratch / "pyramid.ply");
+    const struct {
+        std::string File;
+        std::vector<std::string> Options;
+        bool FlatFaces;  // its faces of one brightness each (the Blender cube's normals are smoothed)
+    } cubes[] = {
+        {Models + "/PLY/cube.ply", {}, true},
+        {Models + "/PLY/cube.ply", {"--up=+Z"}, true},
+        {Models + "/BLEND/BlenderDefault_276.blend", {}, false},  // +z up, as Blender has it
+    };
+    for (const auto& c : cubes) {
+        SCOPED_TRACE(c.File + (c.Options.empty() ? "" : " " + c.Options[0]));
+        std::vector<std::string> arguments = c.Options;
+        arguments.insert(arguments.end(), {"-o", scratch / "picture.png", c.File});
+        const ViewerResult result = RunViewer(arguments);
+        ASSERT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
+        const Image picture = ReadPng(scratch / "picture.png");
+        const auto box = picture.BoundingBox(IsModel);
+        ASSERT_TRUE(box.has_value());
+        // Fills the height, the tighter direction of 870x500, up to the margin (less the smoothed
+        // cube's darkest edge, which is near the background); centred.
+        EXPECT_NEAR(box->height / 500.0, 0.95, c.FlatFaces ? 0.01 : 0.02);
+        EXPECT_NEAR(box->x + box->width / 2.0, 435, 3);
+        EXPECT_NEAR(box->y + box->height / 2.0, 250, 6);
+        // Not a square: a hexagon, its corners of the background.
+        EXPECT_GT(box->width, box->height / 2);
+        EXPECT_FALSE(IsModel(picture.Pixel(box->x + 2, box->y + 2)));
+        EXPECT_FALSE(IsModel(picture.Pixel(box->x + box->width - 3, box->y + box->height - 3)));
+        if (!c.FlatFaces) continue;
+        // The middle of each face, as a three-quarter view from above shows them.
+        const auto at = [&](double x, double y) {
+            return Luminance(
+                picture.Pixel(box->x + static_cast<int>(x * box->width), box->y + static_cast<int>(y * box->height)));
+        };
+        const double top = at(0.5, 0.15), front = at(0.3, 0.6), right = at(0.8, 0.6);
+        EXPECT_GT(std::abs(top - front), 10) << top << " " << front;
+        EXPECT_GT(std::abs(front - right), 10) << front << " " << right;
+        EXPECT_GT(std::abs(top - right), 10) << top << " " << right;
+    }
+
+    // The pyramid upright by --up=+Z: its apex at the top, in the middle, and two faces of different
+    // brightness below it, not one flat triangle.
+    const ViewerResult result = RunViewer({"--up=+Z", "-o", scratch / "picture.png", scratch / "pyramid.ply"});
+    ASSERT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
+    const Image picture = ReadPng(scratch / "picture.png");
+    const auto box = picture.BoundingBox(IsModel);
+    ASSERT_TRUE(box.has_value());
+    EXPECT_NEAR(std::max(box->width / 870.0, box->height / 500.0), 0.95, 0.01);
+    int apex = -1;
+    for (int x = box->x; x < box->x + box->width && apex < 0; ++x)
+        if (IsModel(picture.Pixel(x, box->y))) apex = x;
+    EXPECT_NEAR(apex, box->x + box->width / 2.0, box->width * 0.1) << "the apex above the base's middle";
+    const double left = Luminance(picture.Pixel(box->x + box->width * 3 / 8, box->y + box->height * 3 / 4));
+    const double right = Luminance(picture.Pixel(box->x + box->width * 5 / 8, box->y + box->height * 3 / 4));
+    EXPECT_GT(std::abs(left - right), 10) << left << " " << right;
 }
 
 }  // namespace

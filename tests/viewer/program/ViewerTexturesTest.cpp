@@ -1,6 +1,8 @@
 // kadrix-view --output on textured models of the test models: their images' colours where their own
 // colour would be, glTF's texture transforms as the file gives them, translucent parts showing what
-// is behind them, and a model whose image is missing or damaged drawn in its own colour with one line.
+// is behind them, a model whose image is missing or damaged drawn in its own colour with one line,
+// images projected onto a model (LightWave's), and images a model names by another machine's paths
+// found by their file names in its folder.
 #include "PngFile.h"
 #include "ViewerRun.h"
 
@@ -8,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -39,9 +42,13 @@ Image Render(const std::string& file, const std::vector<std::string>& options = 
 }
 
 TEST(ViewerTexturesTest, TexturedModelsShowTheirImages) {
+    // The boxes from straight above, their top face turned to the eye and the light as a face of the
+    // first view is not: their images' colours as bright as they are.
+    const std::vector<std::string> fromAbove = {"--view=view r=4.8 phi=0 theta=90 pan=0,0 speed=0,0"};
     const struct {
         const char* File;
         std::function<void(const Image&)> Check;
+        std::vector<std::string> Options = {};
     } cases[] = {
         // A yellow duck, not a white one.
         {"Collada/duck.dae", [](const Image& p) { EXPECT_GT(Share(p, IsYellow), 0.8); }},
@@ -50,7 +57,8 @@ TEST(ViewerTexturesTest, TexturedModelsShowTheirImages) {
          [](const Image& p) {
              EXPECT_GT(Share(p, IsBlue), 0.15);
              EXPECT_GT(Share(p, [](Rgb c) { return c.g > c.r + 20 && c.g > c.b + 20; }), 0.15);
-         }},
+         },
+         fromAbove},
         // Crumpled paper, of many greys, where the plain face would be of one.
         {"FBX/embedded_ascii/box_embedded_texture_fragmented.fbx",
          [](const Image& p) {
@@ -58,7 +66,8 @@ TEST(ViewerTexturesTest, TexturedModelsShowTheirImages) {
              int lighter = p.CountPixels([](Rgb c) { return IsModel(c) && c.r > 180; });
              EXPECT_GT(darker, p.CountPixels(IsModel) / 20);
              EXPECT_GT(lighter, p.CountPixels(IsModel) / 20);
-         }},
+         },
+         fromAbove},
         // The spider's bark and wood: brown, not grey.
         {"OBJ/spider.obj", [](const Image& p) { EXPECT_GT(Share(p, [](Rgb c) { return c.r > c.b + 12; }), 0.5); }},
         // The top row of the transform test: the image offset to its green, blue and cyan quarters
@@ -80,7 +89,7 @@ TEST(ViewerTexturesTest, TexturedModelsShowTheirImages) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.File);
-        c.Check(Render(Models + "/" + c.File));
+        c.Check(Render(Models + "/" + c.File, c.Options));
     }
 }
 
@@ -147,6 +156,66 @@ TEST(ViewerTexturesTest, ATranslucentPartShowsWhatIsBehindIt) {
             EXPECT_EQ(inLight, inDark);
         }
     }
+}
+
+TEST(ViewerTexturesTest, ImagesProjectedOntoTheModelShowTheirColours) {
+    // The earth of each of LightWave's projections (and of texture coordinates, the last): its blue
+    // seas and green and brown land, not a grey ball; its image named by a path of another machine,
+    // found beside it.
+    const std::string folder = Models + "/LWO/LWO2/MappingModes";
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".lwo") files.push_back(entry.path().filename());
+    std::sort(files.begin(), files.end());
+    ASSERT_GE(files.size(), 15u);
+    const auto sea = [](Rgb c) { return c.b > c.r + 15 && c.b > c.g + 10; };
+    const auto land = [](Rgb c) { return (c.g > c.b + 15 && c.g + 10 >= c.r) || c.r > c.b + 30; };
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const ScratchDirectory scratch;
+        const std::string png = scratch / "picture.png";
+        const ViewerResult result = RunViewer({"--size=600x400", "-o", png, folder + "/" + file});
+        ASSERT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
+        const std::string image =
+            file.find("cylindrical") != std::string::npos ? "earthCylindric.jpg" : "earthSpherical.jpg";
+        EXPECT_EQ(result.Stderr, "kadrix-view: " + folder + "/" + file +
+                                     ": image Q:/ASSIMP/coordsys/test/models/LWO/LWO2/MappingModes/" + image +
+                                     " does not exist; drawn with " + image + " from the model's folder\n");
+        const Image picture = ReadPng(png);
+        EXPECT_GT(Share(picture, sea), 0.2);
+        EXPECT_GT(Share(picture, land), 0.05);
+        EXPECT_LT(Share(picture, IsGrey), 0.35);
+    }
+}
+
+TEST(ViewerTexturesTest, ImagesNamedByAnotherMachinesPathsAreFoundInTheModelsFolder) {
+    // The spider of FBX names its images as D:\\projects\\...\\OBJ\\SpiderTex.jpg. Beside a copy
+    // of it: its body's image in other letters, its legs' in a Textures folder; two are missing.
+    const ScratchDirectory scratch;
+    const std::string images = Models + "/OBJ/";
+    std::filesystem::copy_file(Models + "/FBX/spider.fbx", scratch / "spider.fbx");
+    std::filesystem::copy_file(images + "SpiderTex.jpg", scratch / "spidertex.JPG");
+    std::filesystem::create_directory(scratch / "Textures");
+    std::filesystem::copy_file(images + "drkwood2.jpg", scratch / "Textures/drkwood2.jpg");
+    const std::string png = scratch / "picture.png";
+    const ViewerResult result = RunViewer({"--size=600x400", "-o", png, scratch / "spider.fbx"});
+    ASSERT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
+    const std::string file =
+        "kadrix-view: " + scratch / "spider.fbx" + ": image D:\\\\projects\\\\assimp_int\\\\test\\\\models\\\\OBJ\\\\";
+    for (const std::string line :
+         {"drkwood2.jpg does not exist; drawn with Textures/drkwood2.jpg from the model's folder",
+          "SpiderTex.jpg does not exist; drawn with spidertex.JPG from the model's folder",
+          "engineflare1.jpg does not exist; drawn without it", "wal67ar_small.jpg does not exist; drawn without it"})
+        EXPECT_NE(result.Stderr.find(file + line + "\n"), std::string::npos) << line << "\n" << result.Stderr;
+    EXPECT_EQ(std::count(result.Stderr.begin(), result.Stderr.end(), '\n'), 4) << result.Stderr;
+    // Its bark and wood, where without the images it is in its materials' own colours alone.
+    const Image textured = ReadPng(png);
+    std::filesystem::remove(scratch / "spidertex.JPG");
+    std::filesystem::remove_all(scratch / "Textures");
+    ASSERT_EQ(RunViewer({"--size=600x400", "-o", png, scratch / "spider.fbx"}).Status, ExitStatus::Exited(0));
+    const Image plain = ReadPng(png);
+    EXPECT_GT(Share(textured, [](Rgb c) { return c.r > c.b + 12; }), 0.5) << "brown";
+    EXPECT_GT(textured.CountDifferences(plain, 24), textured.CountPixels(IsModel) / 2);
 }
 
 }  // namespace
