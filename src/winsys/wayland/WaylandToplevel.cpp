@@ -239,6 +239,13 @@ void WaylandWindowSystem::SetMaximized(Window& window, bool maximized) {
     if (!done && Find(handle) != nullptr) window.OwnStateRequest.reset();
 }
 
+BOOL WaylandWindowSystem::IsZoomed(HWND handle) {
+    // As the last configure said: a compositor may ignore set_maximized (sway does), and then nothing
+    // changed.
+    const Window* window = Find(handle);
+    return window != nullptr && window->Maximized ? TRUE : FALSE;
+}
+
 BOOL WaylandWindowSystem::SetFullscreen(HWND handle, bool on) {
     Window* window = Find(handle);
     if (window == nullptr) return FALSE;
