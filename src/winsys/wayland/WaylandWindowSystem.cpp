@@ -443,6 +443,8 @@ void WaylandWindowSystem::OnSurfaceEnter(Window& window, wl_output* output, bool
 
 void WaylandWindowSystem::OnPreferredScale(Window& window, int scale) {
     if (scale <= 0) return;
+    // kwin tells a new toplevel 1 while it is on no output, then the output's fraction before the first
+    // configure: the window's size on the desktop stays through both, and nothing is drawn at the first.
     window.PreferredScale = scale;
     UpdateScale(window);
 }

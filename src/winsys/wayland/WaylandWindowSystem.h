@@ -6,7 +6,9 @@
 // Its pixels are the buffer's: at an output scale of 2 a window of 870x500 surface coordinates has a
 // client area of 1740x1000, its mouse messages count in those pixels, and the screen's resolution is
 // 192 dots per inch, as an X display of that resolution tells it; so the layers above scale the same on
-// both backends and the picture is drawn at the output's resolution.
+// both backends and the picture is drawn at the output's resolution. A compositor that scales by
+// fractions (wp_fractional_scale_v1, with a viewport) gives the same at 150 %: 1305x750 pixels, 144 dots
+// per inch. A window keeps its size in surface units whatever the scale does (core/SurfaceScale).
 #pragma once
 
 #include "DataDevice.h"
