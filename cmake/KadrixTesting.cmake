@@ -8,15 +8,16 @@ set(KADRIX_RUN_WITH_WESTON ${PROJECT_SOURCE_DIR}/tests/common/run-with-weston.sh
 set(KADRIX_WESTON_INPUT_MODULE ${PROJECT_BINARY_DIR}/tests/wayland/kadrix-weston-input.so)
 
 # kadrix_add_gtest(name SOURCES ... LIBS ... [XVFB] [WM name] [NO_GLX] [DEPTH bits] [DPI dots]
-#                  [WESTON] [SCALE n] [NO_SEAT] [SERIAL])
+#                  [WESTON] [SCALE n] [NO_SEAT] [PRELOAD library] [SERIAL])
 # Builds a GoogleTest program and registers its cases with CTest. XVFB runs each case against a private
 # Xvfb server of its own (with a window manager under WM, without the GLX extension under NO_GLX, with a
 # screen of that many bits per pixel under DEPTH, of a physical size for that many dots per inch under DPI).
 # WESTON runs each against a private headless weston with the test seat instead (of output scale n
-# under SCALE, on a desktop of 2560x1600 then; with no seat at all under NO_SEAT). SERIAL runs each case
+# under SCALE, on a desktop of 2560x1600 then; with no seat at all under NO_SEAT; with a library preloaded
+# into weston that changes its shell under PRELOAD). SERIAL runs each case
 # alone, for a case that times how soon the program reacts.
 function(kadrix_add_gtest name)
-  cmake_parse_arguments(T "XVFB;NO_GLX;WESTON;NO_SEAT;SERIAL" "WM;DEPTH;DPI;SCALE" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "XVFB;NO_GLX;WESTON;NO_SEAT;SERIAL" "WM;DEPTH;DPI;SCALE;PRELOAD" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   kadrix_keep_libraries_loaded(${name})
@@ -45,6 +46,9 @@ function(kadrix_add_gtest name)
     endif()
     if(T_SCALE)
       list(APPEND launcher --scale ${T_SCALE} --size 2560x1600)
+    endif()
+    if(T_PRELOAD)
+      list(APPEND launcher --preload ${T_PRELOAD})
     endif()
     list(APPEND launcher --)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Runs a command against a private headless weston of its own, with the test seat of the input module.
-#   run-with-weston.sh [--module PATH] [--scale N] [--size WxH] [--] command args...
-# Without --module the compositor has no seat at all (headless weston has none of its own).
+#   run-with-weston.sh [--module PATH] [--preload PATH] [--scale N] [--size WxH] [--] command args...
+# Without --module the compositor has no seat at all (headless weston has none of its own). --preload
+# puts a library in front of weston's own (LD_PRELOAD for weston alone): one that changes the shell.
 # The compositor gets a runtime folder of its own (XDG_RUNTIME_DIR, mode 0700) and a socket in it, so
 # any number of these can run at once; DISPLAY is unset, so that nothing reaches an X server instead.
 set -u
 module=""
+preload=""
 scale=1
 size="1280x800"
 while [ $# -gt 0 ]; do
   case "$1" in
     --module) module="$2"; shift 2 ;;
+    --preload) preload="$2"; shift 2 ;;
     --scale) scale="$2"; shift 2 ;;
     --size) size="$2"; shift 2 ;;
     --) shift; break ;;
@@ -41,7 +44,7 @@ background-color=0xff202020
 path=
 INI
 socket="kadrix-$$"
-XDG_RUNTIME_DIR="$runtime" weston --config="$runtime/weston.ini" --backend=headless-backend.so --use-gl --debug \
+XDG_RUNTIME_DIR="$runtime" ${preload:+env LD_PRELOAD="$preload"} weston --config="$runtime/weston.ini" --backend=headless-backend.so --use-gl --debug \
   --socket="$socket" --width="${size%x*}" --height="${size#*x}" --scale="$scale" ${module:+--modules="$module"} \
   >"$runtime/weston.log" 2>&1 &
 weston_pid=$!

@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
 namespace kadrix::testing {
 namespace {
 
@@ -68,6 +72,51 @@ TEST_F(DemoWaylandTest, EnterMaximisesAndRestores) {
     EXPECT_TRUE(WaitUntil([&] { return input_.Find(Caption).value_or(WestonView{}).Width == 1280; }, 5s));
     input_.Tap(KEY_ENTER);
     EXPECT_TRUE(WaitUntil([&] { return input_.Find(Caption).value_or(WestonView{}).Width == 870; }, 5s));
+}
+
+// Without a frame plugin for libdecor (the folder empty, as where the package of the plugin, which Debian
+// only recommends, is not installed) the window opens bare, draws and takes its keys, and the program
+// says once why it has no frame and what draws one.
+class DemoWithoutFramePluginTest : public ::testing::Test {
+protected:
+    static std::string EmptyFolder() {
+        std::string name = (std::filesystem::temp_directory_path() / "kadrix-no-plugins-XXXXXX").string();
+        if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("cannot make a scratch folder");
+        return name;
+    }
+    ~DemoWithoutFramePluginTest() override { std::filesystem::remove_all(plugins_); }
+
+    std::string plugins_ = EmptyFolder();
+    WestonInput input_;
+    ChildProcess demo_{DemoBinary(), {}, {{"LIBDECOR_PLUGIN_DIR", plugins_}}};
+};
+
+TEST_F(DemoWithoutFramePluginTest, OpensABareWindowThatDrawsAndEndsOnEscapeSayingWhyOnce) {
+    std::optional<WestonView> view;
+    ASSERT_TRUE(WaitUntil([&] { return (view = input_.Find(Caption)).has_value() || !demo_.Running(); }, 10s) &&
+                view.has_value())
+        << "the demo said: " << demo_.Stderr();
+    EXPECT_EQ(view->Width, 870);
+    EXPECT_EQ(view->Height, 500) << "no title bar: the content is the whole window";
+    std::this_thread::sleep_for(300ms);
+    const Image shot = ReadPng(input_.Screenshot());
+    const Rgb middle = shot.Pixel(view->X + view->Width / 2, view->Y + view->Height / 2);
+    EXPECT_GT(middle.r + middle.g + middle.b, 150) << middle;
+
+    input_.Tap(KEY_ESC);
+    const auto status = demo_.WaitForExit(5s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, ExitStatus::Exited(0));
+    // libdecor says its own line too ("No plugins found ..."); the program's is the one line of its own.
+    std::istringstream lines(demo_.Stderr());
+    std::vector<std::string> ours;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("kadrix", 0) == 0) ours.push_back(line);
+    }
+    ASSERT_EQ(ours.size(), 1u) << demo_.Stderr();
+    EXPECT_NE(ours[0].find("no frame"), std::string::npos) << ours[0];
+    EXPECT_NE(ours[0].find(plugins_), std::string::npos) << ours[0];
+    EXPECT_NE(ours[0].find("libdecor-0-plugin-1-cairo"), std::string::npos) << ours[0];
 }
 
 }  // namespace

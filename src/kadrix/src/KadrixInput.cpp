@@ -57,8 +57,11 @@ void TKadrix::TrackWindowState(winsys::WPARAM command) {
 }
 
 void TKadrix::ToggleMaximized() {
-    Maximized = !Maximized;
-    winsys::CurrentOrConnect().ShowWindow(Handle(), Maximized ? winsys::SW_SHOWMAXIMIZED : winsys::SW_RESTORE);
+    // The other state than the one shown, and then the one the desktop shows: a window manager or
+    // compositor may refuse (sway ignores a maximise), and the next Enter must ask again, not restore.
+    auto& windowSystem = winsys::CurrentOrConnect();
+    windowSystem.ShowWindow(Handle(), Maximized ? winsys::SW_RESTORE : winsys::SW_SHOWMAXIMIZED);
+    Maximized = windowSystem.IsZoomed(Handle()) != winsys::FALSE;
     SetupProjection();
 }
 
@@ -133,8 +136,7 @@ void TKadrix::MouseWheel(const forms::TMessage& message) {
     // A pinch's fingers coming together zoom out whichever way the wheel is taken.
     const bool pinch = smooth && (message.WParam & winsys::MK_CONTROL) != 0;
     const int delta = WheelAwayZoomsIn && !pinch ? -turned : turned;
-    const float zoomed =
-        smooth ? camera::SmoothZoomedDistance(CameraR, delta) : camera::ZoomedDistance(CameraR, delta);
+    const float zoomed = smooth ? camera::SmoothZoomedDistance(CameraR, delta) : camera::ZoomedDistance(CameraR, delta);
     if (ZoomToCursor && zoomed != CameraR) {
         const auto point = static_cast<std::uint32_t>(message.LParam);
         if (const auto eye = ZoomPointAt(winsys::LowWord(point), winsys::HighWord(point)))

@@ -79,6 +79,7 @@ BOOL WaylandWindowSystem::ShowWindow(HWND handle, int command) {
 void WaylandWindowSystem::Show(Window& window) {
     if (window.Visible) return;
     window.Visible = true;
+    window.EverShown = true;
     if (Decor() == nullptr) return;
     window.Frame = libdecor_decorate(decor_, window.Surface, &FrameInterface, &window);
     libdecor_frame_set_title(window.Frame, window.Title.c_str());
@@ -145,10 +146,11 @@ void WaylandWindowSystem::OnConfigure(Window& window, libdecor_configuration* co
         // the size asked for, as under an X window manager.
         int left = 0;
         int top = 0;
-        libdecor_frame_translate_coordinate(window.Frame, 0, 0, &left, &top);
+        // The fallback of libdecor 0.1 without a plugin has no border to tell, and crashes when asked.
+        if (framePlugin_) libdecor_frame_translate_coordinate(window.Frame, 0, 0, &left, &top);
         window.Extents = FrameExtents{left, left, top, left};
-        const int fittedWidth = std::max(1, static_cast<int>(std::lround(window.Width / window.Scale)) - 2 * left);
-        const int fittedHeight = std::max(1, static_cast<int>(std::lround(window.Height / window.Scale)) - top - left);
+        const int fittedWidth = std::max(1, window.OuterWidth - 2 * left);
+        const int fittedHeight = std::max(1, window.OuterHeight - top - left);
         if (fittedWidth != width || fittedHeight != height) {
             width = fittedWidth;
             height = fittedHeight;
@@ -235,6 +237,13 @@ void WaylandWindowSystem::SetMaximized(Window& window, bool maximized) {
         ChangeWait);
     // A compositor that ignored the request must not make a later change by the user look like ours.
     if (!done && Find(handle) != nullptr) window.OwnStateRequest.reset();
+}
+
+BOOL WaylandWindowSystem::IsZoomed(HWND handle) {
+    // As the last configure said: a compositor may ignore set_maximized (sway does), and then nothing
+    // changed.
+    const Window* window = Find(handle);
+    return window != nullptr && window->Maximized ? TRUE : FALSE;
 }
 
 BOOL WaylandWindowSystem::SetFullscreen(HWND handle, bool on) {

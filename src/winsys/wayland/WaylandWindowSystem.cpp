@@ -3,10 +3,13 @@
 
 #include "Diagnostics.h"
 #include "EglContexts.h"
+#include "FramePlugins.h"
+#include "SurfaceScale.h"
 
 #include "fractional-scale-v1-client-protocol.h"
 #include "pointer-gestures-unstable-v1-client-protocol.h"
 #include "viewporter-client-protocol.h"
+#include "xdg-output-unstable-v1-client-protocol.h"
 
 #include <EGL/eglext.h>
 #include <libdecor.h>
@@ -46,6 +49,17 @@ void OutputName(void*, wl_output*, const char*) {}
 constexpr wl_output_listener OutputListener{OutputGeometry, OutputMode, OutputDone,
                                             OutputScale,    OutputName, OutputName};
 
+Output* OutputOfXdg(void* data) { return static_cast<Output*>(data); }
+void XdgOutputPosition(void*, zxdg_output_v1*, std::int32_t, std::int32_t) {}
+void XdgOutputSize(void* data, zxdg_output_v1*, std::int32_t width, std::int32_t height) {
+    OutputOfXdg(data)->LogicalWidth = width;
+    OutputOfXdg(data)->LogicalHeight = height;
+}
+void XdgOutputDone(void*, zxdg_output_v1*) {}
+void XdgOutputName(void*, zxdg_output_v1*, const char*) {}
+constexpr zxdg_output_v1_listener XdgOutputListener{XdgOutputPosition, XdgOutputSize, XdgOutputDone, XdgOutputName,
+                                                    XdgOutputName};
+
 void SurfaceEnter(void* data, wl_surface*, wl_output* output) {
     auto& window = *static_cast<Window*>(data);
     window.System->OnSurfaceEnter(window, output, true);
@@ -59,7 +73,7 @@ constexpr wl_surface_listener SurfaceListener{SurfaceEnter, SurfaceLeave};
 void PreferredScale(void* data, wp_fractional_scale_v1*, std::uint32_t scale) {
     auto& window = *static_cast<Window*>(data);
     // In 120ths.
-    window.System->OnPreferredScale(window, scale / 120.0);
+    window.System->OnPreferredScale(window, static_cast<int>(scale));
 }
 constexpr wp_fractional_scale_v1_listener FractionalScaleListener{PreferredScale};
 
@@ -97,7 +111,14 @@ WaylandWindowSystem::WaylandWindowSystem(wl_display* display, std::string displa
 libdecor* WaylandWindowSystem::Decor() {
     // Made for the first window shown: a program that shows none (a picture drawn off screen) neither
     // loads the frame's plugin nor binds what it binds.
-    if (decor_ == nullptr) decor_ = libdecor_new(display_, &DecorInterface);
+    if (decor_ != nullptr) return decor_;
+    const FramePluginSearch plugins = FindFramePlugin();
+    framePlugin_ = plugins.Found;
+    // The compositor's own decorations need no plugin; without either a window still works, bare.
+    if (!framePlugin_ && !serverDecorations_)
+        core::Report("Wayland: the windows have no frame (no title bar, no buttons): libdecor found no plugin in " +
+                     plugins.Folder + "; one draws it (on Debian the package libdecor-0-plugin-1-cairo)");
+    decor_ = libdecor_new(display_, &DecorInterface);
     return decor_;
 }
 
@@ -112,8 +133,13 @@ void WaylandWindowSystem::CloseConnection() {
     seat_.reset();
     if (decor_ != nullptr) libdecor_unref(decor_);
     if (egl_ != EGL_NO_DISPLAY) eglTerminate(egl_);
-    for (auto& output : outputs_) wl_output_destroy(output->Proxy);
+    for (auto& output : outputs_) {
+        if (output->XdgOutput != nullptr) zxdg_output_v1_destroy(output->XdgOutput);
+        wl_output_destroy(output->Proxy);
+    }
     outputs_.clear();
+    if (xdgOutputs_ != nullptr) zxdg_output_manager_v1_destroy(xdgOutputs_);
+    xdgOutputs_ = nullptr;
     if (gestures_ != nullptr) zwp_pointer_gestures_v1_destroy(gestures_);
     if (fractionalScale_ != nullptr) wp_fractional_scale_manager_v1_destroy(fractionalScale_);
     if (viewporter_ != nullptr) wp_viewporter_destroy(viewporter_);
@@ -157,10 +183,21 @@ void WaylandWindowSystem::OnGlobal(wl_registry* registry, std::uint32_t name, co
         output->Name = name;
         output->Proxy = static_cast<wl_output*>(bind(&wl_output_interface, 2));
         wl_output_add_listener(output->Proxy, &OutputListener, output.get());
+        WatchLogicalSize(*output);
         outputs_.push_back(std::move(output));
+    } else if (which == zxdg_output_manager_v1_interface.name) {
+        // Version 2 and later tell the logical size as the compositor lays the desktop out (version 1
+        // sent it before some compositors scaled it).
+        if (version >= 2) {
+            xdgOutputs_ = static_cast<zxdg_output_manager_v1*>(bind(&zxdg_output_manager_v1_interface, 3));
+            for (auto& output : outputs_) WatchLogicalSize(*output);
+        }
     } else if (which == wl_data_device_manager_interface.name) {
         dataDeviceManagerName_ = name;
         dataDeviceManagerVersion_ = std::min<std::uint32_t>(version, 3);
+    } else if (which == "zxdg_decoration_manager_v1") {
+        // libdecor binds it itself: the compositor draws the frames where it agrees to.
+        serverDecorations_ = true;
     } else if (which == wp_viewporter_interface.name) {
         viewporter_ = static_cast<wp_viewporter*>(bind(&wp_viewporter_interface, 1));
     } else if (which == wp_fractional_scale_manager_v1_interface.name) {
@@ -178,11 +215,18 @@ void WaylandWindowSystem::OnGlobalRemoved(std::uint32_t name) {
     for (auto& [handle, window] : windows_) {
         if (window->Outputs.erase(proxy) != 0) UpdateScale(*window);
     }
+    if ((*gone)->XdgOutput != nullptr) zxdg_output_v1_destroy((*gone)->XdgOutput);
     wl_output_destroy(proxy);
     outputs_.erase(gone);
 }
 
 void WaylandWindowSystem::OnOutputDone(Output&) {}
+
+void WaylandWindowSystem::WatchLogicalSize(Output& output) {
+    if (xdgOutputs_ == nullptr || output.XdgOutput != nullptr) return;
+    output.XdgOutput = zxdg_output_manager_v1_get_xdg_output(xdgOutputs_, output.Proxy);
+    zxdg_output_v1_add_listener(output.XdgOutput, &XdgOutputListener, &output);
+}
 
 // Windows.
 
@@ -196,9 +240,12 @@ HWND WaylandWindowSystem::CreateWindow(const WindowParams& params, MessageSink* 
     w.ClassName = params.ClassName;
     w.Left = params.Left;
     w.Top = params.Top;
-    w.Width = std::max(1, params.Width);
-    w.Height = std::max(1, params.Height);
-    w.Scale = ScaleFor(nullptr);
+    // The program laid its window out at the resolution it was told (ScreenPixelsPerInch), the scale
+    // the window starts with; its size on the desktop stays what that made it, whatever scale follows.
+    w.ScaleUnits = ScaleUnitsFor(nullptr);
+    w.Scale = w.ScaleUnits / static_cast<double>(core::ScaleUnit);
+    w.OuterWidth = SurfaceLengthOfRequest(w, params.Width);
+    w.OuterHeight = SurfaceLengthOfRequest(w, params.Height);
     w.Surface = wl_compositor_create_surface(compositor_);
     wl_surface_add_listener(w.Surface, &SurfaceListener, &w);
     if (fractionalScale_ != nullptr && viewporter_ != nullptr) {
@@ -208,11 +255,11 @@ HWND WaylandWindowSystem::CreateWindow(const WindowParams& params, MessageSink* 
     }
     // Until the compositor tells the frame, the content is the whole rectangle, as on X11 before a
     // window manager's frame is known.
-    w.ContentWidth = std::max(1, static_cast<int>(std::lround(w.Width / w.Scale)));
-    w.ContentHeight = std::max(1, static_cast<int>(std::lround(w.Height / w.Scale)));
+    w.ContentWidth = w.OuterWidth;
+    w.ContentHeight = w.OuterHeight;
     w.RestoreContent = {w.ContentWidth, w.ContentHeight};
-    w.ClientWidth = w.Width;
-    w.ClientHeight = w.Height;
+    w.ClientWidth = core::BufferLength(w.ContentWidth, w.ScaleUnits);
+    w.ClientHeight = core::BufferLength(w.ContentHeight, w.ScaleUnits);
     targets_[w.Surface] = Target{&w, &w.Scale};
     windows_[handle] = std::move(window);
     // A classic window learns its first size while it is being created.
@@ -274,8 +321,8 @@ void WaylandWindowSystem::GetWindowRect(HWND handle, int& left, int& top, int& w
     const FrameExtents& frame = window->Extents;
     left = window->Left;
     top = window->Top;
-    width = window->ClientWidth + static_cast<int>(std::lround((frame.Left + frame.Right) * window->Scale));
-    height = window->ClientHeight + static_cast<int>(std::lround((frame.Top + frame.Bottom) * window->Scale));
+    width = window->ClientWidth + core::BufferLength(frame.Left + frame.Right, window->ScaleUnits);
+    height = window->ClientHeight + core::BufferLength(frame.Top + frame.Bottom, window->ScaleUnits);
 }
 
 void WaylandWindowSystem::MoveWindow(HWND handle, int left, int top, int width, int height) {
@@ -283,12 +330,11 @@ void WaylandWindowSystem::MoveWindow(HWND handle, int left, int top, int width, 
     if (window == nullptr) return;
     window->Left = left;
     window->Top = top;
-    window->Width = std::max(1, width);
-    window->Height = std::max(1, height);
+    window->OuterWidth = SurfaceLengthOfRequest(*window, width);
+    window->OuterHeight = SurfaceLengthOfRequest(*window, height);
     window->ClientSizeGiven = false;
     const FrameExtents& frame = window->Extents;
-    Resize(*window, static_cast<int>(std::lround(window->Width / window->Scale)) - frame.Left - frame.Right,
-           static_cast<int>(std::lround(window->Height / window->Scale)) - frame.Top - frame.Bottom);
+    Resize(*window, window->OuterWidth - frame.Left - frame.Right, window->OuterHeight - frame.Top - frame.Bottom);
 }
 
 void WaylandWindowSystem::SetClientSize(HWND handle, int width, int height) {
@@ -296,11 +342,19 @@ void WaylandWindowSystem::SetClientSize(HWND handle, int width, int height) {
     if (window == nullptr) return;
     if (!window->Configured) window->ClientSizeGiven = true;
     const FrameExtents& frame = window->Extents;
-    const int contentWidth = std::max(1, static_cast<int>(std::lround(std::max(1, width) / window->Scale)));
-    const int contentHeight = std::max(1, static_cast<int>(std::lround(std::max(1, height) / window->Scale)));
-    window->Width = static_cast<int>(std::lround((contentWidth + frame.Left + frame.Right) * window->Scale));
-    window->Height = static_cast<int>(std::lround((contentHeight + frame.Top + frame.Bottom) * window->Scale));
+    const int contentWidth = SurfaceLengthOfRequest(*window, width);
+    const int contentHeight = SurfaceLengthOfRequest(*window, height);
+    window->OuterWidth = contentWidth + frame.Left + frame.Right;
+    window->OuterHeight = contentHeight + frame.Top + frame.Bottom;
     Resize(*window, contentWidth, contentHeight);
+}
+
+int WaylandWindowSystem::SurfaceLengthOfRequest(const Window& window, int pixels) const {
+    // Until the window is first shown its sizes are the program's layout at the resolution it was told;
+    // later ones are in the buffer pixels the window told it of. The two differ at a scale whose
+    // resolution is no whole number of dots per inch.
+    if (!window.EverShown) return core::SurfaceLengthAt(std::max(1, pixels), core::DotsPerInchAt(window.ScaleUnits));
+    return core::SurfaceLength(std::max(1, pixels), window.ScaleUnits);
 }
 
 void WaylandWindowSystem::Resize(Window& window, int contentWidth, int contentHeight) {
@@ -325,13 +379,16 @@ void WaylandWindowSystem::Resize(Window& window, int contentWidth, int contentHe
 }
 
 void WaylandWindowSystem::ApplySize(Window& window) {
-    const int width = std::max(1, static_cast<int>(std::lround(window.ContentWidth * window.Scale)));
-    const int height = std::max(1, static_cast<int>(std::lround(window.ContentHeight * window.Scale)));
+    // The buffer is the size on the desktop times the scale, rounded as the fractional-scale protocol
+    // asks; a viewport shows it at that size. Without one the scale is a whole number, which the buffer
+    // is a multiple of.
+    const int width = core::BufferLength(window.ContentWidth, window.ScaleUnits);
+    const int height = core::BufferLength(window.ContentHeight, window.ScaleUnits);
     if (window.EglWindow != nullptr) wl_egl_window_resize(window.EglWindow, width, height, 0, 0);
     if (window.Viewport != nullptr) {
         wp_viewport_set_destination(window.Viewport, window.ContentWidth, window.ContentHeight);
     } else {
-        wl_surface_set_buffer_scale(window.Surface, static_cast<int>(window.Scale));
+        wl_surface_set_buffer_scale(window.Surface, window.ScaleUnits / core::ScaleUnit);
     }
     if (width == window.ClientWidth && height == window.ClientHeight) return;
     window.ClientWidth = width;
@@ -342,8 +399,8 @@ void WaylandWindowSystem::ApplySize(Window& window) {
 
 void WaylandWindowSystem::ShowBackground(Window& window) {
     if (window.EglSurface != EGL_NO_SURFACE || !window.Configured) return;
-    const int width = std::max(1, static_cast<int>(std::lround(window.ContentWidth * window.Scale)));
-    const int height = std::max(1, static_cast<int>(std::lround(window.ContentHeight * window.Scale)));
+    const int width = core::BufferLength(window.ContentWidth, window.ScaleUnits);
+    const int height = core::BufferLength(window.ContentHeight, window.ScaleUnits);
     if (!window.Background || window.Background->Width != width || window.Background->Height != height ||
         window.Background->Busy) {
         auto buffer = std::make_unique<PixelBuffer>();
@@ -357,9 +414,22 @@ void WaylandWindowSystem::ShowBackground(Window& window) {
 }
 
 double WaylandWindowSystem::ScaleFor(HWND owner) const {
-    if (Window* window = Find(owner)) return window->Scale;
+    return ScaleUnitsFor(owner) / static_cast<double>(core::ScaleUnit);
+}
+
+int WaylandWindowSystem::ScaleUnitsFor(HWND owner) const {
+    if (Window* window = Find(owner)) return window->ScaleUnits;
     // A new window appears on an output the compositor chooses: the first one is the best guess.
-    return outputs_.empty() ? 1.0 : static_cast<double>(outputs_.front()->Scale);
+    return outputs_.empty() ? core::ScaleUnit : ScaleUnitsOf(*outputs_.front());
+}
+
+int WaylandWindowSystem::ScaleUnitsOf(const Output& output) const {
+    // A compositor that scales by fractions rounds wl_output's scale up (kwin tells 2 at 125 % and at
+    // 150 %) and prefers the fraction for each surface only once it is there; the output's logical size
+    // tells the fraction beforehand.
+    if (fractionalScale_ != nullptr && viewporter_ != nullptr)
+        return core::OutputScale(output.Width, output.Height, output.LogicalWidth, output.LogicalHeight, output.Scale);
+    return output.Scale * core::ScaleUnit;
 }
 
 void WaylandWindowSystem::OnSurfaceEnter(Window& window, wl_output* output, bool entered) {
@@ -371,29 +441,35 @@ void WaylandWindowSystem::OnSurfaceEnter(Window& window, wl_output* output, bool
     UpdateScale(window);
 }
 
-void WaylandWindowSystem::OnPreferredScale(Window& window, double scale) {
+void WaylandWindowSystem::OnPreferredScale(Window& window, int scale) {
+    if (scale <= 0) return;
+    // kwin tells a new toplevel 1 while it is on no output, then the output's fraction before the first
+    // configure: the window's size on the desktop stays through both, and nothing is drawn at the first.
     window.PreferredScale = scale;
     UpdateScale(window);
 }
 
 void WaylandWindowSystem::UpdateScale(Window& window) {
-    double scale = 1;
+    int scale = window.ScaleUnits;
     if (window.PreferredScale && window.Viewport != nullptr) {
         scale = *window.PreferredScale;
     } else {
-        // The largest integer scale among the outputs it shows on, so that it is sharp on each.
+        // The largest scale among the outputs it shows on, so that it is sharp on each.
         int largest = 0;
         for (const auto& output : outputs_) {
-            if (window.Outputs.count(output->Proxy) != 0) largest = std::max(largest, output->Scale);
+            if (window.Outputs.count(output->Proxy) != 0) largest = std::max(largest, ScaleUnitsOf(*output));
         }
-        scale = largest > 0 ? largest : window.Scale;
+        if (largest > 0) scale = largest;
     }
-    if (scale == window.Scale) return;
-    const int oldDpi = static_cast<int>(std::lround(96 * window.Scale));
-    window.Scale = scale;
-    const int dpi = static_cast<int>(std::lround(96 * scale));
+    if (scale == window.ScaleUnits) return;
+    const int oldDpi = core::DotsPerInchAt(window.ScaleUnits);
+    window.ScaleUnits = scale;
+    window.Scale = scale / static_cast<double>(core::ScaleUnit);
+    const int dpi = core::DotsPerInchAt(scale);
     if (dpi != oldDpi) Send(window, WM_DPICHANGED, static_cast<WPARAM>(dpi | (dpi << 16)), 0);
-    // The window keeps its size on the desktop; its pixels grow or shrink with the scale.
+    // The window keeps its size on the desktop (its surface units); its pixels grow or shrink with the
+    // scale. The compositor may tell the scale before the first configure: the frame fitted then is of
+    // the size asked for, in surface units too.
     ApplySize(window);
     Send(window, WM_PAINT, 0, 0);
 }
@@ -417,7 +493,7 @@ int WaylandWindowSystem::ScreenHeight() {
 
 int WaylandWindowSystem::ScreenPixelsPerInch() {
     // A compositor's scale says how many pixels of the output stand for one of 96 dots per inch.
-    return static_cast<int>(std::lround(96 * ScaleFor(windows_.empty() ? nullptr : windows_.begin()->first)));
+    return core::DotsPerInchAt(ScaleUnitsFor(windows_.empty() ? nullptr : windows_.begin()->first));
 }
 
 void WaylandWindowSystem::SetSmoothScrolling(HWND handle, bool on) {

@@ -6,7 +6,9 @@
 // Its pixels are the buffer's: at an output scale of 2 a window of 870x500 surface coordinates has a
 // client area of 1740x1000, its mouse messages count in those pixels, and the screen's resolution is
 // 192 dots per inch, as an X display of that resolution tells it; so the layers above scale the same on
-// both backends and the picture is drawn at the output's resolution.
+// both backends and the picture is drawn at the output's resolution. A compositor that scales by
+// fractions (wp_fractional_scale_v1, with a viewport) gives the same at 150 %: 1305x750 pixels, 144 dots
+// per inch. A window keeps its size in surface units whatever the scale does (core/SurfaceScale).
 #pragma once
 
 #include "DataDevice.h"
@@ -45,6 +47,8 @@ struct wp_viewport;
 struct wp_fractional_scale_manager_v1;
 struct wp_fractional_scale_v1;
 struct zwp_pointer_gestures_v1;
+struct zxdg_output_manager_v1;
+struct zxdg_output_v1;
 
 namespace winsys::wayland {
 
@@ -57,6 +61,11 @@ struct Output {
     int Width = 0;  // the current mode, in the output's pixels
     int Height = 0;
     int WidthMm = 0;
+    // Its size on the desktop in surface units (xdg-output), which says the scale of a compositor that
+    // scales by fractions before any surface is on the output; 0 where not told.
+    zxdg_output_v1* XdgOutput = nullptr;
+    int LogicalWidth = 0;
+    int LogicalHeight = 0;
 };
 
 // The decoration around the content that the client can see (libdecor's own frame), in surface units.
@@ -78,9 +87,11 @@ struct Window final : InputTarget, egl::Drawable {
     MessageSink* Sink = nullptr;
     std::string Title;
     std::string ClassName;
-    // The outer rectangle asked for, frame included, in buffer pixels; the position is only a hint, as
-    // Wayland lets no client place its windows.
-    int Left = 0, Top = 0, Width = 0, Height = 0;
+    // The outer rectangle asked for, frame included: its position in the program's pixels, and only a
+    // hint, as Wayland lets no client place its windows; its size in surface units, taken from the
+    // program's pixels at the scale it was told when it asked, so that a later scale (the compositor's
+    // fractional one, known only once the surface exists) keeps the size on the desktop.
+    int Left = 0, Top = 0, OuterWidth = 0, OuterHeight = 0;
     bool ClientSizeGiven = false;
 
     wl_surface* Surface = nullptr;
@@ -94,14 +105,17 @@ struct Window final : InputTarget, egl::Drawable {
     // The content in surface units, as last committed, and in buffer pixels, as last told (WM_SIZE).
     int ContentWidth = 0, ContentHeight = 0;
     int ClientWidth = 0, ClientHeight = 0;
-    // Buffer pixels per surface unit: the largest integer scale of the outputs the surface is on, or the
-    // compositor's preferred fractional scale where it tells one (with a viewport).
+    // Buffer pixels per surface unit, in 120ths (core::ScaleUnit): the compositor's preferred fractional
+    // scale where it tells one (with a viewport), else the largest scale of the outputs the surface is
+    // on; Scale is the same as a factor, for the seat's coordinates.
+    int ScaleUnits = 120;
     double Scale = 1;
     std::set<wl_output*> Outputs;
-    std::optional<double> PreferredScale;
+    std::optional<int> PreferredScale;
     FrameExtents Extents;
 
     bool Visible = false;     // what ShowWindow last asked for
+    bool EverShown = false;   // shown once: the program has been told its size in buffer pixels
     bool Configured = false;  // the first configure has been answered: buffers may be committed
     bool Acked = false;       // a configure has been acknowledged: the surface may be committed
     bool Maximized = false;
@@ -150,6 +164,7 @@ public:
     int ScreenPixelsPerInch() override;
     void SetSmoothScrolling(HWND window, bool on) override;
     BOOL SetFullscreen(HWND window, bool on) override;
+    BOOL IsZoomed(HWND window) override;
     void DragAcceptFiles(HWND window, bool accept) override;
     std::vector<std::string> DragQueryFiles(WPARAM drop) override;
     bool Supports(Feature feature) override;
@@ -173,8 +188,12 @@ public:
     wl_shm* Shm() const { return shm_; }
     libdecor* Decor();
     libdecor_frame* FrameOf(HWND window) const;
-    // The scale a new surface of the window's starts with (its owner's, or the first output's).
+    // Whether libdecor has a frame plugin (else the frame is the fallback's nothing, with no size).
+    bool FramePlugin() const { return framePlugin_; }
+    // The scale a new surface of the window's starts with (its owner's, or the first output's), as a
+    // factor and in 120ths.
     double ScaleFor(HWND owner) const;
+    int ScaleUnitsFor(HWND owner) const;
     void AddTarget(wl_surface* surface, InputTarget* target, double* scale);
     void RemoveTarget(wl_surface* surface);
     // Runs the loop until done(), the modal target alone getting input; the owner's frame buttons go
@@ -189,7 +208,8 @@ public:
     void OnClose(Window& window);
     void OnCommitRequest(Window& window);
     void OnSurfaceEnter(Window& window, wl_output* output, bool entered);
-    void OnPreferredScale(Window& window, double scale);
+    void OnPreferredScale(Window& window, int scale);
+    void OnOutputLogicalSize(Output& output, int width, int height);
     void OnGlobal(wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version);
     void OnGlobalRemoved(std::uint32_t name);
     void OnOutputDone(Output& output);
@@ -228,9 +248,15 @@ private:
     void SetMaximized(Window& window, bool maximized);
     void ChangeFullscreen(Window& window, bool on);
     void Resize(Window& window, int contentWidth, int contentHeight);
+    // A length the program asks for in pixels, in surface units.
+    int SurfaceLengthOfRequest(const Window& window, int pixels) const;
     // Resizes the buffer to the content and the scale; tells the window where its pixels changed.
     void ApplySize(Window& window);
     void UpdateScale(Window& window);
+    // An output's scale in 120ths as a window of ours would take it there: fractional where the
+    // compositor scales by fractions (and the window can follow with a viewport), else its integer scale.
+    int ScaleUnitsOf(const Output& output) const;
+    void WatchLogicalSize(Output& output);
     // The EGL surface of the window's wl_egl_window, at its size now; EGL_NO_SURFACE, said on stderr, where
     // EGL cannot make it.
     EGLSurface NewSurface(Window& window, EGLConfig config);
@@ -258,6 +284,7 @@ private:
     wp_viewporter* viewporter_ = nullptr;
     wp_fractional_scale_manager_v1* fractionalScale_ = nullptr;
     zwp_pointer_gestures_v1* gestures_ = nullptr;
+    zxdg_output_manager_v1* xdgOutputs_ = nullptr;
     std::vector<std::unique_ptr<Output>> outputs_;
     std::unique_ptr<Seat> seat_;
     // The data device manager's global, bound with the first window that accepts files.
@@ -267,6 +294,8 @@ private:
     std::unique_ptr<DataDevice> dataDevice_;
     core::DroppedFiles drops_;
     libdecor* decor_ = nullptr;
+    bool framePlugin_ = true;         // libdecor has a plugin: its frame has a size to ask
+    bool serverDecorations_ = false;  // the compositor offers to draw frames (xdg-decoration)
 
     EGLDisplay egl_ = EGL_NO_DISPLAY;
 

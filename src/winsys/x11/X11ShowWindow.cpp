@@ -205,6 +205,12 @@ bool X11WindowSystem::PlaceByHand(WindowObject& window, const Rect& target) {
         ChangeWait);
 }
 
+BOOL X11WindowSystem::IsZoomed(HWND window) {
+    // Under a window manager, as its _NET_WM_STATE says (a request it refused changed nothing); without
+    // one, as the window was last placed by hand.
+    return Alive(window) && window->Maximized ? TRUE : FALSE;
+}
+
 BOOL X11WindowSystem::SetFullscreen(HWND window, bool on) {
     if (!Alive(window)) {
         return FALSE;

@@ -63,6 +63,7 @@ public:
     int ScreenPixelsPerInch() override { return pixelsPerInch_; }
     void SetSmoothScrolling(HWND window, bool on) override;
     BOOL SetFullscreen(HWND window, bool on) override;
+    BOOL IsZoomed(HWND window) override;
     void DragAcceptFiles(HWND window, bool accept) override;
     std::vector<std::string> DragQueryFiles(WPARAM drop) override;
 

@@ -205,7 +205,7 @@ protected:
     forms::TTimer* InertiaTimer = nullptr;        // 10 ms, owned by the form
     float Damping = 0.3f;                         // how fast the inertia slows down
     float FNatezenieSwiatlaOtoczenia = 0.3f;      // AmbientLightIntensity's, 0 to 1
-    bool Maximized = false;                       // what the last Enter (or the desktop) made it
+    bool Maximized = false;                       // as the desktop shows it, after an Enter or a user's change
 
 private:
     // Whether drawing reaches this form's window: its context exists and is current (made current

@@ -198,6 +198,10 @@ public:
     // shown whether it is to be at its show; a window system without fullscreen ignores it and returns
     // FALSE.
     virtual BOOL SetFullscreen(HWND /*window*/, bool /*on*/) { return FALSE; }
+    // Whether the window is maximised as the desktop shows it (IsZoomed): the state the window manager
+    // or compositor last reported, which a maximise it ignored or refused has not changed. A window
+    // system that maximises nothing returns FALSE.
+    virtual BOOL IsZoomed(HWND /*window*/) { return FALSE; }
     // Lets files be dropped on the window from a file manager (accept), or no more: each drop becomes one
     // WM_DROPFILES, with the paths of its local files (file: URIs of this machine) in their order;
     // a drop of nothing local is none, and a window under a message box takes no drops. A window system
@@ -321,6 +325,7 @@ public:
     int ScreenPixelsPerInch() override { return inner_.ScreenPixelsPerInch(); }
     void SetSmoothScrolling(HWND w, bool on) override { inner_.SetSmoothScrolling(w, on); }
     BOOL SetFullscreen(HWND w, bool on) override { return inner_.SetFullscreen(w, on); }
+    BOOL IsZoomed(HWND w) override { return inner_.IsZoomed(w); }
     void DragAcceptFiles(HWND w, bool accept) override { inner_.DragAcceptFiles(w, accept); }
     std::vector<std::string> DragQueryFiles(WPARAM drop) override { return inner_.DragQueryFiles(drop); }
     bool Supports(Feature f) override { return inner_.Supports(f); }
