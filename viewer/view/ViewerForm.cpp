@@ -123,8 +123,7 @@ void TViewerForm::ShowNoModel(const std::string& path, const std::string& why) {
     animation_.reset();
     player_.Start(0, 0, 0);
     DriveAnimation();
-    const std::size_t slash = path.find_last_of('/');
-    SetCaption((slash == std::string::npos ? path : path.substr(slash + 1)) + " \u2014 " + why);
+    SetCaption(RefusalCaption(path, why));
 }
 
 void TViewerForm::SetUpAxis(std::optional<TUpAxis> up) {

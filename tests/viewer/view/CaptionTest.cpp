@@ -43,8 +43,10 @@ TEST(CaptionTest, AFilesNameIsInThePrintableFormOfTheViewersMessages) {
         {"/m/back\\slash.ply", "back\\\\slash.ply"},    // so that \\x41 is no A
         {"/m/z spacj\u0105.ply", "z spacj\u0105.ply"},  // letters as they are
     };
-    for (const auto& n : names)
+    for (const auto& n : names) {
         EXPECT_EQ(ModelCaption(n.Path, model), std::string(n.Name) + " \u2014 8 vertices, 12 triangles") << n.Name;
+        EXPECT_EQ(RefusalCaption(n.Path, "is empty"), std::string(n.Name) + " \u2014 is empty") << n.Name;
+    }
 }
 
 }  // namespace
