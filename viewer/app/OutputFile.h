@@ -13,8 +13,8 @@
 // - a new file, or a regular file with one link, is written as a file of its folder that no name
 //   leads to (where the filesystem cannot make one, beside it under a temporary name) and given its
 //   name, or renamed over the old one, once complete (a file replaced keeps its permissions and, where
-//   the process may, its owner); a failure, or the process killed meanwhile, leaves what was there as
-//   it was;
+//   the process may, its owner); a failure leaves what was there as it was, and so does the process
+//   killed meanwhile, but for the temporary name where the filesystem needed one;
 // - a regular file with several hard links, or one in a folder the process may not write to, is
 //   written over in place, so that every name keeps seeing it.
 // Throws std::runtime_error saying why it failed.
