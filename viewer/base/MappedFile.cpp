@@ -11,8 +11,9 @@
 #include <cstring>
 
 TMappedFile::TMappedFile(const std::string& path) {
-    // O_NONBLOCK: should the name have become a FIFO since it was checked, opening it does not wait.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // O_NONBLOCK: should the name have become a FIFO since it was checked, opening it does not wait
+    // (and O_NOCTTY: a terminal is not made the reader's); what was opened is then told by fstat.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) throw TLoadError(std::strerror(errno));
     struct stat status;
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {

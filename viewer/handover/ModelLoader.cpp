@@ -6,7 +6,9 @@
 #include "ModelTransfer.h"
 #include "SceneReading.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -14,16 +16,33 @@
 #include <new>
 #include <utility>
 
+namespace {
+
+// What a name that is not a regular file is refused with.
+const char* NotARegularFile(const struct stat& status) {
+    return S_ISDIR(status.st_mode) ? "is a directory" : "is not a regular file";
+}
+
+}  // namespace
+
 void CheckModelFile(const std::string& path) {
+    // Told by its name first: a FIFO or a device is refused without being opened at all.
     struct stat status;
     if (stat(path.c_str(), &status) != 0) throw TLoadError(std::strerror(errno));
-    if (S_ISDIR(status.st_mode)) throw TLoadError("is a directory");
-    if (!S_ISREG(status.st_mode)) throw TLoadError("is not a regular file");
-    if (std::FILE* file = std::fopen(path.c_str(), "rb"))
-        std::fclose(file);
-    else
-        throw TLoadError(std::strerror(errno));
-    if (status.st_size == 0) throw TLoadError("is empty");
+    if (!S_ISREG(status.st_mode)) throw TLoadError(NotARegularFile(status));
+    // The name may be another file by now (one that becomes a FIFO would keep a blocking open waiting
+    // for a writer, for good): opened without waiting, and what was opened is checked by its
+    // descriptor, never by its name again.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) throw TLoadError(std::strerror(errno));
+    const auto refuse = [fd](const char* cause) {
+        close(fd);
+        throw TLoadError(cause);
+    };
+    if (fstat(fd, &status) != 0) refuse(std::strerror(errno));
+    if (!S_ISREG(status.st_mode)) refuse(NotARegularFile(status));
+    if (status.st_size == 0) refuse("is empty");
+    close(fd);
 }
 
 namespace {

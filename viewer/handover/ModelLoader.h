@@ -8,7 +8,8 @@
 #include <string>
 
 // Checks what can be told before reading: that path names a readable, non-empty regular file.
-// Throws TLoadError.
+// Throws TLoadError. Never waits: a name that is (or becomes, while it is checked) a FIFO or a device
+// is refused as "is not a regular file".
 void CheckModelFile(const std::string& path);
 
 // Reads the model at path: every mesh under its node's transform, polygons triangulated, triangle

@@ -4,6 +4,7 @@
 #include "ModelLoader.h"
 #include "ModelTransfer.h"
 #include "ReaderLimits.h"
+#include "SanitizedBuild.h"
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -121,10 +122,31 @@ std::FILE* SilenceLibraries() {
     return terminal;
 }
 
+// A crash of the reader is told by how it ended (see Wait), so the handlers the viewer has set for its
+// own signals are not the reader's: a fatal one's (FatalSignals.h) would write the viewer's line to a
+// stderr that goes nowhere here and end with the status of a refusal. Ignored signals stay ignored.
+// The sanitizers' handlers, in builds with them, stay too: they report the reader's crash themselves.
+void TakeDefaultSignalHandling() {
+    if (SanitizedBuild()) return;
+    for (int signal = 1; signal < NSIG; ++signal) {
+        struct sigaction action {};
+        if (signal == SIGKILL || signal == SIGSTOP || sigaction(signal, nullptr, &action) != 0) continue;
+        const bool handled = (action.sa_flags & SA_SIGINFO) != 0
+                                 ? action.sa_sigaction != nullptr
+                                 : action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN;
+        if (!handled) continue;
+        struct sigaction fallback {};
+        fallback.sa_handler = SIG_DFL;
+        sigemptyset(&fallback.sa_mask);
+        sigaction(signal, &fallback, nullptr);
+    }
+}
+
 [[noreturn]] void RunReader(const std::string& path, bool showProgress, int transfer, pid_t viewer) {
     // The reader ends with the viewer, however the viewer ends; it may have ended already.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != viewer) _exit(Refused);
+    TakeDefaultSignalHandling();
     failureFd = transfer;
     std::set_terminate(OnTerminate);
     LimitTime(path);

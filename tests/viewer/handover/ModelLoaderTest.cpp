@@ -8,6 +8,7 @@
 #include "ModelLoader.h"
 #include "ScratchDirectory.h"
 #include "Skinning.h"
+#include "SwappingName.h"
 #include "StrayGridObj.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,15 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <cmath>
 #include <cstdint>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -308,6 +313,36 @@ TEST(ModelLoaderTest, AClipMovesANodeAndBendsASkinFramedForAllItsPoses) {
     // The highest the strip's end comes, on its way up (sin a + 0.2 cos a at its highest): the clip
     // is framed between its keys too, to within its poses 30 a second.
     EXPECT_NEAR(bent.BoxHigh[1] * bent.Radius + bent.Centre[1], std::sqrt(1.04), 1e-3);
+}
+
+TEST(ModelLoaderTest, ANameThatTurnsIntoAFifoWhileCheckedIsRefusedWithoutWaiting) {
+    const kadrix::testing::ScratchDirectory scratch;
+    std::filesystem::create_directory(scratch / "entries");
+    const std::string name = scratch / "model.ply";
+    kadrix::testing::SwappingName swapping(Models + "/PLY/cube.ply", scratch / "entries", name);
+    // A check that waits for a writer is let go by the watch, and counts as the fault.
+    std::atomic<bool> done{false}, hung{false};
+    std::thread watch([&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        while (!done)
+            if (swapping.ReleaseWaitingReaders()) hung = true;
+    });
+    std::set<std::string> said;
+    for (int i = 0; i < 3000 && !hung; ++i) {
+        try {
+            CheckModelFile(name);
+            said.insert("");
+        } catch (const TLoadError& error) {
+            said.insert(error.what());
+        }
+    }
+    done = true;
+    watch.join();
+    EXPECT_FALSE(hung) << "a check waited on the FIFO";
+    // Either it was the file, or it was not one, whenever it was told.
+    for (const std::string& cause : said) EXPECT_TRUE(cause.empty() || cause == "is not a regular file") << cause;
 }
 
 }  // namespace

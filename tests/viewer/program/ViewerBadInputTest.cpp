@@ -1,6 +1,7 @@
 // kadrix-view on files it cannot show: one line on stderr naming the file and the cause, status 1,
 // no picture and no crash, whatever is wrong with the file.
 #include "GridPly.h"
+#include "SwappingName.h"
 #include "ViewerRun.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,9 @@ std::string LastLine(const std::string& text) {
     const std::size_t last = text.size() < 2 ? std::string::npos : text.rfind('\n', text.size() - 2);
     return last == std::string::npos ? text : text.substr(last + 1);
 }
+
+// A model file that crashes its reader (see EachBadFileIsNamedWithItsCause).
+std::string ReaderCrash() { return Corrupted(Contents(Models + "/ASE/CameraRollAnim.ase"), {{3086, '\xc7'}}); }
 
 // Expects the viewer to refuse the file with one line that names it and the cause, and to write no
 // picture.
@@ -107,6 +111,9 @@ TEST(ViewerBadInputTest, EachBadFileIsNamedWithItsCause) {
          "cannot be read: its PLY header has no end_header line"},
         {file("material.obj", "mtllib damaged.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"),
          "cannot be read: its material file damaged.mtl is damaged: line 2: Kd needs three numbers"},
+        // A reader's crash, as a reader's crash: assimp's ASE reader faults on a texture face list whose
+        // first entry lost its star (the address sanitizer's reader aborts on the fault).
+        {file("crash.ase", ReaderCrash()), "cannot be read: its reader crashed on it ("},
     };
     for (const auto& c : cases) ExpectRefused(scratch, c.File, c.Cause);
 }
@@ -344,6 +351,32 @@ TEST(ViewerBadInputTest, ShortOfMemoryTheReaderEndsWithOneLine) {
         // Mesa, short of memory in the viewer's own process, may have said something first (a double
         // free); the viewer's line is the last.
         EXPECT_EQ(LastLine(result.Stderr).rfind("kadrix-view: ", 0), 0u) << result.Stderr;
+    }
+}
+
+TEST(ViewerBadInputTest, ANameTurnedIntoAFifoMeanwhileIsDrawnOrRefusedNeverWaitedOn) {
+    // Renamed between a model and a FIFO nobody writes while the viewer checks and reads it: a FIFO
+    // opened to be read waits for a writer, for good.
+    const ScratchDirectory scratch;
+    std::filesystem::create_directory(scratch / "entries");
+    const std::string name = scratch / "swapped.ply", png = scratch / "picture.png";
+    SwappingName swapping(Models + "/PLY/cube.ply", scratch / "entries", name);
+    for (int run = 0; run < 150; ++run) {
+        SCOPED_TRACE(run);
+        std::filesystem::remove(png);
+        ChildProcess viewer(ViewerBinary(), {"--output", png, name});
+        const std::optional<ExitStatus> status = viewer.WaitForExit(std::chrono::seconds(30));
+        if (!status) {
+            swapping.ReleaseWaitingReaders();
+            FAIL() << "the viewer waited on the FIFO";
+        }
+        if (*status == ExitStatus::Exited(0)) {
+            EXPECT_TRUE(std::filesystem::exists(png));
+            continue;
+        }
+        EXPECT_EQ(*status, ExitStatus::Exited(1));
+        EXPECT_EQ(viewer.Stderr(), "kadrix-view: " + name + ": is not a regular file\n");
+        EXPECT_FALSE(std::filesystem::exists(png));
     }
 }
 

@@ -2,6 +2,7 @@
 // through them (a file that fails says so and the walk goes on), and the file shown is read again
 // when it is saved anew or renamed over, or on F5, with the view kept.
 #include "Input.h"
+#include "SwappingName.h"
 #include "ViewerRun.h"
 #include "WaitUntil.h"
 #include "XProbe.h"
@@ -12,7 +13,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <thread>
 
 namespace kadrix::testing {
 namespace {
@@ -136,6 +140,82 @@ TEST(ViewerBrowseTest, AnIdleViewerSleepsUntilTheFileItShowsChanges) {
         << probe.Title(window);
     Input(probe).SendDeleteWindow(window);
     EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0)) << viewer.Stderr();
+}
+
+// A model file that crashes its reader: assimp's ASE reader faults on a texture face list whose first
+// entry lost its star.
+std::string ReaderCrash() {
+    std::ifstream in(Models + "/ASE/CameraRollAnim.ase", std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    bytes.at(3086) = '\xc7';
+    return bytes;
+}
+
+TEST(ViewerBrowseTest, AReaderThatCrashesIsSaidToHaveCrashedForEveryFileAndReload) {
+    // The first file's reader starts before the viewer sets its own fatal signals' handlers; every
+    // later one is started after.
+    const ScratchDirectory scratch;
+    std::filesystem::copy_file(Models + "/PLY/cube.ply", scratch / "1-cube.ply");
+    std::ofstream(scratch / "2-crash.ase", std::ios::binary) << ReaderCrash();
+    const std::string said =
+        "kadrix-view: " + scratch.Path() + "/2-crash.ase: cannot be read: its reader crashed on it (";
+
+    XProbe probe;
+    Input input(probe);
+    ChildProcess viewer(ViewerBinary(), {scratch / "1-cube.ply", scratch / "2-crash.ase"});
+    const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
+    input.Focus(window);
+    const auto captionStartsWith = [&](const std::string& start) {
+        return WaitUntil([&] { return probe.Title(window).rfind(start, 0) == 0; }, 10s);
+    };
+    const auto crashesSaid = [&] {
+        const std::string text = viewer.Stderr();
+        int count = 0;
+        for (std::size_t at = text.find(said); at != std::string::npos; at = text.find(said, at + 1)) ++count;
+        return count;
+    };
+    ASSERT_TRUE(captionStartsWith("1-cube.ply \u2014 24 vertices")) << probe.Title(window);
+    input.TapKey(XK_Right);
+    EXPECT_TRUE(captionStartsWith("2-crash.ase \u2014 cannot be read: its reader crashed on it ("))
+        << probe.Title(window);
+    EXPECT_TRUE(WaitUntil([&] { return crashesSaid() == 1; }, 10s)) << viewer.Stderr();
+    input.TapKey(XK_F5);
+    EXPECT_TRUE(WaitUntil([&] { return crashesSaid() == 2; }, 10s)) << viewer.Stderr();
+    EXPECT_EQ(viewer.Stderr().find(": stopped by "), std::string::npos) << viewer.Stderr();
+
+    input.SendDeleteWindow(window);
+    EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0)) << viewer.Stderr();
+}
+
+TEST(ViewerBrowseTest, AFileSwappedWithAFifoWhileShownNeverStopsTheWindow) {
+    // Each rename over the name shown reads it again; a FIFO nobody writes, opened to be read, waits
+    // for a writer for good.
+    const ScratchDirectory scratch;
+    const std::string name = scratch / "swapped.ply";
+    std::filesystem::copy_file(Models + "/PLY/cube.ply", name);
+    std::filesystem::create_directory(scratch / "entries");
+    XProbe probe;
+    ChildProcess viewer(ViewerBinary(), {name});
+    const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
+    const auto captionStartsWith = [&](const std::string& start) {
+        return WaitUntil([&] { return probe.Title(window).rfind(start, 0) == 0; }, 20s);
+    };
+    ASSERT_TRUE(captionStartsWith("swapped.ply \u2014 24 vertices")) << probe.Title(window);
+    {
+        SwappingName swapping(Models + "/PLY/Wuson.ply", scratch / "entries", name);
+        std::this_thread::sleep_for(3s);
+        swapping.Stop();
+        // Left a model: the last rename over it is read as any is.
+        const bool shown = captionStartsWith("swapped.ply \u2014 11,184 vertices");
+        if (!shown) swapping.ReleaseWaitingReaders();
+        EXPECT_TRUE(shown) << "the window waited on the FIFO; its caption is \"" << probe.Title(window) << "\"";
+    }
+    Input(probe).SendDeleteWindow(window);
+    EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0)) << viewer.Stderr();
+    // Each refusal meanwhile was one line of the kind a name that is no file's gets.
+    std::istringstream lines(viewer.Stderr());
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_EQ(line, "kadrix-view: " + name + ": is not a regular file") << viewer.Stderr();
 }
 
 }  // namespace

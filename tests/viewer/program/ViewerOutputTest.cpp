@@ -9,11 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <iterator>
 #include <thread>
+#include <vector>
 
 namespace kadrix::testing {
 namespace {
@@ -111,6 +113,37 @@ TEST(ViewerOutputTest, AnEmptyNameIsRefusedBeforeAnythingStarts) {
     const ViewerResult result = RunViewer({"--output", "", Cube});
     EXPECT_EQ(result.Status, ExitStatus::Exited(2));
     EXPECT_EQ(result.Stderr.rfind("kadrix-view: the picture's file name is empty", 0), 0u) << result.Stderr;
+}
+
+TEST(ViewerOutputTest, AViewerKilledWhileWritingThePictureLeavesTheFolderAsItWas) {
+    // Killed in the middle of the picture's bytes, for real: a file size limit below the picture's
+    // (and above the model's handover, which is a file too) ends the viewer with SIGXFSZ in its
+    // write. Mesa's shader cache, which would be killed first, is left out.
+    const ScratchDirectory scratch, models;
+    const std::string triangle = models / "triangle.ply";
+    std::ofstream(triangle) << "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                               "property float z\nelement face 1\nproperty list uchar int vertex_indices\n"
+                               "end_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
+    std::ofstream(scratch / "kept.png") << "old";
+    for (const std::string name : {"new.png", "kept.png"}) {
+        SCOPED_TRACE(name);
+        ChildProcess viewer("/usr/bin/prlimit",
+                            {"--fsize=4096", ViewerBinary(), "-o", scratch / name, "-s", "1024x1024", triangle},
+                            {{"MESA_SHADER_CACHE_DISABLE", "true"}});
+        EXPECT_EQ(viewer.WaitForExit(std::chrono::seconds(60)), ExitStatus::Signaled(SIGXFSZ)) << viewer.Stderr();
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.Path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"kept.png"}) << "no temporary file is left, and no part of a picture";
+    EXPECT_EQ(Contents(scratch / "kept.png"), "old");
+
+    // Unlimited, the same picture is whole, and a new one as readable as any new file.
+    ASSERT_EQ(RunViewer({"-o", scratch / "new.png", "-s", "1024x1024", triangle}).Status, ExitStatus::Exited(0));
+    EXPECT_TRUE(IsPng(Contents(scratch / "new.png")));
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(StatusOf(scratch / "new.png").st_mode & 07777, 0666u & ~mask);
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace kadrix::testing {
 namespace {
@@ -23,6 +26,24 @@ std::string ValueOf(const std::string& path, const std::string& key) {
     return "";
 }
 
+// The arguments of the thumbnailer's command (after the program's name) for the field codes' values:
+// the size, the input and the output, as the freedesktop thumbnail specification has them.
+std::vector<std::string> CommandArguments(const std::string& thumbnailer, const std::string& size,
+                                          const std::string& input, const std::string& output) {
+    std::istringstream words(ValueOf(thumbnailer, "Exec"));
+    std::vector<std::string> arguments;
+    std::string program;
+    words >> program;
+    EXPECT_EQ(program, "kadrix-view");
+    for (std::string word; words >> word;) {
+        for (const auto& [code, value] :
+             {std::pair<std::string, std::string>{"%s", size}, {"%i", input}, {"%o", output}})
+            if (const std::size_t at = word.find(code); at != std::string::npos) word.replace(at, 2, value);
+        arguments.push_back(word);
+    }
+    return arguments;
+}
+
 TEST(ViewerThumbnailerTest, ItsCommandMakesATransparentSquareOfTheAskedSize) {
     const std::string thumbnailer = Packaging + "kadrix-view.thumbnailer";
     EXPECT_EQ(ValueOf(thumbnailer, "MimeType"), ValueOf(Packaging + "kadrix-view.desktop", "MimeType"));
@@ -30,19 +51,8 @@ TEST(ViewerThumbnailerTest, ItsCommandMakesATransparentSquareOfTheAskedSize) {
 
     const ScratchDirectory scratch;
     const std::string png = scratch / "thumbnail.png";
-    // The field codes as the freedesktop thumbnail specification has them; the program is the built one.
-    std::istringstream words(ValueOf(thumbnailer, "Exec"));
-    std::vector<std::string> arguments;
-    std::string program;
-    words >> program;
-    ASSERT_EQ(program, "kadrix-view");
-    for (std::string word; words >> word;) {
-        for (const auto& [code, value] : {std::pair<std::string, std::string>{"%s", "128"}, {"%i", Models + "/PLY/Wuson.ply"},
-                                          {"%o", png}})
-            if (const std::size_t at = word.find(code); at != std::string::npos) word.replace(at, 2, value);
-        arguments.push_back(word);
-    }
-    const ViewerResult result = RunViewer(arguments);
+    // The program is the built one.
+    const ViewerResult result = RunViewer(CommandArguments(thumbnailer, "128", Models + "/PLY/Wuson.ply", png));
     ASSERT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
     EXPECT_EQ(result.Stderr, "");
     const Image picture = ReadPng(png);
@@ -60,6 +70,20 @@ TEST(ViewerThumbnailerTest, ItsCommandMakesATransparentSquareOfTheAskedSize) {
     EXPECT_EQ(RunViewer({"--thumbnail=64", "--output", scratch / "none.png", broken}).Status, ExitStatus::Exited(1));
     EXPECT_FALSE(std::filesystem::exists(scratch / "none.png"));
     EXPECT_EQ(RunViewer({"--thumbnail=64", broken}).Status, ExitStatus::Exited(2)) << "a thumbnail needs an output";
+}
+
+TEST(ViewerThumbnailerTest, ARelativeNameThatBeginsWithADashIsAFileNotAnOption) {
+    // A file manager may pass a name relative to the folder it runs the command in.
+    const ScratchDirectory scratch;
+    std::filesystem::copy_file(Models + "/PLY/Wuson.ply", scratch / "-x.ply");
+    std::vector<std::string> arguments = {"-c", "cd \"$0\" && exec \"$@\"", scratch.Path(), ViewerBinary()};
+    for (const std::string& argument :
+         CommandArguments(Packaging + "kadrix-view.thumbnailer", "64", "-x.ply", "-x.png"))
+        arguments.push_back(argument);
+    const ViewerResult result = RunViewer(arguments, "/bin/sh");
+    ASSERT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
+    EXPECT_EQ(result.Stderr, "");
+    EXPECT_EQ(ReadPng(scratch / "-x.png").Width(), 64);
 }
 
 }  // namespace
