@@ -231,6 +231,27 @@ TEST(ViewerBadInputTest, ShortOfAddressSpaceAPictureEndsWithOneLineOrAPicture) {
     }
 }
 
+// The threads' reservations of address space (heap arenas, stacks, the rasterizer's threads) in
+// proportion to a small picture: they once took 2.5 GB on 15 processors, and a cube failed under 2 GB.
+TEST(ViewerBadInputTest, ACubeDrawsUnderOneGigabyteOfAddressSpaceWithAndWithoutADisplayServer) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's shadow memory cannot live under a limit of the address space";
+#endif
+    const ScratchDirectory scratch;
+    const ChildProcess::Environment noServer{{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"WAYLAND_SOCKET", ""}};
+    for (const ChildProcess::Environment& environment : {ChildProcess::Environment{}, noServer}) {
+        SCOPED_TRACE(environment.empty() ? "on Xvfb" : "without a display server");
+        const std::string png = scratch / "cube.png";
+        std::filesystem::remove(png);
+        const ViewerResult result =
+            RunViewer({"--as=1000000000", ViewerBinary(), "--output", png, Models + "/PLY/cube.ply"},
+                      "/usr/bin/prlimit", environment);
+        EXPECT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
+        EXPECT_EQ(result.Stderr, "");
+        EXPECT_TRUE(std::filesystem::exists(png));
+    }
+}
+
 // A flat grid of n x n squares, two triangles each, as a binary PLY file of about 26 n^2 bytes.
 void WriteGrid(const std::string& path, int n) {
     WriteGridPly(path, n, n, [](int i, int j) {
