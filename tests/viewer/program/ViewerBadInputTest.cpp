@@ -107,6 +107,11 @@ TEST(ViewerBadInputTest, EachBadFileIsNamedWithItsCause) {
          "cannot be read: its PLY header has no end_header line"},
         {file("material.obj", "mtllib damaged.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"),
          "cannot be read: its material file damaged.mtl is damaged: line 2: Kd needs three numbers"},
+        // Triangles without area are left out, but where nothing else is left, the line says why.
+        {file("flat.obj", "v 0 0 0\nv 1 1 1\nv 2 2 2\nf 1 2 3\nf 1 1 2\nf 3 2 3\n"),
+         "has nothing to show: its 3 triangles have no area (all their corners in one place or on one line)"},
+        {file("flatlines.obj", "v 0 0 0\nv 1 1 1\nv 2 2 2\nf 1 2 3\nl 1 1\n"),
+         "has nothing to show: its 1 triangle has no area and its 1 line no length"},
     };
     for (const auto& c : cases) ExpectRefused(scratch, c.File, c.Cause);
 }
@@ -249,6 +254,35 @@ TEST(ViewerBadInputTest, ACubeDrawsUnderOneGigabyteOfAddressSpaceWithAndWithoutA
         EXPECT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
         EXPECT_EQ(result.Stderr, "");
         EXPECT_TRUE(std::filesystem::exists(png));
+    }
+}
+
+// One face line of 3 million corners over three vertices: fanned, a million triangles over the same
+// three corners, each covering much of the picture, and two million without area. Drawn whole, the
+// picture took a minute of eight processors; bounded by its cost, it is drawn from the light copy.
+TEST(ViewerBadInputTest, APictureThatWouldTakeMinutesToDrawIsDrawnFromTheLightCopy) {
+    const ScratchDirectory scratch;
+    std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf";
+    obj.reserve(obj.size() + 6'000'000 + 1);
+    for (int k = 0; k < 1'000'000; ++k) obj += " 1 2 3";
+    Write(scratch / "fan.obj", obj + "\n");
+    for (const std::vector<std::string>& size : {std::vector<std::string>{}, {"--thumbnail=128"}}) {
+        SCOPED_TRACE(size.empty() ? "870x500" : size[0]);
+        const std::string png = scratch / "fan.png";
+        std::filesystem::remove(png);
+        std::vector<std::string> arguments = size;
+        arguments.insert(arguments.end(), {"--output", png, scratch / "fan.obj"});
+        const ViewerResult result = RunViewer(arguments);
+        ASSERT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
+        EXPECT_TRUE(std::filesystem::exists(png));
+        EXPECT_NE(result.Stderr.find("kadrix-view: " + scratch / "fan.obj" +
+                                     ": left out 1999998 of its 2999998 triangles, which have no area"),
+                  std::string::npos)
+            << result.Stderr;
+        EXPECT_NE(result.Stderr.find("\nkadrix-view: the picture shows the model's light copy: whole, its 1000000 "),
+                  std::string::npos)
+            << result.Stderr;
+        EXPECT_EQ(std::count(result.Stderr.begin(), result.Stderr.end(), '\n'), 2) << result.Stderr;
     }
 }
 
