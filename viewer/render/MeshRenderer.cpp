@@ -5,6 +5,9 @@
 #include "GLCapabilities.h"
 #include "OffscreenTarget.h"
 #include "ParallelFor.h"
+#include "PointSizing.h"
+
+#include "kadrix/forms/Application.h"
 #include "Skinning.h"
 
 #include <algorithm>
@@ -97,6 +100,7 @@ void TMeshRenderer::UploadPart(const TPartView& source, TModelStorage& storage) 
     part.Surface = source.Surface;
     part.IndexCount = static_cast<GLsizei>(source.IndexCount);
     part.Drawn = static_cast<GLsizei>(source.Indices ? source.IndexCount : source.Vertices);
+    part.VertexCount = source.Vertices;
     for (int i = 0; i < 4; ++i) part.Colour[i] = source.Colour[i];
     part.HasNormals = source.Normals != nullptr;
     part.HasColours = source.Colours != nullptr;
@@ -318,8 +322,32 @@ void TMeshRenderer::DrawPart(const Part& part, TCull cull, std::size_t every, bo
     }
 }
 
-bool TMeshRenderer::OverPictureBudget(const std::array<double, 16>& modelview,
-                                      const std::array<double, 16>& projection) const {
+float TMeshRenderer::FramePointSize(const std::array<double, 16>& modelview,
+                                    const std::array<double, 16>& projection) const {
+    if (PointSize > 0) return PointSize;
+    // The points of the frame: those of clouds, and with polygons drawn as points every vertex. A
+    // cloud drawn by every so many of its points while the view moves keeps the size of the whole.
+    GLint polygonModes[2] = {GL_FILL, GL_FILL};
+    glGetIntegerv(GL_POLYGON_MODE, polygonModes);
+    const bool allPoints = polygonModes[0] == GL_POINT;
+    double points = 0;
+    for (std::size_t p = 0; p < ownParts_; ++p)
+        if (allPoints || parts_[p].Primitive == TPrimitive::Points)
+            points += static_cast<double>(parts_[p].VertexCount);
+    // The model's area on the screen: its sphere's, as far as the window reaches.
+    GLint viewport[4] = {0, 0, 1, 1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const double reach = PixelsAUnit(modelview, projection, viewport[3]);
+    const double pixels = std::min(M_PI * reach * reach, double{1} * viewport[2] * viewport[3]);
+    // A picture's pixels are its own; a window's are as many more as its screen has.
+    const double scale = TOffscreenTarget::Drawing() != nullptr || forms::Screen == nullptr
+                             ? 1.0
+                             : forms::Screen->PixelsPerInch() / 96.0;
+    return PointSizeFor(points, pixels, scale);
+}
+
+bool TMeshRenderer::OverPictureBudget(const std::array<double, 16>& modelview, const std::array<double, 16>& projection,
+                                      float pointSize) const {
     const TOffscreenTarget* target = TOffscreenTarget::Drawing();
     if (target == nullptr || !HasLightCopies()) return false;
     const double pixels = double{1} * target->Width() * target->Height();
@@ -333,7 +361,7 @@ bool TMeshRenderer::OverPictureBudget(const std::array<double, 16>& modelview,
             part.IndexCount == 0 ? part.Drawn : part.IndexCount / IndicesPerPrimitive(part.Primitive);
         cost.Primitives += primitives;
         const double covered = part.Primitive == TPrimitive::Triangles ? part.Area * reach * reach
-                               : part.Primitive == TPrimitive::Points  ? primitives * PointSize * PointSize
+                               : part.Primitive == TPrimitive::Points  ? primitives * pointSize * pointSize
                                                                        : primitives * LineWidth * reach;
         cost.Fragments += std::min(covered, primitives * pixels);
     }
@@ -354,8 +382,9 @@ void TMeshRenderer::Draw(bool light, bool plain) const {
     std::array<double, 16> modelview, projection;
     glGetDoublev(GL_MODELVIEW_MATRIX, modelview.data());
     glGetDoublev(GL_PROJECTION_MATRIX, projection.data());
-    light = light || OverPictureBudget(modelview, projection);
-    glPointSize(PointSize);
+    const float pointSize = FramePointSize(modelview, projection);
+    light = light || OverPictureBudget(modelview, projection, pointSize);
+    glPointSize(pointSize);
     // Light copies, which stand only while the view moves, and points are drawn single-sampled: on
     // Mesa's software renderer, multisampling took twice the CPU of a drag's frames of a 10M-triangle
     // model's light copy, and for points about a hundred bytes more a point (a picture of 2.5 million

@@ -48,8 +48,9 @@ public:
     // tiles, until it rasterises them (Mesa's llvmpipe, drawing a million triangles at once, holds
     // 46 MB more than in batches).
     static constexpr std::size_t BatchPrimitives = 65536;
-    // The size of points, and the width of a model's lines, in pixels.
-    float PointSize = 3;
+    // The size of points in pixels, 0 for one by how densely they cover the window (PointSizing.h),
+    // and the width of a model's lines.
+    float PointSize = 0;
     float LineWidth = 2;
     // While the view moves, a cloud of more points than this shows about this many of them.
     static constexpr std::size_t LightPoints = 300000;
@@ -61,6 +62,7 @@ private:
         TSurface Surface;
         GLsizei IndexCount;  // 0 for points drawn in turn
         GLsizei Drawn;       // indices, or vertices in turn
+        std::size_t VertexCount;
         GLfloat Colour[4];
         bool HasNormals, HasColours;
         bool Textured;  // drawn with its image, by its texture coordinates
@@ -101,7 +103,10 @@ private:
     void DrawPart(const Part& part, TCull cull, std::size_t every, bool plain) const;
     // Whether the frame, a picture's, would take beyond the budget drawn whole (see DrawBudget.h),
     // where there are light copies to draw instead; says so once a model.
-    bool OverPictureBudget(const std::array<double, 16>& modelview, const std::array<double, 16>& projection) const;
+    bool OverPictureBudget(const std::array<double, 16>& modelview, const std::array<double, 16>& projection,
+                           float pointSize) const;
+    // The size points are drawn at in this frame.
+    float FramePointSize(const std::array<double, 16>& modelview, const std::array<double, 16>& projection) const;
 
     BufferFunctions buffers_;
     void (*blendFuncSeparate_)(GLenum, GLenum, GLenum, GLenum) = nullptr;

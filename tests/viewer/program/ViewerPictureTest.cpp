@@ -301,5 +301,27 @@ TEST(ViewerPictureTest, TheDisplayTogglesDrawWhatTheySay) {
     }
 }
 
+// A sparse cloud's points are drawn by how densely they cover the picture, not as specks of 3
+// pixels; a size asked for is the size.
+TEST(ViewerPictureTest, SparsePointsAreDrawnLargeUnlessASizeIsAsked) {
+    const ScratchDirectory scratch;
+    const struct {
+        const char* File;
+        int Points;
+    } cases[] = {{"PLY/points.ply", 4}, {"OBJ/point_cloud.obj", 3}, {"OBJ/testpoints.obj", 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        const auto picture = [&](std::vector<std::string> options) {
+            options.insert(options.end(), {"--output", scratch / "points.png", Models + "/" + c.File});
+            const ViewerResult result = RunViewer(options);
+            EXPECT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
+            return ReadPng(scratch / "points.png");
+        };
+        // 12 pixels wide each, the largest: of a few points over the picture.
+        EXPECT_GE(picture({}).CountPixels(IsModel), c.Points * 10 * 10);
+        EXPECT_LE(picture({"--point-size=3"}).CountPixels(IsModel), c.Points * 4 * 4);
+    }
+}
+
 }  // namespace
 }  // namespace kadrix::testing
