@@ -136,12 +136,16 @@ public:
 private:
     void Make() {
         try {
-            const int grid = LightGrid(views_);
+            // The parts of area enough to cover a picture thousands of times over get one too.
+            std::vector<bool> heavy(views_.size());
+            for (std::size_t p = 0; p < views_.size(); ++p) heavy[p] = TriangleArea(views_[p]) > LightMeshArea;
+            const int grid =
+                LightGrid(views_, LightMeshTriangles, std::find(heavy.begin(), heavy.end(), true) != heavy.end());
             if (grid > 0)
                 for (std::size_t p = 0; p < views_.size(); ++p)
                     // A moving part's light copy would stay at rest while a skin moves, and its rest
                     // may lie beyond the unit sphere that the grid is laid over.
-                    if (views_[p].IndexCount / 3 >= LightMeshFrom / 8 && views_[p].Motion == nullptr)
+                    if ((views_[p].IndexCount / 3 >= LightMeshFrom / 8 || heavy[p]) && views_[p].Motion == nullptr)
                         copies_[p] = MakeLightPart(views_[p], grid);
         } catch (const std::bad_alloc&) {
         }

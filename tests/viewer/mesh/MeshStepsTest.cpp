@@ -264,4 +264,20 @@ TEST(DegenerateTrianglesTest, ASkinKeepsItsFlatTrianglesWhichMayOpenAsItMoves) {
     EXPECT_EQ(LeaveOutTrianglesWithoutArea(mesh), 1u);
 }
 
+TEST(LightMeshTest, AFewTrianglesOfGreatAreaGetALightCopyOfThem) {
+    // 40,000 times the same triangle of area 1: too few to need a light copy by their number, but
+    // drawn whole they cover the model's picture 40,000 times over.
+    TReadMesh mesh;
+    mesh.Positions = {0, 0, 0, 1, 0, 0, 0, 2, 0};
+    for (int t = 0; t < 40000; ++t) mesh.Indices.insert(mesh.Indices.end(), {0, 1, 2});
+    const TPartView view = ViewOf(mesh);
+    EXPECT_NEAR(TriangleArea(view), 40000, 1e-6);
+    EXPECT_EQ(LightGrid({view}), 0) << "by their number";
+    const int grid = LightGrid({view}, LightMeshTriangles, true);
+    ASSERT_GT(grid, 0);
+    const std::optional<TModelPart> light = MakeLightPart(view, grid);
+    ASSERT_TRUE(light.has_value());
+    EXPECT_EQ(light->Indices.size(), 3u) << "the triangle once";
+}
+
 }  // namespace

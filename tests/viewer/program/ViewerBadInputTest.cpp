@@ -259,30 +259,34 @@ TEST(ViewerBadInputTest, ACubeDrawsUnderOneGigabyteOfAddressSpaceWithAndWithoutA
 
 // One face line of 3 million corners over three vertices: fanned, a million triangles over the same
 // three corners, each covering much of the picture, and two million without area. Drawn whole, the
-// picture took a minute of eight processors; bounded by its cost, it is drawn from the light copy.
+// picture took 25 s of 15 processors; bounded by its cost, it is drawn from the light copy. So is one
+// of 100,000 triangles, which a model of that few would not have.
 TEST(ViewerBadInputTest, APictureThatWouldTakeMinutesToDrawIsDrawnFromTheLightCopy) {
     const ScratchDirectory scratch;
-    std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf";
-    obj.reserve(obj.size() + 6'000'000 + 1);
-    for (int k = 0; k < 1'000'000; ++k) obj += " 1 2 3";
-    Write(scratch / "fan.obj", obj + "\n");
-    for (const std::vector<std::string>& size : {std::vector<std::string>{}, {"--thumbnail=128"}}) {
-        SCOPED_TRACE(size.empty() ? "870x500" : size[0]);
-        const std::string png = scratch / "fan.png";
-        std::filesystem::remove(png);
-        std::vector<std::string> arguments = size;
-        arguments.insert(arguments.end(), {"--output", png, scratch / "fan.obj"});
-        const ViewerResult result = RunViewer(arguments);
-        ASSERT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
-        EXPECT_TRUE(std::filesystem::exists(png));
-        EXPECT_NE(result.Stderr.find("kadrix-view: " + scratch / "fan.obj" +
-                                     ": left out 1999998 of its 2999998 triangles, which have no area"),
-                  std::string::npos)
-            << result.Stderr;
-        EXPECT_NE(result.Stderr.find("\nkadrix-view: the picture shows the model's light copy: whole, its 1000000 "),
-                  std::string::npos)
-            << result.Stderr;
-        EXPECT_EQ(std::count(result.Stderr.begin(), result.Stderr.end(), '\n'), 2) << result.Stderr;
+    for (const int triangles : {1'000'000, 100'000}) {
+        std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf";
+        for (int k = 0; k < triangles; ++k) obj += " 1 2 3";
+        Write(scratch / "fan.obj", obj + "\n");
+        for (const std::vector<std::string>& size : {std::vector<std::string>{}, {"--thumbnail=128"}}) {
+            SCOPED_TRACE(std::to_string(triangles) + (size.empty() ? " in 870x500" : " in a thumbnail"));
+            const std::string png = scratch / "fan.png";
+            std::filesystem::remove(png);
+            std::vector<std::string> arguments = size;
+            arguments.insert(arguments.end(), {"--output", png, scratch / "fan.obj"});
+            const ViewerResult result = RunViewer(arguments);
+            ASSERT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
+            EXPECT_TRUE(std::filesystem::exists(png));
+            const std::string flat = std::to_string(2 * triangles - 2), all = std::to_string(3 * triangles - 2);
+            EXPECT_NE(result.Stderr.find("kadrix-view: " + scratch / "fan.obj" + ": left out " + flat + " of its " +
+                                         all + " triangles, which have no area"),
+                      std::string::npos)
+                << result.Stderr;
+            EXPECT_NE(result.Stderr.find("\nkadrix-view: the picture shows the model's light copy: whole, its " +
+                                         std::to_string(triangles) + " "),
+                      std::string::npos)
+                << result.Stderr;
+            EXPECT_EQ(std::count(result.Stderr.begin(), result.Stderr.end(), '\n'), 2) << result.Stderr;
+        }
     }
 }
 
