@@ -28,9 +28,10 @@ struct Job {
 class Pool {
 public:
     explicit Pool(unsigned threads) {
-        // The tasks are loops over arrays, which recurse nowhere: a stack of their own smaller than
-        // the 8 MB that a thread reserves by default (RLIMIT_STACK) keeps the pool's address space in
-        // proportion (on 15 processors, 112 MB became 14). The sanitizers' frames are larger.
+        // The tasks are loops over arrays and the image decoders (libpng's and libjpeg's, whose frames
+        // are a few kilobytes), none of them deep: a stack of 1 MB, not the 8 MB that a thread
+        // reserves by default (RLIMIT_STACK), keeps the pool's address space in proportion (on 15
+        // processors, 112 MB became 14). The sanitizers' frames are larger.
         constexpr std::size_t Stack = std::size_t{SanitizedBuild() ? 4 : 1} << 20;
         pthread_attr_t attributes;
         if (pthread_attr_init(&attributes) != 0) return;

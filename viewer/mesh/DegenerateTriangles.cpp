@@ -41,6 +41,7 @@ bool HasTriangleWithArea(const TReadMesh& mesh) {
 std::size_t LeaveOutTrianglesWithoutArea(TReadMesh& mesh) {
     if (mesh.Primitive != TPrimitive::Triangles || mesh.Motion.Skinned()) return 0;
     const std::size_t triangles = mesh.Indices.size() / 3;
+    if (triangles == 0) return 0;
     // Each piece moves its kept triangles to the start of its own range, then the pieces' kept
     // triangles are moved down after one another, in order.
     const std::size_t pieces = PieceCount(triangles);

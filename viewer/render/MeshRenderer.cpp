@@ -6,9 +6,9 @@
 #include "OffscreenTarget.h"
 #include "ParallelFor.h"
 #include "PointSizing.h"
+#include "Skinning.h"
 
 #include "kadrix/forms/Application.h"
-#include "Skinning.h"
 
 #include <algorithm>
 #include <array>
@@ -39,7 +39,8 @@ GLenum ModeOf(TPrimitive primitive) {
     return GL_TRIANGLES;
 }
 
-// The area of the part's triangles together.
+// The area of the part's triangles together (as the mesh steps' TriangleArea, of a layer beside this
+// one, finds it for the light copies).
 double TriangleArea(const TPartView& part) {
     if (part.Primitive != TPrimitive::Triangles || part.Indices == nullptr) return 0;
     const std::size_t triangles = part.IndexCount / 3;
