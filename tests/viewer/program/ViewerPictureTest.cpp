@@ -323,5 +323,21 @@ TEST(ViewerPictureTest, SparsePointsAreDrawnLargeUnlessASizeIsAsked) {
     }
 }
 
+// Both sides of an open surface are lit alike: a triangle wound either way looks the same from
+// where it is seen, as in every viewer, not dark from its back.
+TEST(ViewerPictureTest, AnOpenSurfaceSeenFromItsBackIsLitAsFromItsFront) {
+    const ScratchDirectory scratch;
+    std::ofstream(scratch / "front.obj") << "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0.3\nf 1 2 3\nf 2 4 3\n";
+    std::ofstream(scratch / "back.obj") << "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0.3\nf 1 3 2\nf 2 3 4\n";
+    for (const char* name : {"front", "back"}) {
+        const ViewerResult result = RunViewer({"--size=320x240", "--output", scratch / (std::string(name) + ".png"),
+                                               scratch / (std::string(name) + ".obj")});
+        ASSERT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
+    }
+    const Image front = ReadPng(scratch / "front.png"), back = ReadPng(scratch / "back.png");
+    EXPECT_GT(front.CountPixels(IsModel), 320 * 240 / 10);
+    EXPECT_LE(front.CountDifferences(back, 2), 320 * 240 / 1000);
+}
+
 }  // namespace
 }  // namespace kadrix::testing
