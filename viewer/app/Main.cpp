@@ -10,6 +10,7 @@
 #include "OutputFile.h"
 #include "PictureWindowSystem.h"
 #include "PngEncoder.h"
+#include "RasterizerThreads.h"
 #include "SanitizedBuild.h"
 #include "ShowableModel.h"
 #include "Visibility.h"
@@ -18,12 +19,17 @@
 
 #include "kadrix/forms/Application.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <new>
 #include <optional>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -178,6 +184,22 @@ int Run(const TViewerOptions& options) {
     return picture ? WritePicture(options, *read.Reader) : ShowWindow(options, std::move(*files), read);
 }
 
+// The threads' reservations of address space in proportion to the work, before any thread starts:
+// glibc gives each thread that allocates a heap arena of its own, 64 MB reserved, up to eight a
+// processor, and Mesa's llvmpipe starts a rasterizer thread a processor; on 15 processors a cube's
+// picture took 2.5 GB of address space (31 arenas and stacks), and failed under a limit of 2 GB. A
+// few arenas serve the pools' threads as well (their work allocates little), and a picture of known
+// size takes the rasterizer threads it can keep busy. What the user set stays.
+void SetUpThreads(const TViewerOptions& options) {
+    if (std::getenv("MALLOC_ARENA_MAX") == nullptr && std::getenv("GLIBC_TUNABLES") == nullptr) mallopt(M_ARENA_MAX, 4);
+    // Read by llvmpipe as its screen is made, when the context is set up, not before.
+    if (!options.Output.empty() && std::getenv("LP_NUM_THREADS") == nullptr) {
+        const unsigned threads =
+            RasterizerThreads(options.Width, options.Height, std::max(1u, std::thread::hardware_concurrency()));
+        setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -186,6 +208,7 @@ int main(int argc, char** argv) {
     std::fputs(commandLine.Error.c_str(), stderr);
     if (!commandLine.Options) return commandLine.ExitStatus;
     const TViewerOptions& options = *commandLine.Options;
+    SetUpThreads(options);
     if (const std::string refusal = ChooseBackend(options); !refusal.empty()) {
         std::fputs(refusal.c_str(), stderr);
         return 2;

@@ -1,5 +1,7 @@
 #include "ParallelFor.h"
 
+#include "SanitizedBuild.h"
+
 #include <pthread.h>
 
 #include <algorithm>
@@ -26,13 +28,25 @@ struct Job {
 class Pool {
 public:
     explicit Pool(unsigned threads) {
+        // The tasks are loops over arrays and the image decoders (libpng's and libjpeg's, whose frames
+        // are a few kilobytes), none of them deep: a stack of 1 MB, not the 8 MB that a thread
+        // reserves by default (RLIMIT_STACK), keeps the pool's address space in proportion (on 15
+        // processors, 112 MB became 14). The sanitizers' frames are larger.
+        constexpr std::size_t Stack = std::size_t{SanitizedBuild() ? 4 : 1} << 20;
+        pthread_attr_t attributes;
+        if (pthread_attr_init(&attributes) != 0) return;
+        pthread_attr_setstacksize(&attributes, Stack);
+        pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
         for (unsigned i = 0; i < threads; ++i) {
-            try {
-                std::thread(&Pool::Serve, this).detach();
-            } catch (...) {
+            pthread_t thread;
+            const auto serve = [](void* pool) -> void* {
+                static_cast<Pool*>(pool)->Serve();
+                return nullptr;
+            };
+            if (pthread_create(&thread, &attributes, serve, this) != 0)
                 break;  // the calling threads run the pieces then
-            }
         }
+        pthread_attr_destroy(&attributes);
     }
 
     void Run(std::size_t pieces, const std::function<void(std::size_t)>& task) {

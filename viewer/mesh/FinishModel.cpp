@@ -1,6 +1,7 @@
 #include "FinishModel.h"
 
 #include "ClosedSurface.h"
+#include "DegenerateTriangles.h"
 #include "LightMesh.h"
 #include "LoadError.h"
 #include "NonFinite.h"
@@ -8,10 +9,12 @@
 #include "UnitSphere.h"
 #include "VertexNormals.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <new>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -71,6 +74,43 @@ void CountPrimitives(const TReadScene& scene, TModel& model) {
     }
 }
 
+// Whether the mesh has something that may show: a triangle with an area, a line, a point.
+bool MayShow(const TReadMesh& mesh) {
+    if (mesh.Primitive == TPrimitive::Triangles) return HasTriangleWithArea(mesh);
+    if (mesh.Primitive == TPrimitive::Points) return PrimitivesOf(mesh) > 0;
+    for (std::size_t i = 0; i + 1 < mesh.Indices.size(); i += 2)
+        for (int k = 0; k < 3; ++k)
+            if (mesh.Positions[3 * std::size_t{mesh.Indices[i]} + k] !=
+                mesh.Positions[3 * std::size_t{mesh.Indices[i + 1]} + k])
+                return true;
+    return false;
+}
+
+// Leaves out the triangles without area, once the normals are made (as they were with them) and
+// the model counted (its counts stay the file's), unless nothing else would be left: the checks after
+// the read then say that nothing shows, and why (see Visibility.h). A mesh left with none goes, with
+// its split vertices. A file of mostly such triangles is warned of.
+void LeaveOutFlatTriangles(TReadScene& scene, std::vector<TSplitVertices>& splits, TModel& model) {
+    if (std::none_of(scene.Meshes.begin(), scene.Meshes.end(), MayShow)) return;
+    std::size_t triangles = 0, flat = 0, kept = 0;
+    for (std::size_t m = 0; m < scene.Meshes.size(); ++m) {
+        TReadMesh& mesh = scene.Meshes[m];
+        if (mesh.Primitive == TPrimitive::Triangles) triangles += mesh.Indices.size() / 3;
+        flat += LeaveOutTrianglesWithoutArea(mesh);
+        if (PrimitivesOf(mesh) == 0) continue;
+        if (kept != m) {
+            scene.Meshes[kept] = std::move(mesh);
+            splits[kept] = std::move(splits[m]);
+        }
+        ++kept;
+    }
+    scene.Meshes.resize(kept);
+    splits.resize(kept);
+    if (flat > 0 && 2 * flat >= triangles)
+        model.Warnings.push_back("left out " + std::to_string(flat) + " of its " + std::to_string(triangles) +
+                                 " triangles, which have no area (corners in one place or on one line)");
+}
+
 // The light copies of the large parts that stay where they are, made on a thread of their own from
 // its start until Take; where memory runs out, the model is drawn whole while it moves too.
 class TLightCopies {
@@ -96,12 +136,16 @@ public:
 private:
     void Make() {
         try {
-            const int grid = LightGrid(views_);
+            // The parts of area enough to cover a picture thousands of times over get one too.
+            std::vector<bool> heavy(views_.size());
+            for (std::size_t p = 0; p < views_.size(); ++p) heavy[p] = TriangleArea(views_[p]) > LightMeshArea;
+            const int grid =
+                LightGrid(views_, LightMeshTriangles, std::find(heavy.begin(), heavy.end(), true) != heavy.end());
             if (grid > 0)
                 for (std::size_t p = 0; p < views_.size(); ++p)
                     // A moving part's light copy would stay at rest while a skin moves, and its rest
                     // may lie beyond the unit sphere that the grid is laid over.
-                    if (views_[p].IndexCount / 3 >= LightMeshFrom / 8 && views_[p].Motion == nullptr)
+                    if ((views_[p].IndexCount / 3 >= LightMeshFrom / 8 || heavy[p]) && views_[p].Motion == nullptr)
                         copies_[p] = MakeLightPart(views_[p], grid);
         } catch (const std::bad_alloc&) {
         }
@@ -153,8 +197,7 @@ void HandOverLightCopies(std::vector<std::optional<TModelPart>> copies, const TL
         if (!copies[p]) continue;
         TModelPart& part = *copies[p];
         part.Material.Texturing = light.Texturing(p);
-        part.Surface =
-            surfaces[p] == TSurface::Open ? TSurface::Open : FindClosedSurface(part.Positions, part.Indices);
+        part.Surface = surfaces[p] == TSurface::Open ? TSurface::Open : FindClosedSurface(part.Positions, part.Indices);
         part.LightFor = static_cast<int>(p);
         sink.Part(std::move(part));
     }
@@ -162,8 +205,7 @@ void HandOverLightCopies(std::vector<std::optional<TModelPart>> copies, const TL
 
 }  // namespace
 
-bool FinishModel(TReadScene& scene, std::vector<TImage> images, std::vector<std::string> warnings,
-                 TModelSink& sink) {
+bool FinishModel(TReadScene& scene, std::vector<TImage> images, std::vector<std::string> warnings, TModelSink& sink) {
     TModel model;
     model.Warnings = std::move(warnings);
     CleanMeshes(scene, model);
@@ -171,8 +213,9 @@ bool FinishModel(TReadScene& scene, std::vector<TImage> images, std::vector<std:
     model.UpAxis = scene.UpAxis;
     model.UpSign = scene.UpSign;
     MoveIntoUnitSphere(scene, model);
-    const std::vector<TSplitVertices> splits = MakeNormals(scene, model);
+    std::vector<TSplitVertices> splits = MakeNormals(scene, model);
     CountPrimitives(scene, model);
+    LeaveOutFlatTriangles(scene, splits, model);
     // The light copies are made beside the search for closed surfaces.
     TLightCopies light(scene);
     const std::vector<TSurface> surfaces = FindClosedSurfaces(scene, splits);

@@ -1,7 +1,7 @@
 // The steps after a read, which make a scene a reader made into the model the viewer draws: soups
 // welded, vertices that are not finite left out, the whole moved into the unit sphere, normals made,
-// closed surfaces found and light copies made of large parts; then the model handed to a sink, part
-// by part, each part's arrays given up as it goes.
+// triangles without area left out (counted still), closed surfaces found and light copies made of
+// large parts; then the model handed to a sink, part by part, each part's arrays given up as it goes.
 #pragma once
 
 #include "ModelSink.h"

@@ -1,13 +1,21 @@
 #include "MeshRenderer.h"
 
 #include "AnimationPose.h"
+#include "DrawBudget.h"
 #include "GLCapabilities.h"
+#include "OffscreenTarget.h"
+#include "ParallelFor.h"
+#include "PointSizing.h"
 #include "Skinning.h"
+
+#include "kadrix/forms/Application.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <utility>
 
 namespace {
@@ -29,6 +37,32 @@ GLenum ModeOf(TPrimitive primitive) {
     case TPrimitive::Triangles: break;
     }
     return GL_TRIANGLES;
+}
+
+// The area of the part's triangles together (as the mesh steps' TriangleArea, of a layer beside this
+// one, finds it for the light copies).
+double TriangleArea(const TPartView& part) {
+    if (part.Primitive != TPrimitive::Triangles || part.Indices == nullptr) return 0;
+    const std::size_t triangles = part.IndexCount / 3;
+    std::vector<double> sums(PieceCount(triangles), 0.0);
+    ParallelFor(triangles, sums.size(), [&](std::size_t piece, std::size_t first, std::size_t end) {
+        double sum = 0;
+        for (std::size_t t = first; t < end; ++t) {
+            const float* a = &part.Positions[3 * std::size_t{part.Indices[3 * t]}];
+            const float* b = &part.Positions[3 * std::size_t{part.Indices[3 * t + 1]}];
+            const float* c = &part.Positions[3 * std::size_t{part.Indices[3 * t + 2]}];
+            double u[3], v[3];
+            for (int i = 0; i < 3; ++i) {
+                u[i] = double{b[i]} - a[i];
+                v[i] = double{c[i]} - a[i];
+            }
+            sum += std::hypot(u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]) / 2;
+        }
+        sums[piece] = sum;
+    });
+    double area = 0;
+    for (const double sum : sums) area += sum;
+    return area;
 }
 
 }  // namespace
@@ -67,9 +101,11 @@ void TMeshRenderer::UploadPart(const TPartView& source, TModelStorage& storage) 
     part.Surface = source.Surface;
     part.IndexCount = static_cast<GLsizei>(source.IndexCount);
     part.Drawn = static_cast<GLsizei>(source.Indices ? source.IndexCount : source.Vertices);
+    part.VertexCount = source.Vertices;
     for (int i = 0; i < 4; ++i) part.Colour[i] = source.Colour[i];
     part.HasNormals = source.Normals != nullptr;
     part.HasColours = source.Colours != nullptr;
+    part.Area = TriangleArea(source);
     part.Texturing = source.Texturing;
     // Texture coordinates are taken where they draw an image.
     part.Textured = source.TexCoords != nullptr && textures_.Has(source.Texturing.Image) &&
@@ -146,6 +182,7 @@ void TMeshRenderer::UploadPart(const TPartView& source, TModelStorage& storage) 
 
 void TMeshRenderer::Upload(TModel& model) {
     Release();
+    toldOfBudget_ = false;
     LoadBufferFunctions();
     blendFuncSeparate_ = nullptr;
     if (HasGLVersion(1, 4)) FindGLFunction(blendFuncSeparate_, "glBlendFuncSeparate", "");
@@ -286,11 +323,69 @@ void TMeshRenderer::DrawPart(const Part& part, TCull cull, std::size_t every, bo
     }
 }
 
+float TMeshRenderer::FramePointSize(const std::array<double, 16>& modelview,
+                                    const std::array<double, 16>& projection) const {
+    if (PointSize > 0) return PointSize;
+    // The points of the frame: those of clouds, and with polygons drawn as points every vertex. A
+    // cloud drawn by every so many of its points while the view moves keeps the size of the whole.
+    GLint polygonModes[2] = {GL_FILL, GL_FILL};
+    glGetIntegerv(GL_POLYGON_MODE, polygonModes);
+    const bool allPoints = polygonModes[0] == GL_POINT;
+    double points = 0;
+    for (std::size_t p = 0; p < ownParts_; ++p)
+        if (allPoints || parts_[p].Primitive == TPrimitive::Points)
+            points += static_cast<double>(parts_[p].VertexCount);
+    // The model's area on the screen: its sphere's, as far as the window reaches.
+    GLint viewport[4] = {0, 0, 1, 1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const double reach = PixelsAUnit(modelview, projection, viewport[3]);
+    const double pixels = std::min(M_PI * reach * reach, double{1} * viewport[2] * viewport[3]);
+    // A picture's pixels are its own; a window's are as many more as its screen has.
+    const double scale = TOffscreenTarget::Drawing() != nullptr || forms::Screen == nullptr
+                             ? 1.0
+                             : forms::Screen->PixelsPerInch() / 96.0;
+    return PointSizeFor(points, pixels, scale);
+}
+
+bool TMeshRenderer::OverPictureBudget(const std::array<double, 16>& modelview, const std::array<double, 16>& projection,
+                                      float pointSize) const {
+    const TOffscreenTarget* target = TOffscreenTarget::Drawing();
+    if (target == nullptr || !HasLightCopies()) return false;
+    const double pixels = double{1} * target->Width() * target->Height();
+    // Each triangle's pixels as if it faced the eye at the model's centre (so at most), and none
+    // beyond the picture's.
+    const double reach = PixelsAUnit(modelview, projection, target->Height());
+    TDrawCost cost;
+    for (std::size_t p = 0; p < ownParts_; ++p) {
+        const Part& part = parts_[p];
+        const double primitives =
+            part.IndexCount == 0 ? part.Drawn : part.IndexCount / IndicesPerPrimitive(part.Primitive);
+        cost.Primitives += primitives;
+        const double covered = part.Primitive == TPrimitive::Triangles ? part.Area * reach * reach
+                               : part.Primitive == TPrimitive::Points  ? primitives * pointSize * pointSize
+                                                                       : primitives * LineWidth * reach;
+        cost.Fragments += std::min(covered, primitives * pixels);
+    }
+    if (WithinPictureBudget(cost, pixels)) return false;
+    if (!toldOfBudget_) {
+        const std::string line =
+            "kadrix-view: the picture shows the model's light copy: whole, its " +
+            std::to_string(static_cast<long long>(cost.Primitives)) + " primitives, covering each pixel about " +
+            std::to_string(static_cast<long long>(std::ceil(cost.Fragments / pixels))) + " times, would take about " +
+            std::to_string(static_cast<long long>(std::ceil(EstimatedSeconds(cost, pixels)))) + " s to draw\n";
+        std::fputs(line.c_str(), stderr);
+        toldOfBudget_ = true;
+    }
+    return true;
+}
+
 void TMeshRenderer::Draw(bool light, bool plain) const {
     std::array<double, 16> modelview, projection;
     glGetDoublev(GL_MODELVIEW_MATRIX, modelview.data());
     glGetDoublev(GL_PROJECTION_MATRIX, projection.data());
-    glPointSize(PointSize);
+    const float pointSize = FramePointSize(modelview, projection);
+    light = light || OverPictureBudget(modelview, projection, pointSize);
+    glPointSize(pointSize);
     // Light copies, which stand only while the view moves, and points are drawn single-sampled: on
     // Mesa's software renderer, multisampling took twice the CPU of a drag's frames of a 10M-triangle
     // model's light copy, and for points about a hundred bytes more a point (a picture of 2.5 million

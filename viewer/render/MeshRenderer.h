@@ -2,11 +2,12 @@
 // (OpenGL 1.5, or the ARB extension), else from vertex arrays; one draw call per part, or per batch of
 // a large part. The faces of a closed surface that the view turns away are left out where they are
 // all hidden. While the view moves, large parts may be drawn from their light copies instead (see
-// LightMesh.h), and large point clouds by every so many of their points. Textured parts take their
-// image's colours times their lit colour; translucent parts (of an opacity below 1, or an image with
-// alpha) are drawn after the opaque ones, blended, without writing depth. Parts that an animation
-// moves are drawn where Pose put them: a part that moves as one under its transform, a skin from
-// vertices moved here (into a buffer that is written every frame).
+// LightMesh.h), and large point clouds by every so many of their points; so is a picture that would
+// take beyond its budget drawn whole (DrawBudget.h). Textured parts take their image's colours times
+// their lit colour; translucent parts (of an opacity below 1, or an image with alpha) are drawn after
+// the opaque ones, blended, without writing depth. Parts that an animation moves are drawn where Pose
+// put them: a part that moves as one under its transform, a skin from vertices moved here (into a
+// buffer that is written every frame).
 #pragma once
 
 #include "FaceCulling.h"
@@ -47,8 +48,9 @@ public:
     // tiles, until it rasterises them (Mesa's llvmpipe, drawing a million triangles at once, holds
     // 46 MB more than in batches).
     static constexpr std::size_t BatchPrimitives = 65536;
-    // The size of points, and the width of a model's lines, in pixels.
-    float PointSize = 3;
+    // The size of points in pixels, 0 for one by how densely they cover the window (PointSizing.h),
+    // and the width of a model's lines.
+    float PointSize = 0;
     float LineWidth = 2;
     // While the view moves, a cloud of more points than this shows about this many of them.
     static constexpr std::size_t LightPoints = 300000;
@@ -60,6 +62,7 @@ private:
         TSurface Surface;
         GLsizei IndexCount;  // 0 for points drawn in turn
         GLsizei Drawn;       // indices, or vertices in turn
+        std::size_t VertexCount;
         GLfloat Colour[4];
         bool HasNormals, HasColours;
         bool Textured;  // drawn with its image, by its texture coordinates
@@ -70,8 +73,9 @@ private:
         std::size_t NormalsAt = 0, ColoursAt = 0, TexCoordsAt = 0;
         GLuint Vertices = 0, Indices = 0;
         TMeshArrays Arrays;  // without buffer objects, the data itself
-        int Light = -1;     // the part that stands in for this one while the view moves
-        int Moving = -1;    // of moving_, for a part that moves
+        double Area = 0;     // of its triangles together, in the unit sphere
+        int Light = -1;      // the part that stands in for this one while the view moves
+        int Moving = -1;     // of moving_, for a part that moves
     };
     // What moves a part, and where it is now: under a transform (column by column, as OpenGL takes
     // it), or a skin's vertices, moved from their rest.
@@ -97,6 +101,12 @@ private:
     // Copies the part in; where the storage can, its pages are given back as they are copied.
     void UploadPart(const TPartView& source, TModelStorage& storage);
     void DrawPart(const Part& part, TCull cull, std::size_t every, bool plain) const;
+    // Whether the frame, a picture's, would take beyond the budget drawn whole (see DrawBudget.h),
+    // where there are light copies to draw instead; says so once a model.
+    bool OverPictureBudget(const std::array<double, 16>& modelview, const std::array<double, 16>& projection,
+                           float pointSize) const;
+    // The size points are drawn at in this frame.
+    float FramePointSize(const std::array<double, 16>& modelview, const std::array<double, 16>& projection) const;
 
     BufferFunctions buffers_;
     void (*blendFuncSeparate_)(GLenum, GLenum, GLenum, GLenum) = nullptr;
@@ -106,5 +116,6 @@ private:
     std::vector<Part> parts_;  // the model's own, then the light copies
     std::size_t ownParts_ = 0;
     std::vector<MovingPart> moving_;
-    std::vector<TAffine> joints_;  // a part's, as Pose works
+    std::vector<TAffine> joints_;        // a part's, as Pose works
+    mutable bool toldOfBudget_ = false;  // that a picture is drawn from the light copies
 };

@@ -49,8 +49,8 @@ TOffscreenTarget::TOffscreenTarget(int width, int height, int samples) : width_(
         glGetIntegerv(MaxSamples, &most);
     samples_ = std::clamp(samples, 1, std::max(1, static_cast<int>(most)));
     // A multisampled target that cannot be made (short of memory) falls back to a plain one.
-    if (samples_ > 1 && !(MakeFramebuffer(resolved_, resolvedBuffers_, 0) &&
-                          MakeFramebuffer(framebuffer_, renderbuffers_, samples_))) {
+    if (samples_ > 1 &&
+        !(MakeFramebuffer(resolved_, resolvedBuffers_, 0) && MakeFramebuffer(framebuffer_, renderbuffers_, samples_))) {
         Free();
         samples_ = 1;
     }
@@ -60,6 +60,7 @@ TOffscreenTarget::TOffscreenTarget(int width, int height, int samples) : width_(
                                  std::to_string(height) + " picture off screen (out of memory?)");
     }
     gl_.BindFramebuffer(Framebuffer, framebuffer_);
+    drawing_ = this;
 }
 
 bool TOffscreenTarget::MakeFramebuffer(GLuint& framebuffer, GLuint (&renderbuffers)[2], int samples) {
@@ -80,7 +81,10 @@ bool TOffscreenTarget::MakeFramebuffer(GLuint& framebuffer, GLuint (&renderbuffe
     return gl_.CheckFramebufferStatus(Framebuffer) == FramebufferComplete;
 }
 
-TOffscreenTarget::~TOffscreenTarget() { Free(); }
+TOffscreenTarget::~TOffscreenTarget() {
+    if (drawing_ == this) drawing_ = nullptr;
+    Free();
+}
 
 void TOffscreenTarget::Free() {
     if (framebuffer_ == 0 && resolved_ == 0) return;

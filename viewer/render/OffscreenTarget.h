@@ -19,8 +19,13 @@ public:
     TOffscreenTarget(const TOffscreenTarget&) = delete;
     TOffscreenTarget& operator=(const TOffscreenTarget&) = delete;
 
-    // The samples a pixel it draws with.
+    // The samples a pixel it draws with, and its size.
     int Samples() const { return samples_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // The target being drawn into, or none while frames go to the window: a picture's frame, which
+    // nobody waits to see move, is bounded as a picture is (see DrawBudget.h).
+    static const TOffscreenTarget* Drawing() { return drawing_; }
     // What was drawn, the samples of each pixel averaged: red, green, blue (and with channels 4,
     // alpha) of each pixel, the bottom row first.
     std::vector<std::uint8_t> ReadPixels(int channels = 3) const;
@@ -45,6 +50,7 @@ private:
     bool MakeFramebuffer(GLuint& framebuffer, GLuint (&renderbuffers)[2], int samples);
     void Free();
 
+    static inline const TOffscreenTarget* drawing_ = nullptr;
     int width_, height_;
     int samples_ = 1;
     Functions gl_{};

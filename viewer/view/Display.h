@@ -8,7 +8,8 @@ struct TDisplay {
     bool Edges = false;      // E: the edges drawn over the surface
     bool Grid = false;       // G: a grid under the model
     bool Axes = false;       // X: the file's axes at its origin, as long as the model is large
-    float PointSize = 3;     // of points, in pixels
+    // Of points, in pixels; 0 (the default): by how densely they cover the window (see PointSizing.h).
+    float PointSize = 0;
 };
 
 // The spacing of a grid of about lines lines across span (in the file's units): 1, 2 or 5 times a

@@ -1,5 +1,7 @@
 // The viewer's steps on a read mesh, from small meshes made here: normals made with creases kept,
-// stored normals checked, soups welded, and the light copy of a large mesh.
+// stored normals checked, soups welded, triangles without area left out, and the light copy of a
+// large mesh.
+#include "DegenerateTriangles.h"
 #include "LightMesh.h"
 #include "ReadMesh.h"
 #include "SoupWelding.h"
@@ -204,6 +206,78 @@ TEST(LightMeshTest, ALargeMeshGetsALightCopyOfTheSameShape) {
     // A small one gets none.
     view.IndexCount = 3000;
     EXPECT_EQ(LightGrid({view}), 0);
+}
+
+TEST(DegenerateTrianglesTest, TrianglesWithoutAreaAreLeftOutAndTheRestKeptInOrder) {
+    // Corners: 0, 1, 2 a right triangle; 3 on the line through 0 and 1; 4 at 1's place; 5 a hair
+    // off the line through 0 and 1, which is still a triangle to draw (a sine of 1e-7); 6 far out, at
+    // 1e6, on that line in floats' rounding.
+    // clang-format off
+    const std::vector<float> positions = {0, 0, 0,   1, 0, 0,   0, 1, 0,   3, 0, 0,   1, 0, 0,   0.5f, 1e-7f, 0,
+                                          1e6f, 1e-10f, 0};
+    const struct { const char* What; std::vector<std::uint32_t> Indices, Kept; } cases[] = {
+        {"none without area", {0, 1, 2, 2, 1, 0}, {0, 1, 2, 2, 1, 0}},
+        {"a corner twice", {0, 0, 1, 0, 1, 2, 2, 1, 2}, {0, 1, 2}},
+        {"corners on a line", {0, 1, 3, 3, 1, 0, 0, 2, 1}, {0, 2, 1}},
+        {"two corners at one place", {1, 4, 2, 0, 1, 2}, {0, 1, 2}},
+        {"a sliver", {0, 1, 5}, {0, 1, 5}},
+        {"far out on a line", {0, 1, 6, 1, 2, 0}, {1, 2, 0}},
+        {"all of them", {0, 0, 0, 0, 1, 3}, {}},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TReadMesh mesh;
+        mesh.Positions = positions;
+        mesh.Indices = c.Indices;
+        EXPECT_EQ(LeaveOutTrianglesWithoutArea(mesh), (c.Indices.size() - c.Kept.size()) / 3);
+        EXPECT_EQ(mesh.Indices, c.Kept);
+        EXPECT_EQ(mesh.Positions, positions) << "the vertices stay";
+    }
+}
+
+TEST(DegenerateTrianglesTest, ALargeMeshKeepsItsTrianglesWithAreaInOrderAcrossThePieces) {
+    // A fan over three vertices, as one face line of a file makes it: two of every three without
+    // area, in pieces of the work of their own.
+    TReadMesh mesh;
+    mesh.Positions = {0, 0, 0, 1, 0, 0, 0, 1, 0, 2, 2, 0};
+    std::vector<std::uint32_t> kept;
+    for (std::uint32_t t = 0; t < 600000; ++t) {
+        const std::uint32_t third = t % 2 == 0 ? 2 : 3;  // two triangles of area, told apart
+        const std::uint32_t triangles[3][3] = {{0, 1, third}, {0, third, 0}, {0, 0, 1}};
+        mesh.Indices.insert(mesh.Indices.end(), triangles[t % 3], triangles[t % 3] + 3);
+        if (t % 3 == 0) kept.insert(kept.end(), triangles[0], triangles[0] + 3);
+    }
+    EXPECT_EQ(LeaveOutTrianglesWithoutArea(mesh), 400000u);
+    EXPECT_EQ(mesh.Indices, kept);
+}
+
+TEST(DegenerateTrianglesTest, ASkinKeepsItsFlatTrianglesWhichMayOpenAsItMoves) {
+    TReadMesh mesh;
+    mesh.Positions = {0, 0, 0, 1, 0, 0, 2, 0, 0};
+    mesh.Indices = {0, 1, 2};
+    mesh.Motion.Joints.resize(1);
+    mesh.Motion.Weights = {1, 1, 1};
+    EXPECT_EQ(LeaveOutTrianglesWithoutArea(mesh), 0u);
+    EXPECT_EQ(mesh.Indices.size(), 3u);
+    mesh.Motion.Weights.clear();  // moved as one, a flat triangle stays flat
+    EXPECT_EQ(LeaveOutTrianglesWithoutArea(mesh), 1u);
+}
+
+TEST(LightMeshTest, AFewTrianglesOfGreatAreaGetALightCopyOfThem) {
+    // 40,000 times the same triangle of area 1: too few to need a light copy by their number, but
+    // drawn whole they cover the model's picture 40,000 times over.
+    TReadMesh mesh;
+    mesh.Positions = {0, 0, 0, 1, 0, 0, 0, 2, 0};
+    for (int t = 0; t < 40000; ++t) mesh.Indices.insert(mesh.Indices.end(), {0, 1, 2});
+    const TPartView view = ViewOf(mesh);
+    EXPECT_NEAR(TriangleArea(view), 40000, 1e-6);
+    EXPECT_EQ(LightGrid({view}), 0) << "by their number";
+    const int grid = LightGrid({view}, LightMeshTriangles, true);
+    ASSERT_GT(grid, 0);
+    const std::optional<TModelPart> light = MakeLightPart(view, grid);
+    ASSERT_TRUE(light.has_value());
+    EXPECT_EQ(light->Indices.size(), 3u) << "the triangle once";
 }
 
 }  // namespace

@@ -114,6 +114,11 @@ TEST(ViewerBadInputTest, EachBadFileIsNamedWithItsCause) {
         // A reader's crash, as a reader's crash: assimp's ASE reader faults on a texture face list whose
         // first entry lost its star (the address sanitizer's reader aborts on the fault).
         {file("crash.ase", ReaderCrash()), "cannot be read: its reader crashed on it ("},
+        // Triangles without area are left out, but where nothing else is left, the line says why.
+        {file("flat.obj", "v 0 0 0\nv 1 1 1\nv 2 2 2\nf 1 2 3\nf 1 1 2\nf 3 2 3\n"),
+         "has nothing to show: its 3 triangles have no area (all their corners in one place or on one line)"},
+        {file("flatlines.obj", "v 0 0 0\nv 1 1 1\nv 2 2 2\nf 1 2 3\nl 1 1\n"),
+         "has nothing to show: its 1 triangle has no area and its 1 line no length"},
     };
     for (const auto& c : cases) ExpectRefused(scratch, c.File, c.Cause);
 }
@@ -247,6 +252,60 @@ TEST(ViewerBadInputTest, ShortOfAddressSpaceAPictureEndsWithOneLineOrAPicture) {
         EXPECT_EQ(*result.Status, ExitStatus::Exited(1)) << result.Stderr;
         // The C library may have said "double free or corruption" first; the viewer's line is the last.
         EXPECT_EQ(LastLine(result.Stderr).rfind("kadrix-view: ", 0), 0u) << result.Stderr;
+    }
+}
+
+// The threads' reservations of address space (heap arenas, stacks, the rasterizer's threads) in
+// proportion to a small picture: they once took 2.5 GB on 15 processors, and a cube failed under 2 GB.
+TEST(ViewerBadInputTest, ACubeDrawsUnderOneGigabyteOfAddressSpaceWithAndWithoutADisplayServer) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's shadow memory cannot live under a limit of the address space";
+#endif
+    const ScratchDirectory scratch;
+    const ChildProcess::Environment noServer{{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"WAYLAND_SOCKET", ""}};
+    for (const ChildProcess::Environment& environment : {ChildProcess::Environment{}, noServer}) {
+        SCOPED_TRACE(environment.empty() ? "on Xvfb" : "without a display server");
+        const std::string png = scratch / "cube.png";
+        std::filesystem::remove(png);
+        const ViewerResult result =
+            RunViewer({"--as=1000000000", ViewerBinary(), "--output", png, Models + "/PLY/cube.ply"},
+                      "/usr/bin/prlimit", environment);
+        EXPECT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
+        EXPECT_EQ(result.Stderr, "");
+        EXPECT_TRUE(std::filesystem::exists(png));
+    }
+}
+
+// One face line of 3 million corners over three vertices: fanned, a million triangles over the same
+// three corners, each covering much of the picture, and two million without area. Drawn whole, the
+// picture took 25 s of 15 processors; bounded by its cost, it is drawn from the light copy. So is one
+// of 100,000 triangles, which a model of that few would not have.
+TEST(ViewerBadInputTest, APictureThatWouldTakeMinutesToDrawIsDrawnFromTheLightCopy) {
+    const ScratchDirectory scratch;
+    for (const int triangles : {1'000'000, 100'000}) {
+        std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf";
+        for (int k = 0; k < triangles; ++k) obj += " 1 2 3";
+        Write(scratch / "fan.obj", obj + "\n");
+        for (const std::vector<std::string>& size : {std::vector<std::string>{}, {"--thumbnail=128"}}) {
+            SCOPED_TRACE(std::to_string(triangles) + (size.empty() ? " in 870x500" : " in a thumbnail"));
+            const std::string png = scratch / "fan.png";
+            std::filesystem::remove(png);
+            std::vector<std::string> arguments = size;
+            arguments.insert(arguments.end(), {"--output", png, scratch / "fan.obj"});
+            const ViewerResult result = RunViewer(arguments);
+            ASSERT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
+            EXPECT_TRUE(std::filesystem::exists(png));
+            const std::string flat = std::to_string(2 * triangles - 2), all = std::to_string(3 * triangles - 2);
+            EXPECT_NE(result.Stderr.find("kadrix-view: " + scratch / "fan.obj" + ": left out " + flat + " of its " +
+                                         all + " triangles, which have no area"),
+                      std::string::npos)
+                << result.Stderr;
+            EXPECT_NE(result.Stderr.find("\nkadrix-view: the picture shows the model's light copy: whole, its " +
+                                         std::to_string(triangles) + " "),
+                      std::string::npos)
+                << result.Stderr;
+            EXPECT_EQ(std::count(result.Stderr.begin(), result.Stderr.end(), '\n'), 2) << result.Stderr;
+        }
     }
 }
 

@@ -380,5 +380,43 @@ TEST(ViewerPictureTest, ASolidIsFirstSeenFromAboveAndInFrontFillingTheWindow) {
     EXPECT_GT(std::abs(left - right), 10) << left << " " << right;
 }
 
+// A sparse cloud's points are drawn by how densely they cover the picture, not as specks of 3
+// pixels; a size asked for is the size.
+TEST(ViewerPictureTest, SparsePointsAreDrawnLargeUnlessASizeIsAsked) {
+    const ScratchDirectory scratch;
+    const struct {
+        const char* File;
+        int Points;
+    } cases[] = {{"PLY/points.ply", 4}, {"OBJ/point_cloud.obj", 3}, {"OBJ/testpoints.obj", 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        const auto picture = [&](std::vector<std::string> options) {
+            options.insert(options.end(), {"--output", scratch / "points.png", Models + "/" + c.File});
+            const ViewerResult result = RunViewer(options);
+            EXPECT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
+            return ReadPng(scratch / "points.png");
+        };
+        // 12 pixels wide each, the largest: of a few points over the picture.
+        EXPECT_GE(picture({}).CountPixels(IsModel), c.Points * 10 * 10);
+        EXPECT_LE(picture({"--point-size=3"}).CountPixels(IsModel), c.Points * 4 * 4);
+    }
+}
+
+// Both sides of an open surface are lit alike: a triangle wound either way looks the same from
+// where it is seen, as in every viewer, not dark from its back.
+TEST(ViewerPictureTest, AnOpenSurfaceSeenFromItsBackIsLitAsFromItsFront) {
+    const ScratchDirectory scratch;
+    std::ofstream(scratch / "front.obj") << "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0.3\nf 1 2 3\nf 2 4 3\n";
+    std::ofstream(scratch / "back.obj") << "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0.3\nf 1 3 2\nf 2 3 4\n";
+    for (const char* name : {"front", "back"}) {
+        const ViewerResult result = RunViewer({"--size=320x240", "--output", scratch / (std::string(name) + ".png"),
+                                               scratch / (std::string(name) + ".obj")});
+        ASSERT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
+    }
+    const Image front = ReadPng(scratch / "front.png"), back = ReadPng(scratch / "back.png");
+    EXPECT_GT(front.CountPixels(IsModel), 320 * 240 / 10);
+    EXPECT_LE(front.CountDifferences(back, 2), 320 * 240 / 1000);
+}
+
 }  // namespace
 }  // namespace kadrix::testing
