@@ -239,10 +239,11 @@ runs it for the model types of the desktop entry.)",
      .Page = R"(start with that display on, as its key turns it on.)",
      .Take = Shows<&TDisplay::Axes>},
     {.Long = "point-size", .Argument = "N",
-     .Help = "points N pixels wide (default 3)",
+     .Help = "points N pixels wide (default: by how densely they cover the window, 2 to 12)",
      .Page = R"(points
 .I N
-pixels wide (1 to 64; 3 by default).)",
+pixels wide (1 to 64; by default as densely as they cover the window, from 2 to 12 pixels times the
+screen's scale).)",
      .Take = TakePointSize},
     {.Long = "animation", .Argument = "N",
      .Help = "the model's animation N (from 0; the first by default), which Space plays",
