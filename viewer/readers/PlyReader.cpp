@@ -2,6 +2,7 @@
 
 #include "LoadError.h"
 #include "ParallelFor.h"
+#include "PolygonTriangulation.h"
 #include "TextScanner.h"
 
 #include <algorithm>
@@ -275,10 +276,26 @@ void SizeVertices(TReadMesh& mesh, const VertexFields& f, std::size_t count) {
             std::to_string(element.Count) + " read)");
 }
 
-// Adds a face of corners as a fan of triangles about its first; faces of fewer than three corners
-// have no area and are left out.
-void AddFace(std::vector<std::uint32_t>& indices, const std::uint32_t* corners, std::size_t count) {
-    for (std::size_t k = 1; k + 1 < count; ++k) indices.insert(indices.end(), {corners[0], corners[k], corners[k + 1]});
+// The triangles of a face of corners (vertices of positions) as vertices, to out.
+void TriangulateFace(const float* positions, const std::uint32_t* corners, std::size_t count, std::uint32_t* out) {
+    if (count == 3) {
+        std::copy_n(corners, 3, out);
+        return;
+    }
+    thread_local std::vector<std::uint32_t> order;
+    order.resize(3 * (count - 2));
+    TriangulatePolygon(positions, corners, count, order.data());
+    for (std::size_t i = 0; i < order.size(); ++i) out[i] = corners[order[i]];
+}
+
+// Adds the triangles of a face of corners (vertices of positions): a fan about its first where it is
+// convex, its ears clipped where not; faces of fewer than three corners have no area and are left out.
+void AddFace(std::vector<std::uint32_t>& indices, const float* positions, const std::uint32_t* corners,
+             std::size_t count) {
+    if (count < 3) return;
+    const std::size_t first = indices.size();
+    indices.resize(first + 3 * (count - 2));
+    TriangulateFace(positions, corners, count, &indices[first]);
 }
 
 class BinaryReader {
@@ -386,7 +403,7 @@ public:
                         if (index >= vertices) OutOfRange(index, vertices);
                         indices[k] = static_cast<std::uint32_t>(index);
                     }
-                    AddFace(mesh.Indices, indices.data(), count);
+                    AddFace(mesh.Indices, mesh.Positions.data(), indices.data(), count);
                 }
                 offset += count * SizeOf(p.ValueType);
             }
@@ -430,12 +447,7 @@ private:
                         }
                         local[k] = index < vertices ? static_cast<std::uint32_t>(index) : 0;
                     }
-                    std::uint32_t* out = &mesh.Indices[3 * (per - 2) * f];
-                    for (std::size_t k = 1; k + 1 < per; ++k, out += 3) {
-                        out[0] = local[0];
-                        out[1] = local[k];
-                        out[2] = local[k + 1];
-                    }
+                    TriangulateFace(mesh.Positions.data(), local.data(), per, &mesh.Indices[3 * (per - 2) * f]);
                 }
             },
             [&](std::size_t from, std::size_t end) {
@@ -513,7 +525,7 @@ public:
                                    vertices);
                     corners[k] = static_cast<std::uint32_t>(index);
                 }
-                AddFace(mesh.Indices, corners.data(), count);
+                AddFace(mesh.Indices, mesh.Positions.data(), corners.data(), count);
             }
     }
 
