@@ -402,8 +402,8 @@ std::string ImportFailure(const char* error) {
 
 }  // namespace
 
-TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bool leaveSceneToExit,
-                          bool withMaterials, const std::optional<std::string>& text) {
+TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bool leaveSceneToExit, bool withMaterials,
+                          const std::optional<std::string>& text) {
     auto owned = std::make_unique<Assimp::Importer>();
     Assimp::Importer& importer = *owned;
     // Released on the way out, by a return or an exception alike.
@@ -447,7 +447,8 @@ TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bo
         // A name's extension that no reader takes, where a reader that guessed at the contents then
         // failed: the format is unknown, whatever that reader says (a VRML file is not a bad BLEND).
         const std::size_t dot = path.rfind('.');
-        const bool extension = dot != std::string::npos && path.find('/', dot) == std::string::npos && dot + 1 < path.size();
+        const bool extension =
+            dot != std::string::npos && path.find('/', dot) == std::string::npos && dot + 1 < path.size();
         if (extension && !importer.IsExtensionSupported(path.substr(dot)))
             throw TLoadError("unknown file format (the installed assimp reads no " + path.substr(dot) + " files)");
         throw TLoadError(ImportFailure(importer.GetErrorString()));

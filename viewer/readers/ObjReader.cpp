@@ -66,9 +66,11 @@ std::vector<std::size_t> LineRanges(const TMappedFile& file) {
     std::vector<std::size_t> starts{0};
     for (std::size_t r = 1; r < ranges; ++r) {
         std::size_t at = std::max(starts.back(), file.Size() * r / ranges);
-        const void* end = std::memchr(file.Data() + at, '\n', file.Size() - at);
-        if (end == nullptr) break;
-        at = static_cast<std::size_t>(static_cast<const char*>(end) - file.Data()) + 1;
+        // After a line end: a line feed, or a carriage return alone (with one after it, the pair).
+        const char* text = file.Data();
+        while (at < file.Size() && text[at] != '\n' && text[at] != '\r') ++at;
+        if (at == file.Size()) break;
+        at += text[at] == '\r' && at + 1 < file.Size() && text[at + 1] == '\n' ? 2 : 1;
         if (at > starts.back() && at < file.Size()) starts.push_back(at);
     }
     starts.push_back(file.Size());
