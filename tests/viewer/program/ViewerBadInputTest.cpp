@@ -74,6 +74,9 @@ TEST(ViewerBadInputTest, EachBadFileIsNamedWithItsCause) {
         return scratch / name;
     };
     Write(scratch / "damaged.mtl", "newmtl a\nKd 1 0.5\n");
+    const std::string ply3 =
+        "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+        "element face 1\nproperty list uint int vertex_indices\nend_header\n";
     const struct {
         std::string File, Cause;
     } cases[] = {
@@ -107,6 +110,15 @@ TEST(ViewerBadInputTest, EachBadFileIsNamedWithItsCause) {
          "cannot be read: its PLY header has no end_header line"},
         {file("material.obj", "mtllib damaged.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"),
          "cannot be read: its material file damaged.mtl is damaged: line 2: Kd needs three numbers"},
+        // The text readers' numbers and lines: a value beyond a double's range took the one read
+        // before it (the vertex drew as 0.5 0.5 0, the index repeated the one before), and a file whose
+        // lines end in carriage returns alone was one line.
+        {file("huge.ply", ply3 + "0.5 1e400 0\n1 0 0\n0 1 0\n3 0 1 2\n"),
+         "is damaged: line 10: '1e400' is beyond a double's range (property y of vertex 1)"},
+        {file("hugeindex.ply", ply3 + "0 0 0\n1 0 0\n0 1 0\n3 0 1 1e400\n"),
+         "is damaged: line 13: '1e400' is beyond a double's range (property vertex_indices of face 1)"},
+        {file("mac.obj", "v 0 0 0\rv 1 0 0\rv 0 1 0\rf 1 2 4\r"),
+         "is damaged: line 4: index out of range ('4' of 3 vertices so far)"},
     };
     for (const auto& c : cases) ExpectRefused(scratch, c.File, c.Cause);
 }
@@ -152,6 +164,17 @@ TEST(ViewerBadInputTest, CountsBeyondWhatTheFileHoldsAreRefusedBeforeAnythingIsA
         {file("claims.off", "OFF\n# a comment\n353000000000 1 0\n0 0 0\n3 0 0 0\n"),
          "is damaged: its header claims 353000000000 vertices and 1 faces"},
         {file("chunk.glb", glb), "is damaged: its header claims a chunk of 4294967280 bytes"},
+        // A text PLY list claiming more entries than the file has bytes (each takes two at the
+        // least): its indices were sized first (591 MB for 150 million), or not enough memory.
+        {file("longlist.ply", "ply\nformat ascii 1.0\nelement vertex 3\n" + xyz +
+                                  "element face 1\nproperty list uint int vertex_indices\nend_header\n"
+                                  "0 0 0\n1 0 0\n0 1 0\n150000000 0 1 2\n"),
+         "is damaged: line 13: a list of its face elements claims 150000000 entries, more than the 7 bytes after it "
+         "can hold"},
+        {file("billion.ply", "ply\nformat ascii 1.0\nelement vertex 3\n" + xyz +
+                                 "element face 1\nproperty list uint int vertex_indices\nend_header\n"
+                                 "0 0 0\n1 0 0\n0 1 0\n1000000000 0 1 2\n"),
+         "is damaged: line 13: a list of its face elements claims 1000000000 entries"},
     };
     for (const auto& c : cases) ExpectRefused(scratch, c.File, c.Cause, {"/usr/bin/prlimit", "--data=1000000000"});
 }
@@ -189,9 +212,8 @@ TEST(ViewerBadInputTest, AModelFileNamedDashIsAFileLikeAnyOther) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Said);
         if (c.Exists) Write(scratch / "-", "");
-        const ViewerResult result =
-            RunViewer({"-c", "cd \"$0\" && exec \"$1\" --output picture.png -", scratch.Path(), ViewerBinary()},
-                      "/bin/sh");
+        const ViewerResult result = RunViewer(
+            {"-c", "cd \"$0\" && exec \"$1\" --output picture.png -", scratch.Path(), ViewerBinary()}, "/bin/sh");
         EXPECT_EQ(result.Status, ExitStatus::Exited(1));
         EXPECT_EQ(result.Stderr, c.Said);
         EXPECT_FALSE(std::filesystem::exists(scratch / "picture.png"));
