@@ -458,6 +458,7 @@ private:
                         uneven = true;
                         return;
                     }
+                    bool sound = true;
                     for (std::size_t k = 0; k < per; ++k) {
                         const std::uint64_t index =
                             IndexAs(corners.ValueType, record + countSize + k * indexSize, swap_);
@@ -465,9 +466,13 @@ private:
                             badFace[piece] = f;
                             badIndex[piece] = index;
                         }
-                        local[k] = index < vertices ? static_cast<std::uint32_t>(index) : 0;
+                        sound = sound && index < vertices;
+                        local[k] = static_cast<std::uint32_t>(index);
                     }
-                    TriangulateFace(mesh.Positions.data(), local.data(), per, &mesh.Indices[3 * (per - 2) * f]);
+                    // A face out of range is named once the piece is done; its corners are no vertices to
+                    // look at.
+                    if (sound)
+                        TriangulateFace(mesh.Positions.data(), local.data(), per, &mesh.Indices[3 * (per - 2) * f]);
                 }
             },
             [&](std::size_t from, std::size_t end) {

@@ -179,6 +179,11 @@ TEST(PlyReaderTest, DamagedFilesAreSaidWhatIsWrongWithThem) {
         {"a list of a billion entries", AsciiTriangle("0 0 0\n1 0 0\n0 1 0\n1000000000 0 1 2\n", "uint"),
          "is damaged: line 13: a list of its face elements claims 1000000000 entries, more than the 7 bytes after it "
          "can hold"},
+        {"quads of no vertices",
+         "ply\nformat binary_little_endian 1.0\nelement vertex 0\n" + Xyz +
+             "element face 1\nproperty list uchar int vertex_indices\nend_header\n\x04" + Bytes(0) + Bytes(1) +
+             Bytes(2) + Bytes(3),
+         "a face refers to vertex 1 of a mesh of 0 vertices"},
         {"lines ended by carriage returns alone",
          "ply\rformat ascii 1.0\relement vertex 1\r" + Cr(Xyz) + "end_header\r0 1e999\r0\r",
          "is damaged: line 8: '1e999' is beyond a double's range (property y of vertex 1)"},
