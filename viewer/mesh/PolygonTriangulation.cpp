@@ -76,20 +76,24 @@ void Fan(std::size_t count, std::uint32_t* out) {
     }
 }
 
-constexpr std::uint32_t NoNode = ~std::uint32_t{0};
-
 // A polygon in its plane, counter-clockwise, cut ear by ear: a corner whose triangle with its two
 // neighbours turns the polygon's way and holds no other corner. Only a corner where the polygon turns
 // back (or goes straight on) can lie in an ear without an edge crossing it, so those are the ones
-// tried. For a large polygon the corners are also linked along a z-order curve, so that those in an
-// ear's bounding box are found among its neighbours on the curve.
+// tried. For a large polygon the corners are also kept in their order along a z-order curve (through
+// cells of a grid over the polygon, the bits of their columns and rows interleaved), so that those in
+// an ear's bounding box are found between the box's least and greatest places on the curve, skipping
+// the stretches of it outside the box.
 class EarClipper {
 public:
     EarClipper(std::vector<double> x, std::vector<double> y, std::uint32_t* out)
         : x_(std::move(x)), y_(std::move(y)), out_(out), left_(x_.size()) {
         const std::uint32_t n = static_cast<std::uint32_t>(x_.size());
         nodes_.resize(n);
-        for (std::uint32_t k = 0; k < n; ++k) nodes_[k] = {k == 0 ? n - 1 : k - 1, k + 1 == n ? 0 : k + 1};
+        corner_.resize(n);
+        for (std::uint32_t k = 0; k < n; ++k) {
+            nodes_[k] = {k == 0 ? n - 1 : k - 1, k + 1 == n ? 0 : k + 1};
+            corner_[k] = k;
+        }
         // Below this, trying every corner is quicker than keeping the curve.
         if (n > 80) IndexCurve();
     }
@@ -100,6 +104,13 @@ public:
         std::size_t steps = 0, cuts = 0;
         bool fromBehind = false;
         while (left_ > 2) {
+            if (spent_ > budget_) {
+                // Far more work than a simple polygon of this size needs (corners heaped on a few
+                // places, or winding round many times): what is left stays a fan.
+                FanFrom(ear);
+                return;
+            }
+            ++spent_;
             const std::uint32_t prev = nodes_[ear].Prev, next = nodes_[ear].Next;
             if (++steps > left_) {
                 // Going round and round for few ears: the polygon is being cut from one end, as a
@@ -126,8 +137,7 @@ public:
 private:
     struct Node {
         std::uint32_t Prev, Next;
-        std::uint32_t PrevZ = NoNode, NextZ = NoNode;
-        std::uint32_t Z = 0;
+        std::uint32_t Z = 0;  // its place on the z-order curve
     };
 
     // Twice the signed area of triangle abc: positive where it turns counter-clockwise.
@@ -144,7 +154,7 @@ private:
         return p != a && p != c && InTriangle(a, b, c, p) && Area(nodes_[p].Prev, p, nodes_[p].Next) <= 0;
     }
 
-    bool IsEar(std::uint32_t b) const {
+    bool IsEar(std::uint32_t b) {
         const std::uint32_t a = nodes_[b].Prev, c = nodes_[b].Next;
         const double area = Area(a, b, c);
         if (area < 0) return false;
@@ -152,45 +162,97 @@ private:
         // leaves the polygon as it was.
         if (area == 0) return true;
         if (curve_) return IsEarOnCurve(a, b, c);
-        for (std::uint32_t p = nodes_[c].Next; p != a; p = nodes_[p].Next)
+        for (std::uint32_t p = nodes_[c].Next; p != a; p = nodes_[p].Next, ++spent_)
             if (Blocks(a, b, c, p)) return false;
         return true;
     }
 
-    bool IsEarOnCurve(std::uint32_t a, std::uint32_t b, std::uint32_t c) const {
+    bool IsEarOnCurve(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
         const double minX = std::min({x_[a], x_[b], x_[c]}), maxX = std::max({x_[a], x_[b], x_[c]});
         const double minY = std::min({y_[a], y_[b], y_[c]}), maxY = std::max({y_[a], y_[b], y_[c]});
         const std::uint32_t minZ = ZOrder(minX, minY), maxZ = ZOrder(maxX, maxY);
-        const auto blocks = [&](std::uint32_t p) {
-            return x_[p] >= minX && x_[p] <= maxX && y_[p] >= minY && y_[p] <= maxY && Blocks(a, b, c, p);
-        };
-        // Both ways along the curve from the ear's corner, for as long as its places are in the box's.
-        std::uint32_t down = nodes_[b].PrevZ, up = nodes_[b].NextZ;
-        for (; down != NoNode && nodes_[down].Z >= minZ; down = nodes_[down].PrevZ)
-            if (blocks(down)) return false;
-        for (; up != NoNode && nodes_[up].Z <= maxZ; up = nodes_[up].NextZ)
-            if (blocks(up)) return false;
+        const std::uint32_t minCellX = Compact(minZ), minCellY = Compact(minZ >> 1);
+        const std::uint32_t maxCellX = Compact(maxZ), maxCellY = Compact(maxZ >> 1);
+        // The nodes along the curve from the box's least place to its greatest; past one outside the
+        // box's cells, on to the next place of the curve within them.
+        for (std::uint32_t p = LiveFrom(FirstAt(minZ, 0)); p < nodes_.size() && nodes_[p].Z <= maxZ;) {
+            ++spent_;
+            const std::uint32_t z = nodes_[p].Z, cellX = Compact(z), cellY = Compact(z >> 1);
+            if (cellX < minCellX || cellX > maxCellX || cellY < minCellY || cellY > maxCellY) {
+                p = LiveFrom(FirstAt(NextInBox(z, minZ, maxZ), p + 1));
+                continue;
+            }
+            if (x_[p] >= minX && x_[p] <= maxX && y_[p] >= minY && y_[p] <= maxY && Blocks(a, b, c, p)) return false;
+            p = LiveFrom(p + 1);
+        }
         return true;
+    }
+
+    // The first node (from one on) whose place on the curve is z or after.
+    std::uint32_t FirstAt(std::uint32_t z, std::uint32_t from) const {
+        return static_cast<std::uint32_t>(
+            std::lower_bound(nodes_.begin() + from, nodes_.end(), z,
+                             [](const Node& node, std::uint32_t value) { return node.Z < value; }) -
+            nodes_.begin());
+    }
+    // The first node from p on that is not cut yet (or the count), halving the paths on the way.
+    std::uint32_t LiveFrom(std::uint32_t p) {
+        while (p < nodes_.size() && live_[p] != p) {
+            live_[p] = live_[live_[p]];
+            p = live_[p];
+        }
+        return p;
+    }
+
+    // The least place on the curve after z (which is between the box's least and greatest places, but
+    // outside it) within the box: the published "BIGMIN" of Tropf and Herzog, bit by bit from the top.
+    static std::uint32_t NextInBox(std::uint32_t z, std::uint32_t least, std::uint32_t most) {
+        std::uint32_t next = most;
+        for (int bit = 31; bit >= 0; --bit) {
+            const std::uint32_t mask = std::uint32_t{1} << bit;
+            // This bit's coordinate's bits from this one down.
+            const std::uint32_t same = (bit % 2 == 0 ? 0x55555555u : 0xAAAAAAAAu) & (mask | (mask - 1));
+            const bool inZ = z & mask, inLeast = least & mask, inMost = most & mask;
+            if (!inZ && !inLeast && inMost) {
+                next = (least & ~same) | mask;
+                most = (most & ~same) | (same & ~mask);
+            } else if (!inZ && inLeast && inMost) {
+                return least;
+            } else if (inZ && !inLeast && !inMost) {
+                return next;
+            } else if (inZ && !inLeast && inMost) {
+                least = (least & ~same) | mask;
+            }
+        }
+        return next;
+    }
+    // A coordinate's cell from its place on the curve: every other bit, gathered.
+    static std::uint32_t Compact(std::uint32_t z) {
+        z &= 0x55555555;
+        z = (z | (z >> 1)) & 0x33333333;
+        z = (z | (z >> 2)) & 0x0F0F0F0F;
+        z = (z | (z >> 4)) & 0x00FF00FF;
+        z = (z | (z >> 8)) & 0x0000FFFF;
+        return z;
     }
 
     void Cut(std::uint32_t b) {
         Node& node = nodes_[b];
-        out_[0] = node.Prev;
-        out_[1] = b;
-        out_[2] = node.Next;
+        out_[0] = corner_[node.Prev];
+        out_[1] = corner_[b];
+        out_[2] = corner_[node.Next];
         out_ += 3;
         nodes_[node.Prev].Next = node.Next;
         nodes_[node.Next].Prev = node.Prev;
-        if (node.PrevZ != NoNode) nodes_[node.PrevZ].NextZ = node.NextZ;
-        if (node.NextZ != NoNode) nodes_[node.NextZ].PrevZ = node.PrevZ;
+        if (curve_) live_[b] = b + 1;
         --left_;
     }
 
     void FanFrom(std::uint32_t first) {
         for (std::uint32_t p = nodes_[first].Next; nodes_[p].Next != first; p = nodes_[p].Next) {
-            out_[0] = first;
-            out_[1] = p;
-            out_[2] = nodes_[p].Next;
+            out_[0] = corner_[first];
+            out_[1] = corner_[p];
+            out_[2] = corner_[nodes_[p].Next];
             out_ += 3;
         }
         left_ = 2;
@@ -206,36 +268,57 @@ private:
             return v;
         };
         const auto cell = [&](double value, double least) {
-            return static_cast<std::uint32_t>(std::clamp((value - least) * scale_, 0.0, 65535.0));
+            return static_cast<std::uint32_t>(std::clamp((value - least) * scale_, 0.0, static_cast<double>(cells_)));
         };
         return spread(cell(x, minX_)) | (spread(cell(y, minY_)) << 1);
     }
 
+    // The corners renumbered in their order along the curve, so that a look along it runs through
+    // memory in turn: each node keeps the corner it stands for.
     void IndexCurve() {
         minX_ = *std::min_element(x_.begin(), x_.end());
         minY_ = *std::min_element(y_.begin(), y_.end());
         const double size =
             std::max(*std::max_element(x_.begin(), x_.end()) - minX_, *std::max_element(y_.begin(), y_.end()) - minY_);
         if (!(size > 0) || !std::isfinite(size)) return;
-        scale_ = 65535 / size;
-        std::vector<std::uint32_t> order(nodes_.size());
+        // About two cells a side for each corner's square root: finer, a look would step over empty
+        // cells of the curve more than it looks at corners.
+        cells_ = 15;
+        while (cells_ < 65535 && cells_ * cells_ < 4.0 * static_cast<double>(nodes_.size())) cells_ = 2 * cells_ + 1;
+        scale_ = cells_ / size;
+        const std::size_t n = nodes_.size();
+        std::vector<std::uint32_t> z(n), order(n), place(n);
+        for (std::size_t k = 0; k < n; ++k) z[k] = ZOrder(x_[k], y_[k]);
         std::iota(order.begin(), order.end(), 0);
-        for (std::uint32_t k : order) nodes_[k].Z = ZOrder(x_[k], y_[k]);
-        std::sort(order.begin(), order.end(),
-                  [&](std::uint32_t a, std::uint32_t b) { return nodes_[a].Z < nodes_[b].Z; });
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            nodes_[order[i]].PrevZ = i > 0 ? order[i - 1] : NoNode;
-            nodes_[order[i]].NextZ = i + 1 < order.size() ? order[i + 1] : NoNode;
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return z[a] < z[b]; });
+        for (std::size_t i = 0; i < n; ++i) place[order[i]] = static_cast<std::uint32_t>(i);
+        std::vector<double> x(n), y(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t k = order[i];
+            x[i] = x_[k];
+            y[i] = y_[k];
+            corner_[i] = k;
+            nodes_[i] = {place[k == 0 ? n - 1 : k - 1], place[k + 1 == n ? 0 : k + 1], z[k]};
         }
+        x_ = std::move(x);
+        y_ = std::move(y);
+        live_.resize(n + 1);  // and one past the last, its own
+        std::iota(live_.begin(), live_.end(), 0);
         curve_ = true;
     }
 
     std::vector<double> x_, y_;
     std::vector<Node> nodes_;
+    std::vector<std::uint32_t> corner_;  // the corner of each node
+    std::vector<std::uint32_t> live_;    // along the curve: a node itself, or one at or before the next not cut
     std::uint32_t* out_;
     std::size_t left_;
     bool curve_ = false;
-    double minX_ = 0, minY_ = 0, scale_ = 0;
+    // The corners tried and looked at so far (and the curve's stretches skipped), and how many that
+    // may be: a simple polygon of 200,000 corners, however jagged, takes some tens of millions; one whose
+    // corners heap up in a few places (of a hostile file) would take the square of their number.
+    std::uint64_t spent_ = 0, budget_ = (std::uint64_t{1} << 26) + 64 * std::uint64_t{left_};
+    double minX_ = 0, minY_ = 0, scale_ = 0, cells_ = 0;
 };
 
 }  // namespace
