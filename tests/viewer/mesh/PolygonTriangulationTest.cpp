@@ -71,6 +71,16 @@ Polygon Spiral(int corners) {
     return spiral;
 }
 
+// A circle whose corners are at radii from 1 to 1.3 in no order.
+Polygon Jagged(int corners) {
+    Polygon jagged;
+    for (int k = 0; k < corners; ++k) {
+        const double angle = 2 * M_PI * k / corners, radius = 1 + 0.3 * ((k * 7919) % 13) / 13.0;
+        jagged.push_back({radius * std::cos(angle), radius * std::sin(angle)});
+    }
+    return jagged;
+}
+
 // The polygon's corners in 3D: in the plane z = 0, or moved far off and turned about two axes.
 std::vector<float> Positions(const Polygon& polygon, bool tilted) {
     std::vector<float> positions;
@@ -123,6 +133,7 @@ TEST(PolygonTriangulationTest, TrianglesCoverThePolygonExactlyEachInsideItAndTur
         {"a star", Star(5, 0.4)},
         {"a star of many points", Star(200, 0.8)},
         {"a spiral", Spiral(150)},
+        {"a circle of jagged edge", Jagged(5000)},
         {"an L with corners on its edges", {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {1.5, 1}, {1, 1}, {1, 2}, {0, 2}, {0, 1}}},
         {"a square with corners on its edges", {{0, 0}, {0.5, 0}, {1, 0}, {1, 0.5}, {1, 1}, {0, 1}}},
         {"an L with corners twice", {{0, 0}, {2, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 1}, {1, 2}, {0, 2}, {0, 0}}},
@@ -180,6 +191,12 @@ TEST(PolygonTriangulationTest, WhatHasNoInsideIsStillCountMinusTwoTrianglesOfIts
         {"corners on a line", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {1.5, 0}}},
         {"one point", {{1, 1}, {1, 1}, {1, 1}, {1, 1}}},
         {"a corner that is not a number", {{0, 0}, {2, 0}, {nan, 1}, {1, 1}, {1, 2}, {0, 2}}},
+        {"an arrow gone round a thousand times",
+         [] {
+             Polygon arrow;
+             for (int k = 0; k < 1000; ++k) arrow.insert(arrow.end(), {{0, 0}, {3, 1}, {0, 2}, {1, 1}});
+             return arrow;
+         }()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);

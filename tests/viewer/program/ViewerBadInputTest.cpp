@@ -290,6 +290,18 @@ TEST(ViewerBadInputTest, APolygonOfManyCornersTakesATimeLinearInThem) {
     EXPECT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
 }
 
+TEST(ViewerBadInputTest, AConcavePolygonOfManyCornersOnAFewPlacesIsShown) {
+    // 200,000 corners going round an arrow head (whose notch makes it concave) 50,000 times: each ear
+    // has all of them at its corners, and clipping them one by one would take hours.
+    const ScratchDirectory scratch;
+    std::string face = "f";
+    for (int k = 0; k < 50000; ++k) face += " 1 2 3 4";
+    Write(scratch / "heaped.obj", "v 0 0 0\nv 3 1 0\nv 0 2 0\nv 1 1 0\n" + face + "\n");
+    const ViewerResult result =
+        RunViewer({"--size=200x200", "--output", scratch / "picture.png", scratch / "heaped.obj"});
+    EXPECT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
+}
+
 TEST(ViewerBadInputTest, TheReaderEndsWithTheViewer) {
     // The reader stopped (as one stuck in a damaged file is, to the viewer), then the viewer killed:
     // the reader goes with it instead of staying behind.
