@@ -9,7 +9,8 @@
 const std::vector<std::string>& ReadableExtensions() {
     static const std::vector<std::string> extensions = [] {
         std::set<std::string> found;
-        for (const TReaderEntry& entry : ReaderEntries()) found.insert(entry.Extensions().begin(), entry.Extensions().end());
+        for (const TReaderEntry& entry : ReaderEntries())
+            found.insert(entry.Extensions().begin(), entry.Extensions().end());
         return std::vector<std::string>(found.begin(), found.end());
     }();
     return extensions;

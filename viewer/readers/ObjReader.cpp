@@ -2,6 +2,7 @@
 
 #include "LoadError.h"
 #include "ParallelFor.h"
+#include "PolygonTriangulation.h"
 #include "TextScanner.h"
 
 #include <sys/stat.h>
@@ -65,9 +66,11 @@ std::vector<std::size_t> LineRanges(const TMappedFile& file) {
     std::vector<std::size_t> starts{0};
     for (std::size_t r = 1; r < ranges; ++r) {
         std::size_t at = std::max(starts.back(), file.Size() * r / ranges);
-        const void* end = std::memchr(file.Data() + at, '\n', file.Size() - at);
-        if (end == nullptr) break;
-        at = static_cast<std::size_t>(static_cast<const char*>(end) - file.Data()) + 1;
+        // After a line end: a line feed, or a carriage return alone (with one after it, the pair).
+        const char* text = file.Data();
+        while (at < file.Size() && text[at] != '\n' && text[at] != '\r') ++at;
+        if (at == file.Size()) break;
+        at += text[at] == '\r' && at + 1 < file.Size() && text[at + 1] == '\n' ? 2 : 1;
         if (at > starts.back() && at < file.Size()) starts.push_back(at);
     }
     starts.push_back(file.Size());
@@ -206,12 +209,18 @@ struct Layout {
 // order; where they name vertices alone and all are of one material (Plain), as the vertices'
 // indices.
 struct Items {
+    // A face of more than three corners: its first triangle and its corners' count.
+    struct Polygon {
+        std::uint32_t FirstTriangle, Corners;
+    };
     std::vector<float> Positions, TexCoords, Normals;
     std::vector<std::uint8_t> Colours;
     std::vector<std::uint16_t> MaterialOf;
     bool Plain = false;
     std::vector<Corner> Corners;
     std::vector<std::uint32_t> Indices, Segments, Points;
+    // Each range's faces of more than three corners, laid out as fans until their vertices are all read.
+    std::vector<std::vector<Polygon>> Polygons;
 };
 
 // First pass: what each range holds.
@@ -326,6 +335,7 @@ Items AllocateItems(const Layout& layout) {
 // Second pass: each range into place.
 void ReadRanges(const TMappedFile& file, const std::vector<std::size_t>& starts, const Layout& layout, Items& items) {
     const std::size_t ranges = starts.size() - 1;
+    items.Polygons.resize(ranges);
     ParallelFor(ranges, ranges, [&](std::size_t, std::size_t r, std::size_t) {
         RangeCounts at = layout.Before[r];
         std::uint16_t material = layout.StartMaterial[r];
@@ -364,6 +374,9 @@ void ReadRanges(const TMappedFile& file, const std::vector<std::size_t>& starts,
                     polygon.clear();
                     for (std::string_view word = words.Word(); !word.empty(); word = words.Word())
                         polygon.push_back(ParseCorner(word, line, at.Vertices, at.TexCoords, at.Normals));
+                    if (polygon.size() > 3)
+                        items.Polygons[r].push_back(
+                            {static_cast<std::uint32_t>(at.Triangles), static_cast<std::uint32_t>(polygon.size())});
                     for (std::size_t k = 1; k + 1 < polygon.size(); ++k) {
                         if (items.Plain) {
                             std::uint32_t* out = &items.Indices[3 * at.Triangles];
@@ -408,6 +421,35 @@ void ReadRanges(const TMappedFile& file, const std::vector<std::size_t>& starts,
         // The file's pages of this range are read.
         file.Done(starts[r], starts[r + 1]);
     });
+}
+
+// The faces of more than three corners anew, now that every vertex is read (a face may name those of
+// a range read beside its own): each a fan where it is convex, its ears clipped where it is not.
+template <class Place>
+void TriangulatePolygons(Items& items, std::vector<Place>& triangles, std::uint32_t (*vertex)(const Place&)) {
+    ParallelFor(items.Polygons.size(), items.Polygons.size(), [&](std::size_t, std::size_t r, std::size_t) {
+        std::vector<Place> corners;
+        std::vector<std::uint32_t> vertexOf, order;
+        for (const Items::Polygon& polygon : items.Polygons[r]) {
+            // The corners back out of the fan: the first two of its first triangle, then each one's last.
+            Place* fan = &triangles[3 * std::size_t{polygon.FirstTriangle}];
+            corners.assign({fan[0], fan[1]});
+            for (std::size_t t = 0; t + 2 < polygon.Corners; ++t) corners.push_back(fan[3 * t + 2]);
+            vertexOf.resize(corners.size());
+            for (std::size_t k = 0; k < corners.size(); ++k) vertexOf[k] = vertex(corners[k]);
+            order.resize(3 * (corners.size() - 2));
+            TriangulatePolygon(items.Positions.data(), vertexOf.data(), corners.size(), order.data());
+            for (std::size_t i = 0; i < order.size(); ++i) fan[i] = corners[order[i]];
+        }
+        Free(items.Polygons[r]);
+    });
+}
+
+void TriangulatePolygons(Items& items) {
+    if (items.Plain)
+        TriangulatePolygons<std::uint32_t>(items, items.Indices, [](const std::uint32_t& v) { return v; });
+    else
+        TriangulatePolygons<Corner>(items, items.Corners, [](const Corner& c) { return c.V; });
 }
 
 TMaterial MaterialFor(const Layout& layout, std::uint16_t m) {
@@ -522,6 +564,7 @@ TReadScene ReadObj(const TMappedFile& file, const std::string& path, const TProg
     const Layout layout = LayOut(counts, path);
     Items items = AllocateItems(layout);
     ReadRanges(file, starts, layout, items);
+    TriangulatePolygons(items);
     if (progress) progress(0.7f);
     return SceneOf(layout, items);
 }

@@ -2,6 +2,7 @@
 
 #include "LoadError.h"
 #include "ParallelFor.h"
+#include "PolygonTriangulation.h"
 #include "TextScanner.h"
 
 #include <algorithm>
@@ -45,6 +46,26 @@ std::size_t SizeOf(Type type) {
 }
 
 bool IsInteger(Type type) { return type != Type::Float32 && type != Type::Float64; }
+
+struct Range {
+    double Least, Most;
+    const char* Name;
+};
+
+// The values a type holds (a float's and a double's as magnitudes), and what the message calls it.
+Range RangeOf(Type type) {
+    switch (type) {
+    case Type::Int8: return {-128, 127, "a char"};
+    case Type::UInt8: return {0, 255, "a uchar"};
+    case Type::Int16: return {-32768, 32767, "a short"};
+    case Type::UInt16: return {0, 65535, "a ushort"};
+    case Type::Int32: return {-2147483648.0, 2147483647.0, "an int"};
+    case Type::UInt32: return {0, 4294967295.0, "a uint"};
+    case Type::Float32: return {0, std::numeric_limits<float>::max(), "a float"};
+    case Type::Float64: return {0, std::numeric_limits<double>::max(), "a double"};
+    }
+    return {0, 0, ""};
+}
 
 struct Property {
     std::string Name;
@@ -275,10 +296,26 @@ void SizeVertices(TReadMesh& mesh, const VertexFields& f, std::size_t count) {
             std::to_string(element.Count) + " read)");
 }
 
-// Adds a face of corners as a fan of triangles about its first; faces of fewer than three corners
-// have no area and are left out.
-void AddFace(std::vector<std::uint32_t>& indices, const std::uint32_t* corners, std::size_t count) {
-    for (std::size_t k = 1; k + 1 < count; ++k) indices.insert(indices.end(), {corners[0], corners[k], corners[k + 1]});
+// The triangles of a face of corners (vertices of positions) as vertices, to out.
+void TriangulateFace(const float* positions, const std::uint32_t* corners, std::size_t count, std::uint32_t* out) {
+    if (count == 3) {
+        std::copy_n(corners, 3, out);
+        return;
+    }
+    thread_local std::vector<std::uint32_t> order;
+    order.resize(3 * (count - 2));
+    TriangulatePolygon(positions, corners, count, order.data());
+    for (std::size_t i = 0; i < order.size(); ++i) out[i] = corners[order[i]];
+}
+
+// Adds the triangles of a face of corners (vertices of positions): a fan about its first where it is
+// convex, its ears clipped where not; faces of fewer than three corners have no area and are left out.
+void AddFace(std::vector<std::uint32_t>& indices, const float* positions, const std::uint32_t* corners,
+             std::size_t count) {
+    if (count < 3) return;
+    const std::size_t first = indices.size();
+    indices.resize(first + 3 * (count - 2));
+    TriangulateFace(positions, corners, count, &indices[first]);
 }
 
 class BinaryReader {
@@ -386,7 +423,7 @@ public:
                         if (index >= vertices) OutOfRange(index, vertices);
                         indices[k] = static_cast<std::uint32_t>(index);
                     }
-                    AddFace(mesh.Indices, indices.data(), count);
+                    AddFace(mesh.Indices, mesh.Positions.data(), indices.data(), count);
                 }
                 offset += count * SizeOf(p.ValueType);
             }
@@ -421,6 +458,7 @@ private:
                         uneven = true;
                         return;
                     }
+                    bool sound = true;
                     for (std::size_t k = 0; k < per; ++k) {
                         const std::uint64_t index =
                             IndexAs(corners.ValueType, record + countSize + k * indexSize, swap_);
@@ -428,14 +466,13 @@ private:
                             badFace[piece] = f;
                             badIndex[piece] = index;
                         }
-                        local[k] = index < vertices ? static_cast<std::uint32_t>(index) : 0;
+                        sound = sound && index < vertices;
+                        local[k] = static_cast<std::uint32_t>(index);
                     }
-                    std::uint32_t* out = &mesh.Indices[3 * (per - 2) * f];
-                    for (std::size_t k = 1; k + 1 < per; ++k, out += 3) {
-                        out[0] = local[0];
-                        out[1] = local[k];
-                        out[2] = local[k + 1];
-                    }
+                    // A face out of range is named once the piece is done; its corners are no vertices to
+                    // look at.
+                    if (sound)
+                        TriangulateFace(mesh.Positions.data(), local.data(), per, &mesh.Indices[3 * (per - 2) * f]);
                 }
             },
             [&](std::size_t from, std::size_t end) {
@@ -460,13 +497,13 @@ private:
 class AsciiReader {
 public:
     AsciiReader(const TMappedFile& file, const Header& header)
-        : in_(file.Data() + header.DataAt, file.Data() + file.Size()) {}
+        : start_(file.Data()), end_(file.Data() + file.Size()), in_(file.Data() + header.DataAt, end_) {}
 
     void Skip(const Element& element) {
         for (std::uint64_t i = 0; i < element.Count; ++i)
             for (const Property& p : element.Properties) {
-                const std::size_t count = p.List ? ListLength(element, i) : 1;
-                for (std::size_t k = 0; k < count; ++k) Number(element, i);
+                const std::size_t count = p.List ? ListLength(element, i, p) : 1;
+                for (std::size_t k = 0; k < count; ++k) Number(element, i, p);
             }
     }
 
@@ -478,11 +515,11 @@ public:
             for (std::size_t i = 0; i < values.size(); ++i) {
                 const Property& p = vertex.Properties[i];
                 if (!p.List) {
-                    values[i] = Number(vertex, v);
+                    values[i] = Number(vertex, v, p);
                     continue;
                 }
-                const std::size_t count = ListLength(vertex, v);
-                for (std::size_t k = 0; k < count; ++k) Number(vertex, v);
+                const std::size_t count = ListLength(vertex, v, p);
+                for (std::size_t k = 0; k < count; ++k) Number(vertex, v, p);
             }
             StoreVertex(mesh, vertex, fields, v, [&](int i) { return values[static_cast<std::size_t>(i)]; });
         }
@@ -497,14 +534,14 @@ public:
         for (std::uint64_t f = 0; f < face.Count; ++f)
             for (std::size_t i = 0; i < face.Properties.size(); ++i) {
                 const Property& p = face.Properties[i];
-                const std::size_t count = p.List ? ListLength(face, f) : 1;
+                const std::size_t count = p.List ? ListLength(face, f, p) : 1;
                 if (static_cast<int>(i) != list) {
-                    for (std::size_t k = 0; k < count; ++k) Number(face, f);
+                    for (std::size_t k = 0; k < count; ++k) Number(face, f, p);
                     continue;
                 }
                 corners.resize(count);
                 for (std::size_t k = 0; k < count; ++k) {
-                    const double index = Number(face, f);
+                    const double index = Number(face, f, p);
                     if (!(index >= 0 && index < static_cast<double>(vertices)) || index != std::floor(index))
                         OutOfRange(index >= 0 && index < 1e18 ? static_cast<std::uint64_t>(index)
                                    : index < 0 && index > -1e18
@@ -513,25 +550,54 @@ public:
                                    vertices);
                     corners[k] = static_cast<std::uint32_t>(index);
                 }
-                AddFace(mesh.Indices, corners.data(), count);
+                AddFace(mesh.Indices, mesh.Positions.data(), corners.data(), count);
             }
     }
 
 private:
-    double Number(const Element& element, std::uint64_t index) {
+    [[noreturn]] void DamagedHere(const std::string& why) const {
+        Damaged("line " + std::to_string(TTextScanner::LineNumber(start_, in_.At())) + ": " + why);
+    }
+    // The value of property p (its list's length, with count) of an element: beyond its type's range
+    // (or a double's), or an integer's that is not finite, it is refused with its line, as the value
+    // read in its place would be another than the file's.
+    double Number(const Element& element, std::uint64_t index, const Property& p, bool count = false) {
         double value;
-        if (in_.Double(value, true)) return value;
+        TTextScanner word = in_;
+        const TNumberScan scan = in_.Real(value, true);
+        const Type type = count ? p.CountType : p.ValueType;
+        const auto beyond = [&](const std::string& range) {
+            DamagedHere("'" + std::string(word.Word(true).substr(0, 40)) + "' is beyond " + range + " (" +
+                        (count ? "the length of " : "") + "property " + p.Name + " of " + element.Name + " " +
+                        std::to_string(index + 1) + ")");
+        };
+        if (scan == TNumberScan::OutOfRange) beyond("a double's range");
+        if (scan == TNumberScan::Read) {
+            const auto [least, most, name] = RangeOf(type);
+            if (IsInteger(type) ? !(value >= least && value <= most) : std::isfinite(value) && std::abs(value) > most) {
+                beyond(std::string("the range of ") + name);
+            }
+            return value;
+        }
         if (in_.AtEnd()) EndsEarly(element, index);
         Damaged("one of its " + element.Name + " elements (number " + std::to_string(index + 1) +
                 ") holds something that is not a number");
     }
-    std::size_t ListLength(const Element& element, std::uint64_t index) {
-        const double count = Number(element, index);
-        if (!(count >= 0 && count <= 1e9) || count != std::floor(count))
-            Damaged("a list of its " + element.Name + " elements has no sound length");
+    std::size_t ListLength(const Element& element, std::uint64_t index, const Property& p) {
+        const double count = Number(element, index, p, true);
+        if (!(count >= 0) || count != std::floor(count))
+            DamagedHere("a list of its " + element.Name + " elements has no sound length");
+        // Each entry takes a space and a digit at the least.
+        const std::size_t left = static_cast<std::size_t>(end_ - in_.At());
+        if (count > static_cast<double>(left / 2))
+            DamagedHere("a list of its " + element.Name + " elements claims " +
+                        std::to_string(static_cast<std::uint64_t>(count)) + " entries, more than the " +
+                        std::to_string(left) + " bytes after it can hold");
         return static_cast<std::size_t>(count);
     }
 
+    const char* start_;
+    const char* end_;
     TTextScanner in_;
 };
 
@@ -575,7 +641,7 @@ TReadScene ReadElements(const Header& header, Reader& reader, const TProgress& p
 
 bool IsPly(const TMappedFile& file) {
     const std::string_view text = file.Text();
-    return text.starts_with("ply\n") || text.starts_with("ply\r\n");
+    return text.starts_with("ply\n") || text.starts_with("ply\r");
 }
 
 TReadScene ReadPly(const TMappedFile& file, const TProgress& progress) {

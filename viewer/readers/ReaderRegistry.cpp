@@ -71,9 +71,9 @@ const TReaderEntry* ReaderByContents(const TMappedFile& file) {
 const TReaderEntry* ReaderByName(std::string_view path, const TMappedFile& file) {
     // The name first: a file of another format's name is not sniffed as this one's.
     for (const TReaderEntry& entry : ReaderEntries()) {
-        const bool named = (entry.Recognition == TRecognition::ByName ||
-                            entry.Recognition == TRecognition::ByNameAndContents) &&
-                           HasExtensionOf(path, entry);
+        const bool named =
+            (entry.Recognition == TRecognition::ByName || entry.Recognition == TRecognition::ByNameAndContents) &&
+            HasExtensionOf(path, entry);
         if (named && (entry.Recognition == TRecognition::ByName || entry.Sniff(file))) return &entry;
     }
     return nullptr;

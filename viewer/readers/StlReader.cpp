@@ -48,11 +48,10 @@ TReadScene ReadAscii(const TMappedFile& file, const TProgress& progress) {
     TTextScanner in(file.Text());
     TReadMesh mesh;
     mesh.Soup = true;
-    std::size_t line = 1, inLoop = 0;
-    const char* lineStart = file.Data();
+    std::size_t inLoop = 0;
     const auto damaged = [&](const std::string& why) {
-        for (const char* c = lineStart; c < in.At(); ++c) line += *c == '\n';
-        throw TLoadError("is damaged: line " + std::to_string(line) + ": " + why);
+        throw TLoadError("is damaged: line " + std::to_string(TTextScanner::LineNumber(file.Data(), in.At())) + ": " +
+                         why);
     };
     std::uint32_t loopStart = 0;
     for (std::size_t words = 0;; ++words) {

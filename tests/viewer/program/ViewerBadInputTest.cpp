@@ -78,6 +78,9 @@ TEST(ViewerBadInputTest, EachBadFileIsNamedWithItsCause) {
         return scratch / name;
     };
     Write(scratch / "damaged.mtl", "newmtl a\nKd 1 0.5\n");
+    const std::string ply3 =
+        "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+        "element face 1\nproperty list uint int vertex_indices\nend_header\n";
     const struct {
         std::string File, Cause;
     } cases[] = {
@@ -119,6 +122,15 @@ TEST(ViewerBadInputTest, EachBadFileIsNamedWithItsCause) {
          "has nothing to show: its 3 triangles have no area (all their corners in one place or on one line)"},
         {file("flatlines.obj", "v 0 0 0\nv 1 1 1\nv 2 2 2\nf 1 2 3\nl 1 1\n"),
          "has nothing to show: its 1 triangle has no area and its 1 line no length"},
+        // The text readers' numbers and lines: a value beyond a double's range took the one read
+        // before it (the vertex drew as 0.5 0.5 0, the index repeated the one before), and a file whose
+        // lines end in carriage returns alone was one line.
+        {file("huge.ply", ply3 + "0.5 1e400 0\n1 0 0\n0 1 0\n3 0 1 2\n"),
+         "is damaged: line 10: '1e400' is beyond a double's range (property y of vertex 1)"},
+        {file("hugeindex.ply", ply3 + "0 0 0\n1 0 0\n0 1 0\n3 0 1 1e400\n"),
+         "is damaged: line 13: '1e400' is beyond a double's range (property vertex_indices of face 1)"},
+        {file("mac.obj", "v 0 0 0\rv 1 0 0\rv 0 1 0\rf 1 2 4\r"),
+         "is damaged: line 4: index out of range ('4' of 3 vertices so far)"},
     };
     for (const auto& c : cases) ExpectRefused(scratch, c.File, c.Cause);
 }
@@ -176,6 +188,17 @@ TEST(ViewerBadInputTest, CountsBeyondWhatTheFileHoldsAreRefusedBeforeAnythingIsA
         {file("claims.off", "OFF\n# a comment\n353000000000 1 0\n0 0 0\n3 0 0 0\n"),
          "is damaged: its header claims 353000000000 vertices and 1 faces"},
         {file("chunk.glb", glb), "is damaged: its header claims a chunk of 4294967280 bytes"},
+        // A text PLY list claiming more entries than the file has bytes (each takes two at the
+        // least): its indices were sized first (591 MB for 150 million), or not enough memory.
+        {file("longlist.ply", "ply\nformat ascii 1.0\nelement vertex 3\n" + xyz +
+                                  "element face 1\nproperty list uint int vertex_indices\nend_header\n"
+                                  "0 0 0\n1 0 0\n0 1 0\n150000000 0 1 2\n"),
+         "is damaged: line 13: a list of its face elements claims 150000000 entries, more than the 7 bytes after it "
+         "can hold"},
+        {file("billion.ply", "ply\nformat ascii 1.0\nelement vertex 3\n" + xyz +
+                                 "element face 1\nproperty list uint int vertex_indices\nend_header\n"
+                                 "0 0 0\n1 0 0\n0 1 0\n1000000000 0 1 2\n"),
+         "is damaged: line 13: a list of its face elements claims 1000000000 entries"},
     };
     for (const auto& c : cases) ExpectRefused(scratch, c.File, c.Cause, {"/usr/bin/prlimit", "--data=1000000000"});
 }
@@ -213,9 +236,8 @@ TEST(ViewerBadInputTest, AModelFileNamedDashIsAFileLikeAnyOther) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Said);
         if (c.Exists) Write(scratch / "-", "");
-        const ViewerResult result =
-            RunViewer({"-c", "cd \"$0\" && exec \"$1\" --output picture.png -", scratch.Path(), ViewerBinary()},
-                      "/bin/sh");
+        const ViewerResult result = RunViewer(
+            {"-c", "cd \"$0\" && exec \"$1\" --output picture.png -", scratch.Path(), ViewerBinary()}, "/bin/sh");
         EXPECT_EQ(result.Status, ExitStatus::Exited(1));
         EXPECT_EQ(result.Stderr, c.Said);
         EXPECT_FALSE(std::filesystem::exists(scratch / "picture.png"));
@@ -343,6 +365,18 @@ TEST(ViewerBadInputTest, APolygonOfManyCornersTakesATimeLinearInThem) {
     Write(scratch / "polygon.obj", obj + face + "\n");
     const ViewerResult result =
         RunViewer({"--size=200x200", "--output", scratch / "picture.png", scratch / "polygon.obj"});
+    EXPECT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
+}
+
+TEST(ViewerBadInputTest, AConcavePolygonOfManyCornersOnAFewPlacesIsShown) {
+    // 200,000 corners going round an arrow head (whose notch makes it concave) 50,000 times: each ear
+    // has all of them at its corners, and clipping them one by one would take hours.
+    const ScratchDirectory scratch;
+    std::string face = "f";
+    for (int k = 0; k < 50000; ++k) face += " 1 2 3 4";
+    Write(scratch / "heaped.obj", "v 0 0 0\nv 3 1 0\nv 0 2 0\nv 1 1 0\n" + face + "\n");
+    const ViewerResult result =
+        RunViewer({"--size=200x200", "--output", scratch / "picture.png", scratch / "heaped.obj"});
     EXPECT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
 }
 

@@ -9,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -115,6 +118,18 @@ TEST(PlyReaderTest, VerticesWithoutFacesAreAPointCloud) {
     EXPECT_EQ(scene.Meshes[0].Positions[8], 4.0f);
 }
 
+// A text PLY of three vertices and a face list (of counts of the given type), with the body given.
+std::string AsciiTriangle(const std::string& body, const std::string& countType = "uchar") {
+    return "ply\nformat ascii 1.0\nelement vertex 3\n" + Xyz + "element face 1\nproperty list " + countType +
+           " int vertex_indices\nend_header\n" + body;
+}
+
+// The text with each line feed a carriage return.
+std::string Cr(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', '\r');
+    return text;
+}
+
 TEST(PlyReaderTest, DamagedFilesAreSaidWhatIsWrongWithThem) {
     const std::string binaryTriangle = "ply\nformat binary_little_endian 1.0\nelement vertex 3\n" + Xyz +
                                        "element face 1\nproperty list uchar int vertex_indices\nend_header\n" +
@@ -142,6 +157,36 @@ TEST(PlyReaderTest, DamagedFilesAreSaidWhatIsWrongWithThem) {
          "is damaged: it ends within its face elements (0 of 1 read)"},
         {"no z", "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nproperty float y\nend_header\n0 0\n",
          "is damaged: its vertices have no z coordinate"},
+        // Values beyond their type's range (or a double's), whose reading left the value before in
+        // their place, and lists longer than the rest of the file can hold, which were sized first.
+        {"a coordinate beyond a double", AsciiTriangle("0.5 1e400 0\n1 0 0\n0 1 0\n3 0 1 2\n"),
+         "is damaged: line 10: '1e400' is beyond a double's range (property y of vertex 1)"},
+        {"a coordinate beyond a float", AsciiTriangle("0 0 0\n1 -1e39 0\n0 1 0\n3 0 1 2\n"),
+         "is damaged: line 11: '-1e39' is beyond the range of a float (property y of vertex 2)"},
+        {"an index beyond a double", AsciiTriangle("0 0 0\n1 0 0\n0 1 0\n3 0 1 1e400\n"),
+         "is damaged: line 13: '1e400' is beyond a double's range (property vertex_indices of face 1)"},
+        {"an index beyond an int", AsciiTriangle("0 0 0\n1 0 0\n0 1 0\n3 0 1 4294967296\n"),
+         "is damaged: line 13: '4294967296' is beyond the range of an int (property vertex_indices of face 1)"},
+        {"a length beyond a double", AsciiTriangle("0 0 0\n1 0 0\n0 1 0\n1e400 0 1 2\n"),
+         "is damaged: line 13: '1e400' is beyond a double's range (the length of property vertex_indices of face 1)"},
+        {"a length beyond a uchar", AsciiTriangle("0 0 0\n1 0 0\n0 1 0\n256 0 1 2\n"),
+         "is damaged: line 13: '256' is beyond the range of a uchar (the length of property vertex_indices of face 1)"},
+        {"a colour beyond a uchar",
+         "ply\nformat ascii 1.0\nelement vertex 1\n" + Xyz + "property uchar red\nend_header\n0 0 0 -1\n",
+         "is damaged: line 9: '-1' is beyond the range of a uchar (property red of vertex 1)"},
+        {"a list longer than the file", AsciiTriangle("0 0 0\n1 0 0\n0 1 0\n4 0 1 2\n"),
+         "is damaged: line 13: a list of its face elements claims 4 entries, more than the 7 bytes after it can hold"},
+        {"a list of a billion entries", AsciiTriangle("0 0 0\n1 0 0\n0 1 0\n1000000000 0 1 2\n", "uint"),
+         "is damaged: line 13: a list of its face elements claims 1000000000 entries, more than the 7 bytes after it "
+         "can hold"},
+        {"quads of no vertices",
+         "ply\nformat binary_little_endian 1.0\nelement vertex 0\n" + Xyz +
+             "element face 1\nproperty list uchar int vertex_indices\nend_header\n\x04" + Bytes(0) + Bytes(1) +
+             Bytes(2) + Bytes(3),
+         "a face refers to vertex 1 of a mesh of 0 vertices"},
+        {"lines ended by carriage returns alone",
+         "ply\rformat ascii 1.0\relement vertex 1\r" + Cr(Xyz) + "end_header\r0 1e999\r0\r",
+         "is damaged: line 8: '1e999' is beyond a double's range (property y of vertex 1)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PlyFailure(c.Contents).rfind(c.Said, 0), 0u) << c.What << ": " << PlyFailure(c.Contents);
@@ -191,8 +236,7 @@ TEST(StlReaderTest, BinaryAndTextAsSoups) {
 class ObjFixture {
 public:
     explicit ObjFixture(const std::string& obj, const std::vector<std::pair<std::string, std::string>>& others = {}) {
-        for (const auto& [name, contents] : others)
-            std::ofstream(directory_ / name, std::ios::binary) << contents;
+        for (const auto& [name, contents] : others) std::ofstream(directory_ / name, std::ios::binary) << contents;
         std::ofstream(directory_ / "model.obj", std::ios::binary) << obj;
     }
     TReadScene Read() const {
@@ -237,7 +281,8 @@ TEST(ObjReaderTest, MaterialsLinesPointsAndColours) {
     const ObjFixture fixture(
         "mtllib parts.mtl missing.mtl\nv 0 0 0 1 0 0\nv 1 0 0 0 1 0\nv 0 1 0 0 0 1\nv 0 0 1 1 1 1\n"
         "usemtl red\nf 1 2 3\nusemtl blue\nf 1 3 4\nusemtl red\nf 1 4 2\nl 1 2 3\np 4\n",
-        {{"parts.mtl", "# two\nnewmtl red\nd 0\nKd 1 0 0\nmap_Kd -clamp on wood.png\n\nnewmtl blue\nTr 0.25\nKd 0 0 1\n"}});
+        {{"parts.mtl",
+          "# two\nnewmtl red\nd 0\nKd 1 0 0\nmap_Kd -clamp on wood.png\n\nnewmtl blue\nTr 0.25\nKd 0 0 1\n"}});
     const TReadScene scene = fixture.Read();
     ASSERT_EQ(scene.Meshes.size(), 4u);
     // The red triangles together, in the file's order, then the blue one.
@@ -274,6 +319,151 @@ TEST(ObjReaderTest, DamagedFilesNameTheLineAndTheFileAtFault) {
         const ObjFixture fixture(c.Obj, {{"parts.mtl", c.Mtl}});
         EXPECT_EQ(fixture.Failure().rfind(c.Said, 0), 0u) << c.What << ": " << fixture.Failure();
     }
+}
+
+TEST(PlyReaderTest, ANumberTooSmallToTellFromZeroIsZero) {
+    const TReadScene scene = Ply(AsciiTriangle("0 0 0\n1 1e-400 -1e-400\n0 1 0\n3 0 1 2\n"));
+    ASSERT_EQ(scene.Meshes.size(), 1u);
+    EXPECT_EQ(scene.Meshes[0].Positions, (std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0}));
+}
+
+// The text with every line feed the given line end.
+std::string WithLineEnds(const std::string& text, const std::string& end) {
+    std::string out;
+    for (char c : text) c == '\n' ? out += end : out += c;
+    return out;
+}
+
+TEST(TextReadersTest, LinesEndInLineFeedsCarriageReturnsOrBoth) {
+    // A square of two triangles in each text format (an OBJ quad, a PLY quad, an STL loop of four).
+    const std::string obj = "# a square\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n";
+    const std::string ply = "ply\nformat ascii 1.0\nelement vertex 4\n" + Xyz +
+                            "element face 1\nproperty list uchar int vertex_indices\nend_header\n"
+                            "0 0 0\n1 0 0\n1 1 0\n0 1 0\n4 0 1 2 3\n";
+    const std::string stl =
+        "solid square\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 1 1 0\nvertex 0 1 0\n"
+        "endloop\nendfacet\nendsolid square\n";
+    const std::vector<float> square = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+    const std::vector<std::uint32_t> fan = {0, 1, 2, 0, 2, 3};
+    for (const std::string end : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(end));
+        const TReadScene fromObj = ObjFixture(WithLineEnds(obj, end)).Read();
+        ASSERT_EQ(fromObj.Meshes.size(), 1u);
+        EXPECT_EQ(fromObj.Meshes[0].Primitive, TPrimitive::Triangles);
+        EXPECT_EQ(fromObj.Meshes[0].Positions, square);
+        EXPECT_EQ(fromObj.Meshes[0].Indices, fan);
+        const TReadScene fromPly = Ply(WithLineEnds(ply, end));
+        ASSERT_EQ(fromPly.Meshes.size(), 1u);
+        EXPECT_EQ(fromPly.Meshes[0].Positions, square);
+        EXPECT_EQ(fromPly.Meshes[0].Indices, fan);
+        const TReadScene fromStl = Stl(WithLineEnds(stl, end));
+        ASSERT_EQ(fromStl.Meshes.size(), 1u);
+        EXPECT_EQ(fromStl.Meshes[0].Positions, square);
+        EXPECT_EQ(fromStl.Meshes[0].Indices, fan);
+        // A damaged line is named by its number whatever ends the lines.
+        EXPECT_EQ(ObjFixture(WithLineEnds(obj + "f 1 2 9\n", end)).Failure(),
+                  "is damaged: line 7: index out of range ('9' of 4 vertices so far)");
+        std::string said;
+        try {
+            Stl(WithLineEnds("solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0\n", end));
+        } catch (const TLoadError& error) {
+            said = error.what();
+        }
+        EXPECT_EQ(said, "is damaged: line 5: a vertex needs three numbers");
+    }
+}
+
+// Twice the area of the triangles of a mesh, seen along z: each counter-clockwise positive.
+std::vector<double> TriangleAreas(const TReadMesh& mesh) {
+    std::vector<double> areas;
+    for (std::size_t t = 0; t < mesh.Indices.size(); t += 3) {
+        const float* a = &mesh.Positions[3 * mesh.Indices[t]];
+        const float* b = &mesh.Positions[3 * mesh.Indices[t + 1]];
+        const float* c = &mesh.Positions[3 * mesh.Indices[t + 2]];
+        areas.push_back((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]));
+    }
+    return areas;
+}
+
+TEST(TextReadersTest, AConcaveFaceIsCutIntoTrianglesInsideIt) {
+    // An arrow head pointing right, its corners counter-clockwise, the last one the notch: a fan
+    // about the first corner would lay a triangle outside it, turned the other way.
+    const std::string arrow = "v 0 0 0\nv 3 1 0\nv 0 2 0\nv 1 1 0\n";
+    const std::string plyArrow =
+        "ply\nformat ascii 1.0\nelement vertex 4\n" + Xyz +
+        "element face 1\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n3 1 0\n0 2 0\n1 1 0\n4 0 1 2 3\n";
+    std::string binaryArrow;
+    for (float x : {0.f, 0.f, 0.f, 3.f, 1.f, 0.f, 0.f, 2.f, 0.f, 1.f, 1.f, 0.f}) binaryArrow += Bytes(x);
+    binaryArrow += "\x04" + Bytes(0) + Bytes(1) + Bytes(2) + Bytes(3);
+    const struct {
+        const char* What;
+        TReadScene Scene;
+    } cases[] = {
+        {"OBJ by vertices", ObjFixture(arrow + "f 1 2 3 4\n").Read()},
+        {"OBJ by corners with normals", ObjFixture(arrow + "vn 0 0 1\nf 1//1 2//1 3//1 4//1\n").Read()},
+        {"OBJ, the face after a triangle", ObjFixture(arrow + "f 1 2 4\nf 1 2 3 4\n").Read()},
+        {"text PLY", Ply(plyArrow)},
+        {"binary PLY", Ply("ply\nformat binary_little_endian 1.0\nelement vertex 4\n" + Xyz +
+                           "element face 1\nproperty list uchar int vertex_indices\nend_header\n" + binaryArrow)},
+        {"binary PLY after a triangle",
+         Ply("ply\nformat binary_little_endian 1.0\nelement vertex 4\n" + Xyz +
+             "element face 2\nproperty list uchar int vertex_indices\nend_header\n" + binaryArrow.substr(0, 48) +
+             "\x03" + Bytes(0) + Bytes(1) + Bytes(3) + binaryArrow.substr(48))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        ASSERT_EQ(c.Scene.Meshes.size(), 1u);
+        std::vector<double> areas = TriangleAreas(c.Scene.Meshes[0]);
+        if (areas.size() == 3) areas.erase(areas.begin());  // the triangle before
+        ASSERT_EQ(areas.size(), 2u);
+        // The arrow's area (2) in two triangles, both counter-clockwise.
+        EXPECT_GT(areas[0], 0);
+        EXPECT_GT(areas[1], 0);
+        EXPECT_DOUBLE_EQ((areas[0] + areas[1]) / 2, 2);
+    }
+}
+
+TEST(TextReadersTest, AssimpsConcavePolygonIsCoveredOnceByTrianglesTurningItsWay) {
+    // One face of 66 corners (of 64 vertices): a ring cut through at one place, in the plane x = -1.146.
+    const std::string path = KADRIX_TEST_MODELS "/OBJ/concave_polygon.obj";
+    // Its outline as the file gives it, seen along x: twice its signed area.
+    std::ifstream in(path);
+    std::vector<std::pair<double, double>> vertices, outline;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string keyword;
+        words >> keyword;
+        double x, y, z;
+        if (keyword == "v" && words >> x >> y >> z) vertices.emplace_back(y, z);
+        for (std::string corner; keyword == "f" && words >> corner;)
+            outline.push_back(vertices.at(std::stoul(corner) - 1));
+    }
+    ASSERT_EQ(outline.size(), 66u);
+    double area = 0;
+    for (std::size_t k = 0; k < outline.size(); ++k) {
+        const auto& [ay, az] = outline[k];
+        const auto& [by, bz] = outline[(k + 1) % outline.size()];
+        area += ay * bz - az * by;
+    }
+    const TMappedFile file(path);
+    const TReadScene scene = ReadObj(file, path, {});
+    ASSERT_EQ(scene.Meshes.size(), 1u);
+    const TReadMesh& mesh = scene.Meshes[0];
+    ASSERT_EQ(mesh.Indices.size(), 3 * 64u);
+    const auto yz = [&](std::uint32_t v) {
+        return std::pair<double, double>{mesh.Positions[3 * v + 1], mesh.Positions[3 * v + 2]};
+    };
+    // Turning the outline's way, of its area together: the triangles lie inside it, none over another.
+    double total = 0;
+    for (std::size_t t = 0; t < mesh.Indices.size(); t += 3) {
+        const auto [ay, az] = yz(mesh.Indices[t]);
+        const auto [by, bz] = yz(mesh.Indices[t + 1]);
+        const auto [cy, cz] = yz(mesh.Indices[t + 2]);
+        const double part = ((by - ay) * (cz - az) - (bz - az) * (cy - ay)) * (area > 0 ? 1 : -1);
+        EXPECT_GE(part, -1e-6) << "triangle " << t / 3 << " turns the other way";
+        total += part;
+    }
+    EXPECT_NEAR(total, std::abs(area), 1e-4 * std::abs(area));
 }
 
 }  // namespace
