@@ -2,10 +2,12 @@
 #pragma once
 
 #include "AnimationPlayer.h"
+#include "ClickOrDrag.h"
 #include "Display.h"
 #include "Framing.h"
 #include "MeshRenderer.h"
 #include "Model.h"
+#include "Picking.h"
 
 #include "kadrix/Kadrix.h"
 
@@ -90,7 +92,8 @@ protected:
     void ShowAbout() override;
     // R brings back the framed view, V prints the view on stdout, W, P, E, G and X toggle the display,
     // Space plays or pauses the animation and N goes on to the next, F11 fullscreen, H lists the keys,
-    // and the keys of OnStep and OnReload; every message goes on to the view form.
+    // and the keys of OnStep and OnReload; a left click (a press and release without a drag) picks
+    // a point, Delete clears the picks; every message goes on to the view form.
     void WndProc(forms::TMessage& Message) override;
 
 private:
@@ -134,4 +137,7 @@ private:
     TAnimationPlayer player_;
     std::vector<TAffine> pose_;
     forms::TTimer* animationTimer_ = nullptr;
+    // The points picked on the model, and whether the left button's press is a click so far.
+    TPicking picking_;
+    TClickOrDrag click_;
 };
