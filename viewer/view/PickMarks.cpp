@@ -3,16 +3,30 @@
 #include <charconv>
 #include <cmath>
 
+double FilePrecision(double radius) {
+    if (!(radius > 0) || !std::isfinite(radius)) return 0;
+    return std::pow(10.0, std::ceil(std::log10(radius * 0x1p-23)));
+}
+
+double RoundTo(double value, double precision) {
+    if (!(precision > 0) || !std::isfinite(value)) return value;
+    // By the power of ten itself where it is whole (exact for the sizes a model has), else by its
+    // inverse: division by an exact power of ten gives the double nearest the decimal, which prints
+    // without a tail of digits.
+    if (precision >= 1) return std::round(value / precision) * precision;
+    const double scale = std::round(1 / precision);
+    return std::round(value * scale) / scale;
+}
+
 TVector3 FileCoordinates(const TVector3& unit, const std::array<double, 3>& centre, double radius) {
     TVector3 file{};
-    for (int i = 0; i < 3; ++i) file[i] = static_cast<float>(centre[i] + radius * unit[i]);
+    for (int i = 0; i < 3; ++i) file[i] = RoundTo(centre[i] + radius * unit[i], FilePrecision(radius));
     return file;
 }
 
 std::string ShortestNumber(double value) {
     char text[64];
-    const float f = static_cast<float>(value);
-    const auto result = std::to_chars(text, text + sizeof text, f == 0 ? 0.0f : f);  // no "-0"
+    const auto result = std::to_chars(text, text + sizeof text, value == 0 ? 0.0 : value);  // no "-0"
     return std::string(text, result.ptr);
 }
 
@@ -24,11 +38,11 @@ std::string Coordinates(const TVector3& p) {
 
 }  // namespace
 
-std::array<double, 4> TPickMarks::Distance(const TVector3& from, const TVector3& to) {
+std::array<double, 4> TPickMarks::Distance(const TVector3& from, const TVector3& to) const {
     std::array<double, 4> d{};
-    // The parts as floats first, as they are printed, so that the distance is theirs.
-    for (int i = 0; i < 3; ++i) d[i + 1] = static_cast<float>(to[i] - from[i]);
-    d[0] = std::sqrt(d[1] * d[1] + d[2] * d[2] + d[3] * d[3]);
+    // The parts as printed first, so that the distance is theirs.
+    for (int i = 0; i < 3; ++i) d[i + 1] = RoundTo(to[i] - from[i], precision_);
+    d[0] = RoundTo(std::sqrt(d[1] * d[1] + d[2] * d[2] + d[3] * d[3]), precision_);
     return d;
 }
 

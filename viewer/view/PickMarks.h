@@ -10,12 +10,19 @@
 #include <string>
 #include <vector>
 
+// The places to which the file's coordinates of a point of the model in the unit sphere hold: a
+// power of ten no finer than what the unit sphere's floats keep of a model of that radius (a 24-bit
+// mantissa), so that digits of rounding are not shown.
+double FilePrecision(double radius);
+// value to the nearest multiple of that power of ten (as it reads in decimal); 0 leaves it.
+double RoundTo(double value, double precision);
 // The file's point at a point of the model in the unit sphere: the model was moved there by taking
-// its centre away and dividing by its radius (UnitSphere.h). In the file's precision, that of a
-// float, so that a face at 40 says 40.
+// its centre away and dividing by its radius (UnitSphere.h); to the file's precision, so that a face
+// at 40 says 40 and one at 0 says 0.
 TVector3 FileCoordinates(const TVector3& unit, const std::array<double, 3>& centre, double radius);
 
-// A number in the shortest form that reads back as the same float ("40", "-0.125", "1e-07").
+// A number in the shortest form that reads back as the same double ("40", "-0.125", "1e-07"), and
+// never "-0".
 std::string ShortestNumber(double value);
 
 class TPickMarks {
@@ -25,6 +32,8 @@ public:
         TVector3 File;  // what is said of it, in the file's frame
     };
 
+    // precision: the file's (FilePrecision), which the distance's parts are rounded to.
+    explicit TPickMarks(double precision = 0) : precision_(precision) {}
     // Marks a point, after two a first one again; returns the lines it prints, each ending in a new
     // line: "pick N: X Y Z", and after a second pick "distance: D DX DY DZ" (DX from the first mark
     // to the second, and so on; D from those parts as printed).
@@ -38,9 +47,11 @@ public:
     std::vector<TOverlayText> Labels(const std::vector<std::array<double, 2>>& windowAt, int height,
                                      float lineHeight) const;
 
-    // The distance between the marks (from their coordinates as printed) and its parts.
-    static std::array<double, 4> Distance(const TVector3& from, const TVector3& to);
+    // The distance between the marks (from their coordinates as printed) and its parts, to the
+    // precision.
+    std::array<double, 4> Distance(const TVector3& from, const TVector3& to) const;
 
 private:
+    double precision_;
     std::vector<TMark> marks_;
 };
