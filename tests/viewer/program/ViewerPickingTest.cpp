@@ -15,6 +15,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <fstream>
 
 namespace kadrix::testing {
 namespace {
@@ -100,6 +101,38 @@ TEST(ViewerPickingTest, ClicksPickPointsOfTheBoxAndTheirDistanceDeleteClearsADra
     EXPECT_EQ(Lines(after), 1u) << after;
 
     input.TapKey(XK_Escape);
+    EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));
+}
+
+TEST(ViewerPickingTest, OnACloudAClickPicksThePointWithinAFewPixels) {
+    // 11 x 11 points 10 units apart, flat, so framed face on with the middle one in the window's middle.
+    const ScratchDirectory scratch;
+    const std::string file = scratch / "cloud.ply";
+    {
+        std::ofstream ply(file);
+        ply << "ply\nformat ascii 1.0\nelement vertex 121\nproperty float x\nproperty float y\nproperty float z\n"
+               "end_header\n";
+        for (int j = 0; j <= 10; ++j)
+            for (int i = 0; i <= 10; ++i) ply << 10 * i << " " << 10 * j << " 0\n";
+    }
+    XProbe probe;
+    Input input(probe);
+    ChildProcess viewer(ViewerBinary(), {"--size=400x300", "--no-antialiasing", file});
+    const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
+    ASSERT_TRUE(WaitUntil([&] { return probe.Title(window).rfind("cloud.ply \u2014", 0) == 0; }, 60s));
+    const std::optional<Rect> cloud = StillPicture(probe, window).BoundingBox(IsModel);
+    ASSERT_TRUE(cloud.has_value());
+    const double spacing = cloud->width / 10.0;
+    ASSERT_GT(spacing, 16) << "gaps wider than the reach of a pick";
+    const int middleX = cloud->x + cloud->width / 2, middleY = cloud->y + cloud->height / 2;
+    // In the gap between four points first: nothing; then 3 pixels beside the point right of the middle.
+    input.Click(window, {static_cast<int>(middleX + spacing / 2), static_cast<int>(middleY + spacing / 2)});
+    input.Click(window, {static_cast<int>(middleX + spacing) + 2, middleY - 2});
+    ASSERT_TRUE(WaitUntil([&] { return Lines(viewer.Stdout()) >= 1; }, 10s));
+    EXPECT_EQ(viewer.Stdout().substr(0, viewer.Stdout().find('\n') + 1), "pick 1: 60 50 0\n")
+        << "the point itself, and nothing for the click in the gap";
+    EXPECT_GT(MarkPixelsNear(StillPicture(probe, window), static_cast<int>(middleX + spacing), middleY, 5), 20);
+    input.SendDeleteWindow(window);
     EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));
 }
 
