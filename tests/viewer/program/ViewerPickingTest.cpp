@@ -2,6 +2,7 @@
 // of the box under it and prints its coordinates in the file's units, a second the distance with a
 // line between the marks, Delete takes them away, a third pick starts again, and a drag still turns
 // the model without picking.
+#include "AnimatedGltf.h"
 #include "Capture.h"
 #include "Input.h"
 #include "PickedBox.h"
@@ -134,6 +135,32 @@ TEST(ViewerPickingTest, OnACloudAClickPicksThePointWithinAFewPixels) {
     EXPECT_GT(MarkPixelsNear(StillPicture(probe, window), static_cast<int>(middleX + spacing), middleY, 5), 20);
     input.SendDeleteWindow(window);
     EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));
+}
+
+TEST(ViewerPickingTest, AModelThatMovesIsPickedWhereItsPoseShowsIt) {
+    // A unit box about its node, which its clip moves from x = 0 to x = 4 over 2 seconds: paused at
+    // the time asked for, a click on its middle picks it where it is then.
+    const ScratchDirectory scratch;
+    const std::string file = scratch / "box.gltf";
+    animated_gltf::Write(file, animated_gltf::MovingBox());
+    XProbe probe;
+    Input input(probe);
+    for (const double time : {0.0, 1.5}) {
+        SCOPED_TRACE(time);
+        ChildProcess viewer(ViewerBinary(), {"--size=400x300", "--time=" + std::to_string(time), file});
+        const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
+        ASSERT_TRUE(WaitUntil([&] { return probe.Title(window).rfind("box.gltf \u2014", 0) == 0; }, 60s));
+        const std::optional<Rect> box = StillPicture(probe, window).BoundingBox(IsModel);
+        ASSERT_TRUE(box.has_value());
+        input.Click(window, {box->x + box->width / 2, box->y + box->height / 2});
+        ASSERT_TRUE(WaitUntil([&] { return Lines(viewer.Stdout()) >= 1; }, 10s));
+        const std::vector<double> picked = NumbersOf(viewer.Stdout(), "pick 1: ");
+        ASSERT_EQ(picked.size(), 3u);
+        EXPECT_NEAR(picked[0], 2 * time, 0.5) << viewer.Stdout();
+        for (const double coordinate : picked) EXPECT_LE(std::abs(coordinate) - 2 * time, 0.5 + 1e-4) << "on the box";
+        input.SendDeleteWindow(window);
+        EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));
+    }
 }
 
 }  // namespace
