@@ -14,7 +14,7 @@ void TPicking::Take(const TModel& model) {
     centre_ = model.Centre;
     radius_ = model.Radius;
     marks_ = TPickMarks(FilePrecision(radius_));
-    if (!model.Storage) return;
+    if (!model.Storage || !Enabled) return;
     for (const TPartView& view : model.Storage->Parts()) {
         if (view.LightFor >= 0 || view.Primitive == TPrimitive::Lines || view.Vertices == 0) continue;
         Part part;

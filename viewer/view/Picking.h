@@ -35,6 +35,9 @@ public:
     std::vector<TOverlayText> Labels(float lineHeight) const;
     const TPickMarks& Marks() const { return marks_; }
 
+    // Whether Take copies the model: not for a picture alone, where nobody clicks (a large model's copy
+    // is as large as its positions and indices).
+    bool Enabled = true;
     // A point of a cloud is picked within this many pixels of the cursor.
     static constexpr double PointRadius = 5;
 

@@ -73,6 +73,9 @@ public:
     // (the default), and whole once it has rested for 150 ms, or right after that first frame; every picture at rest, and every RenderPicture, is of the
     // whole model either way.
     void SetLightCopies(bool on) { lightCopies_ = on; }
+    // Whether a click picks a point of the model (the default); set it before SetModel. Off, the model
+    // is not copied for it, as for a picture alone.
+    void SetPicking(bool on) { picking_.Enabled = on; }
     // The view as it is (framed, after SetModel) drawn into a width x height picture, off screen, with
     // antialiasing its edges smoothed by multisampling where the context can: red, green, blue (and,
     // with transparent, alpha: 0 where the background shows) of each pixel, the bottom row first.
