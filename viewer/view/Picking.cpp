@@ -65,8 +65,8 @@ std::optional<TVector3> TPicking::PointAt(int x, int y, const std::vector<TAffin
             positions = posed.data();
         }
         if (part.Primitive == TPrimitive::Points) {
-            if (const auto hit =
-                    NearestPointNear(clip, frame_->Width, frame_->Height, wx, wy, PointRadius, positions, vertices))
+            if (const auto hit = NearestPointNear(clip, frame_->Width, frame_->Height, wx, wy, PointRadius * Scale,
+                                                  positions, vertices))
                 offer({positions[3 * hit->Point], positions[3 * hit->Point + 1], positions[3 * hit->Point + 2]});
             continue;
         }
@@ -111,25 +111,25 @@ void TPicking::DrawMarks() const {
     const auto vertex = [](const TVector3& p) { glVertex3d(p[0], p[1], p[2]); };
     // Each in a dark rim, so that it reads on a light model as on a dark one.
     if (marks.size() == 2) {
-        glLineWidth(4);
+        glLineWidth(4 * Scale);
         glColor3f(0.05f, 0.05f, 0.05f);
         glBegin(GL_LINES);
         vertex(marks[0].Unit);
         vertex(marks[1].Unit);
         glEnd();
-        glLineWidth(2);
+        glLineWidth(2 * Scale);
         glColor3f(1.0f, 0.85f, 0.2f);
         glBegin(GL_LINES);
         vertex(marks[0].Unit);
         vertex(marks[1].Unit);
         glEnd();
     }
-    glPointSize(11);
+    glPointSize((MarkSize + 4) * Scale);
     glColor3f(0.05f, 0.05f, 0.05f);
     glBegin(GL_POINTS);
     for (const TPickMarks::TMark& mark : marks) vertex(mark.Unit);
     glEnd();
-    glPointSize(7);
+    glPointSize(MarkSize * Scale);
     glColor3f(1.0f, 0.85f, 0.2f);
     glBegin(GL_POINTS);
     for (const TPickMarks::TMark& mark : marks) vertex(mark.Unit);

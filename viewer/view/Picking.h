@@ -38,8 +38,13 @@ public:
     // Whether Take copies the model: not for a picture alone, where nobody clicks (a large model's copy
     // is as large as its positions and indices).
     bool Enabled = true;
-    // A point of a cloud is picked within this many pixels of the cursor.
+    // A point of a cloud is picked within this many pixels of the cursor, and the marks are drawn this
+    // many across, at 96 dots per inch.
     static constexpr double PointRadius = 5;
+    static constexpr float MarkSize = 7;
+    // The screen's dots per inch over 96: as many more pixels for the reach and the marks, so that they
+    // are as large on a screen of any resolution.
+    float Scale = 1;
 
 private:
     struct Part {

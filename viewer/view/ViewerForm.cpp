@@ -56,6 +56,7 @@ TViewerForm::TViewerForm(forms::TComponent* Owner) : TKadrix(Owner, Multisampled
     const int dpi = forms::Screen->PixelsPerInch();
     SetClientWidth(forms::MulDiv(870, dpi, 96));
     SetClientHeight(forms::MulDiv(500, dpi, 96));
+    picking_.Scale = static_cast<float>(dpi) / 96;
     // The light's position is given in eye coordinates. Both faces are lit, as open surfaces show
     // their inner side.
     glMatrixMode(GL_MODELVIEW);
