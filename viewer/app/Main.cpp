@@ -137,6 +137,7 @@ int WritePicture(const TViewerOptions& options, TModelReaderProcess& reader) {
         return Refuse(options.File, error.what());
     }
     Present(*form, options);
+    form->SetPicking(false);  // nobody clicks on a picture
     form->SetModel(model, options.File);
     if (!options.View.empty()) form->SetView(*kadrix::ViewFromText(options.View));
     try {

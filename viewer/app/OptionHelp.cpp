@@ -19,7 +19,9 @@ constexpr const char* Before =
 constexpr const char* After =
     "\n"
     "Mouse: a left drag turns the view (released in motion, it keeps turning), a right drag pans it,\n"
-    "the wheel zooms; on a touchpad, scrolling sideways pans and a pinch zooms.\n"
+    "the wheel zooms; on a touchpad, scrolling sideways pans and a pinch zooms. A click (without a drag)\n"
+    "marks the point under the pointer and prints \"pick 1: X Y Z\" on stdout in the file's units, a\n"
+    "second \"pick 2: X Y Z\" and \"distance: D DX DY DZ\"; a third starts again, Delete clears them.\n"
     "Keys: R brings back the framed view and A frames all of the model, stray vertices too; V prints\n"
     "the view on stdout; W, P, E, G and X toggle what the options of those names show; Space plays or\n"
     "pauses the model's animation and N goes on to its next; Right and Left step through the files,\n"

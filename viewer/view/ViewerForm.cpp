@@ -56,6 +56,7 @@ TViewerForm::TViewerForm(forms::TComponent* Owner) : TKadrix(Owner, Multisampled
     const int dpi = forms::Screen->PixelsPerInch();
     SetClientWidth(forms::MulDiv(870, dpi, 96));
     SetClientHeight(forms::MulDiv(500, dpi, 96));
+    picking_.Scale = static_cast<float>(dpi) / 96;
     // The light's position is given in eye coordinates. Both faces are lit, as open surfaces show
     // their inner side.
     glMatrixMode(GL_MODELVIEW);
@@ -110,6 +111,7 @@ void TViewerForm::SetModel(TModel& model, const std::string& path, bool keepView
     player_.Start(clips, clip, seconds);
     if (playing) player_.Toggle(now);
     DriveAnimation();
+    picking_.Take(model);  // before the renderer gives the model's memory back
     renderer_.Upload(model);
     PoseAnimation();
     caption_ = ModelCaption(path, model) + suffix;
@@ -119,6 +121,7 @@ void TViewerForm::SetModel(TModel& model, const std::string& path, bool keepView
 
 void TViewerForm::ShowNoModel(const std::string& path, const std::string& why) {
     TModel none;
+    picking_.Take(none);
     renderer_.Upload(none);
     animation_.reset();
     player_.Start(0, 0, 0);
@@ -275,6 +278,7 @@ void TViewerForm::DrawScene() {
         for (int column = 0; column < 3; ++column) turn[column * 4 + row] = static_cast<GLfloat>(up_[row][column]);
     turn[15] = 1;
     glMultMatrixf(turn);
+    if (!picture_) picking_.SeeFrame(ClientWidth(), ClientHeight());  // what a click picks by
     // The view moves where the camera is not where the last frame had it (a drag, the wheel, a spin,
     // a move); a change of the spin's speed alone moves nothing.
     kadrix::TKadrixView view = View();
@@ -312,6 +316,7 @@ void TViewerForm::DrawScene() {
     }
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     if (display_.Axes) DrawFileAxes();
+    picking_.DrawMarks();
 }
 
 void TViewerForm::DrawGrid() const {
@@ -368,6 +373,8 @@ void TViewerForm::ShowKeys() {
         "E: edges over the surface\n"
         "G: a grid under the model\n"
         "X: the file's axes\n"
+        "A click (without a drag): mark the point under the pointer; a second: the distance\n"
+        "Delete: clear the marks\n"
         "Space: play or pause the model's animation\n"
         "N: its next animation\n"
         "Right or Page Down: the next file; Left or Page Up: the one before\n"
@@ -385,7 +392,8 @@ void TViewerForm::ShowAbout() {
     const std::string text = std::string("kadrix-view ") + KADRIX_VERSION +
                              "\nA viewer of 3D models on the Kadrix OpenGL view form\n\n"
                              "Mouse: a left drag turns the model, a right drag pans it,\n"
-                             "the wheel zooms toward the pointer.\n"
+                             "the wheel zooms toward the pointer, a click marks a point\n"
+                             "(a second, the distance; Delete clears them).\n"
                              "Keys: R frames the model again, V prints the view,\n"
                              "Space plays or pauses the model's animation, N the next,\n"
                              "Enter maximises the window, F11 fills the screen with it,\n"
@@ -439,6 +447,16 @@ void TViewerForm::WndProc(forms::TMessage& Message) {
         if (OnStep && (key == winsys::VK_LEFT || key == winsys::VK_PRIOR)) OnStep(-1);
         if (OnReload && key == winsys::VK_F5) OnReload();
         if (key == winsys::VK_F11) SetFullscreen(!Fullscreen());
+        if (key == winsys::VK_DELETE && picking_.Clear()) RenderFrame();
     }
+    // A left press and release without a drag picks, once the view form has taken the release; not
+    // where it leaves the model turning. Coordinates beyond the window's left or top are negative.
+    const auto point = static_cast<std::uint32_t>(Message.LParam);
+    const int x = static_cast<std::int16_t>(winsys::LowWord(point)),
+              y = static_cast<std::int16_t>(winsys::HighWord(point));
+    if (Message.Msg == winsys::WM_LBUTTONDOWN) click_.Press(x, y);
+    if (Message.Msg == winsys::WM_MOUSEMOVE && (Message.WParam & winsys::MK_LBUTTON) != 0) click_.Move(x, y);
+    const bool clicked = Message.Msg == winsys::WM_LBUTTONUP && click_.Release(x, y);
     TKadrix::WndProc(Message);
+    if (clicked && !InertiaTimer->Enabled() && picking_.Click(x, y, pose_)) RenderFrame();
 }

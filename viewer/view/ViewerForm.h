@@ -2,10 +2,12 @@
 #pragma once
 
 #include "AnimationPlayer.h"
+#include "ClickOrDrag.h"
 #include "Display.h"
 #include "Framing.h"
 #include "MeshRenderer.h"
 #include "Model.h"
+#include "Picking.h"
 
 #include "kadrix/Kadrix.h"
 
@@ -71,6 +73,9 @@ public:
     // (the default), and whole once it has rested for 150 ms, or right after that first frame; every picture at rest, and every RenderPicture, is of the
     // whole model either way.
     void SetLightCopies(bool on) { lightCopies_ = on; }
+    // Whether a click picks a point of the model (the default); set it before SetModel. Off, the model
+    // is not copied for it, as for a picture alone.
+    void SetPicking(bool on) { picking_.Enabled = on; }
     // The view as it is (framed, after SetModel) drawn into a width x height picture, off screen, with
     // antialiasing its edges smoothed by multisampling where the context can: red, green, blue (and,
     // with transparent, alpha: 0 where the background shows) of each pixel, the bottom row first.
@@ -90,7 +95,8 @@ protected:
     void ShowAbout() override;
     // R brings back the framed view, V prints the view on stdout, W, P, E, G and X toggle the display,
     // Space plays or pauses the animation and N goes on to the next, F11 fullscreen, H lists the keys,
-    // and the keys of OnStep and OnReload; every message goes on to the view form.
+    // and the keys of OnStep and OnReload; a left click (a press and release without a drag) picks
+    // a point, Delete clears the picks; every message goes on to the view form.
     void WndProc(forms::TMessage& Message) override;
 
 private:
@@ -134,4 +140,7 @@ private:
     TAnimationPlayer player_;
     std::vector<TAffine> pose_;
     forms::TTimer* animationTimer_ = nullptr;
+    // The points picked on the model, and whether the left button's press is a click so far.
+    TPicking picking_;
+    TClickOrDrag click_;
 };

@@ -1,0 +1,167 @@
+// Picking on kadrix-view's window under Xvfb, with clicks of the real pointer: a click marks the point
+// of the box under it and prints its coordinates in the file's units, a second the distance with a
+// line between the marks, Delete takes them away, a third pick starts again, and a drag still turns
+// the model without picking.
+#include "AnimatedGltf.h"
+#include "Capture.h"
+#include "Input.h"
+#include "PickedBox.h"
+#include "StillPicture.h"
+#include "ViewerRun.h"
+#include "WaitUntil.h"
+#include "XProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <fstream>
+
+namespace kadrix::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::size_t Lines(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(ViewerPickingTest, ClicksPickPointsOfTheBoxAndTheirDistanceDeleteClearsADragTurns) {
+    const ScratchDirectory scratch;
+    const std::string file = scratch / "box.ply";
+    WriteBoxPly(file);
+    XProbe probe;
+    Input input(probe);
+    ChildProcess viewer(ViewerBinary(), {"--size=400x300", "--no-antialiasing", FaceOnView, file});
+    const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
+    ASSERT_TRUE(WaitUntil([&] { return probe.Title(window).rfind("box.ply \u2014", 0) == 0; }, 60s));
+    const Image plain = StillPicture(probe, window);
+    const std::optional<Rect> face = plain.BoundingBox(IsModel);
+    ASSERT_TRUE(face.has_value());
+    ASSERT_GT(face->width, 60);
+    EXPECT_NEAR(face->width / static_cast<double>(face->height), 20.0 / 30.0, 0.05) << "the z = 40 face, face on";
+    EXPECT_EQ(plain.CountPixels(IsMark), 0);
+
+    // Near two opposite corners of the face.
+    const int x1 = face->x + face->width / 5, y1 = face->y + face->height / 5;
+    const int x2 = face->x + face->width * 4 / 5, y2 = face->y + face->height * 4 / 5;
+    input.Click(window, {x1, y1});
+    ASSERT_TRUE(viewer.WaitForStdout("pick 1: ", 10s)) << viewer.Stdout();
+    ASSERT_TRUE(WaitUntil([&] { return Lines(viewer.Stdout()) >= 1; }, 5s));
+    const std::vector<double> first = NumbersOf(viewer.Stdout(), "pick 1: ");
+    ExpectOnFace(first, *face, x1, y1);
+    const Image one = StillPicture(probe, window);
+    EXPECT_GT(MarkPixelsNear(one, x1, y1, 5), 20) << "the mark at the click";
+    EXPECT_EQ(one.CountPixels(IsMark), MarkPixelsNear(one, x1, y1, 8)) << "nothing else marked";
+
+    input.Click(window, {x2, y2});
+    ASSERT_TRUE(viewer.WaitForStdout("distance: ", 10s)) << viewer.Stdout();
+    ASSERT_TRUE(WaitUntil([&] { return Lines(viewer.Stdout()) >= 3; }, 5s));
+    const std::vector<double> second = NumbersOf(viewer.Stdout(), "pick 2: ");
+    ExpectOnFace(second, *face, x2, y2);
+    const std::vector<double> distance = NumbersOf(viewer.Stdout(), "distance: ");
+    ASSERT_EQ(distance.size(), 4u);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(distance[i + 1], second[i] - first[i], 1e-4) << "part " << i;
+    EXPECT_NEAR(distance[0], std::hypot(distance[1], distance[2], distance[3]), 1e-4);
+    const std::array<double, 3> from = FacePoint(*face, x1, y1), to = FacePoint(*face, x2, y2);
+    EXPECT_NEAR(distance[0], std::hypot(to[0] - from[0], to[1] - from[1]), 0.1 * 3);
+    const Image two = StillPicture(probe, window);
+    EXPECT_GT(MarkPixelsNear(two, x2, y2, 5), 20) << "the second mark";
+    EXPECT_GT(MarkPixelsNear(two, (x1 + x2) / 2, (y1 + y2) / 2, 3), 2) << "the line between the marks";
+
+    // Delete takes the marks away: the picture is the plain one again.
+    input.Focus(window);
+    input.TapKey(XK_Delete);
+    EXPECT_TRUE(WaitUntil([&] { return CaptureWindow(probe, window).CountPixels(IsMark) == 0; }, 5s));
+    EXPECT_EQ(StillPicture(probe, window).CountDifferences(plain), 0);
+
+    // A third pick after two starts again, numbered 1.
+    input.Click(window, {x1, y1});
+    input.Click(window, {x2, y2});
+    input.Click(window, {x2, y1});
+    ASSERT_TRUE(WaitUntil([&] { return Lines(viewer.Stdout()) >= 7; }, 10s)) << viewer.Stdout();
+    EXPECT_EQ(viewer.Stdout().substr(viewer.Stdout().rfind('\n', viewer.Stdout().size() - 2) + 1, 8), "pick 1: ");
+    ExpectOnFace(NumbersOf(viewer.Stdout(), "pick 1: "), *face, x2, y1);
+    const Image again = StillPicture(probe, window);
+    EXPECT_GT(MarkPixelsNear(again, x2, y1, 5), 20);
+    EXPECT_EQ(MarkPixelsNear(again, x1, y1, 5), 0) << "the marks before are gone";
+
+    // A slow drag turns the model as before and picks nothing.
+    const std::string before = viewer.Stdout();
+    input.Drag(window, {{200, 150}, {230, 150}, {260, 150}, {260, 150}}, 1, 100ms);
+    const Image turned = StillPicture(probe, window);
+    EXPECT_GT(turned.CountDifferences(again, 8), 1000) << "the drag turned the model";
+    input.TapKey(XK_v);
+    ASSERT_TRUE(WaitUntil([&] { return Lines(viewer.Stdout()) > Lines(before); }, 5s));
+    const std::string after = viewer.Stdout().substr(before.size());
+    const std::vector<double> phi = NumbersOf(after, "view r=4 phi=");
+    ASSERT_FALSE(phi.empty()) << after;
+    EXPECT_GT(phi[0], 45) << after << ": turned by the drag";
+    EXPECT_NE(after.find(" theta=0 pan=0,0 speed=0,0"), std::string::npos) << after << ": by the drag alone";
+    EXPECT_EQ(Lines(after), 1u) << after;
+
+    input.TapKey(XK_Escape);
+    EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));
+}
+
+TEST(ViewerPickingTest, OnACloudAClickPicksThePointWithinAFewPixels) {
+    // 11 x 11 points 10 units apart, flat, so framed face on with the middle one in the window's middle.
+    const ScratchDirectory scratch;
+    const std::string file = scratch / "cloud.ply";
+    {
+        std::ofstream ply(file);
+        ply << "ply\nformat ascii 1.0\nelement vertex 121\nproperty float x\nproperty float y\nproperty float z\n"
+               "end_header\n";
+        for (int j = 0; j <= 10; ++j)
+            for (int i = 0; i <= 10; ++i) ply << 10 * i << " " << 10 * j << " 0\n";
+    }
+    XProbe probe;
+    Input input(probe);
+    ChildProcess viewer(ViewerBinary(), {"--size=400x300", "--no-antialiasing", file});
+    const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
+    ASSERT_TRUE(WaitUntil([&] { return probe.Title(window).rfind("cloud.ply \u2014", 0) == 0; }, 60s));
+    const std::optional<Rect> cloud = StillPicture(probe, window).BoundingBox(IsModel);
+    ASSERT_TRUE(cloud.has_value());
+    const double spacing = cloud->width / 10.0;
+    ASSERT_GT(spacing, 16) << "gaps wider than the reach of a pick";
+    const int middleX = cloud->x + cloud->width / 2, middleY = cloud->y + cloud->height / 2;
+    // In the gap between four points first: nothing; then 3 pixels beside the point right of the middle.
+    input.Click(window, {static_cast<int>(middleX + spacing / 2), static_cast<int>(middleY + spacing / 2)});
+    input.Click(window, {static_cast<int>(middleX + spacing) + 2, middleY - 2});
+    ASSERT_TRUE(WaitUntil([&] { return Lines(viewer.Stdout()) >= 1; }, 10s));
+    EXPECT_EQ(viewer.Stdout().substr(0, viewer.Stdout().find('\n') + 1), "pick 1: 60 50 0\n")
+        << "the point itself, and nothing for the click in the gap";
+    EXPECT_GT(MarkPixelsNear(StillPicture(probe, window), static_cast<int>(middleX + spacing), middleY, 5), 20);
+    input.SendDeleteWindow(window);
+    EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));
+}
+
+TEST(ViewerPickingTest, AModelThatMovesIsPickedWhereItsPoseShowsIt) {
+    // A unit box about its node, which its clip moves from x = 0 to x = 4 over 2 seconds: paused at
+    // the time asked for, a click on its middle picks it where it is then.
+    const ScratchDirectory scratch;
+    const std::string file = scratch / "box.gltf";
+    animated_gltf::Write(file, animated_gltf::MovingBox());
+    XProbe probe;
+    Input input(probe);
+    for (const double time : {0.0, 1.5}) {
+        SCOPED_TRACE(time);
+        ChildProcess viewer(ViewerBinary(), {"--size=400x300", "--time=" + std::to_string(time), file});
+        const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
+        ASSERT_TRUE(WaitUntil([&] { return probe.Title(window).rfind("box.gltf \u2014", 0) == 0; }, 60s));
+        const std::optional<Rect> box = StillPicture(probe, window).BoundingBox(IsModel);
+        ASSERT_TRUE(box.has_value());
+        input.Click(window, {box->x + box->width / 2, box->y + box->height / 2});
+        ASSERT_TRUE(WaitUntil([&] { return Lines(viewer.Stdout()) >= 1; }, 10s));
+        const std::vector<double> picked = NumbersOf(viewer.Stdout(), "pick 1: ");
+        ASSERT_EQ(picked.size(), 3u);
+        EXPECT_NEAR(picked[0], 2 * time, 0.5) << viewer.Stdout();
+        for (const double coordinate : picked) EXPECT_LE(std::abs(coordinate) - 2 * time, 0.5 + 1e-4) << "on the box";
+        input.SendDeleteWindow(window);
+        EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));
+    }
+}
+
+}  // namespace
+}  // namespace kadrix::testing

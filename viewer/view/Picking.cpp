@@ -1,0 +1,148 @@
+#include "Picking.h"
+
+#include "AnimationPose.h"
+#include "Skinning.h"
+
+#include <GL/gl.h>
+
+#include <cstdio>
+
+void TPicking::Take(const TModel& model) {
+    parts_.clear();
+    marks_.Clear();
+    frame_.reset();
+    centre_ = model.Centre;
+    radius_ = model.Radius;
+    marks_ = TPickMarks(FilePrecision(radius_));
+    if (!model.Storage || !Enabled) return;
+    for (const TPartView& view : model.Storage->Parts()) {
+        if (view.LightFor >= 0 || view.Primitive == TPrimitive::Lines || view.Vertices == 0) continue;
+        Part part;
+        part.Primitive = view.Primitive;
+        part.Positions.assign(view.Positions, view.Positions + 3 * view.Vertices);
+        if (view.Indices != nullptr && view.Primitive == TPrimitive::Triangles)
+            part.Indices.assign(view.Indices, view.Indices + view.IndexCount);
+        if (view.Motion) part.Motion = *view.Motion;
+        parts_.push_back(std::move(part));
+    }
+}
+
+void TPicking::SeeFrame(int width, int height) {
+    TFrameMatrices frame;
+    glGetDoublev(GL_MODELVIEW_MATRIX, frame.Modelview.data());
+    glGetDoublev(GL_PROJECTION_MATRIX, frame.Projection.data());
+    frame.Width = width;
+    frame.Height = height;
+    frame_ = frame;
+}
+
+std::optional<TVector3> TPicking::PointAt(int x, int y, const std::vector<TAffine>& pose) const {
+    if (!frame_) return std::nullopt;
+    // The pixel's middle, counted from the bottom as OpenGL's window coordinates are.
+    const double wx = x + 0.5, wy = frame_->Height - y - 0.5;
+    const std::optional<TRay> ray = CursorRay(*frame_, wx, wy);
+    if (!ray) return std::nullopt;
+    const TMatrix4 clip = Times(frame_->Projection, frame_->Modelview);
+    std::optional<TVector3> best;
+    double bestDepth = 0;
+    const auto offer = [&](const TVector3& point) {
+        const std::optional<TVector3> at = WindowPoint(*frame_, point);
+        if (!at || (*at)[2] < 0 || (*at)[2] > 1) return;  // clipped away by the near or far plane
+        if (!best || (*at)[2] < bestDepth) {
+            best = point;
+            bestDepth = (*at)[2];
+        }
+    };
+    std::vector<TAffine> joints;
+    std::vector<float> posed;
+    for (const Part& part : parts_) {
+        const float* positions = part.Positions.data();
+        const std::size_t vertices = part.Positions.size() / 3;
+        if (part.Motion.Moves() && !pose.empty()) {
+            PoseJoints(part.Motion, pose, joints);
+            posed.resize(part.Positions.size());
+            PoseVertices(part.Motion, joints, vertices, positions, nullptr, posed.data(), nullptr);
+            positions = posed.data();
+        }
+        if (part.Primitive == TPrimitive::Points) {
+            if (const auto hit = NearestPointNear(clip, frame_->Width, frame_->Height, wx, wy, PointRadius * Scale,
+                                                  positions, vertices))
+                offer({positions[3 * hit->Point], positions[3 * hit->Point + 1], positions[3 * hit->Point + 2]});
+            continue;
+        }
+        const std::size_t triangles = part.Indices.empty() ? vertices / 3 : part.Indices.size() / 3;
+        if (const auto hit = NearestTriangleHit(*ray, positions, vertices,
+                                                part.Indices.empty() ? nullptr : part.Indices.data(), triangles)) {
+            TVector3 point;
+            for (int i = 0; i < 3; ++i) point[i] = ray->Origin[i] + hit->T * ray->Direction[i];
+            offer(point);
+        }
+    }
+    return best;
+}
+
+bool TPicking::Click(int x, int y, const std::vector<TAffine>& pose) {
+    const std::optional<TVector3> point = PointAt(x, y, pose);
+    if (!point) return false;
+    const std::string lines = marks_.Add({*point, FileCoordinates(*point, centre_, radius_)});
+    std::fputs(lines.c_str(), stdout);
+    std::fflush(stdout);
+    return true;
+}
+
+bool TPicking::Clear() {
+    const bool any = !marks_.Marks().empty();
+    marks_.Clear();
+    return any;
+}
+
+void TPicking::DrawMarks() const {
+    const std::vector<TPickMarks::TMark>& marks = marks_.Marks();
+    if (marks.empty()) return;
+    // Over whatever the model draws there: a mark on a face turned away stays in sight, and a mark on
+    // the surface would fight with it for the depth.
+    // Colour material off: with it, the marks' colours would become the material the model is drawn in.
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LIGHTING_BIT | GL_LINE_BIT | GL_POINT_BIT);
+    glDisable(GL_COLOR_MATERIAL);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    const auto vertex = [](const TVector3& p) { glVertex3d(p[0], p[1], p[2]); };
+    // Each in a dark rim, so that it reads on a light model as on a dark one.
+    if (marks.size() == 2) {
+        glLineWidth(4 * Scale);
+        glColor3f(0.05f, 0.05f, 0.05f);
+        glBegin(GL_LINES);
+        vertex(marks[0].Unit);
+        vertex(marks[1].Unit);
+        glEnd();
+        glLineWidth(2 * Scale);
+        glColor3f(1.0f, 0.85f, 0.2f);
+        glBegin(GL_LINES);
+        vertex(marks[0].Unit);
+        vertex(marks[1].Unit);
+        glEnd();
+    }
+    glPointSize((MarkSize + 4) * Scale);
+    glColor3f(0.05f, 0.05f, 0.05f);
+    glBegin(GL_POINTS);
+    for (const TPickMarks::TMark& mark : marks) vertex(mark.Unit);
+    glEnd();
+    glPointSize(MarkSize * Scale);
+    glColor3f(1.0f, 0.85f, 0.2f);
+    glBegin(GL_POINTS);
+    for (const TPickMarks::TMark& mark : marks) vertex(mark.Unit);
+    glEnd();
+    glPopAttrib();
+}
+
+std::vector<TOverlayText> TPicking::Labels(float lineHeight) const {
+    if (!frame_) return {};
+    std::vector<std::array<double, 2>> at;
+    for (const TPickMarks::TMark& mark : marks_.Marks()) {
+        const std::optional<TVector3> p = WindowPoint(*frame_, mark.Unit);
+        at.push_back(p ? std::array<double, 2>{(*p)[0], (*p)[1]} : std::array<double, 2>{-100, -100});
+    }
+    return marks_.Labels(at, frame_->Height, lineHeight);
+}

@@ -1,0 +1,62 @@
+// Picking points on the model shown: the exact point of its surface under the cursor, found by the
+// ray through it against every triangle of the whole model (not its light copy; the pose shown, for
+// a model that moves), or on a cloud the point nearest the eye within a few pixels of it; marked in
+// the view, said on standard output, and laid over the picture as text (PickMarks.h).
+#pragma once
+
+#include "CursorRay.h"
+#include "Model.h"
+#include "PickMarks.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class TPicking {
+public:
+    // Copies the points and triangles of the model's own parts (before the renderer takes them, which
+    // gives their memory back), and where it came from in the file's frame (TModel's Centre and
+    // Radius); the marks of the model before go.
+    void Take(const TModel& model);
+    // The matrices of the frame being drawn, at the model's frame (after its turns), with the current
+    // OpenGL context: what a pick goes by.
+    void SeeFrame(int width, int height);
+    // The point of the model under client pixel (x, y: from the top left), in the unit sphere, as the
+    // last frame showed it: the nodes' transforms of its pose (PoseNodes') for the parts that move.
+    std::optional<TVector3> PointAt(int x, int y, const std::vector<TAffine>& pose) const;
+    // A click at (x, y): marks the point there, if any, and prints its lines on standard output;
+    // whether it marked one.
+    bool Click(int x, int y, const std::vector<TAffine>& pose);
+    // Takes the marks away; whether there were any.
+    bool Clear();
+    // The marks and the line between two, in the model's frame, over the model (not hidden by it).
+    void DrawMarks() const;
+    // Their labels, placed by the last frame (TTextOverlay's lines).
+    std::vector<TOverlayText> Labels(float lineHeight) const;
+    const TPickMarks& Marks() const { return marks_; }
+
+    // Whether Take copies the model: not for a picture alone, where nobody clicks (a large model's copy
+    // is as large as its positions and indices).
+    bool Enabled = true;
+    // A point of a cloud is picked within this many pixels of the cursor, and the marks are drawn this
+    // many across, at 96 dots per inch.
+    static constexpr double PointRadius = 5;
+    static constexpr float MarkSize = 7;
+    // The screen's dots per inch over 96: as many more pixels for the reach and the marks, so that they
+    // are as large on a screen of any resolution.
+    float Scale = 1;
+
+private:
+    struct Part {
+        TPrimitive Primitive = TPrimitive::Triangles;
+        std::vector<float> Positions;
+        std::vector<std::uint32_t> Indices;
+        TPartMotion Motion;
+    };
+
+    std::vector<Part> parts_;
+    std::array<double, 3> centre_{};
+    double radius_ = 1;
+    std::optional<TFrameMatrices> frame_;
+    TPickMarks marks_;
+};
