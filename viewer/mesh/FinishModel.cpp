@@ -6,6 +6,7 @@
 #include "LoadError.h"
 #include "NonFinite.h"
 #include "SoupWelding.h"
+#include "TriangleArea.h"
 #include "UnitSphere.h"
 #include "VertexNormals.h"
 

@@ -21,8 +21,6 @@ constexpr std::size_t LightMeshTriangles = 120000;
 // thousands of times over (the same triangle repeated, say), which a light copy draws once.
 constexpr double LightMeshArea = 10000 * 3.14159265358979;
 
-// The area of a part's triangles together.
-double TriangleArea(const TPartView& part);
 
 // The grid's cells across the unit box for parts (in the unit sphere) whose light copies are to have
 // about target triangles together; 0 where no light copy is worth making (with heavy, one is, for

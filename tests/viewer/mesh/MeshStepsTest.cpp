@@ -5,6 +5,7 @@
 #include "LightMesh.h"
 #include "ReadMesh.h"
 #include "SoupWelding.h"
+#include "TriangleArea.h"
 #include "VertexNormals.h"
 
 #include <gtest/gtest.h>
