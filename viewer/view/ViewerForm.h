@@ -6,6 +6,8 @@
 #include "Framing.h"
 #include "MeshRenderer.h"
 #include "Model.h"
+#include "SectionDrawing.h"
+#include "SectionPlane.h"
 
 #include "kadrix/Kadrix.h"
 
@@ -47,6 +49,12 @@ public:
     // where the model has not that one), and the time into it in seconds; set it before SetModel.
     void SetAnimationStart(std::optional<int> clip, double seconds);
     std::optional<int> AnimationAsked() const { return animationAsked_; }
+    // The section that cuts the model (none by default), in the file's frame: C, [ and ] and Shift with
+    // the wheel change it; the setter draws, and says where it is in the caption.
+    const std::optional<TSectionPlane>& Section() const { return section_; }
+    void SetSection(const std::optional<TSectionPlane>& section);
+    // The model's box in the file's frame, which the section steps through.
+    TFileBox FileBox() const;
     // Plays the animation from where it stands, or pauses it where it is (Space).
     void ToggleAnimation();
     bool AnimationPlaying() const { return player_.Playing(); }
@@ -89,7 +97,8 @@ protected:
     // kadrix-view's own: its name, version, formats and keys.
     void ShowAbout() override;
     // R brings back the framed view, V prints the view on stdout, W, P, E, G and X toggle the display,
-    // Space plays or pauses the animation and N goes on to the next, F11 fullscreen, H lists the keys,
+    // Space plays or pauses the animation and N goes on to the next, C, [ and ] and Shift with the wheel
+    // cut a section and move it, F11 fullscreen, H lists the keys,
     // and the keys of OnStep and OnReload; every message goes on to the view form.
     void WndProc(forms::TMessage& Message) override;
 
@@ -134,4 +143,8 @@ private:
     TAnimationPlayer player_;
     std::vector<TAffine> pose_;
     forms::TTimer* animationTimer_ = nullptr;
+    // The section, its drawing, and the part of a notch of Shift and the wheel not yet stepped.
+    std::optional<TSectionPlane> section_;
+    TSectionDrawing sectionDrawing_;
+    int sectionWheel_ = 0;
 };
