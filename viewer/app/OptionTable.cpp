@@ -252,9 +252,9 @@ runs it for the model types of the desktop entry.)",
 pixels wide (1 to 64; 3 by default).)",
      .Take = TakePointSize},
     {.Long = "section", .Argument = "PLANE",
-     .Help = "cut the model with a plane, in the file's units: x=VALUE, y=VALUE or z=VALUE\n"
-             "keeps what lies up to VALUE on that axis; A,B,C,D the plane Ax+By+Cz+D=0,\n"
-             "keeping where Ax+By+Cz+D <= 0 (C, [ and ] in the window)",
+     .Help = "cut the model with a plane in the file's coordinates: x=VALUE (or y, z) keeps\n"
+             "what lies up to VALUE on that axis, A,B,C,D where Ax+By+Cz+D <= 0 (C, [ and ]\n"
+             "in the window)",
      .Page = R"(cut the model with a plane, given in the file's own coordinates and units:
 \fBx=\fIVALUE\fR, \fBy=\fIVALUE\fR or \fBz=\fIVALUE\fR
 keeps what lies up to
