@@ -1,5 +1,9 @@
 #include "SectionDrawing.h"
 
+#include "OffscreenTarget.h"
+
+#include "kadrix/forms/Application.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -9,7 +13,7 @@ namespace {
 // which are the cut's edges where a polygon is clipped to so thin a slab; their other edges come out
 // shorter than a pixel.
 constexpr double OutlineSlab = 0.002;
-constexpr GLfloat OutlineWidth = 2;
+constexpr GLfloat OutlineWidth = 2;  // pixels at 96 dots per inch
 
 }  // namespace
 
@@ -98,7 +102,9 @@ void TSectionDrawing::End(TMeshRenderer& renderer, bool light, bool capped, doub
         glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
         glEnable(GL_POLYGON_OFFSET_LINE);
         glPolygonOffset(-1, -2);
-        glLineWidth(OutlineWidth);
+        // A picture's pixels are its own; a window's are as many more as its screen has.
+        const bool window = TOffscreenTarget::Drawing() == nullptr && forms::Screen != nullptr;
+        glLineWidth(OutlineWidth * (window ? static_cast<GLfloat>(forms::Screen->PixelsPerInch()) / 96 : 1));
         renderer.DrawClosedSurfaces(light);
         glLineWidth(1);
         glDisable(GL_POLYGON_OFFSET_LINE);
