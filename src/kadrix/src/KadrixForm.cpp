@@ -107,16 +107,22 @@ winsys::PIXELFORMATDESCRIPTOR ViewDescriptor(int stencilBits) {
 
 int TKadrix::ChooseFormat(winsys::HDC dc) {
     auto& windowSystem = winsys::CurrentOrConnect();
-    // A display without a stencil buffer still gives the form a window, without one.
-    for (const int stencilBits : {stencilBits_, 0}) {
+    const auto choose = [&](int stencilBits) {
         winsys::PIXELFORMATDESCRIPTOR descriptor = ViewDescriptor(stencilBits);
         // Without multisampling the classic call, as the view form has always made it.
-        const int format = multisampling_ > 1
-                               ? windowSystem.ChooseMultisamplePixelFormat(dc, &descriptor, multisampling_)
-                               : windowSystem.ChoosePixelFormat(dc, &descriptor);
-        if (format != 0 || stencilBits == 0) return format;
+        return multisampling_ > 1 ? windowSystem.ChooseMultisamplePixelFormat(dc, &descriptor, multisampling_)
+                                  : windowSystem.ChoosePixelFormat(dc, &descriptor);
+    };
+    if (stencilBits_ > 0) {
+        // A display without a stencil buffer still gives the form a window, without one. What the window
+        // system says of a format with one that it has not is kept back: the choice without says what
+        // matters, once, where there is none at all.
+        winsys::ReportSink previous = winsys::SetReportSink([](const std::string&) {});
+        const int format = choose(stencilBits_);
+        winsys::SetReportSink(std::move(previous));
+        if (format != 0) return format;
     }
-    return 0;
+    return choose(0);
 }
 
 bool TKadrix::SetupPixelFormat(winsys::HDC dc) {
