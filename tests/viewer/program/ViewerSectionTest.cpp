@@ -103,6 +103,20 @@ TEST(ViewerSectionTest, ThePlaneIsInTheFilesCoordinatesAndUnits) {
     EXPECT_EQ(BackgroundWithinTheCap(other), 0);
 }
 
+TEST(ViewerSectionTest, ThePlaneTurnsUpWithTheModel) {
+    // The plane is the model's: across its up axis it is level on the screen, seen from above, whether
+    // up is the file's y or, with --up +Z, its z; the sphere's poles, on z, are all that differs.
+    const ScratchDirectory scratch;
+    const std::string sphere = scratch / "sphere.ply";
+    WriteSphere(sphere, {0, 0, 0}, 1);
+    const Image level = Picture(scratch, sphere, {"--section", "y=0"});
+    const auto cap = level.BoundingBox(IsCap);
+    ASSERT_TRUE(cap.has_value());
+    EXPECT_GT(cap->width, 1.5 * cap->height) << "level, seen from above";
+    EXPECT_LT(Picture(scratch, sphere, {"--up=+Z", "--section", "z=0"}).CountDifferences(level, 8), 1500);
+    EXPECT_GT(Picture(scratch, sphere, {"--up=+Z", "--section", "y=0"}).CountDifferences(level, 8), 20000);
+}
+
 TEST(ViewerSectionTest, AnOpenBoxIsCutWithoutACapAndShowsItsInsideAClosedOneIsCapped) {
     const ScratchDirectory scratch;
     for (const bool closed : {false, true}) {
