@@ -117,6 +117,58 @@ TEST(ViewerSectionTest, ThePlaneTurnsUpWithTheModel) {
     EXPECT_GT(Picture(scratch, sphere, {"--up=+Z", "--section", "y=0"}).CountDifferences(level, 8), 20000);
 }
 
+// The same closed 8-sided sphere of radius 1, copies times over in one part, as a binary PLY file: a
+// picture of it whole would fill each pixel tens of thousands of times, so it is drawn from its light
+// copy, where the copies are one.
+void WriteRepeatedSphere(const std::string& path, int copies) {
+    constexpr int Rows = 4, Columns = 8;
+    std::vector<float> vertices{0, 0, 1};
+    for (int i = 1; i < Rows; ++i)
+        for (int j = 0; j < Columns; ++j) {
+            const double theta = M_PI * i / Rows, phi = 2 * M_PI * j / Columns;
+            for (const double x : {std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), std::cos(theta)})
+                vertices.push_back(static_cast<float>(x));
+        }
+    for (const float x : {0.0f, 0.0f, -1.0f}) vertices.push_back(x);
+    const int count = static_cast<int>(vertices.size() / 3), bottom = count - 1;
+    const auto ring = [](int i, int j) { return 1 + (i - 1) * Columns + j % Columns; };
+    std::vector<std::array<int, 3>> faces;
+    for (int j = 0; j < Columns; ++j) faces.push_back({0, ring(1, j), ring(1, j + 1)});
+    for (int i = 1; i < Rows - 1; ++i)
+        for (int j = 0; j < Columns; ++j) {
+            faces.push_back({ring(i, j), ring(i + 1, j), ring(i + 1, j + 1)});
+            faces.push_back({ring(i, j), ring(i + 1, j + 1), ring(i, j + 1)});
+        }
+    for (int j = 0; j < Columns; ++j) faces.push_back({bottom, ring(Rows - 1, j + 1), ring(Rows - 1, j)});
+    std::ofstream out(path, std::ios::binary);
+    out << "ply\nformat binary_little_endian 1.0\nelement vertex " << count * copies
+        << "\nproperty float x\nproperty float y\nproperty float z\nelement face " << faces.size() * copies
+        << "\nproperty list uchar int vertex_indices\nend_header\n";
+    for (int k = 0; k < copies; ++k) out.write(reinterpret_cast<const char*>(vertices.data()), vertices.size() * 4);
+    for (int k = 0; k < copies; ++k)
+        for (const auto& face : faces) {
+            out.put(3);
+            for (const int corner : face) {
+                const std::int32_t index = corner + k * count;
+                out.write(reinterpret_cast<const char*>(&index), 4);
+            }
+        }
+}
+
+TEST(ViewerSectionTest, ALightCopyIsCutAndCappedAsTheModelIs) {
+    // Drawn whole, the copies would cross each ray an even number of times and leave no cap: the cap
+    // is the light copy's.
+    const ScratchDirectory scratch;
+    const std::string file = scratch / "repeated.ply", png = scratch / "picture.png";
+    WriteRepeatedSphere(file, 12000);
+    const ViewerResult result = RunViewer({"--no-antialiasing", "--section", "x=0", "-o", png, file});
+    ASSERT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
+    EXPECT_NE(result.Stderr.find("the picture shows the model's light copy"), std::string::npos) << result.Stderr;
+    const Image picture = ReadPng(png);
+    EXPECT_GT(picture.CountPixels(IsCap), 870 * 500 / 10);
+    EXPECT_EQ(BackgroundWithinTheCap(picture), 0);
+}
+
 TEST(ViewerSectionTest, AnOpenBoxIsCutWithoutACapAndShowsItsInsideAClosedOneIsCapped) {
     const ScratchDirectory scratch;
     for (const bool closed : {false, true}) {
