@@ -67,10 +67,13 @@ public:
         Calls.push_back("ReleaseDC");
         return inner_.ReleaseDC(w, dc);
     }
+    // With NoStencil, as a display without formats of a stencil buffer answers one that asks for it.
     int ChoosePixelFormat(winsys::HDC dc, const winsys::PIXELFORMATDESCRIPTOR* d) override {
         Calls.push_back("ChoosePixelFormat");
+        if (NoStencil && d->cStencilBits > 0) return 0;
         return Failing.count("ChoosePixelFormat") ? 0 : inner_.ChoosePixelFormat(dc, d);
     }
+    bool NoStencil = false;
     // With NoMultisampling, as a window system without multisampling answers: as ChoosePixelFormat.
     int ChooseMultisamplePixelFormat(winsys::HDC dc, const winsys::PIXELFORMATDESCRIPTOR* d, int samples) override {
         Calls.push_back("ChooseMultisamplePixelFormat " + std::to_string(samples));

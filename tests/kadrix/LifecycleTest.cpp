@@ -273,6 +273,33 @@ TEST_F(ViewTest, MultisamplingFromADescriptionIsAskedForWhenThePixelFormatIsChos
     view.RenderFrame();
 }
 
+GLint CurrentStencilBits() {
+    GLint bits = -1;
+    glGetIntegerv(GL_STENCIL_BITS, &bits);
+    return bits;
+}
+
+// Both backends' displays here have formats with an 8-bit stencil buffer besides those without.
+TEST_F(ViewTest, AStencilBufferIsAskedForByADescriptionAndAWindowWithoutOneIsMadeWhereThereIsNone) {
+    EXPECT_EQ(View().StencilBits(), 0) << "none by default";
+    EXPECT_EQ(CurrentStencilBits(), 0);
+    DestroyView();
+    const std::string text = DescriptionWith("  StencilBits = 8\n");
+    const forms::EmbeddedFormDescription description{"view.form", text.c_str()};
+    for (const bool stencils : {true, false}) {
+        SCOPED_TRACE(stencils ? "with stencil formats" : "without");
+        Recorder().NoStencil = !stencils;
+        Recorder().Clear();
+        DescribedView view(&description, &DescribedClass());
+        EXPECT_EQ(view.StencilBits(), 8);
+        EXPECT_EQ(CurrentStencilBits(), stencils ? 8 : 0);
+        EXPECT_EQ(std::count(Recorder().Calls.begin(), Recorder().Calls.end(), "CreateWindow"), 1) << "one window";
+        view.Show();
+        view.RenderFrame();
+    }
+    Recorder().NoStencil = false;
+}
+
 TEST_F(ViewTest, MultisamplingSetInCodeGivesTheFormANewWindowAndContextAndFallsBackToNone) {
     ProbeView& view = View();
     // Shown, so that each window presents the frames drawn in it, for Mesa (as above).

@@ -26,7 +26,9 @@ constexpr const char* After =
     "the view on stdout; W, P, E, G and X toggle what the options of those names show; Space plays or\n"
     "pauses the model's animation and N goes on to its next; Right and Left step through the files,\n"
     "F5 reads the shown one again; Enter maximises the window, F11 fills the screen with it, F1 shows\n"
-    "the About box, H lists the keys, Esc quits.\n";
+    "the About box, H lists the keys, Esc quits.\n"
+    "Sections: C cuts across x, then y, then z, then not at all; [ and ] (or Shift and the wheel) move\n"
+    "the cut, which caps each closed part.\n";
 
 // An option's text starts in this column, where its names leave room for it...
 constexpr std::size_t TextColumn = 22;

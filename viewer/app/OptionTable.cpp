@@ -101,6 +101,13 @@ std::string TakeTime(TOptionsRead& read, const std::string& text) {
     return "";
 }
 
+std::string TakeSection(TOptionsRead& read, const std::string& text) {
+    const auto plane = ParseSectionPlane(text);
+    if (!plane) return "a section is x=VALUE, y=VALUE, z=VALUE or A,B,C,D (the plane Ax+By+Cz+D=0), not '" + text + "'";
+    read.Options.Section = *plane;
+    return "";
+}
+
 std::string TakeBackend(TOptionsRead& read, const std::string& name) {
     if (!winsys::BackendNamed(name)) return "unknown backend '" + name + "' (wayland, x11, offscreen or auto)";
     read.Options.Backend = name;
@@ -245,6 +252,33 @@ runs it for the model types of the desktop entry.)",
 pixels wide (1 to 64; by default as densely as they cover the window, from 2 to 12 pixels times the
 screen's scale).)",
      .Take = TakePointSize},
+    {.Long = "section", .Argument = "PLANE",
+     .Help = "cut the model with a plane in the file's coordinates: x=VALUE (or y, z) keeps\n"
+             "what lies up to VALUE on that axis, A,B,C,D where Ax+By+Cz+D <= 0 (C, [ and ]\n"
+             "in the window)",
+     .Page = R"(cut the model with a plane, given in the file's own coordinates and units:
+\fBx=\fIVALUE\fR, \fBy=\fIVALUE\fR or \fBz=\fIVALUE\fR
+keeps what lies up to
+.I VALUE
+on that axis and cuts away what lies beyond;
+\fIA\fB,\fIB\fB,\fIC\fB,\fID\fR
+is the plane
+.IR A x + B y + C z + D " = 0,"
+keeping where
+.IR A x + B y + C z + D " <= 0"
+(so \fBx=5\fP is \fB1,0,0,\-5\fP).
+The cut of each closed part is capped in a colour of its own, outlined, so
+that a solid reads as solid; open parts show their inner side.
+In the window,
+.B C
+cuts across x, then y, then z (each through the model's centre), then not at
+all;
+.B [
+and
+.B ]
+(or Shift with the wheel) move the plane back and forth by a fiftieth of the
+model, and the caption says where it is.)",
+     .Take = TakeSection},
     {.Long = "animation", .Argument = "N",
      .Help = "the model's animation N (from 0; the first by default), which Space plays",
      .Page = R"(the model's animation

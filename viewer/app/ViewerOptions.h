@@ -4,6 +4,7 @@
 
 #include "Display.h"
 #include "Framing.h"
+#include "SectionPlane.h"
 
 #include <array>
 #include <cstdint>
@@ -36,6 +37,8 @@ struct TViewerOptions {
     std::optional<int> Animation;  // the model's animation to show, numbered from 0; the first by default
     double Time = 0;  // where in it, in seconds: the frame of a picture, and where a window starts
     std::string Backend;       // the window system --backend named; "" where it named none
+    // The plane --section cuts the model with, in the file's frame.
+    std::optional<TSectionPlane> Section;
 };
 
 // Chooses the window system: the one --backend named, else the one the environment variable

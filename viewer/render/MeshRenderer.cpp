@@ -354,7 +354,17 @@ bool TMeshRenderer::OverPictureBudget(const std::array<double, 16>& modelview, c
     return true;
 }
 
-void TMeshRenderer::Draw(bool light, bool plain) const {
+void TMeshRenderer::Draw(bool light, bool plain) const { DrawParts(light, plain, false); }
+
+void TMeshRenderer::DrawClosedSurfaces(bool light) const { DrawParts(light, true, true); }
+
+bool TMeshRenderer::HasClosedSurfaces() const {
+    for (std::size_t p = 0; p < ownParts_; ++p)
+        if (parts_[p].Primitive == TPrimitive::Triangles && parts_[p].Surface != TSurface::Open) return true;
+    return false;
+}
+
+void TMeshRenderer::DrawParts(bool light, bool plain, bool closedOnly) const {
     std::array<double, 16> modelview, projection;
     glGetDoublev(GL_MODELVIEW_MATRIX, modelview.data());
     glGetDoublev(GL_PROJECTION_MATRIX, projection.data());
@@ -371,6 +381,7 @@ void TMeshRenderer::Draw(bool light, bool plain) const {
     // The opaque parts, then the translucent ones over them.
     for (int pass = 0; pass < 2; ++pass) {
         const bool translucent = pass == 1;
+        if (translucent && closedOnly) break;  // drawn with the opaque ones, plain
         if (translucent) {
             glEnable(GL_BLEND);
             // The alpha kept as coverage, for a picture with a transparent background.
@@ -386,6 +397,7 @@ void TMeshRenderer::Draw(bool light, bool plain) const {
             const MovingPart* moving = own.Moving >= 0 ? &moving_[static_cast<std::size_t>(own.Moving)] : nullptr;
             // A moving part's light copy, were there one, would not follow it.
             const Part& part = light && own.Light >= 0 && !moving ? parts_[static_cast<std::size_t>(own.Light)] : own;
+            if (closedOnly && (part.Primitive != TPrimitive::Triangles || part.Surface == TSurface::Open)) continue;
             const std::size_t every = light && part.IndexCount == 0
                                           ? (static_cast<std::size_t>(part.Drawn) + LightPoints - 1) / LightPoints
                                           : 1;
@@ -406,7 +418,7 @@ void TMeshRenderer::Draw(bool light, bool plain) const {
                         placed[4 * column + row] = column < 3 ? sum * moving->RestRadius : sum;
                     }
             }
-            const TCull cull = FacesToCull(part.Surface, placed, projection);
+            const TCull cull = Cut || closedOnly ? TCull::None : FacesToCull(part.Surface, placed, projection);
             const bool switchOff = multisampled && !light && part.Primitive == TPrimitive::Points;
             if (switchOff) glDisable(GL_MULTISAMPLE);
             // Of a closed translucent surface, the far side first, then the near one over it.

@@ -37,6 +37,13 @@ public:
     // texturing, blending, face culling and multisampling as it found them (lighting on, the others
     // off).
     void Draw(bool light = false, bool plain = false) const;
+    // Draws the triangles of the closed surfaces alone, as Draw(light, true) would, every face of them:
+    // for a section's caps (SectionDrawing.h).
+    void DrawClosedSurfaces(bool light) const;
+    bool HasClosedSurfaces() const;
+    // Whether a section cuts the model: then every face is drawn, none left out as hidden, since the
+    // cut opens closed surfaces to the eye.
+    bool Cut = false;
     // Whether Draw(true) draws less than Draw(false).
     bool HasLightCopies() const;
     // Puts the parts that move where the model's nodes are, as PoseNodes gives them: each as its
@@ -101,6 +108,7 @@ private:
     // Copies the part in; where the storage can, its pages are given back as they are copied.
     void UploadPart(const TPartView& source, TModelStorage& storage);
     void DrawPart(const Part& part, TCull cull, std::size_t every, bool plain) const;
+    void DrawParts(bool light, bool plain, bool closedOnly) const;
     // Whether the frame, a picture's, would take beyond the budget drawn whole (see DrawBudget.h),
     // where there are light copies to draw instead; says so once a model.
     bool OverPictureBudget(const std::array<double, 16>& modelview, const std::array<double, 16>& projection,

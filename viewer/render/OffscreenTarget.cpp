@@ -20,6 +20,8 @@ constexpr GLenum MaxRenderbufferSize = 0x84E8;
 constexpr GLenum MaxSamples = 0x8D57;
 constexpr GLenum Rgba8 = 0x8058;
 constexpr GLenum DepthComponent24 = 0x81A6;
+constexpr GLenum Depth24Stencil8 = 0x88F0;  // OpenGL 3.0, ARB_framebuffer_object, EXT_packed_depth_stencil
+constexpr GLenum StencilAttachment = 0x8D20;
 
 }  // namespace
 
@@ -37,6 +39,8 @@ TOffscreenTarget::TOffscreenTarget(int width, int height, int samples) : width_(
                           FindGLFunction(gl_.FramebufferRenderbuffer, "glFramebufferRenderbuffer", suffix) &&
                           FindGLFunction(gl_.CheckFramebufferStatus, "glCheckFramebufferStatus", suffix);
     if (!complete) throw std::runtime_error("the OpenGL library lacks the framebuffer object functions");
+    // Depth and a stencil in one buffer, for a section's caps, where the context has them.
+    stencil_ = core || HasGLExtension("GL_EXT_packed_depth_stencil");
     GLint limit = 0;
     glGetIntegerv(MaxRenderbufferSize, &limit);
     if (width > limit || height > limit)
@@ -67,7 +71,7 @@ bool TOffscreenTarget::MakeFramebuffer(GLuint& framebuffer, GLuint (&renderbuffe
     gl_.GenFramebuffers(1, &framebuffer);
     gl_.BindFramebuffer(Framebuffer, framebuffer);
     gl_.GenRenderbuffers(2, renderbuffers);
-    const GLenum formats[2] = {Rgba8, DepthComponent24};
+    const GLenum formats[2] = {Rgba8, stencil_ ? Depth24Stencil8 : DepthComponent24};
     const GLenum attachments[2] = {ColourAttachment0, DepthAttachment};
     for (int i = 0; i < 2; ++i) {
         gl_.BindRenderbuffer(Renderbuffer, renderbuffers[i]);
@@ -77,6 +81,7 @@ bool TOffscreenTarget::MakeFramebuffer(GLuint& framebuffer, GLuint (&renderbuffe
             gl_.RenderbufferStorage(Renderbuffer, formats[i], width_, height_);
         gl_.FramebufferRenderbuffer(Framebuffer, attachments[i], Renderbuffer, renderbuffers[i]);
     }
+    if (stencil_) gl_.FramebufferRenderbuffer(Framebuffer, StencilAttachment, Renderbuffer, renderbuffers[1]);
     gl_.BindRenderbuffer(Renderbuffer, 0);
     return gl_.CheckFramebufferStatus(Framebuffer) == FramebufferComplete;
 }

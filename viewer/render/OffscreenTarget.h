@@ -9,7 +9,8 @@
 
 class TOffscreenTarget {
 public:
-    // Makes a width x height colour and depth target in the current context, with up to samples
+    // Makes a width x height colour and depth target in the current context (with an 8-bit stencil
+    // where the context has packed depth and stencil buffers), with up to samples
     // samples a pixel (fewer where the context has fewer; 1 draws without), and draws into it from
     // then on. Throws std::runtime_error saying why where the context cannot (no framebuffer objects,
     // a size beyond its limit).
@@ -46,13 +47,14 @@ private:
         void (*BlitFramebuffer)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum);
     };
 
-    // A framebuffer of colour and depth renderbuffers with that many samples (0: plain).
+    // A framebuffer of colour and depth (and stencil) renderbuffers with that many samples (0: plain).
     bool MakeFramebuffer(GLuint& framebuffer, GLuint (&renderbuffers)[2], int samples);
     void Free();
 
     static inline const TOffscreenTarget* drawing_ = nullptr;
     int width_, height_;
     int samples_ = 1;
+    bool stencil_ = false;  // the depth buffer holds a stencil too
     Functions gl_{};
     GLuint framebuffer_ = 0;  // drawn into
     GLuint renderbuffers_[2] = {0, 0};

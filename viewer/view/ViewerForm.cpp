@@ -33,13 +33,14 @@ constexpr int PictureSamples = 4;
 // How often a playing animation is drawn, at most.
 constexpr unsigned AnimationMilliseconds = 10;
 
-// The description that asks for samples a pixel (none for 0 or 1): set before the view form chooses its
-// window's format, not after, which would make its window and context twice. Valid until the next call.
+// The description that asks for samples a pixel (none for 0 or 1) and a stencil buffer for a section's
+// caps: set before the view form chooses its window's format, not after, which would make its window
+// and context twice. Valid until the next call.
 const forms::EmbeddedFormDescription* Multisampled(int samples) {
-    if (samples <= 1) return nullptr;
     static std::string text;
     static forms::EmbeddedFormDescription description{"kadrix-view", nullptr};
-    text = "object ViewerForm: TKadrix\n  Multisampling = " + std::to_string(samples) + "\nend\n";
+    text = "object ViewerForm: TKadrix\n  StencilBits = 8\n" +
+           (samples > 1 ? "  Multisampling = " + std::to_string(samples) + "\n" : std::string()) + "end\n";
     description.Text = text.c_str();
     return &description;
 }
@@ -149,7 +150,23 @@ void TViewerForm::PoseAnimation() {
 void TViewerForm::ShowCaption() {
     const std::string animation =
         player_.Clips() > 0 ? AnimationCaption(player_, PrintableText(animation_->Clips[player_.Clip()].Name)) : "";
-    SetCaption(caption_ + (animation.empty() ? "" : " \u2014 " + animation));
+    SetCaption(caption_ + (animation.empty() ? "" : " \u2014 " + animation) +
+               (section_ ? " \u2014 " + SectionText(*section_, FileBox(), "") : ""));
+}
+
+TFileBox TViewerForm::FileBox() const {
+    TFileBox box;
+    for (std::size_t i = 0; i < 3; ++i) {
+        box.Low[i] = centre_[i] + radius_ * box_.Low[i];
+        box.High[i] = centre_[i] + radius_ * box_.High[i];
+    }
+    return box;
+}
+
+void TViewerForm::SetSection(const std::optional<TSectionPlane>& section) {
+    section_ = section;
+    ShowCaption();
+    RenderFrame();
 }
 
 void TViewerForm::DriveAnimation() {
@@ -297,6 +314,9 @@ void TViewerForm::DrawScene() {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1, 1);
     }
+    // A section cuts the surfaces and their edges, then caps the cut of the closed ones where they are
+    // drawn filled; the plane is the file's, so it is set in the model's own frame.
+    if (section_) sectionDrawing_.Begin(ClipEquation(*section_, centre_, radius_), renderer_);
     renderer_.Draw(lastLight_);
     if (edges) {
         glDisable(GL_POLYGON_OFFSET_FILL);
@@ -315,6 +335,7 @@ void TViewerForm::DrawScene() {
         glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
     }
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    if (section_) sectionDrawing_.End(renderer_, lastLight_, !display_.Points && !display_.Wireframe, WholeReach());
     if (display_.Axes) DrawFileAxes();
     picking_.DrawMarks();
 }
@@ -375,6 +396,8 @@ void TViewerForm::ShowKeys() {
         "X: the file's axes\n"
         "A click (without a drag): mark the point under the pointer; a second: the distance\n"
         "Delete: clear the marks\n"
+        "C: a section across x, then y, then z, then none\n"
+        "[ and ] (or Shift and the wheel): move the section\n"
         "Space: play or pause the model's animation\n"
         "N: its next animation\n"
         "Right or Page Down: the next file; Left or Page Up: the one before\n"
@@ -396,6 +419,7 @@ void TViewerForm::ShowAbout() {
                              "(a second, the distance; Delete clears them).\n"
                              "Keys: R frames the model again, V prints the view,\n"
                              "Space plays or pauses the model's animation, N the next,\n"
+                             "C cuts a section, [ and ] move it,\n"
                              "Enter maximises the window, F11 fills the screen with it,\n"
                              "F1 shows this box, Esc quits.\n\n"
                              "Formats:\n" +
@@ -405,6 +429,15 @@ void TViewerForm::ShowAbout() {
 }
 
 void TViewerForm::WndProc(forms::TMessage& Message) {
+    // Shift with the wheel moves the section, a step a notch (and parts of a notch add up), and never
+    // zooms.
+    if (Message.Msg == winsys::WM_MOUSEWHEEL && (Message.WParam & winsys::MK_SHIFT) != 0) {
+        sectionWheel_ += static_cast<std::int16_t>(winsys::HighWord(Message.WParam));
+        const int notches = sectionWheel_ / winsys::WHEEL_DELTA;
+        sectionWheel_ -= notches * winsys::WHEEL_DELTA;
+        if (section_ && notches != 0) SetSection(MovedPlane(*section_, FileBox(), notches));
+        return;
+    }
     if (Message.Msg == winsys::WM_KEYDOWN && Message.WParam == 'R') {
         SceneRadius = 1;
         AnimateTo(FramedView(), ResetMilliseconds);
@@ -433,6 +466,11 @@ void TViewerForm::WndProc(forms::TMessage& Message) {
         case 'G': display.Grid = !display.Grid; break;
         case 'X': display.Axes = !display.Axes; break;
         case 'H': ShowKeys(); break;
+        case 'C': SetSection(NextSection(section_, FileBox())); break;
+        case winsys::VK_OEM_4:
+        case winsys::VK_OEM_6:
+            if (section_) SetSection(MovedPlane(*section_, FileBox(), key == winsys::VK_OEM_6 ? 1 : -1));
+            break;
         case winsys::VK_SPACE: ToggleAnimation(); break;
         case 'N':
             if (player_.Clips() > 1) {

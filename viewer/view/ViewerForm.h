@@ -8,6 +8,8 @@
 #include "MeshRenderer.h"
 #include "Model.h"
 #include "Picking.h"
+#include "SectionDrawing.h"
+#include "SectionPlane.h"
 
 #include "kadrix/Kadrix.h"
 
@@ -49,6 +51,12 @@ public:
     // where the model has not that one), and the time into it in seconds; set it before SetModel.
     void SetAnimationStart(std::optional<int> clip, double seconds);
     std::optional<int> AnimationAsked() const { return animationAsked_; }
+    // The section that cuts the model (none by default), in the file's frame: C, [ and ] and Shift with
+    // the wheel change it; the setter draws, and says where it is in the caption.
+    const std::optional<TSectionPlane>& Section() const { return section_; }
+    void SetSection(const std::optional<TSectionPlane>& section);
+    // The model's box in the file's frame, which the section steps through.
+    TFileBox FileBox() const;
     // Plays the animation from where it stands, or pauses it where it is (Space).
     void ToggleAnimation();
     bool AnimationPlaying() const { return player_.Playing(); }
@@ -94,9 +102,10 @@ protected:
     // kadrix-view's own: its name, version, formats and keys.
     void ShowAbout() override;
     // R brings back the framed view, V prints the view on stdout, W, P, E, G and X toggle the display,
-    // Space plays or pauses the animation and N goes on to the next, F11 fullscreen, H lists the keys,
-    // and the keys of OnStep and OnReload; a left click (a press and release without a drag) picks
-    // a point, Delete clears the picks; every message goes on to the view form.
+    // Space plays or pauses the animation and N goes on to the next, C, [ and ] and Shift with the wheel
+    // cut a section and move it, F11 fullscreen, H lists the keys, and the keys of OnStep and OnReload;
+    // a left click (a press and release without a drag) picks a point, Delete clears the picks; every
+    // message goes on to the view form.
     void WndProc(forms::TMessage& Message) override;
 
 private:
@@ -143,4 +152,8 @@ private:
     // The points picked on the model, and whether the left button's press is a click so far.
     TPicking picking_;
     TClickOrDrag click_;
+    // The section, its drawing, and the part of a notch of Shift and the wheel not yet stepped.
+    std::optional<TSectionPlane> section_;
+    TSectionDrawing sectionDrawing_;
+    int sectionWheel_ = 0;
 };

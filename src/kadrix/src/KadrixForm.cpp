@@ -13,6 +13,7 @@ namespace {
 
 // More than any display offers.
 constexpr int MostSamples = 32;
+constexpr int MostStencilBits = 8;
 
 }  // namespace
 
@@ -35,6 +36,12 @@ const forms::TFormClass& TKadrix::Class() {
            [](forms::TForm& form, double value) {
                static_cast<TKadrix&>(form).SetMultisampling(
                    static_cast<int>(std::clamp(value, 0.0, static_cast<double>(MostSamples))));
+           }}},
+         {"StencilBits",
+          {Kind::Single,
+           [](forms::TForm& form, double value) {
+               static_cast<TKadrix&>(form).SetStencilBits(
+                   static_cast<int>(std::clamp(value, 0.0, static_cast<double>(MostStencilBits))));
            }}}},
         nullptr,
     };
@@ -82,7 +89,7 @@ void TKadrix::AcquireRenderingContext() {
 
 namespace {
 
-winsys::PIXELFORMATDESCRIPTOR ViewDescriptor() {
+winsys::PIXELFORMATDESCRIPTOR ViewDescriptor(int stencilBits) {
     winsys::PIXELFORMATDESCRIPTOR descriptor;
     std::memset(&descriptor, 0, sizeof descriptor);
     descriptor.nSize = sizeof descriptor;
@@ -91,6 +98,7 @@ winsys::PIXELFORMATDESCRIPTOR ViewDescriptor() {
     descriptor.iPixelType = winsys::PFD_TYPE_RGBA;
     descriptor.cColorBits = 32;
     descriptor.cDepthBits = 16;
+    descriptor.cStencilBits = static_cast<winsys::BYTE>(stencilBits);
     descriptor.iLayerType = winsys::PFD_MAIN_PLANE;
     return descriptor;
 }
@@ -98,15 +106,27 @@ winsys::PIXELFORMATDESCRIPTOR ViewDescriptor() {
 }  // namespace
 
 int TKadrix::ChooseFormat(winsys::HDC dc) {
-    winsys::PIXELFORMATDESCRIPTOR descriptor = ViewDescriptor();
     auto& windowSystem = winsys::CurrentOrConnect();
-    // Without multisampling the classic call, as the view form has always made it.
-    if (multisampling_ > 1) return windowSystem.ChooseMultisamplePixelFormat(dc, &descriptor, multisampling_);
-    return windowSystem.ChoosePixelFormat(dc, &descriptor);
+    const auto choose = [&](int stencilBits) {
+        winsys::PIXELFORMATDESCRIPTOR descriptor = ViewDescriptor(stencilBits);
+        // Without multisampling the classic call, as the view form has always made it.
+        return multisampling_ > 1 ? windowSystem.ChooseMultisamplePixelFormat(dc, &descriptor, multisampling_)
+                                  : windowSystem.ChoosePixelFormat(dc, &descriptor);
+    };
+    if (stencilBits_ > 0) {
+        // A display without a stencil buffer still gives the form a window, without one. What the window
+        // system says of a format with one that it has not is kept back: the choice without says what
+        // matters, once, where there is none at all.
+        winsys::ReportSink previous = winsys::SetReportSink([](const std::string&) {});
+        const int format = choose(stencilBits_);
+        winsys::SetReportSink(std::move(previous));
+        if (format != 0) return format;
+    }
+    return choose(0);
 }
 
 bool TKadrix::SetupPixelFormat(winsys::HDC dc) {
-    winsys::PIXELFORMATDESCRIPTOR descriptor = ViewDescriptor();
+    winsys::PIXELFORMATDESCRIPTOR descriptor = ViewDescriptor(stencilBits_);
     const int format = ChooseFormat(dc);
     if (format == 0) return false;
     if (winsys::CurrentOrConnect().SetPixelFormat(dc, format, &descriptor) != winsys::TRUE) return false;
@@ -118,6 +138,17 @@ void TKadrix::SetMultisampling(int samples) {
     samples = samples > 1 ? std::min(samples, MostSamples) : 0;
     if (samples == multisampling_) return;
     multisampling_ = samples;
+    ReplacePixelFormat();
+}
+
+void TKadrix::SetStencilBits(int bits) {
+    bits = std::clamp(bits, 0, MostStencilBits);
+    if (bits == stencilBits_) return;
+    stencilBits_ = bits;
+    ReplacePixelFormat();
+}
+
+void TKadrix::ReplacePixelFormat() {
     // Before the constructor has chosen the format (a form description's value), it chooses this one;
     // a form whose format could not be set (said then) has none to replace.
     if (DeviceContext == nullptr || pixelFormat_ == 0) return;

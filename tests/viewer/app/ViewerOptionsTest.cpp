@@ -129,6 +129,42 @@ TEST(ViewerOptionsTest, AnAnimationAndATimeInIt) {
     }
 }
 
+TEST(ViewerOptionsTest, ASectionInTheFilesFrame) {
+    const struct {
+        std::vector<std::string> Arguments;
+        std::optional<TSectionPlane> Section;
+        std::string Error;  // how the one line starts, for status 2
+    } cases[] = {
+        {{"a.ply"}, std::nullopt, ""},
+        {{"--section=x=12.5", "a.ply"}, AxisPlane(0, 12.5), ""},
+        {{"--section", "Z=-3", "a.ply"}, AxisPlane(2, -3), ""},
+        {{"--section=0,2,0,-8", "a.ply"}, AxisPlane(1, 4), ""},
+        {{"--section=3,4,0,10", "a.ply"}, TSectionPlane{{0.6, 0.8, 0}, 2, -1}, ""},
+        {{"--section=w=1", "a.ply"}, std::nullopt,
+         "kadrix-view: a section is x=VALUE, y=VALUE, z=VALUE or A,B,C,D (the plane Ax+By+Cz+D=0), not 'w=1'"},
+        {{"--section=", "a.ply"}, std::nullopt, "kadrix-view: a section is x=VALUE"},
+        {{"--section=0,0,0,1", "a.ply"}, std::nullopt, "kadrix-view: a section is x=VALUE"},
+        {{"--section=x=1mm", "a.ply"}, std::nullopt, "kadrix-view: a section is x=VALUE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Arguments[0]);
+        const TCommandLine parsed = Parse(c.Arguments);
+        if (!c.Error.empty()) {
+            EXPECT_FALSE(parsed.Options.has_value());
+            EXPECT_EQ(parsed.ExitStatus, 2);
+            EXPECT_EQ(parsed.Error.rfind(c.Error, 0), 0u) << parsed.Error;
+            EXPECT_EQ(std::count(parsed.Error.begin(), parsed.Error.end(), '\n'), 1) << "one line";
+            continue;
+        }
+        ASSERT_TRUE(parsed.Options.has_value()) << parsed.Error;
+        ASSERT_EQ(parsed.Options->Section.has_value(), c.Section.has_value());
+        if (!c.Section) continue;
+        EXPECT_EQ(parsed.Options->Section->Axis, c.Section->Axis);
+        EXPECT_NEAR(parsed.Options->Section->Offset, c.Section->Offset, 1e-12);
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(parsed.Options->Section->Normal[i], c.Section->Normal[i], 1e-12);
+    }
+}
+
 TEST(ViewerOptionsTest, TheBackendComesFromTheOptionElseTheEnvironment) {
     const struct {
         std::vector<std::string> Arguments;

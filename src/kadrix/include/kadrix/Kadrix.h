@@ -137,6 +137,11 @@ public:
     // old one: set it first thing in the subclass's constructor.
     int Multisampling() const { return multisampling_; }
     void SetMultisampling(int samples);
+    // Opt-in: a stencil buffer of at least that many bits (0, the default: none asked for; at most 8),
+    // asked for and changed as Multisampling is; read back as GL_STENCIL_BITS, 0 where the display has
+    // no such format.
+    int StencilBits() const { return stencilBits_; }
+    void SetStencilBits(int bits);
 
     // Opt-in, for a subclass that binds a key to it (the view form's own keys stay as they are): makes the
     // window fill its screen without a frame, or brings back the size and state from before, and sets
@@ -146,8 +151,8 @@ public:
     void SetFullscreen(bool on);
     bool Fullscreen() const { return fullscreen_; }
 
-    // The view form's class for form descriptions: it publishes KolorTla, NatezenieSwiatlaOtoczenia and
-    // Multisampling.
+    // The view form's class for form descriptions: it publishes KolorTla, NatezenieSwiatlaOtoczenia,
+    // Multisampling and StencilBits.
     // A subclass's own forms::TFormClass names it as its Parent, so that its description may set them.
     static const forms::TFormClass& Class();
 
@@ -184,7 +189,7 @@ protected:
     // One tick of the inertia timer: turns the camera by the speeds, and damps them.
     void InertiaStep(forms::TObject* Sender);
     // Gives dc a double-buffered RGBA format with a 16-bit depth buffer (multisampled as Multisampling
-    // asks); false when that fails.
+    // asks, with a stencil buffer as StencilBits does); false when that fails.
     bool SetupPixelFormat(winsys::HDC dc);
 
     // The form's state; a subclass may read it. Angles are in degrees, distances and pans in scene
@@ -216,6 +221,9 @@ private:
     void AcquireRenderingContext();
     // The format SetupPixelFormat would choose now.
     int ChooseFormat(winsys::HDC dc);
+    // After Multisampling or StencilBits changed: the window and context made again where the format
+    // they choose is not the window's.
+    void ReplacePixelFormat();
     void HandleWindowKey(winsys::WPARAM key);
     // What the wheel zooms toward at client pixel (x, y), in eye coordinates: the point the last frame
     // drew there, else where the cursor's ray meets the plane through the orbit centre facing the eye;
@@ -242,6 +250,7 @@ private:
     bool smoothScrollingAsked_ = false;     // what the window system was last told for SmoothScrolling
     bool fullscreen_ = false;               // what SetFullscreen (or the desktop) made it
     int multisampling_ = 0;                 // samples a pixel asked for; 0 for none
+    int stencilBits_ = 0;                   // stencil bits asked for
     int pixelFormat_ = 0;                   // the window's, once set
     std::chrono::steady_clock::time_point lastInertiaTick_{};
     double inertiaCarriedMs_ = 0;
