@@ -312,6 +312,18 @@ bool IsSoup(const aiMesh& mesh) {
     return mesh.mNumFaces > 1 && mesh.mNumVertices >= corners;
 }
 
+// Whether every colour of a set of vertex colours is black of no opacity: assimp's AMF reader gives a
+// mesh of a file without colours such a set, which says nothing of the part's colour (taken opaque,
+// as the colours are, it would draw the part black). The part takes its material's colour instead.
+// A set of colours of no opacity is kept: glTF's opaque parts, say, leave their alpha unused.
+bool SaysNothing(const aiColor4D* colours, unsigned count) {
+    for (unsigned v = 0; v < count; ++v) {
+        const aiColor4D& c = colours[v];
+        if (!(c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0)) return false;
+    }
+    return true;
+}
+
 TReadMesh ConvertMesh(const MaterialUse& material, const TInstance& instance) {
     const aiMesh& mesh = *instance.Mesh;
     TReadMesh out;
@@ -334,7 +346,7 @@ TReadMesh ConvertMesh(const MaterialUse& material, const TInstance& instance) {
                 out.Normals[3 * v + i] = static_cast<float>(m[i][0] * n.x + m[i][1] * n.y + m[i][2] * n.z);
         }
     }
-    if (mesh.mColors[0] != nullptr) {
+    if (mesh.mColors[0] != nullptr && !SaysNothing(mesh.mColors[0], count)) {
         out.Colours.resize(4 * std::size_t{count});
         for (unsigned v = 0; v < count; ++v) {
             const aiColor4D& c = mesh.mColors[0][v];
