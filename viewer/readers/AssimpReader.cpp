@@ -1,5 +1,6 @@
 #include "AssimpReader.h"
 
+#include "AmfInstances.h"
 #include "AssimpAnimation.h"
 #include "LoadError.h"
 #include "ImageDecoding.h"
@@ -479,7 +480,7 @@ std::string ImportFailure(const char* error) {
 }  // namespace
 
 TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bool leaveSceneToExit, bool withMaterials,
-                          const std::optional<std::string>& text) {
+                          const std::optional<std::string>& text, std::string_view bytes) {
     auto owned = std::make_unique<Assimp::Importer>();
     Assimp::Importer& importer = *owned;
     // Released on the way out, by a return or an exception alike.
@@ -495,6 +496,7 @@ TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bo
     // Points and lines are drawn as they are: none of them is dropped.
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, 0);
     const aiScene* scene = nullptr;
+    std::vector<std::string> warnings;
     try {
         // The faces are checked before any post-processing step reads them: those steps trust their
         // indices. (assimp's own validation would also refuse point clouds, whose meshes have no faces.)
@@ -509,6 +511,9 @@ TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bo
         }
         if (scene != nullptr) {
             CheckFaces(*scene);
+            // Before any step changes the meshes: their faces are compared with the file's.
+            if (const std::optional<TAmfLayout> amf = ScanAmf(bytes))
+                MendAmfScene(const_cast<aiScene&>(*scene), *amf, warnings);
             // The scene is the importer's, and post-processing changes it in place anyway.
             PrepareFaces(const_cast<aiScene&>(*scene));
             // The nodes' transforms are applied, normals made and soups welded while the meshes are
@@ -533,6 +538,7 @@ TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bo
         throw TLoadError(ImportFailure(importer.GetErrorString()));
     }
     TReadScene read;
+    read.Warnings = std::move(warnings);
     UpAxisOf(*scene, read);
     EmbeddedImages embedded(*scene, read);
     std::vector<MaterialUse> materials;
