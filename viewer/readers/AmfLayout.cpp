@@ -130,7 +130,8 @@ std::optional<TAmfLayout> ScanAmf(std::string_view text) {
             rootSeen = true;
         } else if (depth == 1 && (name == "object" || name == "constellation")) {
             const std::string_view id = Attribute(*tag, "id");
-            if (!ids.emplace(id).second) return std::nullopt;  // two of one id: which is meant is unclear
+            // Two of one id: which is meant is unclear.
+            if (ids.size() >= AmfMaxIds || !ids.emplace(id).second) return std::nullopt;
             if (name == "object") {
                 object = &layout.Objects[std::string(id)];
             } else {

@@ -34,9 +34,11 @@ struct TAmfLayout {
     std::map<std::string, TAmfObject> Objects;  // by id
 };
 
-// The most elements open at once, and the most instances, that a scan takes.
+// The most elements open at once, and the most instances, and objects and constellations together,
+// that a scan takes.
 constexpr std::size_t AmfMaxDepth = 64;
 constexpr std::size_t AmfMaxInstances = 1 << 20;
+constexpr std::size_t AmfMaxIds = 1 << 20;
 
 // The layout of the AMF file whose bytes these are; nothing where they are not an AMF file's plain
 // XML (a compressed AMF file, another format, a damaged file), where a number is not a finite one, or
