@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -153,13 +157,23 @@ bool HasVertex(const TReadMesh& mesh, std::array<double, 3> point) {
     return false;
 }
 
+// The scene of a file of constellations. assimp 5.2's AMF reader leaks the nodes it builds of them
+// (its own, copied into the scene and never freed; assimp alone, reading test8.amf, leaks 1148 bytes):
+// what is allocated meanwhile is left out of the leak check.
+TReadScene ReadConstellations(const std::string& path) {
+#if defined(__SANITIZE_ADDRESS__)
+    const __lsan::ScopedDisabler assimpLeaks;
+#endif
+    return ReadScene(path, {}, false);
+}
+
 const std::string VolumesLeftOut =
     "of object 1's 2 volumes assimp reads the first alone: 4 of its 8 triangles are left out";
 
 TEST(AmfReadingTest, TheInstancesOfAConstellationAreWhereTheFileSays) {
     // Two of one object, 10 units apart along x, turned 45 degrees either way about x: its apex at
     // (0, 0, 4) goes to either side of the xz plane.
-    const TReadScene read = ReadScene(Amf + "test8.amf", {}, false);
+    const TReadScene read = ReadConstellations(Amf + "test8.amf");
     ASSERT_EQ(read.Meshes.size(), 2u);
     const double r = 4 * std::sqrt(0.5);
     EXPECT_TRUE(HasVertex(read.Meshes[0], {-5, r, r}) || HasVertex(read.Meshes[1], {-5, r, r}));
@@ -174,7 +188,7 @@ TEST(AmfReadingTest, TheInstancesOfAConstellationAreWhereTheFileSays) {
 TEST(AmfReadingTest, AConstellationOfConstellationsIsPlacedAsAWhole) {
     // Constellation 3 places two of constellation 2 at x = -20 and 20, turned by 20 degrees about x;
     // constellation 2 places six of object 1, 5 units out along each axis.
-    const TReadScene read = ReadScene(Amf + "test9.amf", {}, false);
+    const TReadScene read = ReadConstellations(Amf + "test9.amf");
     ASSERT_EQ(read.Meshes.size(), 12u);
     std::array<float, 3> low, high;
     low.fill(1e9f);
