@@ -16,8 +16,9 @@
 
 namespace {
 
-// The format, from the first byte: the viewer's own readers and some of assimp's.
-const char* const Extensions[] = {".ply", ".stl", ".obj", ".off", ".gltf", ".glb"};
+// The format, from the first byte: the viewer's own readers and some of assimp's (new ones at the end,
+// so that the seeds keep their formats).
+const char* const Extensions[] = {".ply", ".stl", ".obj", ".off", ".gltf", ".glb", ".amf"};
 
 std::string Scratch() {
     static const std::string directory = [] {

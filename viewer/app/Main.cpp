@@ -67,6 +67,9 @@ void Present(TViewerForm& form, const TViewerOptions& options) {
     form.SetUpAxis(options.Up);
     form.SetAnimationStart(options.Animation, options.Time);
     if (options.Background) form.SetKolorTla(*options.Background);
+    // Off, pictures too are drawn whole, however long that takes.
+    form.SetLightCopies(!options.NoLightMesh);
+    form.OnNotice = [](const std::string& file, const std::string& text) { std::cerr << FileLine(file, text); };
     form.SetDisplay(options.Display);
     form.SetSection(options.Section);
 }
@@ -93,7 +96,6 @@ int ShowWindow(const TViewerOptions& options, TModelFiles files, TFirstRead& fir
     if (!(first.Reader ? browser.ShowFirst(*first.Reader) : browser.ShowFirstRefused(first.Refusal))) return 1;
     form->SetNavigation(!options.CentreZoom, !options.InvertWheel, !options.TickInertia, options.ReduceMotion,
                         !options.NotchScroll);
-    form->SetLightCopies(!options.NoLightMesh);
     if (!options.View.empty()) form->SetView(*kadrix::ViewFromText(options.View));
     if (options.Spin) form->Spin();
     // Before the show: the window appears, and fills the screen from there.

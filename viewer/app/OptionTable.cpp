@@ -176,11 +176,14 @@ a sideways scroll pans and a pinch zooms (where the compositor, or the X server
 through XInput 2, tells them).)",
      .Take = Sets<&TViewerOptions::NotchScroll>},
     {.Long = "no-light-mesh",
-     .Help = "draw a large model whole while the view moves too, not a lighter copy",
-     .Page = R"(draw a large model whole while the view moves too; by default a model of
-400,000 triangles or more is drawn from a lighter copy while it turns, moves or
-zooms (and a large point cloud by a share of its points), and whole as soon as
-the view rests.)",
+     .Help = "draw a large model whole always, however slow, never a lighter copy",
+     .Page = R"(draw a large model whole always, however long that takes; by default a model
+of 400,000 triangles or more is drawn from a lighter copy while it turns, moves
+or zooms (and a large point cloud by a share of its points), and whole as soon
+as the view rests, unless drawing it whole would take more than about two
+seconds (a file of a million triangles each covering much of the window, say):
+then the view at rest, and a picture (--output), stay on the lighter copy, as a
+line on stderr and the caption say.)",
      .Take = Sets<&TViewerOptions::NoLightMesh>},
     {.Long = "invert-wheel",
      .Help = "the wheel turned away from you zooms out (by default it zooms in)",

@@ -1,5 +1,6 @@
 #include "AssimpReader.h"
 
+#include "AmfInstances.h"
 #include "AssimpAnimation.h"
 #include "LoadError.h"
 #include "ImageDecoding.h"
@@ -312,6 +313,18 @@ bool IsSoup(const aiMesh& mesh) {
     return mesh.mNumFaces > 1 && mesh.mNumVertices >= corners;
 }
 
+// Whether every colour of a set of vertex colours is black of no opacity: assimp's AMF reader gives a
+// mesh of a file without colours such a set, which says nothing of the part's colour (taken opaque,
+// as the colours are, it would draw the part black). The part takes its material's colour instead.
+// A set of colours of no opacity is kept: glTF's opaque parts, say, leave their alpha unused.
+bool SaysNothing(const aiColor4D* colours, unsigned count) {
+    for (unsigned v = 0; v < count; ++v) {
+        const aiColor4D& c = colours[v];
+        if (!(c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0)) return false;
+    }
+    return true;
+}
+
 TReadMesh ConvertMesh(const MaterialUse& material, const TInstance& instance) {
     const aiMesh& mesh = *instance.Mesh;
     TReadMesh out;
@@ -334,7 +347,7 @@ TReadMesh ConvertMesh(const MaterialUse& material, const TInstance& instance) {
                 out.Normals[3 * v + i] = static_cast<float>(m[i][0] * n.x + m[i][1] * n.y + m[i][2] * n.z);
         }
     }
-    if (mesh.mColors[0] != nullptr) {
+    if (mesh.mColors[0] != nullptr && !SaysNothing(mesh.mColors[0], count)) {
         out.Colours.resize(4 * std::size_t{count});
         for (unsigned v = 0; v < count; ++v) {
             const aiColor4D& c = mesh.mColors[0][v];
@@ -467,7 +480,7 @@ std::string ImportFailure(const char* error) {
 }  // namespace
 
 TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bool leaveSceneToExit, bool withMaterials,
-                          const std::optional<std::string>& text) {
+                          const std::optional<std::string>& text, std::string_view bytes) {
     auto owned = std::make_unique<Assimp::Importer>();
     Assimp::Importer& importer = *owned;
     // Released on the way out, by a return or an exception alike.
@@ -483,6 +496,7 @@ TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bo
     // Points and lines are drawn as they are: none of them is dropped.
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, 0);
     const aiScene* scene = nullptr;
+    std::vector<std::string> warnings;
     try {
         // The faces are checked before any post-processing step reads them: those steps trust their
         // indices. (assimp's own validation would also refuse point clouds, whose meshes have no faces.)
@@ -497,6 +511,9 @@ TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bo
         }
         if (scene != nullptr) {
             CheckFaces(*scene);
+            // Before any step changes the meshes: their faces are compared with the file's.
+            if (const std::optional<TAmfLayout> amf = ScanAmf(bytes))
+                MendAmfScene(const_cast<aiScene&>(*scene), *amf, warnings);
             // The scene is the importer's, and post-processing changes it in place anyway.
             PrepareFaces(const_cast<aiScene&>(*scene));
             // The nodes' transforms are applied, normals made and soups welded while the meshes are
@@ -521,6 +538,7 @@ TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bo
         throw TLoadError(ImportFailure(importer.GetErrorString()));
     }
     TReadScene read;
+    read.Warnings = std::move(warnings);
     UpAxisOf(*scene, read);
     EmbeddedImages embedded(*scene, read);
     std::vector<MaterialUse> materials;

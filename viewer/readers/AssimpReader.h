@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 // Every mesh as often as the scene's nodes put it, under their transforms; polygons triangulated (a
 // polygon of many corners as a fan, in a time linear in its corners). Files that the model names are
@@ -13,5 +14,7 @@
 // pieces one by one. Without withMaterials (for formats whose files hold none), every part gets the
 // viewer's neutral material, not the grey assimp's reader makes up. Throws TLoadError.
 // With text, that text is read in place of the file's bytes (as the file's UTF-8, where it is UTF-16).
-TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bool leaveSceneToExit,
-                          bool withMaterials, const std::optional<std::string>& text = std::nullopt);
+// The file's bytes (or that text), where given, are scanned for what assimp's reader of their format
+// is known to misread, and its scene mended (AMF's instances: see AmfInstances.h).
+TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bool leaveSceneToExit, bool withMaterials,
+                          const std::optional<std::string>& text = std::nullopt, std::string_view bytes = {});

@@ -26,10 +26,13 @@ TReadScene ReadStlFile(const TReadRequest& request) { return ReadStl(request.Byt
 // UTF-16 text from memory as its UTF-8; any other file from its name, once the counts its header
 // claims are checked against its size.
 TReadScene ReadThroughAssimp(const TReadRequest& request) {
+    const std::string_view bytes = request.Bytes.File().Text();
     if (const std::optional<std::string>& utf8 = request.Bytes.Utf8())
-        return ReadWithAssimp(request.Path, request.Progress, request.LeaveSceneToExit, request.WithMaterials, *utf8);
+        return ReadWithAssimp(request.Path, request.Progress, request.LeaveSceneToExit, request.WithMaterials, *utf8,
+                              bytes);
     CheckHeaderClaims(request.Bytes.File());
-    return ReadWithAssimp(request.Path, request.Progress, request.LeaveSceneToExit, request.WithMaterials);
+    return ReadWithAssimp(request.Path, request.Progress, request.LeaveSceneToExit, request.WithMaterials, std::nullopt,
+                          bytes);
 }
 
 // The extensions the installed assimp reads ("*.3ds;*.obj;..." as it lists them).

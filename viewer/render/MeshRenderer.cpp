@@ -157,7 +157,7 @@ void TMeshRenderer::UploadPart(const TPartView& source, TModelStorage& storage) 
 
 void TMeshRenderer::Upload(TModel& model) {
     Release();
-    toldOfBudget_ = false;
+    toldOfBudget_ = overBudget_ = false;
     LoadBufferFunctions();
     blendFuncSeparate_ = nullptr;
     if (HasGLVersion(1, 4)) FindGLFunction(blendFuncSeparate_, "glBlendFuncSeparate", "");
@@ -322,14 +322,19 @@ float TMeshRenderer::FramePointSize(const std::array<double, 16>& modelview,
     return PointSizeFor(points, pixels, scale);
 }
 
-bool TMeshRenderer::OverPictureBudget(const std::array<double, 16>& modelview, const std::array<double, 16>& projection,
-                                      float pointSize) const {
+bool TMeshRenderer::OverBudget(const std::array<double, 16>& modelview, const std::array<double, 16>& projection,
+                               float pointSize) const {
+    if (!Bounded || !HasLightCopies()) return false;
+    // A picture's pixels, or the window's client area's.
     const TOffscreenTarget* target = TOffscreenTarget::Drawing();
-    if (target == nullptr || !HasLightCopies()) return false;
-    const double pixels = double{1} * target->Width() * target->Height();
+    GLint viewport[4] = {0, 0, 1, 1};
+    if (target == nullptr) glGetIntegerv(GL_VIEWPORT, viewport);
+    const int width = target != nullptr ? target->Width() : viewport[2];
+    const int height = target != nullptr ? target->Height() : viewport[3];
+    const double pixels = double{1} * width * height;
     // Each triangle's pixels as if it faced the eye at the model's centre (so at most), and none
     // beyond the picture's.
-    const double reach = PixelsAUnit(modelview, projection, target->Height());
+    const double reach = PixelsAUnit(modelview, projection, height);
     TDrawCost cost;
     for (std::size_t p = 0; p < ownParts_; ++p) {
         const Part& part = parts_[p];
@@ -343,12 +348,16 @@ bool TMeshRenderer::OverPictureBudget(const std::array<double, 16>& modelview, c
     }
     if (WithinPictureBudget(cost, pixels)) return false;
     if (!toldOfBudget_) {
-        const std::string line =
-            "kadrix-view: the picture shows the model's light copy: whole, its " +
-            std::to_string(static_cast<long long>(cost.Primitives)) + " primitives, covering each pixel about " +
+        const std::string text =
+            std::string(target != nullptr ? "the picture shows" : "the window shows, at rest,") +
+            " the model's light copy: whole, its " + std::to_string(static_cast<long long>(cost.Primitives)) +
+            " primitives, covering each pixel about " +
             std::to_string(static_cast<long long>(std::ceil(cost.Fragments / pixels))) + " times, would take about " +
-            std::to_string(static_cast<long long>(std::ceil(EstimatedSeconds(cost, pixels)))) + " s to draw\n";
-        std::fputs(line.c_str(), stderr);
+            std::to_string(static_cast<long long>(std::ceil(EstimatedSeconds(cost, pixels)))) + " s to draw";
+        if (OnBudget)
+            OnBudget(text);
+        else
+            std::fputs(("kadrix-view: " + text + "\n").c_str(), stderr);
         toldOfBudget_ = true;
     }
     return true;
@@ -369,7 +378,8 @@ void TMeshRenderer::DrawParts(bool light, bool plain, bool closedOnly) const {
     glGetDoublev(GL_MODELVIEW_MATRIX, modelview.data());
     glGetDoublev(GL_PROJECTION_MATRIX, projection.data());
     const float pointSize = FramePointSize(modelview, projection);
-    light = light || OverPictureBudget(modelview, projection, pointSize);
+    if (!light) overBudget_ = OverBudget(modelview, projection, pointSize);
+    light = light || overBudget_;
     glPointSize(pointSize);
     // Light copies, which stand only while the view moves, and points are drawn single-sampled: on
     // Mesa's software renderer, multisampling took twice the CPU of a drag's frames of a 10M-triangle

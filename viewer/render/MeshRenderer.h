@@ -2,12 +2,12 @@
 // (OpenGL 1.5, or the ARB extension), else from vertex arrays; one draw call per part, or per batch of
 // a large part. The faces of a closed surface that the view turns away are left out where they are
 // all hidden. While the view moves, large parts may be drawn from their light copies instead (see
-// LightMesh.h), and large point clouds by every so many of their points; so is a picture that would
-// take beyond its budget drawn whole (DrawBudget.h). Textured parts take their image's colours times
-// their lit colour; translucent parts (of an opacity below 1, or an image with alpha) are drawn after
-// the opaque ones, blended, without writing depth. Parts that an animation moves are drawn where Pose
-// put them: a part that moves as one under its transform, a skin from vertices moved here (into a
-// buffer that is written every frame).
+// LightMesh.h), and large point clouds by every so many of their points; so is a frame at rest (a
+// picture's, or a window's) that would take beyond its budget drawn whole (DrawBudget.h). Textured
+// parts take their image's colours times their lit colour; translucent parts (of an opacity below 1,
+// or an image with alpha) are drawn after the opaque ones, blended, without writing depth. Parts that
+// an animation moves are drawn where Pose put them: a part that moves as one under its transform, a
+// skin from vertices moved here (into a buffer that is written every frame).
 #pragma once
 
 #include "FaceCulling.h"
@@ -17,6 +17,8 @@
 #include <GL/gl.h>
 
 #include <array>
+#include <functional>
+#include <string>
 #include <vector>
 
 class TMeshRenderer {
@@ -62,6 +64,14 @@ public:
     // While the view moves, a cloud of more points than this shows about this many of them.
     static constexpr std::size_t LightPoints = 300000;
     bool UsesBufferObjects() const { return buffers_.GenBuffers != nullptr; }
+    // Whether a frame that would take beyond its budget drawn whole is drawn from the light copies
+    // (by default); without, every frame of Draw(false) is of the whole model, however long it takes.
+    bool Bounded = true;
+    // Told once a model, in a line's words (without the program's name), that a frame is drawn from
+    // the light copies for its budget; without it, the line goes to stderr as "kadrix-view: TEXT".
+    std::function<void(const std::string& text)> OnBudget;
+    // Whether the last Draw(false) was drawn from the light copies for its budget.
+    bool DrewLightForBudget() const { return overBudget_; }
 
 private:
     struct Part {
@@ -109,10 +119,10 @@ private:
     void UploadPart(const TPartView& source, TModelStorage& storage);
     void DrawPart(const Part& part, TCull cull, std::size_t every, bool plain) const;
     void DrawParts(bool light, bool plain, bool closedOnly) const;
-    // Whether the frame, a picture's, would take beyond the budget drawn whole (see DrawBudget.h),
-    // where there are light copies to draw instead; says so once a model.
-    bool OverPictureBudget(const std::array<double, 16>& modelview, const std::array<double, 16>& projection,
-                           float pointSize) const;
+    // Whether the frame, a picture's or a window's, would take beyond the budget drawn whole (see
+    // DrawBudget.h), where there are light copies to draw instead; says so once a model.
+    bool OverBudget(const std::array<double, 16>& modelview, const std::array<double, 16>& projection,
+                    float pointSize) const;
     // The size points are drawn at in this frame.
     float FramePointSize(const std::array<double, 16>& modelview, const std::array<double, 16>& projection) const;
 
@@ -125,5 +135,6 @@ private:
     std::size_t ownParts_ = 0;
     std::vector<MovingPart> moving_;
     std::vector<TAffine> joints_;        // a part's, as Pose works
-    mutable bool toldOfBudget_ = false;  // that a picture is drawn from the light copies
+    mutable bool toldOfBudget_ = false;  // that a frame is drawn from the light copies
+    mutable bool overBudget_ = false;    // the last Draw(false) was
 };

@@ -82,6 +82,12 @@ TViewerForm::TViewerForm(forms::TComponent* Owner) : TKadrix(Owner, Multisampled
         restTimer_->SetEnabled(false);
         if (lastLight_) RenderFrame();  // the view is where the last frame left it: the whole model
     });
+    renderer_.OnBudget = [this](const std::string& text) {
+        if (OnNotice)
+            OnNotice(path_, text);
+        else
+            std::fputs(("kadrix-view: " + PrintableText(path_) + ": " + PrintableText(text) + "\n").c_str(), stderr);
+    };
     animationTimer_ = new forms::TTimer(this);
     animationTimer_->SetEnabled(false);
     animationTimer_->SetInterval(AnimationMilliseconds);
@@ -115,6 +121,8 @@ void TViewerForm::SetModel(TModel& model, const std::string& path, bool keepView
     picking_.Take(model);  // before the renderer gives the model's memory back
     renderer_.Upload(model);
     PoseAnimation();
+    path_ = path;
+    budgetCaption_ = false;
     caption_ = ModelCaption(path, model) + suffix;
     ShowCaption();
     if (!keepView) FrameModel();
@@ -124,6 +132,8 @@ void TViewerForm::ShowNoModel(const std::string& path, const std::string& why) {
     TModel none;
     picking_.Take(none);
     renderer_.Upload(none);
+    path_ = path;
+    budgetCaption_ = false;
     animation_.reset();
     player_.Start(0, 0, 0);
     DriveAnimation();
@@ -150,7 +160,8 @@ void TViewerForm::PoseAnimation() {
 void TViewerForm::ShowCaption() {
     const std::string animation =
         player_.Clips() > 0 ? AnimationCaption(player_, PrintableText(animation_->Clips[player_.Clip()].Name)) : "";
-    SetCaption(caption_ + (animation.empty() ? "" : " \u2014 " + animation) +
+    SetCaption(caption_ + (budgetCaption_ ? " \u2014 light copy" : "") +
+               (animation.empty() ? "" : " \u2014 " + animation) +
                (section_ ? " \u2014 " + SectionText(*section_, FileBox(), "") : ""));
 }
 
@@ -317,7 +328,13 @@ void TViewerForm::DrawScene() {
     // A section cuts the surfaces and their edges, then caps the cut of the closed ones where they are
     // drawn filled; the plane is the file's, so it is set in the model's own frame.
     if (section_) sectionDrawing_.Begin(ClipEquation(*section_, centre_, radius_), renderer_);
+    renderer_.Bounded = lightCopies_;
     renderer_.Draw(lastLight_);
+    // The caption follows the frames at rest: whether the last was drawn light for its budget.
+    if (!lastLight_ && !picture_ && renderer_.DrewLightForBudget() != budgetCaption_) {
+        budgetCaption_ = renderer_.DrewLightForBudget();
+        ShowCaption();
+    }
     if (edges) {
         glDisable(GL_POLYGON_OFFSET_FILL);
         // The edges in one dark colour whatever the parts' colours: lit by nothing but the emission

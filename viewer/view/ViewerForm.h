@@ -78,12 +78,17 @@ public:
     void SetNavigation(bool zoomToCursor, bool wheelAwayZoomsIn, bool spinByClock, bool reducedMotion,
                        bool smoothScrolling);
     // Whether a large model is drawn from its light copy while the view moves and in its first frame
-    // (the default), and whole once it has rested for 150 ms, or right after that first frame; every picture at rest, and every RenderPicture, is of the
-    // whole model either way.
+    // (the default), and whole once it has rested for 150 ms, or right after that first frame; a
+    // frame at rest (and RenderPicture's) that would take beyond its budget drawn whole (see
+    // DrawBudget.h) stays on the light copy, said once through OnNotice and in the caption. Off,
+    // every frame is of the whole model, however long it takes.
     void SetLightCopies(bool on) { lightCopies_ = on; }
     // Whether a click picks a point of the model (the default); set it before SetModel. Off, the model
     // is not copied for it, as for a picture alone.
     void SetPicking(bool on) { picking_.Enabled = on; }
+    // What the form says of the model shown, as a line's words: that it is drawn from its light copy
+    // for its budget. Without it, the line goes to stderr as "kadrix-view: FILE: TEXT".
+    std::function<void(const std::string& file, const std::string& text)> OnNotice;
     // The view as it is (framed, after SetModel) drawn into a width x height picture, off screen, with
     // antialiasing its edges smoothed by multisampling where the context can: red, green, blue (and,
     // with transparent, alpha: 0 where the background shows) of each pixel, the bottom row first.
@@ -129,6 +134,8 @@ private:
     double radius_ = 1;               // the model's, in the file's units
     std::array<double, 3> centre_{};  // the file's point at the model's centre
     bool lightCopies_ = true;
+    std::string path_;                             // the file of the model shown
+    bool budgetCaption_ = false;                   // the caption says a frame at rest is of the light copy
     bool picture_ = false;                         // RenderPicture's frame is drawing
     std::optional<kadrix::TKadrixView> lastView_;  // the last frame's view
     bool lastLight_ = false;                       // whether the last frame was drawn from the light copies

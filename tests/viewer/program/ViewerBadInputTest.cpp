@@ -1,10 +1,15 @@
 // kadrix-view on files it cannot show: one line on stderr naming the file and the cause, status 1,
 // no picture and no crash, whatever is wrong with the file.
 #include "GridPly.h"
+#include "Input.h"
 #include "SwappingName.h"
 #include "ViewerRun.h"
+#include "WaitUntil.h"
+#include "XProbe.h"
 
 #include <gtest/gtest.h>
+
+#include <X11/keysym.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -322,12 +327,72 @@ TEST(ViewerBadInputTest, APictureThatWouldTakeMinutesToDrawIsDrawnFromTheLightCo
                                          all + " triangles, which have no area"),
                       std::string::npos)
                 << result.Stderr;
-            EXPECT_NE(result.Stderr.find("\nkadrix-view: the picture shows the model's light copy: whole, its " +
+            EXPECT_NE(result.Stderr.find("\nkadrix-view: " + scratch / "fan.obj" +
+                                         ": the picture shows the model's light copy: whole, its " +
                                          std::to_string(triangles) + " "),
                       std::string::npos)
                 << result.Stderr;
             EXPECT_EQ(std::count(result.Stderr.begin(), result.Stderr.end(), '\n'), 2) << result.Stderr;
         }
+    }
+}
+
+// A fan of that many triangles over three vertices, as one OBJ face line, each covering much of the
+// picture (see APictureThatWouldTakeMinutesToDrawIsDrawnFromTheLightCopy).
+std::string Fan(int triangles) {
+    std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf";
+    for (int k = 0; k < triangles; ++k) obj += " 1 2 3";
+    return obj + "\n";
+}
+
+TEST(ViewerBadInputTest, WithoutTheLightMeshAPictureIsDrawnWholeWhateverItsBudget) {
+    // 60,000 triangles, which would take a few seconds to draw whole: a thumbnail takes less.
+    const ScratchDirectory scratch;
+    Write(scratch / "fan.obj", Fan(60'000));
+    for (const bool light : {true, false}) {
+        SCOPED_TRACE(light ? "by default" : "with --no-light-mesh");
+        std::vector<std::string> arguments = {"--thumbnail=128", "--output", scratch / "fan.png", scratch / "fan.obj"};
+        if (!light) arguments.insert(arguments.begin(), "--no-light-mesh");
+        const ViewerResult result = RunViewer(arguments);
+        ASSERT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
+        EXPECT_EQ(result.Stderr.find("light copy") != std::string::npos, light) << result.Stderr;
+    }
+}
+
+// The fan above of a million triangles, in a window: drawn whole once the view rested, it held the
+// window for some 40 s, deaf to its keys. At rest it stays on the light copy, says so once (naming
+// the file) and in the caption, and answers Esc; a smaller model stepped to is drawn whole again.
+TEST(ViewerBadInputTest, AWindowAtRestBeyondItsBudgetStaysOnTheLightCopyAndAnswers) {
+    using namespace std::chrono_literals;
+    const ScratchDirectory scratch;
+    Write(scratch / "fan.obj", Fan(1'000'000));
+    Write(scratch / "small.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    XProbe probe;
+    Input input(probe);
+    const std::string light = " \u2014 light copy";
+    for (const bool step : {false, true}) {
+        SCOPED_TRACE(step ? "stepping to a smaller model" : "closed with Esc");
+        ChildProcess viewer(ViewerBinary(), {"--size=400x300", scratch / "fan.obj", scratch / "small.obj"});
+        const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
+        ASSERT_TRUE(WaitUntil([&] { return probe.Title(window).find(light) != std::string::npos; }, 60s))
+            << probe.Title(window);
+        EXPECT_EQ(probe.Title(window).rfind("fan.obj \u2014", 0), 0u) << probe.Title(window);
+        input.Focus(window);
+        if (step) {
+            input.TapKey(XK_Right);
+            EXPECT_TRUE(WaitUntil([&] { return probe.Title(window).rfind("small.obj \u2014", 0) == 0; }, 20s))
+                << probe.Title(window);
+            EXPECT_EQ(probe.Title(window).find(light), std::string::npos) << probe.Title(window);
+        }
+        input.TapKey(XK_Escape);
+        // Drawn whole, the frame would end long after this.
+        ASSERT_EQ(viewer.WaitForExit(20s), ExitStatus::Exited(0));
+        const std::string line = "kadrix-view: " + scratch / "fan.obj" +
+                                 ": the window shows, at rest, the model's light copy: whole, its 1000000 primitives";
+        const std::string said = viewer.Stderr();
+        const std::size_t at = said.find(line);
+        EXPECT_NE(at, std::string::npos) << said;
+        EXPECT_EQ(said.find(line, at + 1), std::string::npos) << "said once: " << said;
     }
 }
 

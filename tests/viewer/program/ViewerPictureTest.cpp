@@ -418,5 +418,48 @@ TEST(ViewerPictureTest, AnOpenSurfaceSeenFromItsBackIsLitAsFromItsFront) {
     EXPECT_LE(front.CountDifferences(back, 2), 320 * 240 / 1000);
 }
 
+// AMF files as assimp reads them, mended: a part without colours in the neutral grey (assimp gives
+// it colours of black of no opacity, once drawn black), and the instances of a constellation where
+// the file places them, each turned as it says (assimp put them 90 units apart, specks in the picture).
+TEST(ViewerPictureTest, AmfFilesShowTheirPartsInTheirColoursWhereTheFilePlacesThem) {
+    const struct {
+        const char* File;
+        bool Instances;  // two or more of one object, to either side of the picture's middle
+    } cases[] = {
+        {"AMF/test1.amf", false},
+        {"AMF/test8.amf", true},  // two, 10 units apart, turned 45 degrees either way
+        {"AMF/test9.amf", true},  // two of six, 40 units apart
+    };
+    const ScratchDirectory scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        const std::string png = scratch / "picture.png";
+        const ViewerResult result = RunViewer({"--output", png, Models + "/" + c.File});
+        ASSERT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
+        const Image picture = ReadPng(png);
+        const int model = picture.CountPixels(IsModel);
+        EXPECT_GT(model, 870 * 500 / 50) << "not a speck";
+        const int bright = picture.CountPixels([](Rgb p) { return IsModel(p) && Luminance(p) > 60; });
+        if (!c.Instances) {
+            EXPECT_GT(bright, model * 0.9) << "grey, not black";
+            EXPECT_EQ(result.Stderr, "");
+        } else {
+            int left = 0, right = 0;
+            for (int y = 0; y < 500; ++y)
+                for (int x = 0; x < 870; ++x)
+                    if (IsModel(picture.Pixel(x, y))) ++(x < 435 ? left : right);
+            EXPECT_GT(left, model / 10);
+            EXPECT_GT(right, model / 10);
+            const auto box = picture.BoundingBox(IsModel);
+            ASSERT_TRUE(box.has_value());
+            EXPECT_GT(box->width, 870 / 2) << "spread over the picture";
+            // What assimp leaves out is said.
+            EXPECT_EQ(result.Stderr, "kadrix-view: " + Models + "/" + c.File +
+                                         ": of object 1's 2 volumes assimp reads the first alone: 4 of its 8 "
+                                         "triangles are left out\n");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kadrix::testing
