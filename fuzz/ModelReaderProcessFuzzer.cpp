@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             triangles += part.IndexCount / 3;
             Require(part.Normals != nullptr, "triangles come with normals");
         }
-        Require(triangles == model.Triangles, "the counts are the parts'");
+        // The file's triangles, those without area left out of the parts.
+        Require(triangles + model.FlatTriangles == model.Triangles, "the counts are the parts'");
     } catch (const TLoadError& error) {
         Require(std::string(error.what()).find('\n') == std::string::npos, "a failure is one line");
     }

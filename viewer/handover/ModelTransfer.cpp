@@ -19,10 +19,10 @@
 
 namespace {
 
-constexpr char Magic[8] = {'K', 'X', 'M', 'O', 'D', 'E', 'L', '4'};
+constexpr char Magic[8] = {'K', 'X', 'M', 'O', 'D', 'E', 'L', '5'};
 
 struct CountFields {
-    std::uint64_t Parts, Vertices, Triangles, Lines, Points, Skipped, Images;
+    std::uint64_t Parts, Vertices, Triangles, Lines, Points, Skipped, Flat, Images;
     std::uint64_t Animated;  // 1 where the nodes and clips follow the header, and each part has a motion
 };
 
@@ -213,8 +213,9 @@ bool TModelWriter::Finish(const TModel& model) {
     Array(warnings.data(), warnings.size());
     Header header{};
     std::memcpy(header.Magic, Magic, sizeof Magic);
-    header.Counts = {parts_,       model.Vertices,        model.Triangles, model.Lines,
-                     model.Points, model.SkippedVertices, images_,         animated_};
+    header.Counts = {parts_,       model.Vertices,        model.Triangles,     model.Lines,
+                     model.Points, model.SkippedVertices, model.FlatTriangles, images_,
+                     animated_};
     std::copy(model.Centre.begin(), model.Centre.end(), header.Centre);
     header.Radius = model.Radius;
     std::copy(model.BoxLow.begin(), model.BoxLow.end(), header.BoxLow);
@@ -355,12 +356,14 @@ TPartMotion MotionFrom(Cursor& in, std::size_t nodes) {
 Header HeaderFrom(Cursor& in, TModel& counts) {
     const Header header = in.Value<Header>();
     if (std::memcmp(header.Magic, Magic, sizeof Magic) != 0) throw TLoadError("the model reader handed over no model");
-    if (header.Counts.Parts > (1u << 24) || header.Counts.Animated > 1) throw Damaged();
+    if (header.Counts.Parts > (1u << 24) || header.Counts.Animated > 1 || header.Counts.Flat > header.Counts.Triangles)
+        throw Damaged();
     counts.Vertices = header.Counts.Vertices;
     counts.Triangles = header.Counts.Triangles;
     counts.Lines = header.Counts.Lines;
     counts.Points = header.Counts.Points;
     counts.SkippedVertices = header.Counts.Skipped;
+    counts.FlatTriangles = header.Counts.Flat;
     std::copy_n(header.Centre, 3, counts.Centre.begin());
     counts.Radius = header.Radius;
     std::copy_n(header.BoxLow, 3, counts.BoxLow.begin());

@@ -107,6 +107,7 @@ void LeaveOutFlatTriangles(TReadScene& scene, std::vector<TSplitVertices>& split
     }
     scene.Meshes.resize(kept);
     splits.resize(kept);
+    model.FlatTriangles = flat;
     if (flat > 0 && 2 * flat >= triangles)
         model.Warnings.push_back("left out " + std::to_string(flat) + " of its " + std::to_string(triangles) +
                                  " triangles, which have no area (corners in one place or on one line)");

@@ -191,6 +191,9 @@ struct TModel {
     int UpSign = 1;
     // Vertices left out because a coordinate was not finite, with what used them.
     std::size_t SkippedVertices = 0;
+    // Triangles without area left out of the parts (counted in Triangles, as the file has them, but not
+    // drawn).
+    std::size_t FlatTriangles = 0;
 };
 
 // How many animations the model has.

@@ -36,8 +36,10 @@ using kadrix::testing::ScratchFile;
 
 TEST(ModelLoaderTest, AModelInMemoryIsTheOneTheReaderHandsOver) {
     const ScratchFile strip("strip.gltf", animated_gltf::SkinnedStrip());
+    // Its second triangle has no area: counted, as the file has it, but left out of the parts.
+    const ScratchFile flat("flat.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 2 0 0\nf 1 2 3\nf 1 2 4\n");
     const std::string files[] = {Models + "/OBJ/testmixed.obj", Models + "/STL/Spider_binary.stl",
-                                 Models + "/glTF2/BoxTextured-glTF/BoxTextured.gltf", strip.Path()};
+                                 Models + "/glTF2/BoxTextured-glTF/BoxTextured.gltf", strip.Path(), flat.Path()};
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         const TModelCopy inMemory = CopyOf(LoadModel(file));
@@ -48,6 +50,14 @@ TEST(ModelLoaderTest, AModelInMemoryIsTheOneTheReaderHandsOver) {
         close(fd);
         EXPECT_EQ(handed.Vertices, inMemory.Vertices);
         EXPECT_EQ(handed.Triangles, inMemory.Triangles);
+        EXPECT_EQ(handed.FlatTriangles, inMemory.FlatTriangles);
+        std::size_t drawn = 0;
+        for (const TModelPart& part : handed.Parts)
+            if (part.LightFor < 0 && part.Primitive == TPrimitive::Triangles) drawn += part.Indices.size() / 3;
+        EXPECT_EQ(drawn + handed.FlatTriangles, handed.Triangles);
+        if (file == flat.Path()) {
+            EXPECT_EQ(handed.FlatTriangles, 1u);
+        }
         EXPECT_EQ(handed.Lines, inMemory.Lines);
         EXPECT_EQ(handed.Points, inMemory.Points);
         EXPECT_EQ(handed.Centre, inMemory.Centre);
@@ -67,7 +77,8 @@ TEST(ModelLoaderTest, AModelInMemoryIsTheOneTheReaderHandsOver) {
             EXPECT_EQ(a.Motion.Weights, b.Motion.Weights);
         }
         ASSERT_EQ(handed.Images.size(), inMemory.Images.size());
-        for (std::size_t i = 0; i < handed.Images.size(); ++i) EXPECT_EQ(handed.Images[i].Pixels, inMemory.Images[i].Pixels);
+        for (std::size_t i = 0; i < handed.Images.size(); ++i)
+            EXPECT_EQ(handed.Images[i].Pixels, inMemory.Images[i].Pixels);
     }
 }
 
@@ -126,13 +137,13 @@ TEST(ModelLoaderTest, RealFilesOfEachFormatWithTheirPrimitives) {
         std::size_t Vertices, Triangles, Lines, Points;
         std::size_t ClosedParts;  // whose triangles close a surface, with their fronts outside
     } cases[] = {
-        {"PLY/Wuson.ply", 11184, 3732, 0, 0, 0},          // ASCII PLY with normals: the vertices as they are
-        {"PLY/cube_binary.ply", 24, 12, 0, 0, 1},         // binary PLY, quads triangulated, split at the edges
-        {"PLY/points.ply", 4, 0, 0, 4, 0},                // a point cloud: vertices without faces
-        {"OBJ/WusonOBJ.obj", 2117, 3732, 0, 0, 0},        // OBJ without normals: smooth ones made
-        {"OBJ/testmixed.obj", 40, 12, 18, 24, 1},         // triangles, lines and points in one file
-        {"STL/Spider_ascii.stl", 1423, 1368, 0, 0, 0},    // ASCII STL, welded, split at creases
-        {"STL/Spider_binary.stl", 1423, 1368, 0, 0, 0},   // binary STL
+        {"PLY/Wuson.ply", 11184, 3732, 0, 0, 0},         // ASCII PLY with normals: the vertices as they are
+        {"PLY/cube_binary.ply", 24, 12, 0, 0, 1},        // binary PLY, quads triangulated, split at the edges
+        {"PLY/points.ply", 4, 0, 0, 4, 0},               // a point cloud: vertices without faces
+        {"OBJ/WusonOBJ.obj", 2117, 3732, 0, 0, 0},       // OBJ without normals: smooth ones made
+        {"OBJ/testmixed.obj", 40, 12, 18, 24, 1},        // triangles, lines and points in one file
+        {"STL/Spider_ascii.stl", 1423, 1368, 0, 0, 0},   // ASCII STL, welded, split at creases
+        {"STL/Spider_binary.stl", 1423, 1368, 0, 0, 0},  // binary STL
         {"OFF/Wuson.off", 3691, 3732, 0, 0, 0},
         {"glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb", 84657, 121496, 0, 0, 0},
     };

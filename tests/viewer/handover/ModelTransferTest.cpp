@@ -26,7 +26,8 @@ bool Rewrite(int fd, const TModelCopy& model) {
 TEST(ModelTransferTest, AModelComesBackWholeAndADamagedOneIsRefused) {
     TModelCopy model;
     model.Vertices = 4;
-    model.Triangles = 1;
+    model.Triangles = 3;  // two of them without area, left out of the parts
+    model.FlatTriangles = 2;
     model.Points = 1;
     model.Centre = {1, 2, 3};
     model.Radius = 4.5;
@@ -55,7 +56,8 @@ TEST(ModelTransferTest, AModelComesBackWholeAndADamagedOneIsRefused) {
     lseek(fd, 0, SEEK_SET);
     const TModelCopy back = ReadModel(fd);
     EXPECT_EQ(back.Vertices, 4u);
-    EXPECT_EQ(back.Triangles, 1u);
+    EXPECT_EQ(back.Triangles, 3u);
+    EXPECT_EQ(back.FlatTriangles, 2u);
     EXPECT_EQ(back.Points, 1u);
     EXPECT_EQ(back.SkippedVertices, 2u);
     EXPECT_EQ(back.Centre, model.Centre);
@@ -142,8 +144,9 @@ TEST(ModelTransferTest, ImagesTheirTexturingAndTheWarningsComeBack) {
     EXPECT_EQ(back.Images[1].Pixels, model.Images[1].Pixels);
     EXPECT_EQ(back.Warnings, model.Warnings);
     // A part's image must be one of the model's; an image's pixels must fill it.
-    for (const auto& damage : {std::function<void(TModelCopy&)>([](TModelCopy& m) { m.Parts[0].Material.Texturing.Image = 2; }),
-                               std::function<void(TModelCopy&)>([](TModelCopy& m) { m.Images[0].Height = 2; })}) {
+    for (const auto& damage :
+         {std::function<void(TModelCopy&)>([](TModelCopy& m) { m.Parts[0].Material.Texturing.Image = 2; }),
+          std::function<void(TModelCopy&)>([](TModelCopy& m) { m.Images[0].Height = 2; })}) {
         TModelCopy damaged = model;
         damage(damaged);
         ASSERT_TRUE(Rewrite(fd, damaged));
@@ -210,7 +213,8 @@ TEST(ModelTransferTest, AnAnimatedModelComesBackWithItsNodesClipsAndMotions) {
         {"a parent after its child", [](TModelCopy&, TModelAnimation& a) { a.Nodes[0].Parent = 1; }},
         {"a rest that is not finite", [&](TModelCopy&, TModelAnimation& a) { a.Nodes[1].Rest[3] = nan; }},
         {"a channel of no node", [](TModelCopy&, TModelAnimation& a) { a.Clips[0].Channels[0].Node = 2; }},
-        {"keys out of order", [](TModelCopy&, TModelAnimation& a) { a.Clips[0].Channels[0].Translations[1].Time = -1; }},
+        {"keys out of order",
+         [](TModelCopy&, TModelAnimation& a) { a.Clips[0].Channels[0].Translations[1].Time = -1; }},
         {"a key that is not finite",
          [&](TModelCopy&, TModelAnimation& a) { a.Clips[0].Channels[0].Rotations[0].Value[2] = nan; }},
         {"a channel without scales", [](TModelCopy&, TModelAnimation& a) { a.Clips[0].Channels[0].Scales.clear(); }},
