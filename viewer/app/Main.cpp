@@ -1,6 +1,7 @@
 // kadrix-view: shows a 3D model file on the view form, or renders it into a PNG file.
 #include "CommandLine.h"
 #include "FatalSignals.h"
+#include "FileFigures.h"
 #include "Formats.h"
 #include "ModelBrowser.h"
 #include "ModelFiles.h"
@@ -209,6 +210,8 @@ int main(int argc, char** argv) {
     if (!commandLine.Options) return commandLine.ExitStatus;
     const TViewerOptions& options = *commandLine.Options;
     SetUpThreads(options);
+    // Figures need no window system.
+    if (options.Info) return PrintFigures(options);
     if (const std::string refusal = ChooseBackend(options); !refusal.empty()) {
         std::fputs(refusal.c_str(), stderr);
         return 2;

@@ -36,6 +36,9 @@ struct TViewerOptions {
     std::optional<int> Animation;  // the model's animation to show, numbered from 0; the first by default
     double Time = 0;  // where in it, in seconds: the frame of a picture, and where a window starts
     std::string Backend;       // the window system --backend named; "" where it named none
+    bool Info = false;         // the files' figures as JSON on stdout, instead of a window or a picture
+    bool InfoPanel = false;    // the window starts with its information panel shown (the I key)
+    std::string Units = "units";  // what the figures' units are called (--units): named, not converted
 };
 
 // Chooses the window system: the one --backend named, else the one the environment variable
