@@ -68,6 +68,7 @@ void Present(TViewerForm& form, const TViewerOptions& options) {
     form.SetUpAxis(options.Up);
     form.SetAnimationStart(options.Animation, options.Time);
     if (options.Background) form.SetKolorTla(*options.Background);
+    form.SetInfoPanel(options.InfoPanel, options.Units, options.Output.empty());
     form.SetDisplay(options.Display);
 }
 

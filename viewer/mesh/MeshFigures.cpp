@@ -256,6 +256,24 @@ TMeshFigures FigureMeshes(const std::vector<TReadMesh>& meshes) {
     return figures;
 }
 
+TMeshFigures FigureModel(const TModel& model) {
+    if (!model.Storage) return {};
+    const std::vector<TPartView>& parts = model.Storage->Parts();
+    TMeshFigures figures = FigureParts(parts, {model.Centre, model.Radius});
+    std::vector<std::string> materials, textures;
+    for (const TPartView& part : parts) {
+        if (part.LightFor >= 0) continue;
+        TMaterial material;
+        material.Colour = part.Colour;
+        material.Texturing = part.Texturing;
+        materials.push_back(MaterialKey(material));
+        if (part.Texturing.Image >= 0) textures.push_back(std::to_string(part.Texturing.Image));
+    }
+    figures.Materials = CountDistinct(std::move(materials));
+    figures.Textures = CountDistinct(std::move(textures));
+    return figures;
+}
+
 std::size_t CountDistinct(std::vector<std::string> keys) {
     std::sort(keys.begin(), keys.end());
     return static_cast<std::size_t>(std::unique(keys.begin(), keys.end()) - keys.begin());

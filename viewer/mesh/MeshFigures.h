@@ -57,5 +57,10 @@ TSurfaceFigures FigurePart(const TPartView& part, const TFigureFrame& frame = {}
 // Textures counted from their materials (a texture named by its file, its bytes or its image).
 TMeshFigures FigureMeshes(const std::vector<TReadMesh>& meshes);
 
+// The figures of a model as the viewer holds it, in the unit sphere: mapped back by its centre and
+// radius into the file's frame (to the precision of floats about the unit sphere), its materials told
+// apart by colour, image and alpha, its textures by image.
+TMeshFigures FigureModel(const TModel& model);
+
 // The number of distinct texts among keys.
 std::size_t CountDistinct(std::vector<std::string> keys);

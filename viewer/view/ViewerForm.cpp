@@ -2,6 +2,7 @@
 
 #include "AnimationPose.h"
 #include "Caption.h"
+#include "InfoPanel.h"
 #include "Keyframes.h"
 #include "OffscreenTarget.h"
 #include "PrintableText.h"
@@ -110,6 +111,10 @@ void TViewerForm::SetModel(TModel& model, const std::string& path, bool keepView
     player_.Start(clips, clip, seconds);
     if (playing) player_.Toggle(now);
     DriveAnimation();
+    // Before the upload, which gives the parts' arrays back.
+    path_ = path;
+    figures_.reset();
+    if (infoPanel_ || figureEveryModel_) figures_ = FigureModel(model);
     renderer_.Upload(model);
     PoseAnimation();
     caption_ = ModelCaption(path, model) + suffix;
@@ -119,6 +124,7 @@ void TViewerForm::SetModel(TModel& model, const std::string& path, bool keepView
 
 void TViewerForm::ShowNoModel(const std::string& path, const std::string& why) {
     TModel none;
+    figures_.reset();
     renderer_.Upload(none);
     animation_.reset();
     player_.Start(0, 0, 0);
@@ -259,6 +265,18 @@ std::vector<std::uint8_t> TViewerForm::RenderPicture(int width, int height, bool
     return pixels;
 }
 
+void TViewerForm::SetInfoPanel(bool shown, const std::string& units, bool figureEveryModel) {
+    infoPanel_ = shown;
+    units_ = units;
+    figureEveryModel_ = figureEveryModel;
+}
+
+std::vector<TOverlayText> TViewerForm::InfoPanelTexts() const {
+    if (!infoPanel_ || !figures_) return {};
+    const float scale = static_cast<float>(forms::Screen->PixelsPerInch()) / 96;
+    return LayOutInfoPanel(InfoPanelLines(path_, units_, *figures_), overlay_.LineHeight(scale), scale);
+}
+
 void TViewerForm::SetDisplay(const TDisplay& display) {
     display_ = display;
     renderer_.PointSize = display.PointSize;
@@ -312,6 +330,9 @@ void TViewerForm::DrawScene() {
     }
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     if (display_.Axes) DrawFileAxes();
+    if (infoPanel_)
+        overlay_.Draw(InfoPanelTexts(), ClientWidth(), ClientHeight(),
+                      static_cast<float>(forms::Screen->PixelsPerInch()) / 96);
 }
 
 void TViewerForm::DrawGrid() const {
@@ -368,6 +389,7 @@ void TViewerForm::ShowKeys() {
         "E: edges over the surface\n"
         "G: a grid under the model\n"
         "X: the file's axes\n"
+        "I: the information panel: counts, size, area, volume, closed or not\n"
         "Space: play or pause the model's animation\n"
         "N: its next animation\n"
         "Right or Page Down: the next file; Left or Page Up: the one before\n"
@@ -387,6 +409,7 @@ void TViewerForm::ShowAbout() {
                              "Mouse: a left drag turns the model, a right drag pans it,\n"
                              "the wheel zooms toward the pointer.\n"
                              "Keys: R frames the model again, V prints the view,\n"
+                             "I shows the model's figures (size, area, volume),\n"
                              "Space plays or pauses the model's animation, N the next,\n"
                              "Enter maximises the window, F11 fills the screen with it,\n"
                              "F1 shows this box, Esc quits.\n\n"
@@ -425,6 +448,10 @@ void TViewerForm::WndProc(forms::TMessage& Message) {
         case 'G': display.Grid = !display.Grid; break;
         case 'X': display.Axes = !display.Axes; break;
         case 'H': ShowKeys(); break;
+        case 'I':
+            infoPanel_ = !infoPanel_;
+            RenderFrame();
+            break;
         case winsys::VK_SPACE: ToggleAnimation(); break;
         case 'N':
             if (player_.Clips() > 1) {

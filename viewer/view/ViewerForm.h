@@ -4,8 +4,10 @@
 #include "AnimationPlayer.h"
 #include "Display.h"
 #include "Framing.h"
+#include "MeshFigures.h"
 #include "MeshRenderer.h"
 #include "Model.h"
+#include "TextOverlay.h"
 
 #include "kadrix/Kadrix.h"
 
@@ -77,6 +79,13 @@ public:
     // Throws std::runtime_error where the context cannot draw off screen.
     std::vector<std::uint8_t> RenderPicture(int width, int height, bool transparent = false, bool antialiasing = true);
 
+    // The information panel (the I key): shown or not, the units its figures are in, and whether each
+    // model's figures are found as it is set, for the key to show them at once (a window's), or only
+    // while the panel is shown (a picture's). Set it before SetModel.
+    void SetInfoPanel(bool shown, const std::string& units, bool figureEveryModel = true);
+    // The panel's lines as they are laid over this frame, or none while it is hidden.
+    std::vector<TOverlayText> InfoPanelTexts() const;
+
     // Samples a pixel that the window of a form made from now on asks for, as a window hint: 4 by default,
     // the edges smoothed where the display can; 0, as they fall on the pixels.
     static int WindowSamples;
@@ -110,6 +119,11 @@ private:
     void ShowPlayerChange();
 
     TMeshRenderer renderer_;
+    TTextOverlay overlay_;
+    // The information panel, and the figures of the model shown (where they were found).
+    bool infoPanel_ = false, figureEveryModel_ = true;
+    std::string units_ = "units", path_;
+    std::optional<TMeshFigures> figures_;
     TDisplay display_;
     double radius_ = 1;               // the model's, in the file's units
     std::array<double, 3> centre_{};  // the file's point at the model's centre
