@@ -192,9 +192,9 @@ std::string MaterialKey(const TMaterial& material) {
 
 TSurfaceFigures FigurePart(const TPartView& part, const TFigureFrame& frame) {
     TSurfaceFigures figures;
-    const std::size_t primitives = part.Indices || part.Primitive != TPrimitive::Points
-                                       ? part.IndexCount / IndicesPerPrimitive(part.Primitive)
-                                       : part.Vertices;
+    // Without indices, the corners in turn (a soup not yet welded, points).
+    const std::size_t primitives =
+        (part.Indices ? part.IndexCount : part.Vertices) / IndicesPerPrimitive(part.Primitive);
     (part.Primitive == TPrimitive::Triangles ? figures.Triangles
      : part.Primitive == TPrimitive::Lines   ? figures.Lines
                                              : figures.Points) = primitives;

@@ -2,6 +2,9 @@
 // vertices shared or split at each face; two cubes along one edge; tori.
 #include "MeshFigures.h"
 
+#include "FinishModel.h"
+#include "InMemoryModel.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -307,6 +310,53 @@ TEST(MeshFiguresTest, MaterialsAndTexturesAreCountedOnceEach) {
     EXPECT_EQ(f.Textures, 1u);
     EXPECT_EQ(f.Parts.size(), 4u);
     EXPECT_DOUBLE_EQ(f.Whole.Volume, 4);
+}
+
+// The panel's figures, of the model as the viewer holds it (moved into the unit sphere, its vertices
+// split by normals, triangles without area left out, light copies made), agree with --info's, of the
+// file's own arrays, to the precision of the floats it is held in.
+TEST(MeshFiguresTest, TheModelAsHeldFiguresAsItsFileDoes) {
+    TReadScene scene;
+    const auto add = [&](const TMesh& mesh, bool soup, const std::string& texture) {
+        TReadMesh& read = scene.Meshes.emplace_back();
+        for (std::uint32_t i : mesh.Indices)
+            if (soup) read.Positions.insert(read.Positions.end(), &mesh.Positions[3 * i], &mesh.Positions[3 * i + 3]);
+        if (!soup) {
+            read.Positions = mesh.Positions;
+            read.Indices = mesh.Indices;
+        }
+        read.Soup = soup;
+        read.Material.TexturePath = texture;
+    };
+    // Within a few tens of units of each other: the model as held is in floats about the unit sphere,
+    // precise to some 1e-7 of its radius.
+    add(Box({{-40, -40, -40}, {-20, -10, 0}}), true, "");
+    add(Box({{10, 10, 10}, {11, 11, 11}, true, true}), false, "");
+    add(Torus(3, 1, 400, 200), false, "");
+    TMeshFigures file = FigureMeshes(scene.Meshes);
+    TInMemoryModelBuilder builder;
+    FinishModel(scene, {}, {}, builder);
+    const TMeshFigures held = FigureModel(builder.Take());
+    ASSERT_EQ(held.Parts.size(), 3u);
+    EXPECT_EQ(held.Materials, 1u);
+    for (std::size_t p = 0; p <= held.Parts.size(); ++p) {
+        SCOPED_TRACE(p);
+        const TSurfaceFigures& a = p < held.Parts.size() ? held.Parts[p] : held.Whole;
+        const TSurfaceFigures& b = p < file.Parts.size() ? file.Parts[p] : file.Whole;
+        EXPECT_EQ(a.Vertices, b.Vertices);
+        EXPECT_EQ(a.Triangles, b.Triangles);
+        EXPECT_EQ(a.Edges, b.Edges);
+        EXPECT_EQ(a.Closed, b.Closed);
+        EXPECT_TRUE(a.Closed);
+        EXPECT_NEAR(a.Area, b.Area, 1e-6 * b.Area);
+        EXPECT_NEAR(a.Volume, b.Volume, 1e-6 * std::abs(b.Volume));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(a.Low[i], b.Low[i], 1e-3);
+            EXPECT_NEAR(a.High[i], b.High[i], 1e-3);
+        }
+    }
+    const double volume = 24000 - 1 + TorusVolume(3, 1, 400, 200);
+    EXPECT_NEAR(file.Whole.Volume, volume, 1e-9 * volume);
 }
 
 }  // namespace
