@@ -278,27 +278,51 @@ its file is read.
 A file that cannot be read gets the viewer's one line on standard error instead,
 and nothing on standard output; the status is then 1, once the other files are
 done.
-The figures are in the file's own coordinates and units, of every part (the
-vertices copied at seams counted once), with the keys
-.BR file " (the name as given, as the viewer's messages print it: bytes that"
-are not UTF-8 and control characters written out as \fB\\x\fINN\fR and the like,
-a backslash doubled),
-.BR units " (as " \-\-units " names them),"
-.BR parts ", " materials " and " textures " (the distinct ones the parts name),"
-.BR vertices " (distinct positions), " triangles ", " lines ", " points ,
-.BR box " (an object of " min " and " max ", the corners of the box that holds"
-every vertex),
-.BR extents " (the box's sizes along x, y and z), " area " (of the triangles,"
-in the units squared),
-.BR closed " (true where every edge of the triangles has exactly two faces),"
-.BR edges ", " boundary_edges " (of one face) and " non_manifold_edges
-(of three or more faces), once coincident vertices are one,
-.BR volume " (where closed the volume enclosed, in the units cubed, negative"
-where the triangles face inwards; else null), and
-.BR by_part ,
-an array of an object for each part with the keys from
+The figures are in the file's own coordinates and units; an object's keys are:
+.RS
+.TP
+.B file
+the name as given, as the viewer's messages print it (bytes that are not UTF-8
+and control characters written out as \fB\\x\fINN\fR, \fB\\n\fR and the like, a
+backslash doubled);
+.TP
+.B units
+as
+.B \-\-units
+names them;
+.TP
+.BR parts ", " materials ", " textures
+how many parts, and distinct materials and images the parts name;
+.TP
+.BR vertices ", " triangles ", " lines ", " points
+the counts, each position once (the copies a file makes at seams are one
+vertex);
+.TP
+.BR box ", " extents
+an object of
+.BR min " and " max ,
+the corners of the box that holds every vertex as arrays of x, y and z, and the
+box's sizes along x, y and z;
+.TP
+.B area
+of the triangles, in the units squared;
+.TP
+.BR closed ", " edges ", " boundary_edges ", " non_manifold_edges
+true where every edge of the triangles has exactly two faces, once coincident
+vertices are one; how many edges there are, and of those how many have one face
+and how many three or more;
+.TP
+.B volume
+where closed, the volume enclosed in the units cubed (negative where the
+triangles face inwards), else null;
+.TP
+.B by_part
+an array of an object for each part, with the keys from
 .BR vertices " to " volume .
-Numbers are written as the shortest decimal that reads back as the same double.)",
+.RE
+.IP
+Numbers are written as the shortest decimal that reads back as the same double;
+a figure that is not finite as null.)",
      .Take = Sets<&TViewerOptions::Info>},
     {.Long = "info-panel",
      .Help = "start with the information panel shown (the I key)",
