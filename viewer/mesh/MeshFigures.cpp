@@ -108,8 +108,9 @@ void SumAreaAndVolume(const TReadMesh& mesh, const TFigureFrame& frame, TSurface
 }
 
 // Counts the edges by how many faces each has: the edges of every triangle as pairs of vertices (the
-// lower first) in one array, shared out by their lower vertex among buckets (a counting sort, so that
-// equal edges meet in one bucket), each bucket sorted on its own, equal edges then side by side.
+// lower first), shared out by their lower vertex among buckets of 1024 vertices each (a counting sort
+// over the triangles, in ranges at once), then within each bucket sorted by their lower vertex (a
+// counting sort again) and each vertex's few by their higher one, equal edges then side by side.
 void CountEdges(const TReadMesh& mesh, TSurfaceFigures& figures) {
     const std::size_t triangles = mesh.Indices.size() / 3, vertices = mesh.VertexCount();
     if (triangles == 0) return;
@@ -122,8 +123,10 @@ void CountEdges(const TReadMesh& mesh, TSurfaceFigures& figures) {
         const std::uint64_t a = indices[3 * t + k], b = indices[3 * t + (k + 1) % 3];
         return a < b ? a << 32 | b : b << 32 | a;
     };
-    const std::size_t buckets = std::clamp<std::size_t>(vertices / 1024, 1, 4096);
-    const auto bucketOf = [&](std::uint64_t key) { return static_cast<std::size_t>((key >> 32) * buckets / vertices); };
+    constexpr int Shift = 10;
+    constexpr std::size_t Span = std::size_t{1} << Shift;
+    const std::size_t buckets = ((vertices - 1) >> Shift) + 1;
+    const auto bucketOf = [](std::uint64_t key) { return static_cast<std::size_t>(key >> (32 + Shift)); };
     const std::size_t ranges = PieceCount(triangles);
     std::vector<std::size_t> at(ranges * buckets, 0);
     ParallelFor(triangles, ranges, [&](std::size_t range, std::size_t first, std::size_t end) {
@@ -147,20 +150,36 @@ void CountEdges(const TReadMesh& mesh, TSurfaceFigures& figures) {
         std::size_t Edges = 0, Boundary = 0, NonManifold = 0;
     };
     std::vector<TCounts> counts(buckets);
-    ParallelFor(buckets, PieceCount(buckets, 1), [&](std::size_t, std::size_t first, std::size_t end) {
+    ParallelFor(buckets, PieceCount(buckets, 16), [&](std::size_t, std::size_t first, std::size_t end) {
+        std::vector<std::uint32_t> higher;
+        std::vector<std::size_t> from(Span + 1);
         for (std::size_t b = first; b < end; ++b) {
-            std::uint64_t* from = edges.data() + start[b];
-            std::uint64_t* to = edges.data() + start[b + 1];
-            std::sort(from, to);
+            const std::uint64_t* keys = edges.data() + start[b];
+            const std::size_t n = start[b + 1] - start[b];
+            // By the lower vertex, keeping the higher.
+            std::fill(from.begin(), from.end(), 0);
+            for (std::size_t i = 0; i < n; ++i) ++from[(keys[i] >> 32 & (Span - 1)) + 1];
+            for (std::size_t v = 0; v < Span; ++v) from[v + 1] += from[v];
+            higher.resize(n);
+            for (std::size_t i = 0; i < n; ++i)
+                higher[from[keys[i] >> 32 & (Span - 1)]++] = static_cast<std::uint32_t>(keys[i]);
+            // from[v] is now where vertex v + 1's begin.
             TCounts& count = counts[b];
-            for (std::uint64_t* run = from; run != to;) {
-                std::uint64_t* past = run + 1;
-                while (past != to && *past == *run) ++past;
-                ++count.Edges;
-                const std::ptrdiff_t faces = past - run;
-                count.Boundary += faces == 1;
-                count.NonManifold += faces >= 3;
-                run = past;
+            for (std::size_t v = 0, begin = 0; v < Span; begin = from[v++]) {
+                std::uint32_t* run = higher.data() + begin;
+                std::uint32_t* const stop = higher.data() + from[v];
+                // A vertex has a few edges: sorted by insertion.
+                for (std::uint32_t* i = run + 1; i < stop; ++i)
+                    for (std::uint32_t* j = i; j > run && j[-1] > j[0]; --j) std::swap(j[-1], j[0]);
+                while (run != stop) {
+                    std::uint32_t* past = run + 1;
+                    while (past != stop && *past == *run) ++past;
+                    ++count.Edges;
+                    const std::ptrdiff_t faces = past - run;
+                    count.Boundary += faces == 1;
+                    count.NonManifold += faces >= 3;
+                    run = past;
+                }
             }
         }
     });
