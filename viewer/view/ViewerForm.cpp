@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <cstdio>
 #include <string>
 
@@ -114,7 +115,12 @@ void TViewerForm::SetModel(TModel& model, const std::string& path, bool keepView
     // Before the upload, which gives the parts' arrays back.
     path_ = path;
     figures_.reset();
-    if (infoPanel_ || figureEveryModel_) figures_ = FigureModel(model);
+    figuresFailed_ = false;
+    try {
+        if (infoPanel_ || figureEveryModel_) figures_ = FigureModel(model);
+    } catch (const std::bad_alloc&) {
+        figuresFailed_ = true;  // the panel says so; the model is shown all the same
+    }
     renderer_.Upload(model);
     PoseAnimation();
     caption_ = ModelCaption(path, model) + suffix;
@@ -125,6 +131,7 @@ void TViewerForm::SetModel(TModel& model, const std::string& path, bool keepView
 void TViewerForm::ShowNoModel(const std::string& path, const std::string& why) {
     TModel none;
     figures_.reset();
+    figuresFailed_ = false;
     renderer_.Upload(none);
     animation_.reset();
     player_.Start(0, 0, 0);
@@ -272,9 +279,11 @@ void TViewerForm::SetInfoPanel(bool shown, const std::string& units, bool figure
 }
 
 std::vector<TOverlayText> TViewerForm::InfoPanelTexts() const {
-    if (!infoPanel_ || !figures_) return {};
+    if (!infoPanel_ || (!figures_ && !figuresFailed_)) return {};
     const float scale = static_cast<float>(forms::Screen->PixelsPerInch()) / 96;
-    return LayOutInfoPanel(InfoPanelLines(path_, units_, *figures_), overlay_.LineHeight(scale), scale);
+    const std::vector<std::string> lines = figures_ ? InfoPanelLines(path_, units_, *figures_)
+                                                    : std::vector<std::string>{"Not enough memory to find the figures"};
+    return LayOutInfoPanel(lines, overlay_.LineHeight(scale), scale);
 }
 
 void TViewerForm::SetDisplay(const TDisplay& display) {

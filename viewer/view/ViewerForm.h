@@ -124,6 +124,7 @@ private:
     bool infoPanel_ = false, figureEveryModel_ = true;
     std::string units_ = "units", path_;
     std::optional<TMeshFigures> figures_;
+    bool figuresFailed_ = false;  // short of memory to find them
     TDisplay display_;
     double radius_ = 1;               // the model's, in the file's units
     std::array<double, 3> centre_{};  // the file's point at the model's centre
