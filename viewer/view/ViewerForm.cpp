@@ -13,8 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 #include <cstdio>
+#include <new>
 #include <string>
 
 namespace {
