@@ -10,14 +10,18 @@
 #include <cstdio>
 #include <new>
 
+TMeshFigures FiguresInReader(const std::string& path, bool showProgress) {
+    CheckModelFile(path);
+    TModelReaderProcess reader(path, showProgress, TReaderJob::Figures);
+    return reader.WaitForFigures();
+}
+
 int PrintFigures(const TViewerOptions& options) {
     int status = 0;
     for (const std::string& file : options.Files) {
         std::string json;
         try {
-            CheckModelFile(file);
-            TModelReaderProcess reader(file, isatty(STDERR_FILENO) != 0, TReaderJob::Figures);
-            json = InfoJson(file, options.Units, reader.WaitForFigures());
+            json = InfoJson(file, options.Units, FiguresInReader(file, isatty(STDERR_FILENO) != 0));
         } catch (const TLoadError& error) {
             ReportRefusal(file, error.what());
             status = 1;

@@ -68,7 +68,8 @@ void Present(TViewerForm& form, const TViewerOptions& options) {
     form.SetUpAxis(options.Up);
     form.SetAnimationStart(options.Animation, options.Time);
     if (options.Background) form.SetKolorTla(*options.Background);
-    form.SetInfoPanel(options.InfoPanel, options.Units, options.Output.empty());
+    form.SetInfoPanel(options.InfoPanel, options.Units);
+    form.FiguresOf = [](const std::string& path) { return FiguresInReader(path, false); };
     form.SetDisplay(options.Display);
 }
 

@@ -24,15 +24,19 @@ std::string Point(const std::array<double, 3>& p) {
     return "(" + Figure(p[0]) + ", " + Figure(p[1]) + ", " + Figure(p[2]) + ")";
 }
 
+// The last part of the path, printable.
+std::string FileName(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return PrintableText(slash == std::string::npos || slash + 1 == path.size() ? path : path.substr(slash + 1));
+}
+
 }  // namespace
 
 std::vector<std::string> InfoPanelLines(const std::string& path, const std::string& units,
                                         const TMeshFigures& figures) {
     const TSurfaceFigures& whole = figures.Whole;
     std::vector<std::string> lines;
-    const std::size_t slash = path.find_last_of('/');
-    lines.push_back(
-        PrintableText(slash == std::string::npos || slash + 1 == path.size() ? path : path.substr(slash + 1)));
+    lines.push_back(FileName(path));
     std::string counts = Count(whole.Vertices, "vertex", "vertices");
     if (whole.Triangles > 0 || (whole.Lines == 0 && whole.Points == 0))
         counts += ", " + Count(whole.Triangles, "triangle", "triangles");
@@ -71,6 +75,10 @@ std::vector<std::string> InfoPanelLines(const std::string& path, const std::stri
         lines.push_back("Closed parts (" + std::to_string(closed) + " of " + std::to_string(surfaces) + "): volume " +
                         Figure(volume) + " " + units + "\u00b3");
     return lines;
+}
+
+std::vector<std::string> InfoPanelFailure(const std::string& path, const std::string& why) {
+    return {FileName(path), "No figures: " + PrintableText(why)};
 }
 
 std::vector<TOverlayText> LayOutInfoPanel(const std::vector<std::string>& lines, float lineHeight, float scale) {

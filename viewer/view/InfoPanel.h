@@ -14,6 +14,9 @@
 // what is closed. Figures have six significant digits; units names them ("mm", or "units").
 std::vector<std::string> InfoPanelLines(const std::string& path, const std::string& units, const TMeshFigures& figures);
 
+// The panel's lines where the figures cannot be found: the file's name, and why.
+std::vector<std::string> InfoPanelFailure(const std::string& path, const std::string& why);
+
 // The lines laid out from the client area's top-left corner, a margin in, one under the other by
 // lineHeight (TTextOverlay::LineHeight at the screen's scale), each on its backdrop.
 std::vector<TOverlayText> LayOutInfoPanel(const std::vector<std::string>& lines, float lineHeight, float scale);

@@ -112,14 +112,15 @@ void TViewerForm::SetModel(TModel& model, const std::string& path, bool keepView
     player_.Start(clips, clip, seconds);
     if (playing) player_.Toggle(now);
     DriveAnimation();
-    // Before the upload, which gives the parts' arrays back.
     path_ = path;
     figures_.reset();
-    figuresFailed_ = false;
+    figuresFailure_.clear();
+    // Without a reader of the file's own figures, those of the parts: before the upload, which gives
+    // their arrays back.
     try {
-        if (infoPanel_ || figureEveryModel_) figures_ = FigureModel(model);
+        if (!FiguresOf) figures_ = FigureModel(model);
     } catch (const std::bad_alloc&) {
-        figuresFailed_ = true;  // the panel says so; the model is shown all the same
+        figuresFailure_ = "not enough memory to find them";  // the model is shown all the same
     }
     renderer_.Upload(model);
     PoseAnimation();
@@ -130,8 +131,9 @@ void TViewerForm::SetModel(TModel& model, const std::string& path, bool keepView
 
 void TViewerForm::ShowNoModel(const std::string& path, const std::string& why) {
     TModel none;
+    path_.clear();
     figures_.reset();
-    figuresFailed_ = false;
+    figuresFailure_.clear();
     renderer_.Upload(none);
     animation_.reset();
     player_.Start(0, 0, 0);
@@ -272,17 +274,25 @@ std::vector<std::uint8_t> TViewerForm::RenderPicture(int width, int height, bool
     return pixels;
 }
 
-void TViewerForm::SetInfoPanel(bool shown, const std::string& units, bool figureEveryModel) {
+void TViewerForm::SetInfoPanel(bool shown, const std::string& units) {
     infoPanel_ = shown;
     units_ = units;
-    figureEveryModel_ = figureEveryModel;
+}
+
+void TViewerForm::FindFigures() {
+    if (!infoPanel_ || figures_ || !figuresFailure_.empty() || !FiguresOf || path_.empty()) return;
+    try {
+        figures_ = FiguresOf(path_);
+    } catch (const std::exception& error) {
+        figuresFailure_ = error.what();
+    }
 }
 
 std::vector<TOverlayText> TViewerForm::InfoPanelTexts() const {
-    if (!infoPanel_ || (!figures_ && !figuresFailed_)) return {};
+    if (!infoPanel_ || (!figures_ && figuresFailure_.empty())) return {};
     const float scale = static_cast<float>(forms::Screen->PixelsPerInch()) / 96;
     const std::vector<std::string> lines = figures_ ? InfoPanelLines(path_, units_, *figures_)
-                                                    : std::vector<std::string>{"Not enough memory to find the figures"};
+                                                    : InfoPanelFailure(path_, figuresFailure_);
     return LayOutInfoPanel(lines, overlay_.LineHeight(scale), scale);
 }
 
@@ -339,6 +349,7 @@ void TViewerForm::DrawScene() {
     }
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     if (display_.Axes) DrawFileAxes();
+    FindFigures();
     if (infoPanel_)
         overlay_.Draw(InfoPanelTexts(), ClientWidth(), ClientHeight(),
                       static_cast<float>(forms::Screen->PixelsPerInch()) / 96);

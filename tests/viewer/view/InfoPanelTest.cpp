@@ -92,6 +92,11 @@ TEST(InfoPanelTest, TheLinesSayTheFiguresInOrderInTheUnitsNamed) {
     }
 }
 
+TEST(InfoPanelTest, FiguresThatCannotBeFoundSayWhy) {
+    EXPECT_EQ(InfoPanelFailure("/models/gone.ply", "No such file or directory"),
+              (std::vector<std::string>{"gone.ply", "No figures: No such file or directory"}));
+}
+
 TEST(InfoPanelTest, TheLinesGoDownFromTheTopLeftCornerALineHeightApart) {
     const std::vector<TOverlayText> texts = LayOutInfoPanel({"a", "b", "c"}, 20, 2);
     ASSERT_EQ(texts.size(), 3u);
