@@ -291,8 +291,8 @@ void TViewerForm::FindFigures() {
 std::vector<TOverlayText> TViewerForm::InfoPanelTexts() const {
     if (!infoPanel_ || (!figures_ && figuresFailure_.empty())) return {};
     const float scale = static_cast<float>(forms::Screen->PixelsPerInch()) / 96;
-    const std::vector<std::string> lines = figures_ ? InfoPanelLines(path_, units_, *figures_)
-                                                    : InfoPanelFailure(path_, figuresFailure_);
+    const std::vector<std::string> lines =
+        figures_ ? InfoPanelLines(path_, units_, *figures_) : InfoPanelFailure(path_, figuresFailure_);
     return LayOutInfoPanel(lines, overlay_.LineHeight(scale), scale);
 }
 
