@@ -82,8 +82,10 @@ std::string ReadOptions(int argc, char** argv, TOptionsRead& read) {
 // What the options make together with the files given: "" or the mistake.
 std::string CheckCombinations(const TOptionsRead& read, const std::vector<std::string>& files) {
     const bool picture = !read.Options.Output.empty();
-    if (picture && files.size() > 1) return "a picture is of one FILE only, but '" + files[1] + "' follows it";
+    if (picture && files.size() > 1 && !read.Options.Info)
+        return "a picture is of one FILE only, but '" + files[1] + "' follows it";
     if (read.Thumbnail && !picture) return "a --thumbnail is a picture: give it an --output";
+    if (read.Options.Info && picture) return "--info prints figures, not a picture: give it no --output";
     return "";
 }
 

@@ -1,6 +1,7 @@
 // kadrix-view: shows a 3D model file on the view form, or renders it into a PNG file.
 #include "CommandLine.h"
 #include "FatalSignals.h"
+#include "FileFigures.h"
 #include "Formats.h"
 #include "ModelBrowser.h"
 #include "ModelFiles.h"
@@ -70,6 +71,8 @@ void Present(TViewerForm& form, const TViewerOptions& options) {
     // Off, pictures too are drawn whole, however long that takes.
     form.SetLightCopies(!options.NoLightMesh);
     form.OnNotice = [](const std::string& file, const std::string& text) { std::cerr << FileLine(file, text); };
+    form.SetInfoPanel(options.InfoPanel, options.Units);
+    form.FiguresOf = [](const std::string& path) { return FiguresInReader(path, false); };
     form.SetDisplay(options.Display);
     form.SetSection(options.Section);
 }
@@ -213,6 +216,8 @@ int main(int argc, char** argv) {
     if (!commandLine.Options) return commandLine.ExitStatus;
     const TViewerOptions& options = *commandLine.Options;
     SetUpThreads(options);
+    // Figures need no window system.
+    if (options.Info) return PrintFigures(options);
     if (const std::string refusal = ChooseBackend(options); !refusal.empty()) {
         std::fputs(refusal.c_str(), stderr);
         return 2;

@@ -108,6 +108,13 @@ std::string TakeSection(TOptionsRead& read, const std::string& text) {
     return "";
 }
 
+std::string TakeUnits(TOptionsRead& read, const std::string& units) {
+    if (units != "mm" && units != "cm" && units != "m" && units != "in")
+        return "the units are one of mm, cm, m or in, not '" + units + "'";
+    read.Options.Units = units;
+    return "";
+}
+
 std::string TakeBackend(TOptionsRead& read, const std::string& name) {
     if (!winsys::BackendNamed(name)) return "unknown backend '" + name + "' (wayland, x11, offscreen or auto)";
     read.Options.Backend = name;
@@ -298,6 +305,81 @@ seconds (from 0, as 1.5) into the animation: the frame that a picture
 (\fB\-\-output\fP) shows, which is otherwise the first, and where a window starts.
 A time beyond the animation's end goes round it again.)",
      .Take = TakeTime},
+    {.Long = "info",
+     .Help = "print the figures of each FILE (counts, box, area, volume, whether it is\n"
+             "closed) as a line of JSON and exit; shows no window, needs no display",
+     .Page = R"(print the figures of each
+.I FILE
+on standard output and exit, showing no window and needing no display server:
+one line of JSON a file (JSON Lines), each an object whole, written as soon as
+its file is read.
+A file that cannot be read gets the viewer's one line on standard error instead,
+and nothing on standard output; the status is then 1, once the other files are
+done.
+The figures are in the file's own coordinates and units; an object's keys are:
+.RS
+.TP
+.B file
+the name as given, as the viewer's messages print it (bytes that are not UTF-8
+and control characters written out as \fB\\x\fINN\fR, \fB\\n\fR and the like, a
+backslash doubled);
+.TP
+.B units
+as
+.B \-\-units
+names them;
+.TP
+.BR parts ", " materials ", " textures
+how many parts, and distinct materials and images the parts name;
+.TP
+.BR vertices ", " triangles ", " lines ", " points
+the counts, each position once (the copies a file makes at seams are one
+vertex);
+.TP
+.BR box ", " extents
+an object of
+.BR min " and " max ,
+the corners of the box that holds every vertex as arrays of x, y and z, and the
+box's sizes along x, y and z;
+.TP
+.B area
+of the triangles, in the units squared;
+.TP
+.BR closed ", " edges ", " boundary_edges ", " non_manifold_edges
+true where every edge of the triangles has exactly two faces, once coincident
+vertices are one; how many edges there are, and of those how many have one face
+and how many three or more;
+.TP
+.B volume
+where closed, the volume enclosed in the units cubed (negative where the
+triangles face inwards), else null;
+.TP
+.B by_part
+an array of an object for each part, with the keys from
+.BR vertices " to " volume .
+.RE
+.IP
+Numbers are written as the shortest decimal that reads back as the same double;
+a figure that is not finite as null.)",
+     .Take = Sets<&TViewerOptions::Info>},
+    {.Long = "info-panel",
+     .Help = "start with the information panel shown (the I key)",
+     .Page = R"(start with the information panel shown, as the
+.B I
+key shows it: the file's name, its counts, its box, area and volume, and
+whether it is closed, in the file's units.)",
+     .Take = Sets<&TViewerOptions::InfoPanel>},
+    {.Long = "units", .Argument = "UNITS",
+     .Help = "what the file's units are: mm, cm, m or in, as the figures name them\n"
+             "(--info and the panel; by default \"units\"); nothing is converted",
+     .Page = R"(what the file's units are:
+.BR mm ", " cm ", " m " or " in ,
+as the figures of
+.B \-\-info
+and the information panel name them (by default
+.BR units );
+it names them only, and converts nothing.)",
+     .Take = TakeUnits},
     {.Long = "backend", .Argument = "NAME",
      .Help = "the window system: wayland, x11, offscreen (pictures only), or auto (the\n"
              "default: Wayland where a compositor answers, else X11, and for --output\n"

@@ -39,6 +39,9 @@ struct TViewerOptions {
     std::string Backend;       // the window system --backend named; "" where it named none
     // The plane --section cuts the model with, in the file's frame.
     std::optional<TSectionPlane> Section;
+    bool Info = false;         // the files' figures as JSON on stdout, instead of a window or a picture
+    bool InfoPanel = false;    // the window starts with its information panel shown (the I key)
+    std::string Units = "units";  // what the figures' units are called (--units): named, not converted
 };
 
 // Chooses the window system: the one --backend named, else the one the environment variable

@@ -1,5 +1,6 @@
 #include "ModelReaderProcess.h"
 
+#include "FiguresTransfer.h"
 #include "LoadProgress.h"
 #include "ModelLoader.h"
 #include "ModelTransfer.h"
@@ -142,7 +143,7 @@ void TakeDefaultSignalHandling() {
     }
 }
 
-[[noreturn]] void RunReader(const std::string& path, bool showProgress, int transfer, pid_t viewer) {
+[[noreturn]] void RunReader(const std::string& path, bool showProgress, TReaderJob job, int transfer, pid_t viewer) {
     // The reader ends with the viewer, however the viewer ends; it may have ended already.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != viewer) _exit(Refused);
@@ -160,8 +161,9 @@ void TakeDefaultSignalHandling() {
     std::string failure;
     try {
         TLoadProgress progress(path, showProgress, terminal);
-        const bool written = StreamCheckedModel(
-            path, transfer, [&](float done) { progress.Update(done); }, true);
+        const TProgress update = [&](float done) { progress.Update(done); };
+        const bool written = job == TReaderJob::Figures ? WriteFigures(transfer, ReadFigures(path, update))
+                                                        : StreamCheckedModel(path, transfer, update, true);
         if (!written) failure = std::string("cannot hand the model over: ") + std::strerror(errno);
         progress.Finish();
         status = written ? Read : Refused;
@@ -191,7 +193,7 @@ std::string ReadFailure(int fd) {
 
 }  // namespace
 
-TModelReaderProcess::TModelReaderProcess(const std::string& path, bool showProgress) {
+TModelReaderProcess::TModelReaderProcess(const std::string& path, bool showProgress, TReaderJob job) {
     transfer_ = memfd_create("kadrix-view-model", MFD_CLOEXEC);
     if (transfer_ < 0) throw TLoadError(std::string("cannot start reading it: ") + std::strerror(errno));
     const pid_t viewer = getpid();
@@ -202,7 +204,7 @@ TModelReaderProcess::TModelReaderProcess(const std::string& path, bool showProgr
         transfer_ = -1;
         throw TLoadError(std::string("cannot start reading it: ") + std::strerror(error));
     }
-    if (child_ == 0) RunReader(path, showProgress, transfer_, viewer);
+    if (child_ == 0) RunReader(path, showProgress, job, transfer_, viewer);
 }
 
 TModelReaderProcess::~TModelReaderProcess() {
@@ -214,7 +216,7 @@ TModelReaderProcess::~TModelReaderProcess() {
     if (transfer_ >= 0) close(transfer_);
 }
 
-TModel TModelReaderProcess::Wait() {
+void TModelReaderProcess::AwaitReader() {
     int status = 0;
     pid_t waited;
     while ((waited = waitpid(child_, &status, 0)) < 0 && errno == EINTR) {
@@ -231,6 +233,10 @@ TModel TModelReaderProcess::Wait() {
         if (WIFEXITED(status) && WEXITSTATUS(status) == Refused) throw TLoadError(ReadFailure(transfer_));
         throw TLoadError("cannot be read: its reader stopped with status " + std::to_string(WEXITSTATUS(status)));
     }
+}
+
+TModel TModelReaderProcess::Wait() {
+    AwaitReader();
     // The parts stay where the reader wrote them, mapped, until they are drawn from.
     std::shared_ptr<THandedOverModel> handed;
     try {
@@ -243,4 +249,12 @@ TModel TModelReaderProcess::Wait() {
     TModel model = handed->Counts();
     model.Storage = std::move(handed);
     return model;
+}
+
+TMeshFigures TModelReaderProcess::WaitForFigures() {
+    AwaitReader();
+    TMeshFigures figures = TakeFigures(transfer_);
+    close(transfer_);
+    transfer_ = -1;
+    return figures;
 }

@@ -26,8 +26,8 @@ std::size_t PrimitivesOf(const TReadMesh& mesh) {
     return mesh.Indices.size() / IndicesPerPrimitive(mesh.Primitive);
 }
 
-// Welds the soups and leaves out what is not finite, counting the vertices drawn and those left out;
-// the meshes left with no primitive go. Throws where none is left.
+}  // namespace
+
 void CleanMeshes(TReadScene& scene, TModel& model) {
     std::size_t finiteVertices = 0;  // used by a primitive or not
     for (TReadMesh& mesh : scene.Meshes) {
@@ -46,6 +46,8 @@ void CleanMeshes(TReadScene& scene, TModel& model) {
         throw TLoadError("has nothing to show: every face or line has a corner whose coordinates are not finite");
     throw TLoadError("has no geometry to show (no mesh, point or line)");
 }
+
+namespace {
 
 // The vertices of a mesh before its normals split them at creases, and the one each added vertex is
 // a copy of: closed surfaces are found on the shared vertices.

@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+// The first of those steps, which the figures of a model (MeshFigures.h) are taken after too: welds
+// the soups and leaves out what is not finite, counting in model the vertices drawn and those left
+// out; the meshes left with no primitive go. Throws TLoadError where none is left.
+void CleanMeshes(TReadScene& scene, TModel& model);
+
 // Finishes scene and hands it to sink with images (decoded, numbered as the meshes' texturing
 // numbers them) and warnings (a line each); returns what the sink's Finish does. The scene's meshes
 // are taken. Throws TLoadError for a scene that holds nothing to draw.

@@ -2,6 +2,7 @@
 
 #include "AnimationPose.h"
 #include "Caption.h"
+#include "InfoPanel.h"
 #include "Keyframes.h"
 #include "OffscreenTarget.h"
 #include "PrintableText.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <string>
 
 namespace {
@@ -119,6 +121,16 @@ void TViewerForm::SetModel(TModel& model, const std::string& path, bool keepView
     if (playing) player_.Toggle(now);
     DriveAnimation();
     picking_.Take(model);  // before the renderer gives the model's memory back
+    path_ = path;
+    figures_.reset();
+    figuresFailure_.clear();
+    // Without a reader of the file's own figures, those of the parts: before the upload, which gives
+    // their arrays back.
+    try {
+        if (!FiguresOf) figures_ = FigureModel(model);
+    } catch (const std::bad_alloc&) {
+        figuresFailure_ = "not enough memory to find them";  // the model is shown all the same
+    }
     renderer_.Upload(model);
     PoseAnimation();
     path_ = path;
@@ -131,6 +143,9 @@ void TViewerForm::SetModel(TModel& model, const std::string& path, bool keepView
 void TViewerForm::ShowNoModel(const std::string& path, const std::string& why) {
     TModel none;
     picking_.Take(none);
+    path_.clear();
+    figures_.reset();
+    figuresFailure_.clear();
     renderer_.Upload(none);
     path_ = path;
     budgetCaption_ = false;
@@ -290,6 +305,28 @@ std::vector<std::uint8_t> TViewerForm::RenderPicture(int width, int height, bool
     return pixels;
 }
 
+void TViewerForm::SetInfoPanel(bool shown, const std::string& units) {
+    infoPanel_ = shown;
+    units_ = units;
+}
+
+void TViewerForm::FindFigures() {
+    if (!infoPanel_ || figures_ || !figuresFailure_.empty() || !FiguresOf || path_.empty()) return;
+    try {
+        figures_ = FiguresOf(path_);
+    } catch (const std::exception& error) {
+        figuresFailure_ = error.what();
+    }
+}
+
+std::vector<TOverlayText> TViewerForm::InfoPanelTexts() const {
+    if (!infoPanel_ || (!figures_ && figuresFailure_.empty())) return {};
+    const float scale = static_cast<float>(forms::Screen->PixelsPerInch()) / 96;
+    const std::vector<std::string> lines =
+        figures_ ? InfoPanelLines(path_, units_, *figures_) : InfoPanelFailure(path_, figuresFailure_);
+    return LayOutInfoPanel(lines, overlay_.LineHeight(scale), scale);
+}
+
 void TViewerForm::SetDisplay(const TDisplay& display) {
     display_ = display;
     renderer_.PointSize = display.PointSize;
@@ -355,6 +392,10 @@ void TViewerForm::DrawScene() {
     if (section_) sectionDrawing_.End(renderer_, lastLight_, !display_.Points && !display_.Wireframe, WholeReach());
     if (display_.Axes) DrawFileAxes();
     picking_.DrawMarks();
+    FindFigures();
+    if (infoPanel_)
+        overlay_.Draw(InfoPanelTexts(), ClientWidth(), ClientHeight(),
+                      static_cast<float>(forms::Screen->PixelsPerInch()) / 96);
 }
 
 void TViewerForm::DrawGrid() const {
@@ -415,6 +456,7 @@ void TViewerForm::ShowKeys() {
         "Delete: clear the marks\n"
         "C: a section across x, then y, then z, then none\n"
         "[ and ] (or Shift and the wheel): move the section\n"
+        "I: the information panel: counts, size, area, volume, closed or not\n"
         "Space: play or pause the model's animation\n"
         "N: its next animation\n"
         "Right or Page Down: the next file; Left or Page Up: the one before\n"
@@ -435,6 +477,7 @@ void TViewerForm::ShowAbout() {
                              "the wheel zooms toward the pointer, a click marks a point\n"
                              "(a second, the distance; Delete clears them).\n"
                              "Keys: R frames the model again, V prints the view,\n"
+                             "I shows the model's figures (size, area, volume),\n"
                              "Space plays or pauses the model's animation, N the next,\n"
                              "C cuts a section, [ and ] move it,\n"
                              "Enter maximises the window, F11 fills the screen with it,\n"
@@ -487,6 +530,10 @@ void TViewerForm::WndProc(forms::TMessage& Message) {
         case winsys::VK_OEM_4:
         case winsys::VK_OEM_6:
             if (section_) SetSection(MovedPlane(*section_, FileBox(), key == winsys::VK_OEM_6 ? 1 : -1));
+            break;
+        case 'I':
+            infoPanel_ = !infoPanel_;
+            RenderFrame();
             break;
         case winsys::VK_SPACE: ToggleAnimation(); break;
         case 'N':

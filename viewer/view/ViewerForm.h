@@ -5,11 +5,13 @@
 #include "ClickOrDrag.h"
 #include "Display.h"
 #include "Framing.h"
+#include "MeshFigures.h"
 #include "MeshRenderer.h"
 #include "Model.h"
 #include "Picking.h"
 #include "SectionDrawing.h"
 #include "SectionPlane.h"
+#include "TextOverlay.h"
 
 #include "kadrix/Kadrix.h"
 
@@ -95,6 +97,16 @@ public:
     // Throws std::runtime_error where the context cannot draw off screen.
     std::vector<std::uint8_t> RenderPicture(int width, int height, bool transparent = false, bool antialiasing = true);
 
+    // The information panel (the I key): shown or not, and the units its figures are in.
+    void SetInfoPanel(bool shown, const std::string& units);
+    // Finds the figures of the model file at path for the panel, once it shows: the viewer reads them
+    // again, in the file's own coordinates (see FileFigures.h). Throws std::exception with why it
+    // cannot. Without it, the panel figures the model as the form holds it (FigureModel), found as
+    // each model is set.
+    std::function<TMeshFigures(const std::string& path)> FiguresOf;
+    // The panel's lines as they are laid over this frame, or none while it is hidden.
+    std::vector<TOverlayText> InfoPanelTexts() const;
+
     // Samples a pixel that the window of a form made from now on asks for, as a window hint: 4 by default,
     // the edges smoothed where the display can; 0, as they fall on the pixels.
     static int WindowSamples;
@@ -122,6 +134,8 @@ private:
     // Puts the moving parts where the animation is now, and says in the caption which one it is.
     void PoseAnimation();
     void ShowCaption();
+    // The figures of the model shown, where the panel shows and they are not found yet.
+    void FindFigures();
     // The model's first view and what it covers from there, from its parts' points (SetModel's).
     void FindFirstView(const TModel& model);
     // Starts the timer that draws the animation while it plays (and moves), or stops it.
@@ -130,6 +144,12 @@ private:
     void ShowPlayerChange();
 
     TMeshRenderer renderer_;
+    TTextOverlay overlay_;
+    // The information panel, the file shown and its figures once found, or why they cannot be.
+    bool infoPanel_ = false;
+    std::string units_ = "units", path_;
+    std::optional<TMeshFigures> figures_;
+    std::string figuresFailure_;
     TDisplay display_;
     double radius_ = 1;               // the model's, in the file's units
     std::array<double, 3> centre_{};  // the file's point at the model's centre

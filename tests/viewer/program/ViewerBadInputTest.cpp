@@ -76,6 +76,28 @@ void ExpectRefused(const ScratchDirectory& scratch, const std::string& file, con
     EXPECT_FALSE(std::filesystem::exists(png));
 }
 
+// Expects --info to refuse the file as a picture is refused: one line that names it and the cause,
+// status 1, and nothing on stdout (no object begun). A file whose triangles have no area is read:
+// its figures say so.
+void ExpectInfoRefused(const std::string& file, const std::string& cause) {
+    SCOPED_TRACE("--info " + file);
+    const ViewerResult result = RunViewer({"--info", file});
+    if (cause.starts_with("has nothing to show: its ")) {
+        EXPECT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
+        EXPECT_NE(result.Stdout.find("\"area\":0,"), std::string::npos) << result.Stdout;
+        return;
+    }
+    EXPECT_EQ(result.Status, ExitStatus::Exited(1));
+    EXPECT_EQ(result.Stdout, "");
+    std::string said = result.Stderr;
+#if defined(__SANITIZE_ADDRESS__)
+    said = LastLine(said);
+#endif
+    EXPECT_EQ(said.rfind("kadrix-view: " + file + ": ", 0), 0u) << result.Stderr;
+    EXPECT_NE(said.find(cause), std::string::npos) << result.Stderr;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << result.Stderr;
+}
+
 TEST(ViewerBadInputTest, EachBadFileIsNamedWithItsCause) {
     const ScratchDirectory scratch;
     const auto file = [&](const std::string& name, const std::string& contents) {
@@ -138,6 +160,8 @@ TEST(ViewerBadInputTest, EachBadFileIsNamedWithItsCause) {
          "is damaged: line 4: index out of range ('4' of 3 vertices so far)"},
     };
     for (const auto& c : cases) ExpectRefused(scratch, c.File, c.Cause);
+    // --info, the same files.
+    for (const auto& c : cases) ExpectInfoRefused(c.File, c.Cause);
 }
 
 TEST(ViewerBadInputTest, AnUnreadableFileIsRefusedForItsReader) {
