@@ -133,7 +133,6 @@ void TViewerForm::SetModel(TModel& model, const std::string& path, bool keepView
     }
     renderer_.Upload(model);
     PoseAnimation();
-    path_ = path;
     budgetCaption_ = false;
     caption_ = ModelCaption(path, model) + suffix;
     ShowCaption();
@@ -147,7 +146,6 @@ void TViewerForm::ShowNoModel(const std::string& path, const std::string& why) {
     figures_.reset();
     figuresFailure_.clear();
     renderer_.Upload(none);
-    path_ = path;
     budgetCaption_ = false;
     animation_.reset();
     player_.Start(0, 0, 0);

@@ -147,7 +147,7 @@ private:
     TTextOverlay overlay_;
     // The information panel, the file shown and its figures once found, or why they cannot be.
     bool infoPanel_ = false;
-    std::string units_ = "units", path_;
+    std::string units_ = "units";
     std::optional<TMeshFigures> figures_;
     std::string figuresFailure_;
     TDisplay display_;
