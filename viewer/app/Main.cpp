@@ -67,6 +67,7 @@ void Present(TViewerForm& form, const TViewerOptions& options) {
     form.SetUpAxis(options.Up);
     form.SetAnimationStart(options.Animation, options.Time);
     if (options.Background) form.SetKolorTla(*options.Background);
+    form.Orthographic = options.Orthographic;
     form.SetDisplay(options.Display);
 }
 

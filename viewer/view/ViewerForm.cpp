@@ -189,7 +189,8 @@ void TViewerForm::FindFirstView(const TModel& model) {
 
 kadrix::TKadrixView TViewerForm::FramedView() const {
     kadrix::TKadrixView framed;
-    const TFit fit = footprint_.Fit(ClientWidth(), ClientHeight());
+    const TFit fit = Orthographic ? footprint_.FitParallel(ClientWidth(), ClientHeight())
+                                  : footprint_.Fit(ClientWidth(), ClientHeight());
     framed.CameraR = fit.Distance;
     framed.PanX = fit.PanX;
     framed.PanY = fit.PanY;
@@ -213,14 +214,90 @@ float TViewerForm::WholeReach() const {
 
 kadrix::TKadrixView TViewerForm::WholeView() const {
     kadrix::TKadrixView whole = FramedView();
-    const TFit fit = wholeFootprint_.Fit(ClientWidth(), ClientHeight());
+    const TFit fit = Orthographic ? wholeFootprint_.FitParallel(ClientWidth(), ClientHeight())
+                                  : wholeFootprint_.Fit(ClientWidth(), ClientHeight());
     whole.CameraR = fit.Distance;
     whole.PanX = fit.PanX;
     whole.PanY = fit.PanY;
     return whole;
 }
 
-void TViewerForm::FrameModel() { SetViewWithoutDrawing(FramedView()); }
+void TViewerForm::FrameModel() {
+    SetViewWithoutDrawing(FramedView());
+    turnFrom_ = turnTo_ = firstView_.Turn;
+    turnMs_ = 0;
+}
+
+void TViewerForm::TurnTo(float turn, unsigned milliseconds) {
+    // AnimateTo has just started the camera's move, or made it at once (no time, or ReduceMotion).
+    turnFrom_ = Animating() ? CurrentTurn() : turn;
+    turnTo_ = turn;
+    turnStart_ = std::chrono::steady_clock::now();
+    turnMs_ = milliseconds;
+}
+
+float TViewerForm::CurrentTurn() {
+    if (turnFrom_ == turnTo_ || turnMs_ == 0) return turnTo_;
+    // Along the camera's curve, by the same clock: the two arrive together.
+    const double t = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - turnStart_).count() /
+                     turnMs_;
+    const float now = static_cast<float>(turnFrom_ + (turnTo_ - turnFrom_) * kadrix::EaseInOut(t));
+    // Arrived; or the camera's move was stopped (a press), where the turn stops too.
+    if (t >= 1) turnFrom_ = turnTo_;
+    else if (!Animating()) turnFrom_ = turnTo_ = now;
+    return now;
+}
+
+void TViewerForm::ShowStandardView(TStandardView view) {
+    const TViewAngles angles = StandardViewAngles(view, turnTo_);
+    // The first view's footprint is of the model's points; any other of the corners of its box,
+    // which from straight along an axis are as tight as the box is to the model.
+    TFootprint footprint(EyeRotation(angles, up_));
+    if (angles == firstView_ && !footprint_.Empty())
+        footprint = footprint_;
+    else
+        footprint.AddCorners(box_);
+    const TFit fit = Orthographic ? footprint.FitParallel(ClientWidth(), ClientHeight())
+                                  : footprint.Fit(ClientWidth(), ClientHeight());
+    kadrix::TKadrixView target;
+    target.CameraR = fit.Distance;
+    target.PanX = fit.PanX;
+    target.PanY = fit.PanY;
+    target.CameraPhi = angles.Phi;
+    target.CameraTheta = angles.Theta;
+    SceneRadius = 1;
+    viewLabel_ = StandardViewName(view);
+    labelledView_ = target;
+    AnimateTo(target, ResetMilliseconds);
+    TurnTo(angles.Turn, ResetMilliseconds);
+}
+
+void TViewerForm::SetOrthographic(bool on) {
+    Orthographic = on;
+    RenderFrame();
+}
+
+float TViewerForm::TextScale() const { return static_cast<float>(forms::Screen->PixelsPerInch()) / 96.0f; }
+
+std::vector<TOverlayText> TViewerForm::Overlay() const {
+    std::vector<TOverlayText> texts;
+    StandardViewLabel(texts);
+    return texts;
+}
+
+void TViewerForm::StandardViewLabel(std::vector<TOverlayText>& texts) const {
+    if (viewLabel_.empty()) return;
+    kadrix::TKadrixView view = View();
+    view.SpeedPhi = view.SpeedTheta = 0;
+    if (!Animating() && !(view == labelledView_)) return;
+    const float inset = 8 * TextScale();
+    const std::string projection = Orthographic ? "orthographic" : "perspective";
+    TOverlayText label;
+    label.Text = viewLabel_ == "-" ? std::string(Orthographic ? "Orthographic" : "Perspective")
+                                   : viewLabel_ + " (" + projection + ")";
+    label.X = label.Y = inset;
+    texts.push_back(std::move(label));
+}
 
 void TViewerForm::Spin() { SetRotationSpeed(SpinSpeed, 0, 0); }
 
@@ -267,7 +344,7 @@ void TViewerForm::SetDisplay(const TDisplay& display) {
 
 void TViewerForm::DrawScene() {
     // The model turned about its up axis for its first view, its grid with it.
-    glRotatef(firstView_.Turn, 0, 1, 0);
+    glRotatef(CurrentTurn(), 0, 1, 0);
     if (display_.Grid) DrawGrid();  // in the frame where up is up
     // The up turn, as OpenGL's column-major matrix.
     GLfloat turn[16] = {};
@@ -312,6 +389,8 @@ void TViewerForm::DrawScene() {
     }
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     if (display_.Axes) DrawFileAxes();
+    // Last, over all of it.
+    text_.Draw(Overlay(), ClientWidth(), ClientHeight(), TextScale());
 }
 
 void TViewerForm::DrawGrid() const {
@@ -361,6 +440,8 @@ void TViewerForm::ShowKeys() {
         "a right drag pans it, the wheel zooms toward the pointer.\n"
         "Files or a folder dropped on the window open as if given to kadrix-view.\n\n"
         "R: the framed view again\n"
+        "1, 3, 7: the front, right side, top (with Ctrl: back, left side, bottom)\n"
+        "9: a three-quarter view; 5: orthographic or perspective projection\n"
         "A: all of the model, stray vertices far out of it too\n"
         "V: print the view on standard output\n"
         "W: wireframe\n"
@@ -399,11 +480,26 @@ void TViewerForm::ShowAbout() {
 void TViewerForm::WndProc(forms::TMessage& Message) {
     if (Message.Msg == winsys::WM_KEYDOWN && Message.WParam == 'R') {
         SceneRadius = 1;
+        viewLabel_.clear();
         AnimateTo(FramedView(), ResetMilliseconds);
+        TurnTo(firstView_.Turn, ResetMilliseconds);
     }
     if (Message.Msg == winsys::WM_KEYDOWN && Message.WParam == 'A') {
         SceneRadius = WholeReach();  // the near and far planes reach what lies beyond the bulk too
+        viewLabel_.clear();
         AnimateTo(WholeView(), ResetMilliseconds);
+        TurnTo(firstView_.Turn, ResetMilliseconds);
+    }
+    if (Message.Msg == winsys::WM_KEYDOWN) {
+        const TViewKey viewKey = ViewKeyFor(Message.WParam, (Message.LParam & winsys::KF_CTRL_HELD) != 0);
+        if (viewKey.View) ShowStandardView(*viewKey.View);
+        if (viewKey.SwitchProjection) {
+            // The name of a standard view that stands still stays, with the projection's.
+            kadrix::TKadrixView view = View();
+            view.SpeedPhi = view.SpeedTheta = 0;
+            if (viewLabel_.empty() || !(Animating() || view == labelledView_)) viewLabel_ = "-", labelledView_ = view;
+            SetOrthographic(!Orthographic);
+        }
     }
     if (Message.Msg == winsys::WM_KEYDOWN && Message.WParam == 'V') {
         std::printf("%s\n", kadrix::ViewToText(View()).c_str());

@@ -6,9 +6,12 @@
 #include "Framing.h"
 #include "MeshRenderer.h"
 #include "Model.h"
+#include "StandardViews.h"
+#include "TextOverlay.h"
 
 #include "kadrix/Kadrix.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -77,6 +80,22 @@ public:
     // Throws std::runtime_error where the context cannot draw off screen.
     std::vector<std::uint8_t> RenderPicture(int width, int height, bool transparent = false, bool antialiasing = true);
 
+    // Text over the picture. Overlay() collects the lines to show in this frame; DrawScene draws them
+    // last, over everything, in the window and in RenderPicture's pictures alike. A feature with text
+    // to show appends its lines there with one call into its own code (as StandardViewLabel does),
+    // placed in the client area's pixels (ClientWidth() x ClientHeight(), y downwards) and laid out by
+    // TextOverlay().LineHeight and TextWidth at TextScale(). Keep it cheap: it runs on every frame.
+    std::vector<TOverlayText> Overlay() const;
+    const TTextOverlay& TextOverlay() const { return text_; }
+    // The screen's dots per inch over 96 (2 on a screen or an output of scale 2).
+    float TextScale() const;
+
+    // A standard view (the keys 1, 3, 7, 9 and Ctrl with them), moved to as R moves and framed as R
+    // frames; its name stands in the top left corner until the view moves on.
+    void ShowStandardView(TStandardView view);
+    // The projection: orthographic, or perspective (the default); the next frame shows it.
+    void SetOrthographic(bool on);
+
     // Samples a pixel that the window of a form made from now on asks for, as a window hint: 4 by default,
     // the edges smoothed where the display can; 0, as they fall on the pixels.
     static int WindowSamples;
@@ -88,12 +107,19 @@ protected:
     void DrawScene() override;
     // kadrix-view's own: its name, version, formats and keys.
     void ShowAbout() override;
-    // R brings back the framed view, V prints the view on stdout, W, P, E, G and X toggle the display,
+    // R brings back the framed view, 1, 3, 7, 9 (and Ctrl with them) the standard views, 5 switches the
+    // projection, V prints the view on stdout, W, P, E, G and X toggle the display,
     // Space plays or pauses the animation and N goes on to the next, F11 fullscreen, H lists the keys,
     // and the keys of OnStep and OnReload; every message goes on to the view form.
     void WndProc(forms::TMessage& Message) override;
 
 private:
+    // The view's name while it stands (none once the view has moved on), for Overlay().
+    void StandardViewLabel(std::vector<TOverlayText>& texts) const;
+    // The viewer's turn of the model about its up axis now (moving with an animated move), and the
+    // start of its move to another turn along with the camera's.
+    float CurrentTurn();
+    void TurnTo(float turn, unsigned milliseconds);
     // The radius of the sphere about the centre that holds every vertex, stray ones too.
     float WholeReach() const;
     void DrawGrid() const;
@@ -125,6 +151,15 @@ private:
     // The model's first view, and what its bulk and the box of all of it cover from there.
     TViewAngles firstView_;
     TFootprint footprint_, wholeFootprint_;
+    // The turn (firstView_.Turn but for the views from above and below, which undo it), and its move.
+    float turnFrom_ = 0, turnTo_ = 0;
+    std::chrono::steady_clock::time_point turnStart_{};
+    unsigned turnMs_ = 0;
+    // The text over the picture, and the name of the view a standard view's key moved to ("-" for the
+    // projection's name alone, after 5), shown while the camera is on its way there or stands there.
+    TTextOverlay text_;
+    std::string viewLabel_;
+    kadrix::TKadrixView labelledView_;
     std::string caption_;  // the model's, without what it says of the animation
     // The model's animation, the clip asked for and where it starts, which plays and where, the node
     // transforms of its pose, and the 10 ms timer that draws it while it plays.
