@@ -11,6 +11,7 @@
 #include "PictureWindowSystem.h"
 #include "PngEncoder.h"
 #include "RasterizerThreads.h"
+#include "Screenshot.h"
 #include "SanitizedBuild.h"
 #include "ShowableModel.h"
 #include "Visibility.h"
@@ -94,6 +95,9 @@ int ShowWindow(const TViewerOptions& options, TModelFiles files, TFirstRead& fir
     form->SetNavigation(!options.CentreZoom, !options.InvertWheel, !options.TickInertia, options.ReduceMotion,
                         !options.NotchScroll);
     form->SetLightCopies(!options.NoLightMesh);
+    form->OnScreenshot = [form, &options] {
+        std::fprintf(stderr, "%s\n", SaveScreenshot(*form, options.ScreenshotName, options.Antialiasing).c_str());
+    };
     if (!options.View.empty()) form->SetView(*kadrix::ViewFromText(options.View));
     if (options.Spin) form->Spin();
     // Before the show: the window appears, and fills the screen from there.

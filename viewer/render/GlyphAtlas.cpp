@@ -120,7 +120,12 @@ bool TGlyphAtlas::Add(unsigned index, TGlyph& glyph) {
     const int width = static_cast<int>(bitmap.width), height = static_cast<int>(bitmap.rows);
     const auto spot = packer_.Place(width, height);
     if (!spot) return false;
-    glyph = {spot->X, spot->Y, width, height, slot->bitmap_left, slot->bitmap_top,
+    glyph = {spot->X,
+             spot->Y,
+             width,
+             height,
+             slot->bitmap_left,
+             slot->bitmap_top,
              static_cast<float>(Pixels26(slot->advance.x))};
     for (int row = 0; row < height; ++row)
         std::memcpy(&image_[static_cast<std::size_t>(spot->Y + row) * Side() + spot->X],

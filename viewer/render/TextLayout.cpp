@@ -21,9 +21,12 @@ std::vector<char32_t> DecodeUtf8(const std::string& text) {
             ++i;
             continue;
         }
-        if (lead >= 0xC2 && lead <= 0xDF) length = 2, point = lead & 0x1F, least = 0x80;
-        else if (lead >= 0xE0 && lead <= 0xEF) length = 3, point = lead & 0x0F, least = 0x800;
-        else if (lead >= 0xF0 && lead <= 0xF4) length = 4, point = lead & 0x07, least = 0x10000;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2, point = lead & 0x1F, least = 0x80;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            length = 3, point = lead & 0x0F, least = 0x800;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            length = 4, point = lead & 0x07, least = 0x10000;
         bool good = length > 0 && i + length <= text.size();
         for (int k = 1; good && k < length; ++k) {
             const unsigned next = byte(i + k);

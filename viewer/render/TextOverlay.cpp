@@ -30,7 +30,9 @@ TTextOverlay::~TTextOverlay() {
 
 bool TTextOverlay::HasFont() const { return atlas_->Ready(); }
 
-int TTextOverlay::PixelSize(float scale) { return std::max(1, static_cast<int>(std::lround(EmPixels * SafeScale(scale)))); }
+int TTextOverlay::PixelSize(float scale) {
+    return std::max(1, static_cast<int>(std::lround(EmPixels * SafeScale(scale))));
+}
 
 int TTextOverlay::Margin(float scale) { return static_cast<int>(std::lround(MarginPixels * SafeScale(scale))); }
 

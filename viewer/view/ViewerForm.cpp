@@ -112,12 +112,14 @@ void TViewerForm::SetModel(TModel& model, const std::string& path, bool keepView
     DriveAnimation();
     renderer_.Upload(model);
     PoseAnimation();
+    modelPath_ = path;
     caption_ = ModelCaption(path, model) + suffix;
     ShowCaption();
     if (!keepView) FrameModel();
 }
 
 void TViewerForm::ShowNoModel(const std::string& path, const std::string& why) {
+    modelPath_ = path;
     TModel none;
     renderer_.Upload(none);
     animation_.reset();
@@ -228,9 +230,12 @@ void TViewerForm::FrameModel() {
     turnMs_ = 0;
 }
 
-void TViewerForm::TurnTo(float turn, unsigned milliseconds) {
-    // AnimateTo has just started the camera's move, or made it at once (no time, or ReduceMotion).
-    turnFrom_ = Animating() ? CurrentTurn() : turn;
+void TViewerForm::TurnTo(float turn, const kadrix::TKadrixView& with, unsigned milliseconds) {
+    // Called before AnimateTo starts the camera's move to with, or makes it at once (no time, or
+    // ReduceMotion) and draws it.
+    turnFrom_ = ReduceMotion || milliseconds == 0 ? turn : CurrentTurn();
+    turnWith_ = with;
+    turnWith_.SpeedPhi = turnWith_.SpeedTheta = 0;
     turnTo_ = turn;
     turnStart_ = std::chrono::steady_clock::now();
     turnMs_ = milliseconds;
@@ -242,10 +247,17 @@ float TViewerForm::CurrentTurn() {
     const double t = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - turnStart_).count() /
                      turnMs_;
     const float now = static_cast<float>(turnFrom_ + (turnTo_ - turnFrom_) * kadrix::EaseInOut(t));
-    // Arrived; or the camera's move was stopped (a press), where the turn stops too.
-    if (t >= 1) turnFrom_ = turnTo_;
-    else if (!Animating()) turnFrom_ = turnTo_ = now;
-    return now;
+    if (t >= 1) {
+        turnFrom_ = turnTo_;
+        return turnTo_;
+    }
+    if (Animating()) return now;
+    // The camera's move has ended: where it was going (the turn's clock started a moment after the
+    // camera's), or where a press stopped it, where the turn stops too.
+    kadrix::TKadrixView view = View();
+    view.SpeedPhi = view.SpeedTheta = 0;
+    if (view == turnWith_) return turnFrom_ = turnTo_;
+    return turnFrom_ = turnTo_ = now;
 }
 
 void TViewerForm::ShowStandardView(TStandardView view) {
@@ -268,8 +280,8 @@ void TViewerForm::ShowStandardView(TStandardView view) {
     SceneRadius = 1;
     viewLabel_ = StandardViewName(view);
     labelledView_ = target;
+    TurnTo(angles.Turn, target, ResetMilliseconds);
     AnimateTo(target, ResetMilliseconds);
-    TurnTo(angles.Turn, ResetMilliseconds);
 }
 
 void TViewerForm::SetOrthographic(bool on) {
@@ -453,6 +465,7 @@ void TViewerForm::ShowKeys() {
         "N: its next animation\n"
         "Right or Page Down: the next file; Left or Page Up: the one before\n"
         "F5: read the file again\n"
+        "F12: a picture of the window into a file (--screenshot-name)\n"
         "Enter: maximise or restore the window\n"
         "F11: fill the screen with the window, or back\n"
         "F1: about kadrix-view\n"
@@ -481,14 +494,16 @@ void TViewerForm::WndProc(forms::TMessage& Message) {
     if (Message.Msg == winsys::WM_KEYDOWN && Message.WParam == 'R') {
         SceneRadius = 1;
         viewLabel_.clear();
-        AnimateTo(FramedView(), ResetMilliseconds);
-        TurnTo(firstView_.Turn, ResetMilliseconds);
+        const kadrix::TKadrixView framed = FramedView();
+        TurnTo(firstView_.Turn, framed, ResetMilliseconds);
+        AnimateTo(framed, ResetMilliseconds);
     }
     if (Message.Msg == winsys::WM_KEYDOWN && Message.WParam == 'A') {
         SceneRadius = WholeReach();  // the near and far planes reach what lies beyond the bulk too
         viewLabel_.clear();
-        AnimateTo(WholeView(), ResetMilliseconds);
-        TurnTo(firstView_.Turn, ResetMilliseconds);
+        const kadrix::TKadrixView whole = WholeView();
+        TurnTo(firstView_.Turn, whole, ResetMilliseconds);
+        AnimateTo(whole, ResetMilliseconds);
     }
     if (Message.Msg == winsys::WM_KEYDOWN) {
         const TViewKey viewKey = ViewKeyFor(Message.WParam, (Message.LParam & winsys::KF_CTRL_HELD) != 0);
@@ -534,6 +549,7 @@ void TViewerForm::WndProc(forms::TMessage& Message) {
         if (OnStep && (key == winsys::VK_RIGHT || key == winsys::VK_NEXT)) OnStep(1);
         if (OnStep && (key == winsys::VK_LEFT || key == winsys::VK_PRIOR)) OnStep(-1);
         if (OnReload && key == winsys::VK_F5) OnReload();
+        if (OnScreenshot && key == winsys::VK_F12) OnScreenshot();
         if (key == winsys::VK_F11) SetFullscreen(!Fullscreen());
     }
     TKadrix::WndProc(Message);

@@ -40,6 +40,10 @@ public:
     // F5 (read the file again) call; nothing while they are empty.
     std::function<void(int by)> OnStep;
     std::function<void()> OnReload;
+    // What F12 calls (the window's picture into a file); nothing while it is empty.
+    std::function<void()> OnScreenshot;
+    // The file of the model shown (or refused), as SetModel or ShowNoModel was given it.
+    const std::string& ModelPath() const { return modelPath_; }
     // The formats the viewer reads, as the About box (F1) lists them: asked for only when it shows,
     // since listing them sets up every reader assimp has.
     std::function<std::string()> Formats;
@@ -117,9 +121,9 @@ private:
     // The view's name while it stands (none once the view has moved on), for Overlay().
     void StandardViewLabel(std::vector<TOverlayText>& texts) const;
     // The viewer's turn of the model about its up axis now (moving with an animated move), and the
-    // start of its move to another turn along with the camera's.
+    // start of its move to another turn along with the camera's move to with.
     float CurrentTurn();
-    void TurnTo(float turn, unsigned milliseconds);
+    void TurnTo(float turn, const kadrix::TKadrixView& with, unsigned milliseconds);
     // The radius of the sphere about the centre that holds every vertex, stray ones too.
     float WholeReach() const;
     void DrawGrid() const;
@@ -155,11 +159,13 @@ private:
     float turnFrom_ = 0, turnTo_ = 0;
     std::chrono::steady_clock::time_point turnStart_{};
     unsigned turnMs_ = 0;
+    kadrix::TKadrixView turnWith_;  // the camera's move that the turn's goes with: where it ends
     // The text over the picture, and the name of the view a standard view's key moved to ("-" for the
     // projection's name alone, after 5), shown while the camera is on its way there or stands there.
     TTextOverlay text_;
     std::string viewLabel_;
     kadrix::TKadrixView labelledView_;
+    std::string modelPath_;
     std::string caption_;  // the model's, without what it says of the animation
     // The model's animation, the clip asked for and where it starts, which plays and where, the node
     // transforms of its pose, and the 10 ms timer that draws it while it plays.
