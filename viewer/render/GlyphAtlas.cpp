@@ -104,7 +104,8 @@ void TGlyphAtlas::SetPixelSize(int pixels) {
     const FT_Size_Metrics& metrics = static_cast<FT_Face>(face_)->size->metrics;
     ascender_ = Pixels26(metrics.ascender);
     descender_ = -Pixels26(metrics.descender);
-    lineSpacing_ = Pixels26(metrics.height);
+    // Some fonts' line gap is less than their extent rounded to whole pixels: lines never overlap.
+    lineSpacing_ = std::max(Pixels26(metrics.height), ascender_ + descender_);
     missing_ = {};
     Add(0, missing_);
     for (char32_t point = 0x20; point < 0x7F; ++point) Glyph(point);
@@ -165,6 +166,10 @@ int TGlyphAtlas::LineSpacingAt(int pixels) {
     if (!Ready()) return 0;
     if (pixels == pixels_) return lineSpacing_;
     if (const auto it = spacings_.find(pixels); it != spacings_.end()) return it->second;
-    const int spacing = SizeTo(pixels) ? Pixels26(static_cast<FT_Face>(face_)->size->metrics.height) : 0;
+    int spacing = 0;
+    if (SizeTo(pixels)) {
+        const FT_Size_Metrics& metrics = static_cast<FT_Face>(face_)->size->metrics;
+        spacing = std::max(Pixels26(metrics.height), Pixels26(metrics.ascender) - Pixels26(metrics.descender));
+    }
     return spacings_[pixels] = spacing;
 }
