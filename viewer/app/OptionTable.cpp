@@ -215,8 +215,9 @@ in which parallel edges stay parallel and sizes do not shrink with depth; the
 key switches between them in the window.)",
      .Take = TakeProjection},
     {.Long = "screenshot-name", .Argument = "NAME",
-     .Help = "where F12 writes a PNG of the window: %f the model's file name without its\n"
-             "extension, %n a number that keeps an existing file (default %f_%n.png)",
+     .Help = "where F12 writes a PNG of the window: %f the model's file name without\n"
+             "its extension, %n a number that keeps an existing file (default\n"
+             "%f_%n.png)",
      .Page = R"(the file that the
 .B F12
 key writes a PNG picture of the window into, as it is shown:

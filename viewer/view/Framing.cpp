@@ -250,8 +250,8 @@ TFit TFootprint::FitParallel(int width, int height) const {
     if (empty_) return {FramingDistance(1, width, height), 0, 0};
     // Sideways, the fan's ends: the farthest reach towards +x (+y) and towards -x (-y).
     const double halfAcross = (across_[2 * Steps] + across_[0]) / 2, halfUp = (up_[2 * Steps] + up_[0]) / 2;
-    double distance = std::max(halfAcross / (HalfWidthTangent * Fill),
-                               halfUp / (HalfWidthTangent * proportions * Fill));
+    double distance =
+        std::max(halfAcross / (HalfWidthTangent * Fill), halfUp / (HalfWidthTangent * proportions * Fill));
     if (!(distance > 0)) distance = FramingDistance(1, width, height);
     double pans[2] = {(across_[0] - across_[2 * Steps]) / 2, (up_[0] - up_[2 * Steps]) / 2};
     for (double& pan : pans)

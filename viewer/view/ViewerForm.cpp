@@ -244,8 +244,8 @@ void TViewerForm::TurnTo(float turn, const kadrix::TKadrixView& with, unsigned m
 float TViewerForm::CurrentTurn() {
     if (turnFrom_ == turnTo_ || turnMs_ == 0) return turnTo_;
     // Along the camera's curve, by the same clock: the two arrive together.
-    const double t = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - turnStart_).count() /
-                     turnMs_;
+    const double t =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - turnStart_).count() / turnMs_;
     const float now = static_cast<float>(turnFrom_ + (turnTo_ - turnFrom_) * kadrix::EaseInOut(t));
     if (t >= 1) {
         turnFrom_ = turnTo_;
@@ -481,6 +481,8 @@ void TViewerForm::ShowAbout() {
                              "Mouse: a left drag turns the model, a right drag pans it,\n"
                              "the wheel zooms toward the pointer.\n"
                              "Keys: R frames the model again, V prints the view,\n"
+                             "1, 3, 7 and 9 (Ctrl: the other side) the standard views,\n"
+                             "5 the projection, F12 a picture of the window,\n"
                              "Space plays or pauses the model's animation, N the next,\n"
                              "Enter maximises the window, F11 fills the screen with it,\n"
                              "F1 shows this box, Esc quits.\n\n"
