@@ -16,17 +16,17 @@ TEST(TextLayoutTest, DecodesUtf8WithABadByteAsTheReplacementCharacter) {
     } cases[] = {
         {"", {}},
         {"Ab 1", {'A', 'b', ' ', '1'}},
-        {"\xC2\xB0", {0xB0}},                            // the degree sign, two bytes
-        {"\xC3\x97\xE2\x80\x94", {0xD7, 0x2014}},        // the times sign and an em dash
-        {"\xE2\x82\xAC", {0x20AC}},                      // euro, three bytes
-        {"\xF0\x9F\x98\x80", {0x1F600}},                 // four bytes
-        {"\xF4\x8F\xBF\xBF", {0x10FFFF}},                // the last code point
-        {"a\x80z", {'a', 0xFFFD, 'z'}},                  // a stray continuation byte
-        {"\xC3", {0xFFFD}},                              // cut short at the end
-        {"\xE2\x82z", {0xFFFD, 0xFFFD, 'z'}},            // cut short before a letter: each byte its own
-        {"\xC0\xAF", {0xFFFD, 0xFFFD}},                  // an overlong slash
-        {"\xE0\x80\xAF", {0xFFFD, 0xFFFD, 0xFFFD}},      // the same in three bytes
-        {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},      // a surrogate
+        {"\xC2\xB0", {0xB0}},                                    // the degree sign, two bytes
+        {"\xC3\x97\xE2\x80\x94", {0xD7, 0x2014}},                // the times sign and an em dash
+        {"\xE2\x82\xAC", {0x20AC}},                              // euro, three bytes
+        {"\xF0\x9F\x98\x80", {0x1F600}},                         // four bytes
+        {"\xF4\x8F\xBF\xBF", {0x10FFFF}},                        // the last code point
+        {"a\x80z", {'a', 0xFFFD, 'z'}},                          // a stray continuation byte
+        {"\xC3", {0xFFFD}},                                      // cut short at the end
+        {"\xE2\x82z", {0xFFFD, 0xFFFD, 'z'}},                    // cut short before a letter: each byte its own
+        {"\xC0\xAF", {0xFFFD, 0xFFFD}},                          // an overlong slash
+        {"\xE0\x80\xAF", {0xFFFD, 0xFFFD, 0xFFFD}},              // the same in three bytes
+        {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},              // a surrogate
         {"\xF4\x90\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},  // beyond U+10FFFF
         {"\xFF", {0xFFFD}},
         {std::string("a\0b", 3), {'a', 0, 'b'}},
@@ -40,11 +40,8 @@ TEST(TextLayoutTest, PlacesALinesBoxByItsAnchor) {
         A Anchor;
         float X, Y;
     } cases[] = {
-        {A::TopLeft, 100, 50},
-        {A::TopRight, 60, 50},
-        {A::BottomLeft, 100, 30},
-        {A::BottomRight, 60, 30},
-        {A::Centre, 80, 40},
+        {A::TopLeft, 100, 50},    {A::TopRight, 60, 50}, {A::BottomLeft, 100, 30},
+        {A::BottomRight, 60, 30}, {A::Centre, 80, 40},
     };
     // A box 40 x 20 anchored at (100, 50).
     for (const auto& c : cases) {

@@ -162,7 +162,10 @@ TEST_F(TextOverlayTest, TheBackdropDimsItsBoxAlone) {
 
 TEST_F(TextOverlayTest, ABadByteIsDrawnAsTheReplacementCharacterAndNewGlyphsComeIn) {
     const TCover plain = Lit(Draw({Line("ab", 10, 10)}, 1));
-    const TCover bad = Lit(Draw({Line("a\xFF" "b", 10, 10)}, 1));
+    const TCover bad = Lit(Draw({Line("a\xFF"
+                                      "b",
+                                      10, 10)},
+                                1));
     EXPECT_GT(bad.Count, plain.Count + 20);
     EXPECT_GT(bad.Right, plain.Right + 6);
     // Outside ASCII, added to the atlas on demand: ±, °, ×, µ.

@@ -66,8 +66,8 @@ TEST(StandardViewsTest, EachViewPutsItsSideOfTheModelInFrontOfTheEye) {
         V View;
         std::array<double, 3> Facing, Above;
     } cases[] = {
-        {V::Front, {0, 0, 1}, {0, 1, 0}},  {V::Back, {0, 0, -1}, {0, 1, 0}},  {V::Right, {1, 0, 0}, {0, 1, 0}},
-        {V::Left, {-1, 0, 0}, {0, 1, 0}},  {V::Top, {0, 1, 0}, {0, 0, -1}},   {V::Bottom, {0, -1, 0}, {0, 0, 1}},
+        {V::Front, {0, 0, 1}, {0, 1, 0}}, {V::Back, {0, 0, -1}, {0, 1, 0}}, {V::Right, {1, 0, 0}, {0, 1, 0}},
+        {V::Left, {-1, 0, 0}, {0, 1, 0}}, {V::Top, {0, 1, 0}, {0, 0, -1}},  {V::Bottom, {0, -1, 0}, {0, 0, 1}},
     };
     // Whatever the viewer's turn of the model (none, the three-quarter view's), and whichever side of
     // the file is up (+y, +z as scanners make models).
