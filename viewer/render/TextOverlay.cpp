@@ -21,14 +21,19 @@ float SafeScale(float scale) { return std::isfinite(scale) && scale > 0 ? std::m
 
 }  // namespace
 
-TTextOverlay::TTextOverlay() : atlas_(std::make_unique<TGlyphAtlas>()) {}
+TTextOverlay::TTextOverlay() = default;
+
+TGlyphAtlas& TTextOverlay::Atlas() const {
+    if (!atlas_) atlas_ = std::make_unique<TGlyphAtlas>();
+    return *atlas_;
+}
 
 TTextOverlay::~TTextOverlay() {
     // The context that holds the texture is current still: the view form's lives longer than its parts.
     if (texture_ != 0) glDeleteTextures(1, &texture_);
 }
 
-bool TTextOverlay::HasFont() const { return atlas_->Ready(); }
+bool TTextOverlay::HasFont() const { return Atlas().Ready(); }
 
 int TTextOverlay::PixelSize(float scale) {
     return std::max(1, static_cast<int>(std::lround(EmPixels * SafeScale(scale))));
@@ -37,19 +42,19 @@ int TTextOverlay::PixelSize(float scale) {
 int TTextOverlay::Margin(float scale) { return static_cast<int>(std::lround(MarginPixels * SafeScale(scale))); }
 
 float TTextOverlay::LineHeight(float scale) const {
-    if (!atlas_->Ready()) return FallbackLine * SafeScale(scale);
-    return static_cast<float>(atlas_->LineSpacingAt(PixelSize(scale)) + 2 * Margin(scale));
+    if (!Atlas().Ready()) return FallbackLine * SafeScale(scale);
+    return static_cast<float>(Atlas().LineSpacingAt(PixelSize(scale)) + 2 * Margin(scale));
 }
 
 float TTextOverlay::TextWidth(const std::string& text, float scale) const {
-    if (!atlas_->Ready()) return FallbackAdvance * SafeScale(scale) * static_cast<float>(DecodeUtf8(text).size());
+    if (!Atlas().Ready()) return FallbackAdvance * SafeScale(scale) * static_cast<float>(DecodeUtf8(text).size());
     float width = 0;
-    for (const char32_t point : DecodeUtf8(text)) width += atlas_->Advance(point, PixelSize(scale));
+    for (const char32_t point : DecodeUtf8(text)) width += Atlas().Advance(point, PixelSize(scale));
     return width + static_cast<float>(2 * Margin(scale));
 }
 
 void TTextOverlay::Draw(const std::vector<TOverlayText>& texts, int width, int height, float scale) {
-    if (texts.empty() || width <= 0 || height <= 0 || !atlas_->Ready()) return;
+    if (texts.empty() || width <= 0 || height <= 0 || !Atlas().Ready()) return;
     atlas_->SetPixelSize(PixelSize(scale));
     const float line = LineHeight(scale);
     const int margin = Margin(scale);

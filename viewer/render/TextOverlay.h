@@ -49,7 +49,10 @@ public:
     static int Margin(float scale);
 
 private:
-    std::unique_ptr<TGlyphAtlas> atlas_;  // mutable through the pointer: the widths size the font
+    // The atlas, made on first use: finding the font takes fontconfig a while, which a picture
+    // without text does not wait for.
+    TGlyphAtlas& Atlas() const;
+    mutable std::unique_ptr<TGlyphAtlas> atlas_;
     unsigned texture_ = 0;
     unsigned long long uploaded_ = 0;  // the atlas's version in the texture
     int textureSide_ = 0;
