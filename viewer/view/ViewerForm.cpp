@@ -323,8 +323,12 @@ void TViewerForm::SetNavigation(bool zoomToCursor, bool wheelAwayZoomsIn, bool s
 }
 
 std::vector<std::uint8_t> TViewerForm::RenderPicture(int width, int height, bool transparent, bool antialiasing) {
-    SetClientWidth(width);
-    SetClientHeight(height);
+    // Asked only where it differs: a window asked for its own size would be taken out of its
+    // maximised or fullscreen state by some window managers (F12's picture is of the window as it is).
+    if (width != ClientWidth() || height != ClientHeight()) {
+        SetClientWidth(width);
+        SetClientHeight(height);
+    }
     TOffscreenTarget target(width, height, antialiasing ? PictureSamples : 1);
     SetupProjection();
     // Transparent: the background is cleared to black of no opacity, so that the samples averaged at
