@@ -42,3 +42,32 @@ std::string StandardViewName(TStandardView view) {
     }
     return "";
 }
+
+TStandardViewPlace PlaceStandardView(TStandardView view, float turn, const TRotation& up, const TBox& box,
+                                     const TViewAngles& firstView, const TFootprint& firstFootprint, int width,
+                                     int height, bool orthographic) {
+    TStandardViewPlace place;
+    place.Angles = StandardViewAngles(view, turn);
+    TFootprint footprint(EyeRotation(place.Angles, up));
+    if (place.Angles == firstView && !firstFootprint.Empty())
+        footprint = firstFootprint;
+    else
+        footprint.AddCorners(box);
+    const TFit fit = orthographic ? footprint.FitParallel(width, height) : footprint.Fit(width, height);
+    place.Camera.CameraR = fit.Distance;
+    place.Camera.PanX = fit.PanX;
+    place.Camera.PanY = fit.PanY;
+    place.Camera.CameraPhi = place.Angles.Phi;
+    place.Camera.CameraTheta = place.Angles.Theta;
+    return place;
+}
+
+TOverlayText ViewLabel(const std::string& viewName, bool orthographic, float scale) {
+    TOverlayText label;
+    if (viewName.empty())
+        label.Text = orthographic ? "Orthographic" : "Perspective";
+    else
+        label.Text = viewName + (orthographic ? " (orthographic)" : " (perspective)");
+    label.X = label.Y = 8 * scale;
+    return label;
+}

@@ -4,7 +4,9 @@
 #pragma once
 
 #include "Framing.h"
+#include "TextOverlay.h"
 
+#include "kadrix/KadrixView.h"
 #include "kadrix/winsys/Messages.h"
 
 #include <optional>
@@ -31,3 +33,19 @@ TViewAngles StandardViewAngles(TStandardView view, float turn);
 
 // The name the view is shown by: "Front", "Back", "Right", "Left", "Top", "Bottom", "Three-quarter".
 std::string StandardViewName(TStandardView view);
+
+// Where the camera stands for the view of a model in box (in the unit sphere, before its up turn),
+// and the viewer's turn with it: framed as the first view is, from the first view's footprint of the
+// model's points where it is that view, else from the corners of the box (from straight along an axis
+// as tight as the box is to the model); for the perspective, or for the parallel projection.
+struct TStandardViewPlace {
+    TViewAngles Angles;
+    kadrix::TKadrixView Camera;
+};
+TStandardViewPlace PlaceStandardView(TStandardView view, float turn, const TRotation& up, const TBox& box,
+                                     const TViewAngles& firstView, const TFootprint& firstFootprint, int width,
+                                     int height, bool orthographic);
+
+// The line that names the view in the top left corner at that scale: "Front (perspective)", or the
+// projection alone where no view is named ("Orthographic").
+TOverlayText ViewLabel(const std::string& viewName, bool orthographic, float scale);

@@ -226,62 +226,21 @@ kadrix::TKadrixView TViewerForm::WholeView() const {
 
 void TViewerForm::FrameModel() {
     SetViewWithoutDrawing(FramedView());
-    turnFrom_ = turnTo_ = firstView_.Turn;
-    turnMs_ = 0;
+    turn_.Set(firstView_.Turn);
 }
 
-void TViewerForm::TurnTo(float turn, const kadrix::TKadrixView& with, unsigned milliseconds) {
-    // Called before AnimateTo starts the camera's move to with, or makes it at once (no time, or
-    // ReduceMotion) and draws it.
-    turnFrom_ = ReduceMotion || milliseconds == 0 ? turn : CurrentTurn();
-    turnWith_ = with;
-    turnWith_.SpeedPhi = turnWith_.SpeedTheta = 0;
-    turnTo_ = turn;
-    turnStart_ = std::chrono::steady_clock::now();
-    turnMs_ = milliseconds;
-}
-
-float TViewerForm::CurrentTurn() {
-    if (turnFrom_ == turnTo_ || turnMs_ == 0) return turnTo_;
-    // Along the camera's curve, by the same clock: the two arrive together.
-    const double t =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - turnStart_).count() / turnMs_;
-    const float now = static_cast<float>(turnFrom_ + (turnTo_ - turnFrom_) * kadrix::EaseInOut(t));
-    if (t >= 1) {
-        turnFrom_ = turnTo_;
-        return turnTo_;
-    }
-    if (Animating()) return now;
-    // The camera's move has ended: where it was going (the turn's clock started a moment after the
-    // camera's), or where a press stopped it, where the turn stops too.
-    kadrix::TKadrixView view = View();
-    view.SpeedPhi = view.SpeedTheta = 0;
-    if (view == turnWith_) return turnFrom_ = turnTo_;
-    return turnFrom_ = turnTo_ = now;
+void TViewerForm::MoveTo(const kadrix::TKadrixView& view, float turn) {
+    turn_.Start(turn, view, ResetMilliseconds, ReduceMotion, TTurnMotion::TClock::now(), Animating(), View());
+    AnimateTo(view, ResetMilliseconds);
 }
 
 void TViewerForm::ShowStandardView(TStandardView view) {
-    const TViewAngles angles = StandardViewAngles(view, turnTo_);
-    // The first view's footprint is of the model's points; any other of the corners of its box,
-    // which from straight along an axis are as tight as the box is to the model.
-    TFootprint footprint(EyeRotation(angles, up_));
-    if (angles == firstView_ && !footprint_.Empty())
-        footprint = footprint_;
-    else
-        footprint.AddCorners(box_);
-    const TFit fit = Orthographic ? footprint.FitParallel(ClientWidth(), ClientHeight())
-                                  : footprint.Fit(ClientWidth(), ClientHeight());
-    kadrix::TKadrixView target;
-    target.CameraR = fit.Distance;
-    target.PanX = fit.PanX;
-    target.PanY = fit.PanY;
-    target.CameraPhi = angles.Phi;
-    target.CameraTheta = angles.Theta;
+    const TStandardViewPlace place = PlaceStandardView(view, turn_.Target(), up_, box_, firstView_, footprint_,
+                                                       ClientWidth(), ClientHeight(), Orthographic);
     SceneRadius = 1;
     viewLabel_ = StandardViewName(view);
-    labelledView_ = target;
-    TurnTo(angles.Turn, target, ResetMilliseconds);
-    AnimateTo(target, ResetMilliseconds);
+    labelledView_ = place.Camera;
+    MoveTo(place.Camera, place.Angles.Turn);
 }
 
 void TViewerForm::SetOrthographic(bool on) {
@@ -293,22 +252,12 @@ float TViewerForm::TextScale() const { return static_cast<float>(forms::Screen->
 
 std::vector<TOverlayText> TViewerForm::Overlay() const {
     std::vector<TOverlayText> texts;
-    StandardViewLabel(texts);
-    return texts;
-}
-
-void TViewerForm::StandardViewLabel(std::vector<TOverlayText>& texts) const {
-    if (viewLabel_.empty()) return;
+    // The view's name while the camera is on its way there or stands there.
     kadrix::TKadrixView view = View();
     view.SpeedPhi = view.SpeedTheta = 0;
-    if (!Animating() && !(view == labelledView_)) return;
-    const float inset = 8 * TextScale();
-    const std::string projection = Orthographic ? "orthographic" : "perspective";
-    TOverlayText label;
-    label.Text = viewLabel_ == "-" ? std::string(Orthographic ? "Orthographic" : "Perspective")
-                                   : viewLabel_ + " (" + projection + ")";
-    label.X = label.Y = inset;
-    texts.push_back(std::move(label));
+    if (viewLabel_ && (Animating() || view == labelledView_))
+        texts.push_back(ViewLabel(*viewLabel_, Orthographic, TextScale()));
+    return texts;
 }
 
 void TViewerForm::Spin() { SetRotationSpeed(SpinSpeed, 0, 0); }
@@ -360,7 +309,7 @@ void TViewerForm::SetDisplay(const TDisplay& display) {
 
 void TViewerForm::DrawScene() {
     // The model turned about its up axis for its first view, its grid with it.
-    glRotatef(CurrentTurn(), 0, 1, 0);
+    glRotatef(turn_.At(TTurnMotion::TClock::now(), Animating(), View()), 0, 1, 0);
     if (display_.Grid) DrawGrid();  // in the frame where up is up
     // The up turn, as OpenGL's column-major matrix.
     GLfloat turn[16] = {};
@@ -499,17 +448,13 @@ void TViewerForm::ShowAbout() {
 void TViewerForm::WndProc(forms::TMessage& Message) {
     if (Message.Msg == winsys::WM_KEYDOWN && Message.WParam == 'R') {
         SceneRadius = 1;
-        viewLabel_.clear();
-        const kadrix::TKadrixView framed = FramedView();
-        TurnTo(firstView_.Turn, framed, ResetMilliseconds);
-        AnimateTo(framed, ResetMilliseconds);
+        viewLabel_.reset();
+        MoveTo(FramedView(), firstView_.Turn);
     }
     if (Message.Msg == winsys::WM_KEYDOWN && Message.WParam == 'A') {
         SceneRadius = WholeReach();  // the near and far planes reach what lies beyond the bulk too
-        viewLabel_.clear();
-        const kadrix::TKadrixView whole = WholeView();
-        TurnTo(firstView_.Turn, whole, ResetMilliseconds);
-        AnimateTo(whole, ResetMilliseconds);
+        viewLabel_.reset();
+        MoveTo(WholeView(), firstView_.Turn);
     }
     if (Message.Msg == winsys::WM_KEYDOWN) {
         const TViewKey viewKey = ViewKeyFor(Message.WParam, (Message.LParam & winsys::KF_CTRL_HELD) != 0);
@@ -518,7 +463,7 @@ void TViewerForm::WndProc(forms::TMessage& Message) {
             // The name of a standard view that stands still stays, with the projection's.
             kadrix::TKadrixView view = View();
             view.SpeedPhi = view.SpeedTheta = 0;
-            if (viewLabel_.empty() || !(Animating() || view == labelledView_)) viewLabel_ = "-", labelledView_ = view;
+            if (!viewLabel_ || !(Animating() || view == labelledView_)) viewLabel_ = "", labelledView_ = view;
             SetOrthographic(!Orthographic);
         }
     }

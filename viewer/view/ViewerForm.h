@@ -8,10 +8,10 @@
 #include "Model.h"
 #include "StandardViews.h"
 #include "TextOverlay.h"
+#include "TurnMotion.h"
 
 #include "kadrix/Kadrix.h"
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -86,7 +86,7 @@ public:
 
     // Text over the picture. Overlay() collects the lines to show in this frame; DrawScene draws them
     // last, over everything, in the window and in RenderPicture's pictures alike. A feature with text
-    // to show appends its lines there with one call into its own code (as StandardViewLabel does),
+    // to show appends its lines there with one call into its own code (as the standard views' do),
     // placed in the client area's pixels (ClientWidth() x ClientHeight(), y downwards) and laid out by
     // TextOverlay().LineHeight and TextWidth at TextScale(). Keep it cheap: it runs on every frame.
     std::vector<TOverlayText> Overlay() const;
@@ -118,12 +118,8 @@ protected:
     void WndProc(forms::TMessage& Message) override;
 
 private:
-    // The view's name while it stands (none once the view has moved on), for Overlay().
-    void StandardViewLabel(std::vector<TOverlayText>& texts) const;
-    // The viewer's turn of the model about its up axis now (moving with an animated move), and the
-    // start of its move to another turn along with the camera's move to with.
-    float CurrentTurn();
-    void TurnTo(float turn, const kadrix::TKadrixView& with, unsigned milliseconds);
+    // Moves the camera to view as R does, the viewer's turn of the model to turn with it.
+    void MoveTo(const kadrix::TKadrixView& view, float turn);
     // The radius of the sphere about the centre that holds every vertex, stray ones too.
     float WholeReach() const;
     void DrawGrid() const;
@@ -155,15 +151,12 @@ private:
     // The model's first view, and what its bulk and the box of all of it cover from there.
     TViewAngles firstView_;
     TFootprint footprint_, wholeFootprint_;
-    // The turn (firstView_.Turn but for the views from above and below, which undo it), and its move.
-    float turnFrom_ = 0, turnTo_ = 0;
-    std::chrono::steady_clock::time_point turnStart_{};
-    unsigned turnMs_ = 0;
-    kadrix::TKadrixView turnWith_;  // the camera's move that the turn's goes with: where it ends
-    // The text over the picture, and the name of the view a standard view's key moved to ("-" for the
+    // The viewer's turn of the model: firstView_.Turn but for the views from above and below.
+    TTurnMotion turn_;
+    // The text over the picture, and the name of the view a standard view's key moved to ("" for the
     // projection's name alone, after 5), shown while the camera is on its way there or stands there.
     TTextOverlay text_;
-    std::string viewLabel_;
+    std::optional<std::string> viewLabel_;
     kadrix::TKadrixView labelledView_;
     std::string modelPath_;
     std::string caption_;  // the model's, without what it says of the animation

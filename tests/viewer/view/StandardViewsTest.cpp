@@ -89,7 +89,9 @@ TEST(StandardViewsTest, EachViewPutsItsSideOfTheModelInFrontOfTheEye) {
                 ExpectNear(Times(toEye, fileSide(c.Facing)), {0, 0, 1}, what + ": facing");
                 ExpectNear(Times(toEye, fileSide(c.Above)), {0, 1, 0}, what + ": above");
                 // The views from the sides keep the turn (V prints them as --view takes them back).
-                if (c.Above[1] == 1) EXPECT_EQ(angles.Turn, turn) << what;
+                if (c.Above[1] == 1) {
+                    EXPECT_EQ(angles.Turn, turn) << what;
+                }
             }
         }
 }
