@@ -1,5 +1,6 @@
 #include "GlyphAtlas.h"
 
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -12,30 +13,90 @@
 
 namespace {
 
+// FreeType and fontconfig, loaded when the first atlas is made rather than with the program: a
+// picture without text maps neither (Mesa's software renderer, short of address space, is as near its
+// limits as it was without them). Loaded once, and kept to the process's end.
+struct TFontLibraries {
+    decltype(&FcInitLoadConfigAndFonts) InitLoadConfigAndFonts = nullptr;
+    decltype(&FcNameParse) NameParse = nullptr;
+    decltype(&FcConfigSubstitute) ConfigSubstitute = nullptr;
+    decltype(&FcDefaultSubstitute) DefaultSubstitute = nullptr;
+    decltype(&FcFontMatch) FontMatch = nullptr;
+    decltype(&FcPatternGetString) PatternGetString = nullptr;
+    decltype(&FcPatternGetInteger) PatternGetInteger = nullptr;
+    decltype(&FcPatternDestroy) PatternDestroy = nullptr;
+    decltype(&FcConfigDestroy) ConfigDestroy = nullptr;
+    decltype(&FT_Init_FreeType) InitFreeType = nullptr;
+    decltype(&FT_Done_FreeType) DoneFreeType = nullptr;
+    decltype(&FT_New_Face) NewFace = nullptr;
+    decltype(&FT_Done_Face) DoneFace = nullptr;
+    decltype(&FT_Set_Pixel_Sizes) SetPixelSizes = nullptr;
+    decltype(&FT_Get_Char_Index) GetCharIndex = nullptr;
+    decltype(&FT_Load_Glyph) LoadGlyph = nullptr;
+    decltype(&FT_Load_Char) LoadChar = nullptr;
+    std::string Missing;  // what could not be loaded, where something could not
+};
+
+template <class Function>
+void Take(void* library, const char* name, Function& function, std::string& missing) {
+    function = library != nullptr ? reinterpret_cast<Function>(dlsym(library, name)) : nullptr;
+    if (function == nullptr && missing.empty()) missing = name;
+}
+
+const TFontLibraries& FontLibraries() {
+    static const TFontLibraries libraries = [] {
+        TFontLibraries l;
+        void* fontconfig = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
+        void* freetype = dlopen("libfreetype.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (fontconfig == nullptr) l.Missing = "libfontconfig.so.1";
+        if (freetype == nullptr && l.Missing.empty()) l.Missing = "libfreetype.so.6";
+        Take(fontconfig, "FcInitLoadConfigAndFonts", l.InitLoadConfigAndFonts, l.Missing);
+        Take(fontconfig, "FcNameParse", l.NameParse, l.Missing);
+        Take(fontconfig, "FcConfigSubstitute", l.ConfigSubstitute, l.Missing);
+        Take(fontconfig, "FcDefaultSubstitute", l.DefaultSubstitute, l.Missing);
+        Take(fontconfig, "FcFontMatch", l.FontMatch, l.Missing);
+        Take(fontconfig, "FcPatternGetString", l.PatternGetString, l.Missing);
+        Take(fontconfig, "FcPatternGetInteger", l.PatternGetInteger, l.Missing);
+        Take(fontconfig, "FcPatternDestroy", l.PatternDestroy, l.Missing);
+        Take(fontconfig, "FcConfigDestroy", l.ConfigDestroy, l.Missing);
+        Take(freetype, "FT_Init_FreeType", l.InitFreeType, l.Missing);
+        Take(freetype, "FT_Done_FreeType", l.DoneFreeType, l.Missing);
+        Take(freetype, "FT_New_Face", l.NewFace, l.Missing);
+        Take(freetype, "FT_Done_Face", l.DoneFace, l.Missing);
+        Take(freetype, "FT_Set_Pixel_Sizes", l.SetPixelSizes, l.Missing);
+        Take(freetype, "FT_Get_Char_Index", l.GetCharIndex, l.Missing);
+        Take(freetype, "FT_Load_Glyph", l.LoadGlyph, l.Missing);
+        Take(freetype, "FT_Load_Char", l.LoadChar, l.Missing);
+        return l;
+    }();
+    return libraries;
+}
+
 // FreeType's 26.6 fixed point, rounded to whole pixels.
 int Pixels26(FT_Pos value) { return static_cast<int>((value + 32) >> 6); }
 
 // The file and face index of fontconfig's best match for the desktop's sans-serif font.
 std::pair<std::string, int> DefaultSansFont() {
+    const TFontLibraries& fc = FontLibraries();
     std::pair<std::string, int> found{"", 0};
-    FcConfig* config = FcInitLoadConfigAndFonts();
+    FcConfig* config = fc.InitLoadConfigAndFonts();
     if (config == nullptr) return found;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcPattern* pattern = fc.NameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
     if (pattern != nullptr) {
-        FcConfigSubstitute(config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
+        fc.ConfigSubstitute(config, pattern, FcMatchPattern);
+        fc.DefaultSubstitute(pattern);
         FcResult result = FcResultNoMatch;
-        if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+        if (FcPattern* match = fc.FontMatch(config, pattern, &result)) {
             FcChar8* file = nullptr;
             int index = 0;
-            if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr)
+            if (fc.PatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr)
                 found.first = reinterpret_cast<const char*>(file);
-            if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) found.second = index;
-            FcPatternDestroy(match);
+            if (fc.PatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) found.second = index;
+            fc.PatternDestroy(match);
         }
-        FcPatternDestroy(pattern);
+        fc.PatternDestroy(pattern);
     }
-    FcConfigDestroy(config);
+    fc.ConfigDestroy(config);
     return found;
 }
 
@@ -52,6 +113,11 @@ constexpr FT_Int32 LoadFlags = FT_LOAD_TARGET_LIGHT;
 }  // namespace
 
 TGlyphAtlas::TGlyphAtlas(const std::string& fontPath) {
+    const TFontLibraries& ft = FontLibraries();
+    if (!ft.Missing.empty()) {
+        SayOnce(ft.Missing + " cannot be loaded");
+        return;
+    }
     int index = 0;
     if (fontPath.empty()) {
         std::tie(path_, index) = DefaultSansFont();
@@ -63,14 +129,14 @@ TGlyphAtlas::TGlyphAtlas(const std::string& fontPath) {
         path_ = fontPath;
     }
     FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0) {
+    if (ft.InitFreeType(&library) != 0) {
         SayOnce("FreeType cannot be set up");
         return;
     }
     library_ = library;
     FT_Face face = nullptr;
-    if (FT_New_Face(library, path_.c_str(), index, &face) != 0 || !FT_IS_SCALABLE(face)) {
-        if (face != nullptr) FT_Done_Face(face);
+    if (ft.NewFace(library, path_.c_str(), index, &face) != 0 || !FT_IS_SCALABLE(face)) {
+        if (face != nullptr) ft.DoneFace(face);
         SayOnce(path_ + ": FreeType cannot read the font");
         return;
     }
@@ -78,13 +144,15 @@ TGlyphAtlas::TGlyphAtlas(const std::string& fontPath) {
 }
 
 TGlyphAtlas::~TGlyphAtlas() {
-    if (face_ != nullptr) FT_Done_Face(static_cast<FT_Face>(face_));
-    if (library_ != nullptr) FT_Done_FreeType(static_cast<FT_Library>(library_));
+    const TFontLibraries& ft = FontLibraries();
+    if (face_ != nullptr) ft.DoneFace(static_cast<FT_Face>(face_));
+    if (library_ != nullptr) ft.DoneFreeType(static_cast<FT_Library>(library_));
 }
 
 bool TGlyphAtlas::SizeTo(int pixels) {
     if (sizedTo_ == pixels) return true;
-    if (FT_Set_Pixel_Sizes(static_cast<FT_Face>(face_), 0, static_cast<FT_UInt>(pixels)) != 0) return false;
+    const TFontLibraries& ft = FontLibraries();
+    if (ft.SetPixelSizes(static_cast<FT_Face>(face_), 0, static_cast<FT_UInt>(pixels)) != 0) return false;
     sizedTo_ = pixels;
     return true;
 }
@@ -113,8 +181,9 @@ void TGlyphAtlas::SetPixelSize(int pixels) {
 }
 
 bool TGlyphAtlas::Add(unsigned index, TGlyph& glyph) {
+    const TFontLibraries& ft = FontLibraries();
     FT_Face face = static_cast<FT_Face>(face_);
-    if (!SizeTo(pixels_) || FT_Load_Glyph(face, index, LoadFlags | FT_LOAD_RENDER) != 0) return false;
+    if (!SizeTo(pixels_) || ft.LoadGlyph(face, index, LoadFlags | FT_LOAD_RENDER) != 0) return false;
     const FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
     if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.rows > 0) return false;
@@ -138,7 +207,8 @@ bool TGlyphAtlas::Add(unsigned index, TGlyph& glyph) {
 const TGlyphAtlas::TGlyph* TGlyphAtlas::Glyph(char32_t point) {
     if (!Ready() || pixels_ == 0) return nullptr;
     if (const auto it = glyphs_.find(point); it != glyphs_.end()) return &it->second;
-    const unsigned index = FT_Get_Char_Index(static_cast<FT_Face>(face_), point);
+    const TFontLibraries& ft = FontLibraries();
+    const unsigned index = ft.GetCharIndex(static_cast<FT_Face>(face_), point);
     TGlyph glyph;
     // Lacking in the font, or no more room: the font's box, kept apart so that a later glyph that
     // would fit is still tried.
@@ -155,9 +225,10 @@ float TGlyphAtlas::Advance(char32_t point, int pixels) {
     }
     const auto key = std::make_pair(pixels, point);
     if (const auto it = advances_.find(key); it != advances_.end()) return it->second;
+    const TFontLibraries& ft = FontLibraries();
     FT_Face face = static_cast<FT_Face>(face_);
     float advance = 0;
-    if (SizeTo(pixels) && FT_Load_Char(face, point, LoadFlags) == 0)
+    if (SizeTo(pixels) && ft.LoadChar(face, point, LoadFlags) == 0)
         advance = static_cast<float>(Pixels26(face->glyph->advance.x));
     return advances_[key] = advance;
 }
