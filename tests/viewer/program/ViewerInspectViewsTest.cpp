@@ -182,6 +182,31 @@ TEST(ViewerInspectViewsTest, AnOrthographicPictureKeepsParallelEdgesParallel) {
     EXPECT_GT(ends[1][0], 20);
 }
 
+TEST(ViewerInspectViewsTest, WithoutAFontOneLineSaysSoAndTheViewsWorkWithoutTheirNames) {
+    // A fontconfig that knows no fonts at all.
+    const ScratchDirectory scratch;
+    const std::string config = scratch / "fonts.conf";
+    std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" << scratch.Path()
+                          << "</cachedir></fontconfig>\n";
+    const std::string file = scratch / "box.ply";
+    WriteColouredBox(file, 0.5f, 0.4f, 0.3f);
+    XProbe probe;
+    Input input(probe);
+    ChildProcess viewer(ViewerBinary(), {"--no-antialiasing", "--size=400x300", file}, {{"FONTCONFIG_FILE", config}});
+    const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
+    ASSERT_TRUE(WaitUntil([&] { return probe.Title(window).rfind("box.ply \u2014", 0) == 0; }, 30s));
+    input.Focus(window);
+    for (const KeySymbol key : {XK_1, XK_3}) {
+        input.TapKey(key);
+        const Image picture = StillPicture(probe, window);
+        EXPECT_EQ(ColourName(picture.Pixel(200, 150)), key == XK_1 ? "blue" : "red");
+        EXPECT_EQ(picture.Part(Rect{0, 0, 200, 40}).CountPixels(IsText), 0);
+    }
+    input.TapKey(XK_Escape);
+    EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));
+    EXPECT_EQ(viewer.Stderr(), "kadrix-view: fontconfig has no sans-serif font: text over the picture is not drawn\n");
+}
+
 TEST(ViewerInspectViewsTest, F12WritesThePictureOfTheWindowAndSaysWhere) {
     const ScratchDirectory scratch;
     const std::string file = scratch / "box.ply";
