@@ -13,9 +13,10 @@
 
 class TGlyphAtlas {
 public:
-    // Opens the font fontconfig matches for "sans-serif" (fontPath, where given, instead). Where there
-    // is none, or FreeType cannot read it, the atlas has no glyphs (Ready() is false) and one line on
-    // stderr says why (once a process: every atlas made after that is as quiet).
+    // Opens the font fontconfig matches for "sans-serif" (fontPath, where given, instead), loading
+    // FreeType and fontconfig (libfreetype.so.6, libfontconfig.so.1) the first time. Where either
+    // library or the font is missing, or FreeType cannot read it, the atlas has no glyphs (Ready() is
+    // false) and one line on stderr says why (once a process: every atlas made after that is as quiet).
     explicit TGlyphAtlas(const std::string& fontPath = "");
     ~TGlyphAtlas();
     TGlyphAtlas(const TGlyphAtlas&) = delete;

@@ -119,8 +119,9 @@ public:
     // Opt-in: an orthographic projection instead of the perspective (false, the default, draws in
     // perspective exactly as before). The orbit camera, its drags, pans and the wheel stay as they are:
     // the view is as wide at every depth as the perspective's is at the point looked at, CameraR from
-    // the eye, so that the zoom (CameraR) is the view's scale, and the near and far planes are as the
-    // perspective's (SceneRadius's when positive). The projection is loaded as the perspective is: on
+    // the eye, so that the zoom (CameraR) is the view's scale (ZoomToCursor keeps the point under the
+    // cursor there), and the near and far planes are as the perspective's (SceneRadius's when
+    // positive). The projection is loaded as the perspective is: on
     // SetupProjection and, with SceneRadius or this, on every frame; the next frame shows a change.
     bool Orthographic = false;
 
