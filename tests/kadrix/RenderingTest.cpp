@@ -224,3 +224,65 @@ TEST_F(ViewTest, PlanesThatFollowTheSceneShowWhatTheFixedOnesClipAndAxesMayBeLef
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), static_cast<long>(pixels.size())) << "no axes drawn";
 }
+
+TEST_F(ViewTest, OrthographicShowsSquaresAtAnyDepthAsLargeAndFollowsTheZoom) {
+    ProbeView& view = View();
+    view.Show();
+    RunLoopFor(100);
+    view.SetNatezenieSwiatlaOtoczenia(1);
+    view.ShowAxes = false;
+    view.SceneRadius = 2;
+    view.CameraR = 4;
+    // Two squares of the same size, one near the eye (left) and one far from it (right).
+    view.Scene = [] {
+        for (const float side : {-1.0f, 1.0f}) {
+            const float x = side * 0.6f, z = -side;
+            glColor3ub(side < 0 ? 255 : 0, side < 0 ? 0 : 255, 0);
+            glBegin(GL_QUADS);
+            glVertex3f(x - 0.25f, -0.25f, z);
+            glVertex3f(x + 0.25f, -0.25f, z);
+            glVertex3f(x + 0.25f, 0.25f, z);
+            glVertex3f(x - 0.25f, 0.25f, z);
+            glEnd();
+        }
+    };
+    const int w = view.ClientWidth(), h = view.ClientHeight();
+    // The columns of each square's colour, across the picture's middle row.
+    const auto widths = [&] {
+        view.RenderFrame();
+        std::vector<unsigned char> row(static_cast<std::size_t>(w) * 3);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, h / 2, w, 1, GL_RGB, GL_UNSIGNED_BYTE, row.data());
+        std::array<int, 2> count{};
+        for (int x = 0; x < w; ++x) {
+            count[0] += row[3 * x] == 255 && row[3 * x + 1] == 0;
+            count[1] += row[3 * x] == 0 && row[3 * x + 1] == 255;
+        }
+        return count;
+    };
+    const std::array<int, 2> perspective = widths();
+    EXPECT_GT(perspective[0], perspective[1] * 1.3) << "the near one larger";
+    view.Orthographic = true;
+    const std::array<int, 2> parallel = widths();
+    EXPECT_NEAR(parallel[0], parallel[1], 1) << "as large at either depth";
+    // As wide as the perspective shows what is at the distance looked at: 0.5 units of a view
+    // 2 * 4 / 3 units across.
+    EXPECT_NEAR(parallel[0], 0.5 / (8.0 / 3) * w, 2);
+    // glOrtho's matrix, the planes about the sphere of radius 2 at distance 4.
+    std::array<double, 16> ortho = Identity;
+    const double right = 4.0 / 3, top = right * h / w, n = 4 - 2 * 1.01, f = (4 + 2) * 1.01;
+    ortho[0] = 1 / right;
+    ortho[5] = 1 / top;
+    ortho[10] = -2 / (f - n);
+    ortho[14] = -(f + n) / (f - n);
+    ExpectMatrixNear(Matrix(GL_PROJECTION_MATRIX), ortho);
+    // The wheel's zoom is the view's scale: three quarters of the distance, a third larger.
+    view.CameraR = 3;
+    const std::array<int, 2> zoomed = widths();
+    EXPECT_NEAR(zoomed[0], parallel[0] * 4.0 / 3, 2);
+    EXPECT_NEAR(zoomed[1], zoomed[0], 1);
+    view.Orthographic = false;
+    view.CameraR = 4;
+    EXPECT_EQ(widths(), perspective) << "the perspective as it was";
+}

@@ -48,3 +48,44 @@ TEST(ViewVolumeTest, FollowingPlanesHoldTheSphereAtEveryScaleAndKeepTheFieldOfVi
         EXPECT_NEAR(frustum->Top / frustum->Right, 500.0 / 870.0, 1e-7);
     }
 }
+
+TEST(ViewVolumeTest, TheOrthographicViewIsAsWideAsThePerspectiveAtTheDistanceLookedAt) {
+    const struct {
+        int Width, Height;
+        double Distance, Radius;
+    } cases[] = {
+        {870, 500, 5.85, 1},
+        {500, 870, 5.85, 1},
+        {870, 500, 0.5, 1},  // the eye inside the sphere
+        {870, 500, 10, 0},   // the fixed planes
+        {870, 500, 5.85e6, 1e6},
+        {870, 500, 1e-3, 1e-4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Width << "x" << c.Height << ", distance " << c.Distance << ", radius "
+                                        << c.Radius);
+        const auto box = camera::OrthographicFor(c.Width, c.Height, c.Distance, c.Radius);
+        const auto frustum = camera::PerspectiveFor(c.Width, c.Height, c.Distance, c.Radius);
+        ASSERT_TRUE(box && frustum);
+        // The perspective's half-width at the distance, by its tangent.
+        const double half = frustum->Right / frustum->Near * c.Distance;
+        EXPECT_NEAR(box->Right, half, 1e-9 * half);
+        EXPECT_EQ(box->Left, -box->Right);
+        EXPECT_NEAR(box->Top / box->Right, static_cast<double>(c.Height) / c.Width, 1e-6);
+        EXPECT_EQ(box->Bottom, -box->Top);
+        // All of the sphere between the planes, the eye inside it too (a near plane behind the eye).
+        if (c.Radius > 0) {
+            EXPECT_LT(box->Near, c.Distance - c.Radius);
+            EXPECT_GT(box->Far, c.Distance + c.Radius);
+            EXPECT_EQ(box->Far, frustum->Far);
+        } else {
+            EXPECT_EQ(box->Near, 0.3);
+            EXPECT_EQ(box->Far, 100);
+        }
+    }
+    EXPECT_FALSE(camera::OrthographicFor(0, 500, 5));
+    EXPECT_FALSE(camera::OrthographicFor(870, 500, 0));
+    EXPECT_FALSE(camera::OrthographicFor(870, 500, -1));
+    EXPECT_FALSE(camera::OrthographicFor(870, 500, INFINITY));
+    EXPECT_FALSE(camera::OrthographicFor(870, 500, NAN));
+}

@@ -12,6 +12,7 @@
 #include "PictureWindowSystem.h"
 #include "PngEncoder.h"
 #include "RasterizerThreads.h"
+#include "Screenshot.h"
 #include "SanitizedBuild.h"
 #include "ShowableModel.h"
 #include "Visibility.h"
@@ -73,6 +74,7 @@ void Present(TViewerForm& form, const TViewerOptions& options) {
     form.OnNotice = [](const std::string& file, const std::string& text) { std::cerr << FileLine(file, text); };
     form.SetInfoPanel(options.InfoPanel, options.Units);
     form.FiguresOf = [](const std::string& path) { return FiguresInReader(path, false); };
+    form.Orthographic = options.Orthographic;
     form.SetDisplay(options.Display);
     form.SetSection(options.Section);
 }
@@ -99,6 +101,9 @@ int ShowWindow(const TViewerOptions& options, TModelFiles files, TFirstRead& fir
     if (!(first.Reader ? browser.ShowFirst(*first.Reader) : browser.ShowFirstRefused(first.Refusal))) return 1;
     form->SetNavigation(!options.CentreZoom, !options.InvertWheel, !options.TickInertia, options.ReduceMotion,
                         !options.NotchScroll);
+    form->OnScreenshot = [form, &options] {
+        std::fprintf(stderr, "%s\n", SaveScreenshot(*form, options.ScreenshotName, options.Antialiasing).c_str());
+    };
     if (!options.View.empty()) form->SetView(*kadrix::ViewFromText(options.View));
     if (options.Spin) form->Spin();
     // Before the show: the window appears, and fills the screen from there.

@@ -115,6 +115,19 @@ std::string TakeUnits(TOptionsRead& read, const std::string& units) {
     return "";
 }
 
+std::string TakeProjection(TOptionsRead& read, const std::string& name) {
+    if (name != "perspective" && name != "orthographic")
+        return "the projection is perspective or orthographic, not '" + name + "'";
+    read.Options.Orthographic = name == "orthographic";
+    return "";
+}
+
+std::string TakeScreenshotName(TOptionsRead& read, const std::string& name) {
+    if (name.empty()) return "the screenshots' file name is empty";
+    read.Options.ScreenshotName = name;
+    return "";
+}
+
 std::string TakeBackend(TOptionsRead& read, const std::string& name) {
     if (!winsys::BackendNamed(name)) return "unknown backend '" + name + "' (wayland, x11, offscreen or auto)";
     read.Options.Backend = name;
@@ -208,6 +221,34 @@ With
 .BR +Z ,
 as scanners and Blender make models, the model's \-Y side faces the eye.)",
      .Take = TakeUp},
+    {.Long = "projection", .Argument = "NAME",
+     .Help = "perspective (the default) or orthographic, which the 5 key switches",
+     .Page = R"(the projection:
+.B perspective
+(the default) or
+.BR orthographic ,
+in which parallel edges stay parallel and sizes do not shrink with depth; the
+.B 5
+key switches between them in the window.)",
+     .Take = TakeProjection},
+    {.Long = "screenshot-name", .Argument = "NAME",
+     .Help = "where F12 writes a PNG of the window: %f the model's file name without\n"
+             "its extension, %n a number that keeps an existing file (default\n"
+             "%f_%n.png)",
+     .Page = R"(the file that the
+.B F12
+key writes a PNG picture of the window into, as it is shown:
+.B %f
+stands for the model's file name without its folder and extension,
+.B %n
+for the lowest number from 1 that names no file yet (without it an existing
+file is replaced), and
+.B %%
+for %.
+By default
+.BR %f_%n.png ,
+in the current folder; where it went is said on standard error.)",
+     .Take = TakeScreenshotName},
     {.Long = "bg-color", .Argument = "C",
      .Help = "the background: R,G,B from 0 to 1 (as 0.1,0.1,0.2) or #rrggbb",
      .Page = R"(the background:

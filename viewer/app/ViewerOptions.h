@@ -34,6 +34,8 @@ struct TViewerOptions {
     bool Transparent = false;  // a picture whose background is transparent
     bool Antialiasing = true;  // the edges smoothed by multisampling, the window's and a picture's
     TDisplay Display;          // wireframe, points, edges, grid, axes, the points' size
+    bool Orthographic = false;  // a parallel projection instead of the perspective
+    std::string ScreenshotName = "%f_%n.png";  // where F12 writes the window's picture
     std::optional<int> Animation;  // the model's animation to show, numbered from 0; the first by default
     double Time = 0;  // where in it, in seconds: the frame of a picture, and where a window starts
     std::string Backend;       // the window system --backend named; "" where it named none

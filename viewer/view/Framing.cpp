@@ -244,3 +244,17 @@ TFit TFootprint::Fit(int width, int height) const {
         if (std::abs(pan) < 1e-4 * distance) pan = 0;
     return {static_cast<float>(distance), static_cast<float>(pans[0]), static_cast<float>(pans[1])};
 }
+
+TFit TFootprint::FitParallel(int width, int height) const {
+    const double proportions = width > 0 && height > 0 ? static_cast<double>(height) / width : 1;
+    if (empty_) return {FramingDistance(1, width, height), 0, 0};
+    // Sideways, the fan's ends: the farthest reach towards +x (+y) and towards -x (-y).
+    const double halfAcross = (across_[2 * Steps] + across_[0]) / 2, halfUp = (up_[2 * Steps] + up_[0]) / 2;
+    double distance =
+        std::max(halfAcross / (HalfWidthTangent * Fill), halfUp / (HalfWidthTangent * proportions * Fill));
+    if (!(distance > 0)) distance = FramingDistance(1, width, height);
+    double pans[2] = {(across_[0] - across_[2 * Steps]) / 2, (up_[0] - up_[2 * Steps]) / 2};
+    for (double& pan : pans)
+        if (std::abs(pan) < 1e-4 * distance) pan = 0;
+    return {static_cast<float>(distance), static_cast<float>(pans[0]), static_cast<float>(pans[1])};
+}

@@ -82,6 +82,9 @@ public:
     // sphere about the point looked at. Pans of less than a ten-thousandth of the distance, rounding's,
     // are none.
     TFit Fit(int width, int height) const;
+    // The same for the view form's parallel projection, as wide at every depth as the perspective is
+    // at the distance: the points' extent across the screen fills the client area up to the margin.
+    TFit FitParallel(int width, int height) const;
 
     // Directions of the fan on each side of straight on, the last one sideways.
     static constexpr int Steps = 15;

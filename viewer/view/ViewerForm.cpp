@@ -142,9 +142,10 @@ void TViewerForm::SetModel(TModel& model, const std::string& path, bool keepView
 void TViewerForm::ShowNoModel(const std::string& path, const std::string& why) {
     TModel none;
     picking_.Take(none);
-    path_.clear();
+    // The panel of a file that shows nothing says why.
+    path_ = path;
     figures_.reset();
-    figuresFailure_.clear();
+    figuresFailure_ = why;
     renderer_.Upload(none);
     budgetCaption_ = false;
     animation_.reset();
@@ -233,7 +234,8 @@ void TViewerForm::FindFirstView(const TModel& model) {
 
 kadrix::TKadrixView TViewerForm::FramedView() const {
     kadrix::TKadrixView framed;
-    const TFit fit = footprint_.Fit(ClientWidth(), ClientHeight());
+    const TFit fit = Orthographic ? footprint_.FitParallel(ClientWidth(), ClientHeight())
+                                  : footprint_.Fit(ClientWidth(), ClientHeight());
     framed.CameraR = fit.Distance;
     framed.PanX = fit.PanX;
     framed.PanY = fit.PanY;
@@ -257,14 +259,57 @@ float TViewerForm::WholeReach() const {
 
 kadrix::TKadrixView TViewerForm::WholeView() const {
     kadrix::TKadrixView whole = FramedView();
-    const TFit fit = wholeFootprint_.Fit(ClientWidth(), ClientHeight());
+    const TFit fit = Orthographic ? wholeFootprint_.FitParallel(ClientWidth(), ClientHeight())
+                                  : wholeFootprint_.Fit(ClientWidth(), ClientHeight());
     whole.CameraR = fit.Distance;
     whole.PanX = fit.PanX;
     whole.PanY = fit.PanY;
     return whole;
 }
 
-void TViewerForm::FrameModel() { SetViewWithoutDrawing(FramedView()); }
+void TViewerForm::FrameModel() {
+    SetViewWithoutDrawing(FramedView());
+    turn_.Set(firstView_.Turn);
+}
+
+void TViewerForm::MoveTo(const kadrix::TKadrixView& view, float turn) {
+    turn_.Start(turn, view, ResetMilliseconds, ReduceMotion, TTurnMotion::TClock::now(), Animating(), View());
+    AnimateTo(view, ResetMilliseconds);
+}
+
+void TViewerForm::ShowStandardView(TStandardView view) {
+    const TStandardViewPlace place = PlaceStandardView(view, turn_.Target(), up_, box_, firstView_, footprint_,
+                                                       ClientWidth(), ClientHeight(), Orthographic);
+    SceneRadius = 1;
+    viewLabel_ = StandardViewName(view);
+    labelledView_ = place.Camera;
+    MoveTo(place.Camera, place.Angles.Turn);
+}
+
+void TViewerForm::SetOrthographic(bool on) {
+    Orthographic = on;
+    RenderFrame();
+}
+
+float TViewerForm::TextScale() const { return static_cast<float>(forms::Screen->PixelsPerInch()) / 96.0f; }
+
+std::vector<TOverlayText> TViewerForm::Overlay() const {
+    // The view's name while the camera is on its way there or stands there.
+    kadrix::TKadrixView view = View();
+    view.SpeedPhi = view.SpeedTheta = 0;
+    const float scale = TextScale();
+    std::vector<TOverlayText> texts = InfoPanelTexts();
+    if (viewLabel_ && (Animating() || view == labelledView_)) {
+        TOverlayText label = ViewLabel(*viewLabel_, Orthographic, scale);
+        // Below the information panel, which has the same corner.
+        if (!texts.empty()) label.Y = texts.back().Y + text_.LineHeight(scale) + label.Y;
+        texts.push_back(std::move(label));
+    }
+    for (TOverlayText& label : picking_.Labels(text_.LineHeight(scale))) texts.push_back(std::move(label));
+    for (TOverlayText& line : SectionOverlay(section_, FileBox(), units_, scale, ClientWidth(), ClientHeight()))
+        texts.push_back(std::move(line));
+    return texts;
+}
 
 void TViewerForm::Spin() { SetRotationSpeed(SpinSpeed, 0, 0); }
 
@@ -278,8 +323,12 @@ void TViewerForm::SetNavigation(bool zoomToCursor, bool wheelAwayZoomsIn, bool s
 }
 
 std::vector<std::uint8_t> TViewerForm::RenderPicture(int width, int height, bool transparent, bool antialiasing) {
-    SetClientWidth(width);
-    SetClientHeight(height);
+    // Asked only where it differs: a window asked for its own size would be taken out of its
+    // maximised or fullscreen state by some window managers (F12's picture is of the window as it is).
+    if (width != ClientWidth() || height != ClientHeight()) {
+        SetClientWidth(width);
+        SetClientHeight(height);
+    }
     TOffscreenTarget target(width, height, antialiasing ? PictureSamples : 1);
     SetupProjection();
     // Transparent: the background is cleared to black of no opacity, so that the samples averaged at
@@ -319,10 +368,10 @@ void TViewerForm::FindFigures() {
 
 std::vector<TOverlayText> TViewerForm::InfoPanelTexts() const {
     if (!infoPanel_ || (!figures_ && figuresFailure_.empty())) return {};
-    const float scale = static_cast<float>(forms::Screen->PixelsPerInch()) / 96;
+    const float scale = TextScale();
     const std::vector<std::string> lines =
         figures_ ? InfoPanelLines(path_, units_, *figures_) : InfoPanelFailure(path_, figuresFailure_);
-    return LayOutInfoPanel(lines, overlay_.LineHeight(scale), scale);
+    return LayOutInfoPanel(lines, text_.LineHeight(scale), scale);
 }
 
 void TViewerForm::SetDisplay(const TDisplay& display) {
@@ -333,7 +382,7 @@ void TViewerForm::SetDisplay(const TDisplay& display) {
 
 void TViewerForm::DrawScene() {
     // The model turned about its up axis for its first view, its grid with it.
-    glRotatef(firstView_.Turn, 0, 1, 0);
+    glRotatef(turn_.At(TTurnMotion::TClock::now(), Animating(), View()), 0, 1, 0);
     if (display_.Grid) DrawGrid();  // in the frame where up is up
     // The up turn, as OpenGL's column-major matrix.
     GLfloat turn[16] = {};
@@ -391,9 +440,8 @@ void TViewerForm::DrawScene() {
     if (display_.Axes) DrawFileAxes();
     picking_.DrawMarks();
     FindFigures();
-    if (infoPanel_)
-        overlay_.Draw(InfoPanelTexts(), ClientWidth(), ClientHeight(),
-                      static_cast<float>(forms::Screen->PixelsPerInch()) / 96);
+    // Last, over all of it.
+    text_.Draw(Overlay(), ClientWidth(), ClientHeight(), TextScale());
 }
 
 void TViewerForm::DrawGrid() const {
@@ -443,6 +491,8 @@ void TViewerForm::ShowKeys() {
         "a right drag pans it, the wheel zooms toward the pointer.\n"
         "Files or a folder dropped on the window open as if given to kadrix-view.\n\n"
         "R: the framed view again\n"
+        "1, 3, 7: the front, right side, top (with Ctrl: back, left side, bottom)\n"
+        "9: a three-quarter view; 5: orthographic or perspective projection\n"
         "A: all of the model, stray vertices far out of it too\n"
         "V: print the view on standard output\n"
         "W: wireframe\n"
@@ -459,6 +509,7 @@ void TViewerForm::ShowKeys() {
         "N: its next animation\n"
         "Right or Page Down: the next file; Left or Page Up: the one before\n"
         "F5: read the file again\n"
+        "F12: a picture of the window into a file (--screenshot-name)\n"
         "Enter: maximise or restore the window\n"
         "F11: fill the screen with the window, or back\n"
         "F1: about kadrix-view\n"
@@ -476,6 +527,8 @@ void TViewerForm::ShowAbout() {
                              "(a second, the distance; Delete clears them).\n"
                              "Keys: R frames the model again, V prints the view,\n"
                              "I shows the model's figures (size, area, volume),\n"
+                             "1, 3, 7 and 9 (Ctrl: the other side) the standard views,\n"
+                             "5 the projection, F12 a picture of the window,\n"
                              "Space plays or pauses the model's animation, N the next,\n"
                              "C cuts a section, [ and ] move it,\n"
                              "Enter maximises the window, F11 fills the screen with it,\n"
@@ -498,11 +551,24 @@ void TViewerForm::WndProc(forms::TMessage& Message) {
     }
     if (Message.Msg == winsys::WM_KEYDOWN && Message.WParam == 'R') {
         SceneRadius = 1;
-        AnimateTo(FramedView(), ResetMilliseconds);
+        viewLabel_.reset();
+        MoveTo(FramedView(), firstView_.Turn);
     }
     if (Message.Msg == winsys::WM_KEYDOWN && Message.WParam == 'A') {
         SceneRadius = WholeReach();  // the near and far planes reach what lies beyond the bulk too
-        AnimateTo(WholeView(), ResetMilliseconds);
+        viewLabel_.reset();
+        MoveTo(WholeView(), firstView_.Turn);
+    }
+    if (Message.Msg == winsys::WM_KEYDOWN) {
+        const TViewKey viewKey = ViewKeyFor(Message.WParam, (Message.LParam & winsys::KF_CTRL_HELD) != 0);
+        if (viewKey.View) ShowStandardView(*viewKey.View);
+        if (viewKey.SwitchProjection) {
+            // The name of a standard view that stands still stays, with the projection's.
+            kadrix::TKadrixView view = View();
+            view.SpeedPhi = view.SpeedTheta = 0;
+            if (!viewLabel_ || !(Animating() || view == labelledView_)) viewLabel_ = "", labelledView_ = view;
+            SetOrthographic(!Orthographic);
+        }
     }
     if (Message.Msg == winsys::WM_KEYDOWN && Message.WParam == 'V') {
         std::printf("%s\n", kadrix::ViewToText(View()).c_str());
@@ -546,6 +612,7 @@ void TViewerForm::WndProc(forms::TMessage& Message) {
         if (OnStep && (key == winsys::VK_RIGHT || key == winsys::VK_NEXT)) OnStep(1);
         if (OnStep && (key == winsys::VK_LEFT || key == winsys::VK_PRIOR)) OnStep(-1);
         if (OnReload && key == winsys::VK_F5) OnReload();
+        if (OnScreenshot && key == winsys::VK_F12) OnScreenshot();
         if (key == winsys::VK_F11) SetFullscreen(!Fullscreen());
         if (key == winsys::VK_DELETE && picking_.Clear()) RenderFrame();
     }

@@ -11,7 +11,9 @@
 #include "Picking.h"
 #include "SectionDrawing.h"
 #include "SectionPlane.h"
+#include "StandardViews.h"
 #include "TextOverlay.h"
+#include "TurnMotion.h"
 
 #include "kadrix/Kadrix.h"
 
@@ -43,6 +45,10 @@ public:
     // F5 (read the file again) call; nothing while they are empty.
     std::function<void(int by)> OnStep;
     std::function<void()> OnReload;
+    // What F12 calls (the window's picture into a file); nothing while it is empty.
+    std::function<void()> OnScreenshot;
+    // The file of the model shown (or refused), as SetModel or ShowNoModel was given it.
+    const std::string& ModelPath() const { return path_; }
     // The formats the viewer reads, as the About box (F1) lists them: asked for only when it shows,
     // since listing them sets up every reader assimp has.
     std::function<std::string()> Formats;
@@ -106,6 +112,21 @@ public:
     std::function<TMeshFigures(const std::string& path)> FiguresOf;
     // The panel's lines as they are laid over this frame, or none while it is hidden.
     std::vector<TOverlayText> InfoPanelTexts() const;
+    // Text over the picture. Overlay() collects the lines to show in this frame; DrawScene draws them
+    // last, over everything, in the window and in RenderPicture's pictures alike. A feature with text
+    // to show appends its lines there with one call into its own code (as the standard views' do),
+    // placed in the client area's pixels (ClientWidth() x ClientHeight(), y downwards) and laid out by
+    // TextOverlay().LineHeight and TextWidth at TextScale(). Keep it cheap: it runs on every frame.
+    std::vector<TOverlayText> Overlay() const;
+    const TTextOverlay& TextOverlay() const { return text_; }
+    // The screen's dots per inch over 96 (2 on a screen or an output of scale 2).
+    float TextScale() const;
+
+    // A standard view (the keys 1, 3, 7, 9 and Ctrl with them), moved to as R moves and framed as R
+    // frames; its name stands in the top left corner until the view moves on.
+    void ShowStandardView(TStandardView view);
+    // The projection: orthographic, or perspective (the default); the next frame shows it.
+    void SetOrthographic(bool on);
 
     // Samples a pixel that the window of a form made from now on asks for, as a window hint: 4 by default,
     // the edges smoothed where the display can; 0, as they fall on the pixels.
@@ -118,14 +139,17 @@ protected:
     void DrawScene() override;
     // kadrix-view's own: its name, version, formats and keys.
     void ShowAbout() override;
-    // R brings back the framed view, V prints the view on stdout, W, P, E, G and X toggle the display,
-    // Space plays or pauses the animation and N goes on to the next, C, [ and ] and Shift with the wheel
-    // cut a section and move it, F11 fullscreen, H lists the keys, and the keys of OnStep and OnReload;
-    // a left click (a press and release without a drag) picks a point, Delete clears the picks; every
-    // message goes on to the view form.
+    // R brings back the framed view, 1, 3, 7, 9 (and Ctrl with them) the standard views, 5 switches the
+    // projection, V prints the view on stdout, W, P, E, G and X toggle the display, Space plays or
+    // pauses the animation and N goes on to the next, C, [ and ] and Shift with the wheel cut a section
+    // and move it, I shows the information panel, F11 fullscreen, F12 a picture of the window, H lists
+    // the keys, and the keys of OnStep and OnReload; a left click (a press and release without a drag)
+    // picks a point, Delete clears the picks; every message goes on to the view form.
     void WndProc(forms::TMessage& Message) override;
 
 private:
+    // Moves the camera to view as R does, the viewer's turn of the model to turn with it.
+    void MoveTo(const kadrix::TKadrixView& view, float turn);
     // The radius of the sphere about the centre that holds every vertex, stray ones too.
     float WholeReach() const;
     void DrawGrid() const;
@@ -144,7 +168,6 @@ private:
     void ShowPlayerChange();
 
     TMeshRenderer renderer_;
-    TTextOverlay overlay_;
     // The information panel, the file shown and its figures once found, or why they cannot be.
     bool infoPanel_ = false;
     std::string units_ = "units";
@@ -167,6 +190,13 @@ private:
     // The model's first view, and what its bulk and the box of all of it cover from there.
     TViewAngles firstView_;
     TFootprint footprint_, wholeFootprint_;
+    // The viewer's turn of the model: firstView_.Turn but for the views from above and below.
+    TTurnMotion turn_;
+    // The text over the picture, and the name of the view a standard view's key moved to ("" for the
+    // projection's name alone, after 5), shown while the camera is on its way there or stands there.
+    TTextOverlay text_;
+    std::optional<std::string> viewLabel_;
+    kadrix::TKadrixView labelledView_;
     std::string caption_;  // the model's, without what it says of the animation
     // The model's animation, the clip asked for and where it starts, which plays and where, the node
     // transforms of its pose, and the 10 ms timer that draws it while it plays.

@@ -139,8 +139,11 @@ void TKadrix::MouseWheel(const forms::TMessage& message) {
     const float zoomed = smooth ? camera::SmoothZoomedDistance(CameraR, delta) : camera::ZoomedDistance(CameraR, delta);
     if (ZoomToCursor && zoomed != CameraR) {
         const auto point = static_cast<std::uint32_t>(message.LParam);
+        // A parallel projection's scale follows CameraR alone, whatever the point's depth: the point
+        // keeps its place as one on the plane through the orbit centre would.
         if (const auto eye = ZoomPointAt(winsys::LowWord(point), winsys::HighWord(point)))
-            camera::PanKeepingPoint((*eye)[0], (*eye)[1], (*eye)[2], CameraR, zoomed, PanX, PanY);
+            camera::PanKeepingPoint((*eye)[0], (*eye)[1], Orthographic ? -static_cast<double>(CameraR) : (*eye)[2],
+                                    CameraR, zoomed, PanX, PanY);
     }
     CameraR = zoomed;
     if (InfoInCaption) ShowCameraInfo();

@@ -29,8 +29,13 @@ void TKadrix::LoadPerspective() {
     glLoadIdentity();
     // A zero width leaves the proportions undefined; the identity stays until the next real size, as
     // it does for a zero height, where glFrustum refuses the empty extent itself.
-    if (const auto frustum = kadrix::camera::PerspectiveFor(ClientWidth(), ClientHeight(), CameraR, SceneRadius))
+    if (Orthographic) {
+        if (const auto box = kadrix::camera::OrthographicFor(ClientWidth(), ClientHeight(), CameraR, SceneRadius))
+            glOrtho(box->Left, box->Right, box->Bottom, box->Top, box->Near, box->Far);
+    } else if (const auto frustum =
+                   kadrix::camera::PerspectiveFor(ClientWidth(), ClientHeight(), CameraR, SceneRadius)) {
         glFrustum(frustum->Left, frustum->Right, frustum->Bottom, frustum->Top, frustum->Near, frustum->Far);
+    }
     glMatrixMode(GL_MODELVIEW);
 }
 
@@ -90,8 +95,9 @@ void TKadrix::RenderFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     frameWidth_ = ClientWidth();
     frameHeight_ = ClientHeight();
-    // The planes that follow the scene's size follow the camera's distance too.
-    if (SceneRadius > 0) LoadPerspective();
+    // The planes that follow the scene's size follow the camera's distance too, and so does the
+    // width of a parallel projection.
+    if (SceneRadius > 0 || Orthographic) LoadPerspective();
     glLoadIdentity();
     gluLookAt(0.0, 0.0, CameraR, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
     glColor3ub(255, 255, 255);

@@ -1,6 +1,7 @@
 #include "ViewVolume.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kadrix::camera {
 
@@ -29,6 +30,19 @@ std::optional<Frustum> PerspectiveFor(int width, int height, double eyeDistance,
     const double halfWidth = HalfWidthAtNear * scale;
     return Frustum{-halfWidth, halfWidth, aspect * -HalfWidthAtNear * scale, aspect * HalfWidthAtNear * scale,
                    nearPlane, farPlane};
+}
+
+std::optional<Frustum> OrthographicFor(int width, int height, double eyeDistance, double sceneRadius) {
+    if (width == 0 || !(eyeDistance > 0) || !std::isfinite(eyeDistance)) return std::nullopt;
+    const double aspect = static_cast<double>(height) / static_cast<double>(width);
+    double nearPlane = NearPlane;
+    double farPlane = FarPlane;
+    if (sceneRadius > 0) {
+        farPlane = (eyeDistance + sceneRadius) * Margin;
+        nearPlane = eyeDistance - sceneRadius * Margin;
+    }
+    const double halfWidth = HalfWidthAtNear / NearPlane * eyeDistance;
+    return Frustum{-halfWidth, halfWidth, -aspect * halfWidth, aspect * halfWidth, nearPlane, farPlane};
 }
 
 }  // namespace kadrix::camera

@@ -1,5 +1,6 @@
 // The perspective of the view form, free of any OpenGL context: the fixed planes a frame is seen
-// through by default, and the planes that follow a scene of known size for a subclass that asks.
+// through by default, the planes that follow a scene of known size for a subclass that asks, and the
+// parallel projection of the same view.
 #pragma once
 
 #include <optional>
@@ -22,5 +23,11 @@ struct Frustum {
 // from eyeDistance (nothing of it clipped, the eye inside it too), with the same field of view. None
 // for a zero width, whose proportions are undefined.
 std::optional<Frustum> PerspectiveFor(int width, int height, double eyeDistance = 0, double sceneRadius = 0);
+
+// The arguments of glOrtho for the same client area: as wide at every depth as PerspectiveFor's view
+// is at eyeDistance (the point looked at), with the same near and far planes (a near plane behind
+// the eye where the eye is inside the sphere: a parallel projection has no eye to clip at). None for a
+// zero width, and for a distance that is not positive and finite.
+std::optional<Frustum> OrthographicFor(int width, int height, double eyeDistance, double sceneRadius = 0);
 
 }  // namespace kadrix::camera

@@ -91,6 +91,37 @@ TEST(ViewerOptionsTest, ASwitchGivenAValue) {
     }
 }
 
+TEST(ViewerOptionsTest, TheProjectionAndTheScreenshotsName) {
+    const struct {
+        std::vector<std::string> Arguments;
+        bool Orthographic;
+        std::string Screenshot;
+        std::string Error;  // how the one line starts, for status 2
+    } cases[] = {
+        {{"a.ply"}, false, "%f_%n.png", ""},
+        {{"--projection=orthographic", "a.ply"}, true, "%f_%n.png", ""},
+        {{"--projection", "perspective", "a.ply"}, false, "%f_%n.png", ""},
+        {{"--screenshot-name=/tmp/%n.png", "a.ply"}, false, "/tmp/%n.png", ""},
+        {{"--projection=parallel", "a.ply"}, false, "", "kadrix-view: the projection is perspective or orthographic, not 'parallel'"},
+        {{"--projection=", "a.ply"}, false, "", "kadrix-view: the projection is perspective or orthographic, not ''"},
+        {{"--screenshot-name=", "a.ply"}, false, "", "kadrix-view: the screenshots' file name is empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Arguments[0]);
+        const TCommandLine parsed = Parse(c.Arguments);
+        if (!c.Error.empty()) {
+            EXPECT_FALSE(parsed.Options.has_value());
+            EXPECT_EQ(parsed.ExitStatus, 2);
+            EXPECT_EQ(parsed.Error.rfind(c.Error, 0), 0u) << parsed.Error;
+            EXPECT_EQ(std::count(parsed.Error.begin(), parsed.Error.end(), '\n'), 1) << "one line";
+            continue;
+        }
+        ASSERT_TRUE(parsed.Options.has_value()) << parsed.Error;
+        EXPECT_EQ(parsed.Options->Orthographic, c.Orthographic);
+        EXPECT_EQ(parsed.Options->ScreenshotName, c.Screenshot);
+    }
+}
+
 TEST(ViewerOptionsTest, AnAnimationAndATimeInIt) {
     const struct {
         std::vector<std::string> Arguments;

@@ -116,6 +116,15 @@ public:
     // advances by one timer interval.
     bool InertiaByClock = false;
 
+    // Opt-in: an orthographic projection instead of the perspective (false, the default, draws in
+    // perspective exactly as before). The orbit camera, its drags, pans and the wheel stay as they are:
+    // the view is as wide at every depth as the perspective's is at the point looked at, CameraR from
+    // the eye, so that the zoom (CameraR) is the view's scale (ZoomToCursor keeps the point under the
+    // cursor there), and the near and far planes are as the perspective's (SceneRadius's when
+    // positive). The projection is loaded as the perspective is: on
+    // SetupProjection and, with SceneRadius or this, on every frame; the next frame shows a change.
+    bool Orthographic = false;
+
     // The camera as it is now, a drag under way included (see kadrix/KadrixView.h for its text).
     kadrix::TKadrixView View() const;
     // Puts the camera there at once and draws: a move under way stops, and a spin goes on with the
@@ -174,8 +183,8 @@ protected:
     // view 0.2 units wide at the near plane, its height in the client area's proportions), and the
     // lighting; runs on every size change.
     void SetupProjection();
-    // The perspective alone, for the client size and SceneRadius, with the form's context current;
-    // leaves the matrix mode GL_MODELVIEW.
+    // The perspective alone (or, with Orthographic, the parallel projection), for the client size,
+    // CameraR and SceneRadius, with the form's context current; leaves the matrix mode GL_MODELVIEW.
     void LoadPerspective();
     // Lighting with colour material and the ambient light of NatezenieSwiatlaOtoczenia.
     void SetupAmbientLight();
