@@ -59,18 +59,16 @@ std::string TPickMarks::Add(const TMark& mark) {
 }
 
 std::vector<TOverlayText> TPickMarks::Labels(const std::vector<std::array<double, 2>>& windowAt, int height,
-                                             float lineHeight) const {
-    // Yellow, as the marks are drawn.
-    const std::array<float, 3> colour{1.0f, 0.85f, 0.2f};
+                                             float lineHeight, float scale) const {
+    // In the overlay's white on its backdrop: the yellow of the marks stays theirs alone.
     std::vector<TOverlayText> texts;
     for (std::size_t i = 0; i < marks_.size() && i < windowAt.size(); ++i) {
         TOverlayText number;
         number.Text = std::to_string(i + 1);
         // Above and to the right of the mark, clear of it; y counted downwards from the top.
-        number.X = static_cast<float>(windowAt[i][0]) + 8;
-        number.Y = static_cast<float>(height - windowAt[i][1]) - 8;
+        number.X = static_cast<float>(windowAt[i][0]) + 8 * scale;
+        number.Y = static_cast<float>(height - windowAt[i][1]) - 8 * scale;
         number.Anchor = TOverlayText::TAnchor::BottomLeft;
-        number.Colour = colour;
         texts.push_back(number);
     }
     std::vector<std::string> lines;
@@ -85,14 +83,13 @@ std::vector<TOverlayText> TPickMarks::Labels(const std::vector<std::array<double
                         ShortestNumber(d[2]) + "  dz " + ShortestNumber(d[3]) + ")");
     }
     // From the bottom left corner up, the last line lowest.
-    constexpr float Margin = 8;
+    const float margin = 8 * scale;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         TOverlayText line;
         line.Text = lines[i];
-        line.X = Margin;
-        line.Y = static_cast<float>(height) - Margin - static_cast<float>(lines.size() - 1 - i) * lineHeight;
+        line.X = margin;
+        line.Y = static_cast<float>(height) - margin - static_cast<float>(lines.size() - 1 - i) * lineHeight;
         line.Anchor = TOverlayText::TAnchor::BottomLeft;
-        line.Colour = colour;
         texts.push_back(line);
     }
     return texts;

@@ -43,9 +43,10 @@ public:
 
     // The text laid over the picture (TTextOverlay's): each mark's number beside it, at window
     // (x, y) as WindowPoint gives it (from the bottom), and in the bottom left corner a line for each
-    // mark's coordinates and one for the distance. lineHeight: the overlay's, in pixels.
-    std::vector<TOverlayText> Labels(const std::vector<std::array<double, 2>>& windowAt, int height,
-                                     float lineHeight) const;
+    // mark's coordinates and one for the distance. lineHeight: the overlay's, in pixels; scale: the
+    // screen's dots per inch over 96, as the marks are drawn (the number clear of its mark at any scale).
+    std::vector<TOverlayText> Labels(const std::vector<std::array<double, 2>>& windowAt, int height, float lineHeight,
+                                     float scale = 1) const;
 
     // The distance between the marks (from their coordinates as printed) and its parts, to the
     // precision.

@@ -137,12 +137,12 @@ void TPicking::DrawMarks() const {
     glPopAttrib();
 }
 
-std::vector<TOverlayText> TPicking::Labels(float lineHeight) const {
+std::vector<TOverlayText> TPicking::Labels(float lineHeight, float scale) const {
     if (!frame_) return {};
     std::vector<std::array<double, 2>> at;
     for (const TPickMarks::TMark& mark : marks_.Marks()) {
         const std::optional<TVector3> p = WindowPoint(*frame_, mark.Unit);
         at.push_back(p ? std::array<double, 2>{(*p)[0], (*p)[1]} : std::array<double, 2>{-100, -100});
     }
-    return marks_.Labels(at, frame_->Height, lineHeight);
+    return marks_.Labels(at, frame_->Height, lineHeight, scale);
 }

@@ -31,8 +31,8 @@ public:
     bool Clear();
     // The marks and the line between two, in the model's frame, over the model (not hidden by it).
     void DrawMarks() const;
-    // Their labels, placed by the last frame (TTextOverlay's lines).
-    std::vector<TOverlayText> Labels(float lineHeight) const;
+    // Their labels, placed by the last frame (TTextOverlay's lines; see TPickMarks::Labels).
+    std::vector<TOverlayText> Labels(float lineHeight, float scale) const;
     const TPickMarks& Marks() const { return marks_; }
 
     // Whether Take copies the model: not for a picture alone, where nobody clicks (a large model's copy

@@ -305,7 +305,7 @@ std::vector<TOverlayText> TViewerForm::Overlay() const {
         if (!texts.empty()) label.Y = texts.back().Y + text_.LineHeight(scale) + label.Y;
         texts.push_back(std::move(label));
     }
-    for (TOverlayText& label : picking_.Labels(text_.LineHeight(scale))) texts.push_back(std::move(label));
+    for (TOverlayText& label : picking_.Labels(text_.LineHeight(scale), scale)) texts.push_back(std::move(label));
     for (TOverlayText& line : SectionOverlay(section_, FileBox(), units_, scale, ClientWidth(), ClientHeight()))
         texts.push_back(std::move(line));
     return texts;

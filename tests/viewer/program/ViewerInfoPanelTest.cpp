@@ -15,9 +15,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The picture beside the panel's corner: the right half of the client area.
-Image BesideThePanel(const Image& picture) {
-    return picture.Part({picture.Width() / 2, 0, picture.Width() - picture.Width() / 2, picture.Height()});
+// The pictures' differences beside the panel's corner (the right two fifths of the client area, and
+// its lower half), and in that corner.
+int DifferencesBesideThePanel(const Image& a, const Image& b) {
+    const int w = a.Width(), h = a.Height(), x = w * 3 / 5, y = h / 2;
+    return a.Part({x, 0, w - x, h}).CountDifferences(b.Part({x, 0, w - x, h})) +
+           a.Part({0, y, x, h - y}).CountDifferences(b.Part({0, y, x, h - y}));
+}
+int DifferencesInTheCorner(const Image& a, const Image& b) {
+    const int x = a.Width() * 3 / 5, y = a.Height() / 2;
+    return a.Part({0, 0, x, y}).CountDifferences(b.Part({0, 0, x, y}));
 }
 
 TEST(ViewerInfoPanelTest, IShowsThePanelOverTheCornerAndTakesItAway) {
@@ -30,7 +37,8 @@ TEST(ViewerInfoPanelTest, IShowsThePanelOverTheCornerAndTakesItAway) {
     input.Focus(window);
     input.TapKey(XK_i);
     const Image shown = StillPicture(probe, window);
-    EXPECT_EQ(BesideThePanel(shown).CountDifferences(BesideThePanel(before)), 0);
+    EXPECT_EQ(DifferencesBesideThePanel(shown, before), 0);
+    EXPECT_GT(DifferencesInTheCorner(shown, before), 500) << "the panel's lines are drawn";
     input.TapKey(XK_i);
     EXPECT_EQ(StillPicture(probe, window).CountDifferences(before), 0) << "I again takes the panel away";
     input.TapKey(XK_Escape);
@@ -47,7 +55,9 @@ TEST(ViewerInfoPanelTest, ThePanelShownFromTheStartLeavesTheModelAsItIs) {
     plain.WaitForExit(10s);
     ChildProcess viewer(ViewerBinary(), {"--no-antialiasing", "--info-panel", Models + "/PLY/Wuson.ply"});
     const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
-    EXPECT_EQ(BesideThePanel(StillPicture(probe, window)).CountDifferences(BesideThePanel(without)), 0);
+    const Image shown = StillPicture(probe, window);
+    EXPECT_EQ(DifferencesBesideThePanel(shown, without), 0);
+    EXPECT_GT(DifferencesInTheCorner(shown, without), 500) << "the panel's lines are drawn";
     input.Focus(window);
     input.TapKey(XK_i);
     EXPECT_EQ(StillPicture(probe, window).CountDifferences(without), 0) << "I takes the panel away";

@@ -33,7 +33,8 @@ TEST(ViewerPickingHiDpiTest, TheMarkIsAsLargeToTheEyeAndThePickWhereTheClickIs) 
     // 14 pixels across in its dark rim of 22, where 96 dots per inch have 7 in 11.
     const Image marked = StillPicture(probe, window);
     EXPECT_GE(MarkPixelsNear(marked, x, y, 12), 12 * 12);
-    EXPECT_LE(marked.CountPixels(IsMark), 16 * 16);
+    // Its number stands clear of it, twice as far as at 96 dots per inch.
+    EXPECT_LE(MarkPixelsNear(marked, x, y, 15), 16 * 16);
     input.SendDeleteWindow(window);
     EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));
 }

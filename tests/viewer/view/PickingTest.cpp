@@ -214,6 +214,13 @@ TEST(PickingTest, LabelsBesideTheMarksAndTheFiguresInTheBottomLeftCorner) {
             {"1: x 1  y 2  z 3", 8, 252, A::BottomLeft},
             {"2: x 4  y 6  z 15", 8, 272, A::BottomLeft},
             {"distance 13  (dx 3  dy 4  dz 12)", 8, 292, A::BottomLeft}});
+    // At twice the dots per inch, where the mark is twice as large: its number as far clear of it.
+    expect(marks.Labels({{100, 50}, {200, 150}}, 600, 40, 2),
+           {{"1", 116, 534, A::BottomLeft},
+            {"2", 216, 434, A::BottomLeft},
+            {"1: x 1  y 2  z 3", 16, 504, A::BottomLeft},
+            {"2: x 4  y 6  z 15", 16, 544, A::BottomLeft},
+            {"distance 13  (dx 3  dy 4  dz 12)", 16, 584, A::BottomLeft}});
 }
 
 }  // namespace
