@@ -166,6 +166,41 @@ TEST(ViewerPickingTest, AModelThatMovesIsPickedWhereItsPoseShowsIt) {
     }
 }
 
+TEST(ViewerPickingTest, ASkinIsPickedWhereItsPoseBendsIt) {
+    // The strip from x = 0 to 2, 0.2 high, whose end its skin bends up about x = 1 by 1 s: paused at
+    // 1.5 s, the top of what the window shows is the end, near (0.8 to 1, 1, 0) in the file; at rest,
+    // the right end is near (2, 0.1, 0).
+    const ScratchDirectory scratch;
+    const std::string file = scratch / "strip.gltf";
+    animated_gltf::Write(file, animated_gltf::SkinnedStrip());
+    XProbe probe;
+    Input input(probe);
+    const struct {
+        const char* Time;
+        bool Top;  // a click near the top of the model seen, a tenth in from its right, else near its right end
+        double X, Y, Tolerance;
+    } cases[] = {{"0", false, 1.95, 0.1, 0.1}, {"1.5", true, 0.9, 0.95, 0.12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Time);
+        ChildProcess viewer(ViewerBinary(), {"--size=400x300", std::string("--time=") + c.Time, file});
+        const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
+        ASSERT_TRUE(WaitUntil([&] { return probe.Title(window).rfind("strip.gltf \u2014", 0) == 0; }, 60s));
+        const std::optional<Rect> seen = StillPicture(probe, window).BoundingBox(IsModel);
+        ASSERT_TRUE(seen.has_value());
+        const int x = c.Top ? seen->x + seen->width * 9 / 10 : seen->x + seen->width - 3;
+        const int y = c.Top ? seen->y + 3 : seen->y + seen->height / 2;
+        input.Click(window, {x, y});
+        ASSERT_TRUE(WaitUntil([&] { return Lines(viewer.Stdout()) >= 1; }, 10s));
+        const std::vector<double> picked = NumbersOf(viewer.Stdout(), "pick 1: ");
+        ASSERT_EQ(picked.size(), 3u) << viewer.Stdout();
+        EXPECT_NEAR(picked[0], c.X, c.Tolerance) << viewer.Stdout();
+        EXPECT_NEAR(picked[1], c.Y, c.Tolerance) << viewer.Stdout();
+        EXPECT_NEAR(picked[2], 0, 1e-4) << viewer.Stdout();
+        input.SendDeleteWindow(window);
+        EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));
+    }
+}
+
 // A flat square of n x n vertices 1 unit apart in z = 0, two triangles a cell, as binary PLY: the
 // bytes its positions and indices take in memory.
 std::size_t WriteGridPly(const std::string& path, int n) {
