@@ -55,7 +55,8 @@ void TMeshRenderer::LoadBufferFunctions() {
         FindGLFunction(found.DeleteBuffers, "glDeleteBuffers", suffix) &&
         FindGLFunction(found.BindBuffer, "glBindBuffer", suffix) &&
         FindGLFunction(found.BufferData, "glBufferData", suffix) &&
-        FindGLFunction(found.BufferSubData, "glBufferSubData", suffix))
+        FindGLFunction(found.BufferSubData, "glBufferSubData", suffix) &&
+        FindGLFunction(found.GetBufferSubData, "glGetBufferSubData", suffix))
         buffers_ = found;
 }
 
@@ -209,6 +210,39 @@ void TMeshRenderer::Pose(const std::vector<TAffine>& globals) {
                                    static_cast<std::ptrdiff_t>(Bytes(normalsTo)), normalsTo.data());
         buffers_.BindBuffer(ArrayBuffer, 0);
     }
+}
+
+TMeshRenderer::TPartGeometry TMeshRenderer::PartGeometry(std::size_t p) const {
+    const Part& part = parts_.at(p);
+    const MovingPart* moving = part.Moving >= 0 ? &moving_[static_cast<std::size_t>(part.Moving)] : nullptr;
+    TPartGeometry geometry;
+    geometry.Primitive = part.Primitive;
+    geometry.Vertices = part.VertexCount;
+    geometry.IndexCount = static_cast<std::size_t>(part.IndexCount);
+    geometry.Motion = moving ? &moving->Motion : nullptr;
+    // A skin's arrays (or buffer) hold it posed; its rest is kept here in memory either way.
+    if (moving && moving->Motion.Skinned())
+        geometry.Positions = moving->RestPositions.data();
+    else if (!UsesBufferObjects())
+        geometry.Positions = part.Arrays.Positions.data();
+    if (!UsesBufferObjects() && !part.Arrays.Indices.empty()) geometry.Indices = part.Arrays.Indices.data();
+    return geometry;
+}
+
+void TMeshRenderer::ReadBack(std::size_t p, std::vector<float>* positions, std::vector<std::uint32_t>* indices) const {
+    const Part& part = parts_.at(p);
+    if (!UsesBufferObjects()) return;
+    if (positions != nullptr) {
+        positions->resize(3 * part.VertexCount);
+        buffers_.BindBuffer(ArrayBuffer, part.Vertices);
+        buffers_.GetBufferSubData(ArrayBuffer, 0, static_cast<std::ptrdiff_t>(Bytes(*positions)), positions->data());
+        buffers_.BindBuffer(ArrayBuffer, 0);
+    }
+    if (indices == nullptr) return;
+    indices->resize(static_cast<std::size_t>(part.IndexCount));
+    buffers_.BindBuffer(ElementArrayBuffer, part.Indices);
+    buffers_.GetBufferSubData(ElementArrayBuffer, 0, static_cast<std::ptrdiff_t>(Bytes(*indices)), indices->data());
+    buffers_.BindBuffer(ElementArrayBuffer, 0);
 }
 
 bool TMeshRenderer::HasLightCopies() const {

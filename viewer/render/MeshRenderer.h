@@ -17,6 +17,7 @@
 #include <GL/gl.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -73,6 +74,24 @@ public:
     // Whether the last Draw(false) was drawn from the light copies for its budget.
     bool DrewLightForBudget() const { return overBudget_; }
 
+    // A part of the model's own (numbered as they came, from 0 to OwnParts(); light copies not) as a
+    // pick goes by it: its primitive, its positions at rest (a skin's before its pose), its indices
+    // and what moves it. Arrays the renderer holds in memory are pointed to in place; those that live
+    // in buffer objects alone are null, for ReadBack.
+    struct TPartGeometry {
+        TPrimitive Primitive = TPrimitive::Triangles;
+        const float* Positions = nullptr;
+        std::size_t Vertices = 0;
+        const std::uint32_t* Indices = nullptr;
+        std::size_t IndexCount = 0;           // 0 for points drawn in turn
+        const TPartMotion* Motion = nullptr;  // or none, for a part that stays where it is
+    };
+    std::size_t OwnParts() const { return ownParts_; }
+    TPartGeometry PartGeometry(std::size_t part) const;
+    // Reads the part's positions, its indices, or both (those not null) out of its buffer objects into
+    // the arrays; the context they were made in must be current. A skin's buffer holds it posed.
+    void ReadBack(std::size_t part, std::vector<float>* positions, std::vector<std::uint32_t>* indices) const;
+
 private:
     struct Part {
         TPrimitive Primitive;
@@ -111,6 +130,7 @@ private:
         void (*BindBuffer)(GLenum, GLuint) = nullptr;
         void (*BufferData)(GLenum, std::ptrdiff_t, const void*, GLenum) = nullptr;
         void (*BufferSubData)(GLenum, std::ptrdiff_t, std::ptrdiff_t, const void*) = nullptr;
+        void (*GetBufferSubData)(GLenum, std::ptrdiff_t, std::ptrdiff_t, void*) = nullptr;
     };
 
     void LoadBufferFunctions();

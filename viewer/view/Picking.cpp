@@ -7,23 +7,38 @@
 
 #include <cstdio>
 
-void TPicking::Take(const TModel& model) {
+void TPicking::Take(const TModel& model, const TMeshRenderer* renderer) {
     parts_.clear();
+    gathered_ = false;
     marks_.Clear();
     frame_.reset();
     centre_ = model.Centre;
     radius_ = model.Radius;
     marks_ = TPickMarks(FilePrecision(radius_));
-    if (!model.Storage || !Enabled) return;
-    for (const TPartView& view : model.Storage->Parts()) {
-        if (view.LightFor >= 0 || view.Primitive == TPrimitive::Lines || view.Vertices == 0) continue;
-        Part part;
-        part.Primitive = view.Primitive;
-        part.Positions.assign(view.Positions, view.Positions + 3 * view.Vertices);
-        if (view.Indices != nullptr && view.Primitive == TPrimitive::Triangles)
-            part.Indices.assign(view.Indices, view.Indices + view.IndexCount);
-        if (view.Motion) part.Motion = *view.Motion;
-        parts_.push_back(std::move(part));
+    renderer_ = model.Storage && Enabled ? renderer : nullptr;
+}
+
+void TPicking::Gather() const {
+    if (gathered_) return;
+    gathered_ = true;
+    if (renderer_ == nullptr) return;
+    parts_.reserve(renderer_->OwnParts());  // each points into its own arrays: none moves
+    for (std::size_t p = 0; p < renderer_->OwnParts(); ++p) {
+        const TMeshRenderer::TPartGeometry geometry = renderer_->PartGeometry(p);
+        if (geometry.Primitive == TPrimitive::Lines || geometry.Vertices == 0) continue;
+        Part& part = parts_.emplace_back();
+        part.Primitive = geometry.Primitive;
+        part.Vertices = geometry.Vertices;
+        part.Motion = geometry.Motion;
+        // A cloud's points are picked by themselves, whatever indices they have.
+        const bool indexed = geometry.Primitive == TPrimitive::Triangles && geometry.IndexCount > 0;
+        renderer_->ReadBack(p, geometry.Positions ? nullptr : &part.ReadPositions,
+                            indexed && !geometry.Indices ? &part.ReadIndices : nullptr);
+        part.Positions = geometry.Positions ? geometry.Positions : part.ReadPositions.data();
+        if (indexed) {
+            part.Indices = geometry.Indices ? geometry.Indices : part.ReadIndices.data();
+            part.IndexCount = geometry.IndexCount;
+        }
     }
 }
 
@@ -53,15 +68,16 @@ std::optional<TVector3> TPicking::PointAt(int x, int y, const std::vector<TAffin
             bestDepth = (*at)[2];
         }
     };
+    Gather();
     std::vector<TAffine> joints;
     std::vector<float> posed;
     for (const Part& part : parts_) {
-        const float* positions = part.Positions.data();
-        const std::size_t vertices = part.Positions.size() / 3;
-        if (part.Motion.Moves() && !pose.empty()) {
-            PoseJoints(part.Motion, pose, joints);
-            posed.resize(part.Positions.size());
-            PoseVertices(part.Motion, joints, vertices, positions, nullptr, posed.data(), nullptr);
+        const float* positions = part.Positions;
+        const std::size_t vertices = part.Vertices;
+        if (part.Motion && part.Motion->Moves() && !pose.empty()) {
+            PoseJoints(*part.Motion, pose, joints);
+            posed.resize(3 * vertices);
+            PoseVertices(*part.Motion, joints, vertices, positions, nullptr, posed.data(), nullptr);
             positions = posed.data();
         }
         if (part.Primitive == TPrimitive::Points) {
@@ -70,9 +86,8 @@ std::optional<TVector3> TPicking::PointAt(int x, int y, const std::vector<TAffin
                 offer({positions[3 * hit->Point], positions[3 * hit->Point + 1], positions[3 * hit->Point + 2]});
             continue;
         }
-        const std::size_t triangles = part.Indices.empty() ? vertices / 3 : part.Indices.size() / 3;
-        if (const auto hit = NearestTriangleHit(*ray, positions, vertices,
-                                                part.Indices.empty() ? nullptr : part.Indices.data(), triangles)) {
+        const std::size_t triangles = part.Indices ? part.IndexCount / 3 : vertices / 3;
+        if (const auto hit = NearestTriangleHit(*ray, positions, vertices, part.Indices, triangles)) {
             TVector3 point;
             for (int i = 0; i < 3; ++i) point[i] = ray->Origin[i] + hit->T * ray->Direction[i];
             offer(point);

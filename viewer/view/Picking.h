@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CursorRay.h"
+#include "MeshRenderer.h"
 #include "Model.h"
 #include "PickMarks.h"
 
@@ -14,15 +15,18 @@
 
 class TPicking {
 public:
-    // Copies the points and triangles of the model's own parts (before the renderer takes them, which
-    // gives their memory back), and where it came from in the file's frame (TModel's Centre and
-    // Radius); the marks of the model before go.
-    void Take(const TModel& model);
+    // Where the model came from in the file's frame (TModel's Centre and Radius), and the renderer
+    // that is to draw it (taking it after this): the points and triangles of its own parts are asked
+    // of the renderer at the first pick, and kept for the picks after (read back from its buffer
+    // objects, or its arrays in memory used in place), so that a model nobody clicks on costs no
+    // memory for picking. Without a renderer nothing is picked. The marks of the model before go.
+    void Take(const TModel& model, const TMeshRenderer* renderer = nullptr);
     // The matrices of the frame being drawn, at the model's frame (after its turns), with the current
     // OpenGL context: what a pick goes by.
     void SeeFrame(int width, int height);
     // The point of the model under client pixel (x, y: from the top left), in the unit sphere, as the
     // last frame showed it: the nodes' transforms of its pose (PoseNodes') for the parts that move.
+    // The first after Take asks the renderer for the model, with the context it draws in current.
     std::optional<TVector3> PointAt(int x, int y, const std::vector<TAffine>& pose) const;
     // A click at (x, y): marks the point there, if any, and prints its lines on standard output;
     // whether it marked one.
@@ -35,8 +39,7 @@ public:
     std::vector<TOverlayText> Labels(float lineHeight, float scale) const;
     const TPickMarks& Marks() const { return marks_; }
 
-    // Whether Take copies the model: not for a picture alone, where nobody clicks (a large model's copy
-    // is as large as its positions and indices).
+    // Whether the model is picked at all: not for a picture alone, where nobody clicks.
     bool Enabled = true;
     // A point of a cloud is picked within this many pixels of the cursor, and the marks are drawn this
     // many across, at 96 dots per inch.
@@ -47,14 +50,23 @@ public:
     float Scale = 1;
 
 private:
+    // A part's arrays as the renderer holds them, or as read back from it into this part's own.
     struct Part {
         TPrimitive Primitive = TPrimitive::Triangles;
-        std::vector<float> Positions;
-        std::vector<std::uint32_t> Indices;
-        TPartMotion Motion;
+        const float* Positions = nullptr;
+        std::size_t Vertices = 0;
+        const std::uint32_t* Indices = nullptr;  // or none: triangles in turn, or points
+        std::size_t IndexCount = 0;
+        const TPartMotion* Motion = nullptr;
+        std::vector<float> ReadPositions;
+        std::vector<std::uint32_t> ReadIndices;
     };
+    // Fills parts_ from the renderer, once a model, with the context it draws in current.
+    void Gather() const;
 
-    std::vector<Part> parts_;
+    const TMeshRenderer* renderer_ = nullptr;
+    mutable bool gathered_ = false;
+    mutable std::vector<Part> parts_;
     std::array<double, 3> centre_{};
     double radius_ = 1;
     std::optional<TFrameMatrices> frame_;

@@ -120,7 +120,7 @@ void TViewerForm::SetModel(TModel& model, const std::string& path, bool keepView
     player_.Start(clips, clip, seconds);
     if (playing) player_.Toggle(now);
     DriveAnimation();
-    picking_.Take(model);  // before the renderer gives the model's memory back
+    picking_.Take(model, &renderer_);  // asks the renderer for the model at the first pick
     path_ = path;
     figures_.reset();
     figuresFailure_.clear();

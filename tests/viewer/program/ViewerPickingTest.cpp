@@ -16,7 +16,10 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace kadrix::testing {
 namespace {
@@ -158,6 +161,139 @@ TEST(ViewerPickingTest, AModelThatMovesIsPickedWhereItsPoseShowsIt) {
         ASSERT_EQ(picked.size(), 3u);
         EXPECT_NEAR(picked[0], 2 * time, 0.5) << viewer.Stdout();
         for (const double coordinate : picked) EXPECT_LE(std::abs(coordinate) - 2 * time, 0.5 + 1e-4) << "on the box";
+        input.SendDeleteWindow(window);
+        EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));
+    }
+}
+
+TEST(ViewerPickingTest, ASkinIsPickedWhereItsPoseBendsIt) {
+    // The strip from x = 0 to 2, 0.2 high, whose end its skin bends up about x = 1 by 1 s: paused at
+    // 1.5 s, the top of what the window shows is the end, near (0.8 to 1, 1, 0) in the file; at rest,
+    // the right end is near (2, 0.1, 0).
+    const ScratchDirectory scratch;
+    const std::string file = scratch / "strip.gltf";
+    animated_gltf::Write(file, animated_gltf::SkinnedStrip());
+    XProbe probe;
+    Input input(probe);
+    const struct {
+        const char* Time;
+        bool Top;  // a click near the top of the model seen, a tenth in from its right, else near its right end
+        double X, Y, Tolerance;
+    } cases[] = {{"0", false, 1.95, 0.1, 0.1}, {"1.5", true, 0.9, 0.95, 0.12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Time);
+        ChildProcess viewer(ViewerBinary(), {"--size=400x300", std::string("--time=") + c.Time, file});
+        const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
+        ASSERT_TRUE(WaitUntil([&] { return probe.Title(window).rfind("strip.gltf \u2014", 0) == 0; }, 60s));
+        const std::optional<Rect> seen = StillPicture(probe, window).BoundingBox(IsModel);
+        ASSERT_TRUE(seen.has_value());
+        const int x = c.Top ? seen->x + seen->width * 9 / 10 : seen->x + seen->width - 3;
+        const int y = c.Top ? seen->y + 3 : seen->y + seen->height / 2;
+        input.Click(window, {x, y});
+        ASSERT_TRUE(WaitUntil([&] { return Lines(viewer.Stdout()) >= 1; }, 10s));
+        const std::vector<double> picked = NumbersOf(viewer.Stdout(), "pick 1: ");
+        ASSERT_EQ(picked.size(), 3u) << viewer.Stdout();
+        EXPECT_NEAR(picked[0], c.X, c.Tolerance) << viewer.Stdout();
+        EXPECT_NEAR(picked[1], c.Y, c.Tolerance) << viewer.Stdout();
+        EXPECT_NEAR(picked[2], 0, 1e-4) << viewer.Stdout();
+        input.SendDeleteWindow(window);
+        EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));
+    }
+}
+
+// A flat square of n x n vertices 1 unit apart in z = 0, two triangles a cell, as binary PLY: the
+// bytes its positions and indices take in memory.
+std::size_t WriteGridPly(const std::string& path, int n) {
+    std::ofstream ply(path, std::ios::binary);
+    const std::size_t cells = std::size_t(n - 1) * (n - 1);
+    ply << "ply\nformat binary_little_endian 1.0\nelement vertex " << std::size_t(n) * n
+        << "\nproperty float x\nproperty float y\nproperty float z\nelement face " << 2 * cells
+        << "\nproperty list uchar int vertex_indices\nend_header\n";
+    std::vector<float> vertices;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) vertices.insert(vertices.end(), {float(i), float(j), 0.0f});
+    ply.write(reinterpret_cast<const char*>(vertices.data()), std::streamsize(vertices.size() * sizeof(float)));
+    std::string faces;
+    const auto triangle = [&](std::int32_t a, std::int32_t b, std::int32_t c) {
+        faces.push_back(3);
+        for (const std::int32_t v : {a, b, c}) faces.append(reinterpret_cast<const char*>(&v), sizeof v);
+    };
+    for (int j = 0; j + 1 < n; ++j)
+        for (int i = 0; i + 1 < n; ++i) {
+            const std::int32_t v = j * n + i;
+            triangle(v, v + 1, v + n + 1);
+            triangle(v, v + n + 1, v + n);
+        }
+    ply.write(faces.data(), std::streamsize(faces.size()));
+    return vertices.size() * sizeof(float) + 6 * cells * sizeof(std::uint32_t);
+}
+
+// The process's resident memory in bytes.
+long long ResidentBytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+    return -1;
+}
+
+TEST(ViewerPickingTest, ALargeModelCostsPickingNoMemoryUntilTheFirstPick) {
+    // 2 million triangles: their positions and indices, 36 MB, are what a copy for picking at load
+    // would cost. Where the renderer keeps them in buffer objects alone, the first pick reads them
+    // back (the window grows by them then, not before); where it keeps them in memory (a context
+    // without buffer objects, as Mesa is told to make one here), the picks use them in place.
+    const ScratchDirectory scratch;
+    const std::string file = scratch / "grid.ply";
+    const auto model = static_cast<long long>(WriteGridPly(file, 1001));
+    const struct {
+        const char* What;
+        ChildProcess::Environment Environment;
+        bool ReadBack;
+    } cases[] = {
+        {"buffer objects", {}, true},
+        {"vertex arrays",
+         {{"MESA_GL_VERSION_OVERRIDE", "1.4"}, {"MESA_EXTENSION_OVERRIDE", "-GL_ARB_vertex_buffer_object"}},
+         false},
+    };
+    XProbe probe;
+    Input input(probe);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        ChildProcess viewer(ViewerBinary(), {"--size=400x300", "--no-antialiasing", file}, c.Environment);
+        const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
+        ASSERT_TRUE(WaitUntil([&] { return probe.Title(window).rfind("grid.ply \u2014", 0) == 0; }, 60s));
+        // The first press of a button costs memory of its own (up to some 20 MB here, under Mesa's
+        // software renderer): paid by a click of the right one, which picks nothing, before the count.
+        StillPicture(probe, window);
+        input.Click(window, {200, 150}, 3);
+        const std::optional<Rect> grid = StillPicture(probe, window).BoundingBox(IsModel);
+        ASSERT_TRUE(grid.has_value());
+        const long long loaded = ResidentBytes(viewer.Pid());
+        ASSERT_GT(loaded, 0);
+
+        // Flat, it is framed face on: a click a quarter in from its left and bottom picks about (250, 250, 0).
+        input.Click(window, {grid->x + grid->width / 4, grid->y + grid->height * 3 / 4});
+        ASSERT_TRUE(viewer.WaitForStdout("pick 1: ", 30s)) << viewer.Stdout();
+        ASSERT_TRUE(WaitUntil([&] { return Lines(viewer.Stdout()) >= 1; }, 5s));
+        const std::vector<double> picked = NumbersOf(viewer.Stdout(), "pick 1: ");
+        ASSERT_EQ(picked.size(), 3u) << viewer.Stdout();
+        EXPECT_NEAR(picked[0], 250, 1000.0 / grid->width + 5) << viewer.Stdout();
+        EXPECT_NEAR(picked[1], 250, 1000.0 / grid->height + 5) << viewer.Stdout();
+        EXPECT_NEAR(picked[2], 0, 1e-4) << viewer.Stdout();
+        // Counted as soon as the pick is said, before the frame that shows its mark.
+        const long long grown = ResidentBytes(viewer.Pid()) - loaded;
+        if (c.ReadBack)
+            EXPECT_GT(grown, model * 3 / 4) << "the model read back at the first pick, so not held before it";
+        else
+            EXPECT_LT(grown, model / 2) << "the arrays used in place";
+
+        // The second pick goes by the same arrays: the distance between the two.
+        input.Click(window, {grid->x + grid->width * 3 / 4, grid->y + grid->height * 3 / 4});
+        ASSERT_TRUE(viewer.WaitForStdout("distance: ", 30s)) << viewer.Stdout();
+        ASSERT_TRUE(WaitUntil([&] { return Lines(viewer.Stdout()) >= 3; }, 5s));
+        const std::vector<double> distance = NumbersOf(viewer.Stdout(), "distance: ");
+        ASSERT_EQ(distance.size(), 4u) << viewer.Stdout();
+        EXPECT_NEAR(distance[0], 500, 2 * 1000.0 / grid->width + 10) << viewer.Stdout();
+        EXPECT_LT(ResidentBytes(viewer.Pid()) - loaded, grown + model / 2) << "nothing read again";
         input.SendDeleteWindow(window);
         EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));
     }
