@@ -68,6 +68,7 @@ void Present(TViewerForm& form, const TViewerOptions& options) {
     form.SetAnimationStart(options.Animation, options.Time);
     if (options.Background) form.SetKolorTla(*options.Background);
     form.SetDisplay(options.Display);
+    form.SetScalars(options.Scalars, options.ColourMap);
 }
 
 // Shows the models in a window until it is closed: the first file's, as its read went, then those

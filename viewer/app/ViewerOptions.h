@@ -2,8 +2,10 @@
 // values, and the window system they choose.
 #pragma once
 
+#include "ColourMap.h"
 #include "Display.h"
 #include "Framing.h"
+#include "ScalarColouring.h"
 
 #include <array>
 #include <cstdint>
@@ -33,6 +35,8 @@ struct TViewerOptions {
     bool Transparent = false;  // a picture whose background is transparent
     bool Antialiasing = true;  // the edges smoothed by multisampling, the window's and a picture's
     TDisplay Display;          // wireframe, points, edges, grid, axes, the points' size
+    TScalarSource Scalars;     // what the vertices are coloured by (--scalars), none by default
+    TColourMap ColourMap = TColourMap::Viridis;
     std::optional<int> Animation;  // the model's animation to show, numbered from 0; the first by default
     double Time = 0;  // where in it, in seconds: the frame of a picture, and where a window starts
     std::string Backend;       // the window system --backend named; "" where it named none

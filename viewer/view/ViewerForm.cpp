@@ -5,6 +5,8 @@
 #include "Keyframes.h"
 #include "OffscreenTarget.h"
 #include "PrintableText.h"
+#include "RecolouredModel.h"
+#include "ScalarLegend.h"
 
 #include "kadrix/forms/Application.h"
 
@@ -96,6 +98,10 @@ void TViewerForm::SetModel(TModel& model, const std::string& path, bool keepView
     whole_ = {model.WholeLow, model.WholeHigh};
     const TUpAxis filesUp = model.UpAxis >= 0 ? TUpAxis{model.UpAxis, model.UpSign} : TUpAxis{};
     up_ = UpRotation(askedUp_.value_or(filesUp));
+    const TScalarSource scalars =
+        scalars_.Kind == TScalarSource::TKind::None && ColouredByDefault(model) ? ParseScalarSource("height") : scalars_;
+    scalarName_ = ScalarName(scalars);
+    scalarRange_ = ColourByValues(model, scalars, colourMap_, {model.Centre, model.Radius, up_[1]});
     FindFirstView(model);
     radius_ = model.Radius;
     centre_ = model.Centre;
@@ -129,6 +135,11 @@ void TViewerForm::ShowNoModel(const std::string& path, const std::string& why) {
 void TViewerForm::SetUpAxis(std::optional<TUpAxis> up) {
     askedUp_ = up;
     up_ = UpRotation(up.value_or(TUpAxis{}));
+}
+
+void TViewerForm::SetScalars(const TScalarSource& source, TColourMap map) {
+    scalars_ = source;
+    colourMap_ = map;
 }
 
 void TViewerForm::SetAnimationStart(std::optional<int> clip, double seconds) {
@@ -312,6 +323,10 @@ void TViewerForm::DrawScene() {
     }
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     if (display_.Axes) DrawFileAxes();
+    const float scale = static_cast<float>(forms::Screen->PixelsPerInch()) / 96;
+    DrawScalarLegend(LayoutLegend(scalarName_, scalarRange_, ClientWidth(), ClientHeight(), scale,
+                                  legendText_.LineHeight(scale)),
+                     colourMap_, ClientWidth(), ClientHeight(), scale, legendText_);
 }
 
 void TViewerForm::DrawGrid() const {

@@ -6,6 +6,8 @@
 #include "Framing.h"
 #include "MeshRenderer.h"
 #include "Model.h"
+#include "ScalarColouring.h"
+#include "TextOverlay.h"
 
 #include "kadrix/Kadrix.h"
 
@@ -43,6 +45,9 @@ public:
     // Which side of the model is up on the screen, whatever the file says (by default the file's own
     // where it records one, else +y); set it before SetModel.
     void SetUpAxis(std::optional<TUpAxis> up);
+    // What the vertices are coloured by (--scalars; none: the file's colours, a point cloud without
+    // any by height) and through which map, with a legend of the range; set it before SetModel.
+    void SetScalars(const TScalarSource& source, TColourMap map);
     // The clip a model's animation starts at (numbered from 0; the first where none is asked for, or
     // where the model has not that one), and the time into it in seconds; set it before SetModel.
     void SetAnimationStart(std::optional<int> clip, double seconds);
@@ -134,4 +139,10 @@ private:
     TAnimationPlayer player_;
     std::vector<TAffine> pose_;
     forms::TTimer* animationTimer_ = nullptr;
+    // Colouring by values: what by, through which map, and the range and name the legend shows.
+    TScalarSource scalars_;
+    TColourMap colourMap_ = TColourMap::Viridis;
+    TScalarRange scalarRange_;
+    std::string scalarName_;
+    TTextOverlay legendText_;
 };
