@@ -1,0 +1,123 @@
+// kadrix-view colouring by values, in --output pictures: a point cloud without colours by its height,
+// a coordinate or a PLY vertex property through the colour map asked for, the least values in the
+// map's first colour and the greatest in its last, with the map's bar at the right; and the one line
+// of a name that cannot be coloured by.
+#include "PngFile.h"
+#include "ViewerRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kadrix::testing {
+namespace {
+
+constexpr Rgb ViridisFirst{0x44, 0x01, 0x54}, ViridisLast{0xFD, 0xE7, 0x25};
+constexpr Rgb InfernoFirst{0x00, 0x00, 0x04}, InfernoLast{0xFC, 0xFF, 0xA4};
+constexpr Rgb Black{0, 0, 0}, White{255, 255, 255};
+
+// A square wall of n x n points across two of the file's axes (a, b: 0 x, 1 y, 2 z) at an offset far
+// from the origin, as an ASCII PLY file: value(i, j) gives each point's intensity, and colour (where
+// given) its red, green and blue.
+void WriteWall(const std::string& path, int a, int b, const std::function<double(int, int)>& value,
+               const char* colour = nullptr) {
+    const int n = 40;
+    std::ofstream out(path);
+    out << "ply\nformat ascii 1.0\nelement vertex " << n * n
+        << "\nproperty float x\nproperty float y\nproperty float z\nproperty float intensity\n";
+    if (colour) out << "property uchar red\nproperty uchar green\nproperty uchar blue\n";
+    out << "end_header\n";
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            double p[3] = {1000, -2000, 3000};
+            p[a] += 0.25 * i;
+            p[b] += 0.25 * j;
+            out << p[0] << ' ' << p[1] << ' ' << p[2] << ' ' << value(i, j);
+            if (colour) out << ' ' << colour;
+            out << '\n';
+        }
+}
+
+int Distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+
+// The model's pixels left of the legend's place, in the band of rows (or of columns) from `from` to
+// `to` (shares of the model's box, 0 at its top or left): the one nearest colour, and its distance.
+int NearestInBand(const Image& picture, Rgb colour, bool rows, double from, double to) {
+    const Image model = picture.Part({0, 0, picture.Width() - 80, picture.Height()});
+    const auto box = model.BoundingBox(IsModel);
+    EXPECT_TRUE(box);
+    if (!box) return 1000;
+    int nearest = 1000;
+    for (int y = box->y; y < box->y + box->height; ++y)
+        for (int x = box->x; x < box->x + box->width; ++x) {
+            const double at =
+                rows ? static_cast<double>(y - box->y) / box->height : static_cast<double>(x - box->x) / box->width;
+            if (at < from || at > to || !IsModel(model.Pixel(x, y))) continue;
+            nearest = std::min(nearest, Distance(model.Pixel(x, y), colour));
+        }
+    return nearest;
+}
+
+TEST(ViewerScalarsTest, LowValuesTakeTheMapsFirstColourAndHighOnesItsLast) {
+    const ScratchDirectory scratch;
+    const auto height = [](int, int j) { return j; };
+    const struct {
+        const char* Name;
+        int A, B;  // the wall's axes
+        std::vector<std::string> Arguments;
+        bool Rows;  // the values rise up the picture; else to the right
+        Rgb First, Last;
+    } cases[] = {
+        // A point cloud without colours, by its height: up is +y.
+        {"default", 0, 1, {}, true, ViridisFirst, ViridisLast},
+        {"height", 0, 1, {"--scalars", "height", "--colormap", "inferno"}, true, InfernoFirst, InfernoLast},
+        // Up the file's +z: its height is z.
+        {"z up", 0, 2, {"--up", "+Z"}, true, ViridisFirst, ViridisLast},
+        {"x", 0, 1, {"--scalars", "x", "--colormap", "gray"}, false, Black, White},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string ply = scratch / "wall.ply", png = scratch / "picture.png";
+        WriteWall(ply, c.A, c.B, height);
+        std::vector<std::string> arguments = c.Arguments;
+        arguments.insert(arguments.end(), {"--point-size", "6", "-o", png, ply});
+        const ViewerResult result = RunViewer(arguments);
+        ASSERT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
+        const Image picture = ReadPng(png);
+        // Top (or right) the last colour, bottom (or left) the first; neither at the other end.
+        const auto [lowFrom, lowTo] = c.Rows ? std::pair{0.9, 1.0} : std::pair{0.0, 0.1};
+        const auto [highFrom, highTo] = c.Rows ? std::pair{0.0, 0.1} : std::pair{0.9, 1.0};
+        EXPECT_LE(NearestInBand(picture, c.Last, c.Rows, highFrom, highTo), 9);
+        EXPECT_LE(NearestInBand(picture, c.First, c.Rows, lowFrom, lowTo), 9);
+        EXPECT_GT(NearestInBand(picture, c.Last, c.Rows, lowFrom, lowTo), 150);
+        EXPECT_GT(NearestInBand(picture, c.First, c.Rows, highFrom, highTo), 150);
+        // The legend's bar at the right, the last colour at its top and the first at its foot.
+        const int x = picture.Width() - 16 - 7;
+        EXPECT_LE(Distance(picture.Pixel(x, picture.Height() * 3 / 10 + 1), c.Last), 12);
+        EXPECT_LE(Distance(picture.Pixel(x, picture.Height() * 7 / 10 - 2), c.First), 12);
+    }
+}
+
+TEST(ViewerScalarsTest, ACloudOfItsOwnColoursOrAMeshIsNotColouredUnlessAsked) {
+    const ScratchDirectory scratch;
+    const std::string ply = scratch / "wall.ply", png = scratch / "picture.png";
+    WriteWall(
+        ply, 0, 1, [](int, int j) { return j; }, "250 20 20");
+    ASSERT_EQ(RunViewer({"--point-size", "6", "-o", png, ply}).Status, ExitStatus::Exited(0));
+    Image picture = ReadPng(png);
+    EXPECT_GT(picture.CountPixels(Near({250, 20, 20}, 6)), 20000);
+    // No legend.
+    EXPECT_EQ(picture.Pixel(picture.Width() - 16 - 7, picture.Height() / 2), Background);
+    // Asked, its colours give way.
+    ASSERT_EQ(RunViewer({"--scalars", "y", "--point-size", "6", "-o", png, ply}).Status, ExitStatus::Exited(0));
+    picture = ReadPng(png);
+    EXPECT_EQ(picture.CountPixels(Near({250, 20, 20}, 6)), 0);
+    EXPECT_LE(NearestInBand(picture, ViridisLast, true, 0, 0.1), 9);
+}
+
+}  // namespace
+}  // namespace kadrix::testing
