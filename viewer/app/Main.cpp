@@ -50,7 +50,7 @@ struct TFirstRead {
 
 // Checks the first file and starts its reader. Throws TLoadError where either fails, but for a check
 // that fails with others to step to.
-void StartFirstRead(TFirstRead& read, const std::string& file, bool others) {
+void StartFirstRead(TFirstRead& read, const std::string& file, bool others, const std::string& scalarProperty) {
     try {
         CheckModelFile(file);
     } catch (const TLoadError& error) {
@@ -58,7 +58,7 @@ void StartFirstRead(TFirstRead& read, const std::string& file, bool others) {
         read.Refusal = error.what();
         return;
     }
-    read.Reader.emplace(file, StderrIsTerminal());
+    read.Reader.emplace(file, StderrIsTerminal(), scalarProperty);
 }
 
 // How the model is to look, as the options say.
@@ -176,7 +176,7 @@ int Run(const TViewerOptions& options) {
     // The file is read in a process of its own while the window and its context are set up here.
     TFirstRead read;
     try {
-        StartFirstRead(read, first, !picture && files->Count() > 1);
+        StartFirstRead(read, first, !picture && files->Count() > 1, options.Scalars.Property);
     } catch (const TLoadError& error) {
         return Refuse(first, error.what());
     }

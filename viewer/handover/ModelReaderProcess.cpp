@@ -142,7 +142,8 @@ void TakeDefaultSignalHandling() {
     }
 }
 
-[[noreturn]] void RunReader(const std::string& path, bool showProgress, int transfer, pid_t viewer) {
+[[noreturn]] void RunReader(const std::string& path, bool showProgress, const std::string& scalarProperty, int transfer,
+                            pid_t viewer) {
     // The reader ends with the viewer, however the viewer ends; it may have ended already.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != viewer) _exit(Refused);
@@ -161,7 +162,7 @@ void TakeDefaultSignalHandling() {
     try {
         TLoadProgress progress(path, showProgress, terminal);
         const bool written = StreamCheckedModel(
-            path, transfer, [&](float done) { progress.Update(done); }, true);
+            path, transfer, [&](float done) { progress.Update(done); }, true, scalarProperty);
         if (!written) failure = std::string("cannot hand the model over: ") + std::strerror(errno);
         progress.Finish();
         status = written ? Read : Refused;
@@ -191,7 +192,8 @@ std::string ReadFailure(int fd) {
 
 }  // namespace
 
-TModelReaderProcess::TModelReaderProcess(const std::string& path, bool showProgress) {
+TModelReaderProcess::TModelReaderProcess(const std::string& path, bool showProgress,
+                                         const std::string& scalarProperty) {
     transfer_ = memfd_create("kadrix-view-model", MFD_CLOEXEC);
     if (transfer_ < 0) throw TLoadError(std::string("cannot start reading it: ") + std::strerror(errno));
     const pid_t viewer = getpid();
@@ -202,7 +204,7 @@ TModelReaderProcess::TModelReaderProcess(const std::string& path, bool showProgr
         transfer_ = -1;
         throw TLoadError(std::string("cannot start reading it: ") + std::strerror(error));
     }
-    if (child_ == 0) RunReader(path, showProgress, transfer_, viewer);
+    if (child_ == 0) RunReader(path, showProgress, scalarProperty, transfer_, viewer);
 }
 
 TModelReaderProcess::~TModelReaderProcess() {

@@ -12,8 +12,9 @@ class TModelReaderProcess {
 public:
     // Starts reading path, a file that has passed CheckModelFile (which the reader does not repeat);
     // with showProgress, a read that takes over half a second shows its progress on stderr. Call it
-    // while the process has one thread.
-    TModelReaderProcess(const std::string& path, bool showProgress);
+    // while the process has one thread. With scalarProperty, the values of that vertex property are
+    // read too (see SceneReading.h).
+    TModelReaderProcess(const std::string& path, bool showProgress, const std::string& scalarProperty = {});
     // Stops a read that was not waited for.
     ~TModelReaderProcess();
     TModelReaderProcess(const TModelReaderProcess&) = delete;

@@ -14,7 +14,7 @@
 struct TScalarSource {
     enum class TKind { None, X, Y, Z, Height, Property };
     TKind Kind = TKind::None;
-    std::string Property;  // the property's name
+    std::string Property;  // the property's name; empty for the others
     bool Coordinate() const { return Kind != TKind::None && Kind != TKind::Property; }
 };
 TScalarSource ParseScalarSource(const std::string& name);

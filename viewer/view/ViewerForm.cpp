@@ -98,10 +98,14 @@ void TViewerForm::SetModel(TModel& model, const std::string& path, bool keepView
     whole_ = {model.WholeLow, model.WholeHigh};
     const TUpAxis filesUp = model.UpAxis >= 0 ? TUpAxis{model.UpAxis, model.UpSign} : TUpAxis{};
     up_ = UpRotation(askedUp_.value_or(filesUp));
-    const TScalarSource scalars =
-        scalars_.Kind == TScalarSource::TKind::None && ColouredByDefault(model) ? ParseScalarSource("height") : scalars_;
+    const TScalarSource scalars = scalars_.Kind == TScalarSource::TKind::None && ColouredByDefault(model)
+                                      ? ParseScalarSource("height")
+                                      : scalars_;
     scalarName_ = ScalarName(scalars);
     scalarRange_ = ColourByValues(model, scalars, colourMap_, {model.Centre, model.Radius, up_[1]});
+    // A point cloud's heights unasked are a look, not a measure: no legend over it (nor over its
+    // thumbnail).
+    if (scalars_.Kind == TScalarSource::TKind::None) scalarRange_ = {};
     FindFirstView(model);
     radius_ = model.Radius;
     centre_ = model.Centre;
@@ -324,9 +328,9 @@ void TViewerForm::DrawScene() {
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     if (display_.Axes) DrawFileAxes();
     const float scale = static_cast<float>(forms::Screen->PixelsPerInch()) / 96;
-    DrawScalarLegend(LayoutLegend(scalarName_, scalarRange_, ClientWidth(), ClientHeight(), scale,
-                                  legendText_.LineHeight(scale)),
-                     colourMap_, ClientWidth(), ClientHeight(), scale, legendText_);
+    DrawScalarLegend(
+        LayoutLegend(scalarName_, scalarRange_, ClientWidth(), ClientHeight(), scale, legendText_.LineHeight(scale)),
+        colourMap_, ClientWidth(), ClientHeight(), scale, legendText_);
 }
 
 void TViewerForm::DrawGrid() const {

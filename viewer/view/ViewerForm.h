@@ -45,9 +45,11 @@ public:
     // Which side of the model is up on the screen, whatever the file says (by default the file's own
     // where it records one, else +y); set it before SetModel.
     void SetUpAxis(std::optional<TUpAxis> up);
-    // What the vertices are coloured by (--scalars; none: the file's colours, a point cloud without
-    // any by height) and through which map, with a legend of the range; set it before SetModel.
+    // What the vertices are coloured by (--scalars), through which map, with a legend of the range;
+    // none: the file's colours, a point cloud without any by height (without a legend). Set it before
+    // SetModel.
     void SetScalars(const TScalarSource& source, TColourMap map);
+    const TScalarSource& Scalars() const { return scalars_; }
     // The clip a model's animation starts at (numbered from 0; the first where none is asked for, or
     // where the model has not that one), and the time into it in seconds; set it before SetModel.
     void SetAnimationStart(std::optional<int> clip, double seconds);

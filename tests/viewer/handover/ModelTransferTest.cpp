@@ -45,6 +45,7 @@ TEST(ModelTransferTest, AModelComesBackWholeAndADamagedOneIsRefused) {
     points.Primitive = TPrimitive::Points;
     points.Positions = {0.5f, 0.5f, 0.5f};
     points.Colours = {1, 2, 3, 255};
+    points.Scalars = {-7.25f};
     points.Indices = {0};
     model.Parts = {triangles, points};
 
@@ -72,12 +73,20 @@ TEST(ModelTransferTest, AModelComesBackWholeAndADamagedOneIsRefused) {
     EXPECT_EQ(back.Parts[0].Surface, TSurface::ClosedInward);
     EXPECT_EQ(back.Parts[1].Primitive, TPrimitive::Points);
     EXPECT_EQ(back.Parts[1].Colours, points.Colours);
+    EXPECT_EQ(back.Parts[1].Scalars, points.Scalars);
+    EXPECT_TRUE(back.Parts[0].Scalars.empty());
 
     // Cut short, or with an index beyond its part's vertices.
     ASSERT_EQ(ftruncate(fd, size - 1), 0);
     lseek(fd, 0, SEEK_SET);
     EXPECT_THROW(ReadModel(fd), TLoadError);
     model.Parts[0].Indices = {0, 1, 3};
+    ASSERT_TRUE(Rewrite(fd, model));
+    lseek(fd, 0, SEEK_SET);
+    EXPECT_THROW(ReadModel(fd), TLoadError);
+    // Values of a count other than the vertices'.
+    model.Parts[0].Indices = {0, 1, 2};
+    model.Parts[0].Scalars = {1, 2};
     ASSERT_TRUE(Rewrite(fd, model));
     lseek(fd, 0, SEEK_SET);
     EXPECT_THROW(ReadModel(fd), TLoadError);
@@ -142,8 +151,9 @@ TEST(ModelTransferTest, ImagesTheirTexturingAndTheWarningsComeBack) {
     EXPECT_EQ(back.Images[1].Pixels, model.Images[1].Pixels);
     EXPECT_EQ(back.Warnings, model.Warnings);
     // A part's image must be one of the model's; an image's pixels must fill it.
-    for (const auto& damage : {std::function<void(TModelCopy&)>([](TModelCopy& m) { m.Parts[0].Material.Texturing.Image = 2; }),
-                               std::function<void(TModelCopy&)>([](TModelCopy& m) { m.Images[0].Height = 2; })}) {
+    for (const auto& damage :
+         {std::function<void(TModelCopy&)>([](TModelCopy& m) { m.Parts[0].Material.Texturing.Image = 2; }),
+          std::function<void(TModelCopy&)>([](TModelCopy& m) { m.Images[0].Height = 2; })}) {
         TModelCopy damaged = model;
         damage(damaged);
         ASSERT_TRUE(Rewrite(fd, damaged));
@@ -210,7 +220,8 @@ TEST(ModelTransferTest, AnAnimatedModelComesBackWithItsNodesClipsAndMotions) {
         {"a parent after its child", [](TModelCopy&, TModelAnimation& a) { a.Nodes[0].Parent = 1; }},
         {"a rest that is not finite", [&](TModelCopy&, TModelAnimation& a) { a.Nodes[1].Rest[3] = nan; }},
         {"a channel of no node", [](TModelCopy&, TModelAnimation& a) { a.Clips[0].Channels[0].Node = 2; }},
-        {"keys out of order", [](TModelCopy&, TModelAnimation& a) { a.Clips[0].Channels[0].Translations[1].Time = -1; }},
+        {"keys out of order",
+         [](TModelCopy&, TModelAnimation& a) { a.Clips[0].Channels[0].Translations[1].Time = -1; }},
         {"a key that is not finite",
          [&](TModelCopy&, TModelAnimation& a) { a.Clips[0].Channels[0].Rotations[0].Value[2] = nan; }},
         {"a channel without scales", [](TModelCopy&, TModelAnimation& a) { a.Clips[0].Channels[0].Scales.clear(); }},

@@ -68,35 +68,67 @@ TEST(ViewerScalarsTest, LowValuesTakeTheMapsFirstColourAndHighOnesItsLast) {
     const struct {
         const char* Name;
         int A, B;  // the wall's axes
+        std::function<double(int, int)> Intensity;
         std::vector<std::string> Arguments;
-        bool Rows;  // the values rise up the picture; else to the right
+        bool Rows;    // the values change up the picture; else across it
+        bool Rising;  // up or to the right; else down or to the left
         Rgb First, Last;
     } cases[] = {
         // A point cloud without colours, by its height: up is +y.
-        {"default", 0, 1, {}, true, ViridisFirst, ViridisLast},
-        {"height", 0, 1, {"--scalars", "height", "--colormap", "inferno"}, true, InfernoFirst, InfernoLast},
+        {"default", 0, 1, height, {}, true, true, ViridisFirst, ViridisLast},
+        {"height",
+         0,
+         1,
+         height,
+         {"--scalars", "height", "--colormap", "inferno"},
+         true,
+         true,
+         InfernoFirst,
+         InfernoLast},
         // Up the file's +z: its height is z.
-        {"z up", 0, 2, {"--up", "+Z"}, true, ViridisFirst, ViridisLast},
-        {"x", 0, 1, {"--scalars", "x", "--colormap", "gray"}, false, Black, White},
+        {"z up", 0, 2, height, {"--up", "+Z"}, true, true, ViridisFirst, ViridisLast},
+        {"x", 0, 1, height, {"--scalars", "x", "--colormap", "gray"}, false, true, Black, White},
+        // A property falling to the right, with values not finite among them: those of no value
+        // are neither end's colour.
+        {"intensity",
+         0,
+         1,
+         [](int i, int j) { return j % 7 == 3 ? NAN : (j % 7 == 4 ? INFINITY : -1e4 * i); },
+         {"--scalars", "intensity"},
+         false,
+         false,
+         ViridisFirst,
+         ViridisLast},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         const std::string ply = scratch / "wall.ply", png = scratch / "picture.png";
-        WriteWall(ply, c.A, c.B, height);
+        WriteWall(ply, c.A, c.B, c.Intensity);
         std::vector<std::string> arguments = c.Arguments;
         arguments.insert(arguments.end(), {"--point-size", "6", "-o", png, ply});
         const ViewerResult result = RunViewer(arguments);
         ASSERT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
         const Image picture = ReadPng(png);
         // Top (or right) the last colour, bottom (or left) the first; neither at the other end.
-        const auto [lowFrom, lowTo] = c.Rows ? std::pair{0.9, 1.0} : std::pair{0.0, 0.1};
-        const auto [highFrom, highTo] = c.Rows ? std::pair{0.0, 0.1} : std::pair{0.9, 1.0};
+        // (Rows are counted from the top, columns from the left.)
+        const bool highFirst = c.Rows == c.Rising;
+        const auto [lowFrom, lowTo] = highFirst ? std::pair{0.9, 1.0} : std::pair{0.0, 0.1};
+        const auto [highFrom, highTo] = highFirst ? std::pair{0.0, 0.1} : std::pair{0.9, 1.0};
         EXPECT_LE(NearestInBand(picture, c.Last, c.Rows, highFrom, highTo), 9);
         EXPECT_LE(NearestInBand(picture, c.First, c.Rows, lowFrom, lowTo), 9);
         EXPECT_GT(NearestInBand(picture, c.Last, c.Rows, lowFrom, lowTo), 150);
         EXPECT_GT(NearestInBand(picture, c.First, c.Rows, highFrom, highTo), 150);
-        // The legend's bar at the right, the last colour at its top and the first at its foot.
+        // Values not finite in the colour of no value, a dull magenta.
+        if (c.Arguments == std::vector<std::string>{"--scalars", "intensity"}) {
+            EXPECT_GT(picture.CountPixels(Near({191, 51, 140}, 6)), 500);
+        }
+        // The legend's bar at the right, the last colour at its top and the first at its foot; none
+        // where nothing asked for the colours.
         const int x = picture.Width() - 16 - 7;
+        if (c.Arguments.empty() || c.Arguments[0] != "--scalars") {
+            EXPECT_EQ(picture.Pixel(x, picture.Height() / 2), Background);
+            continue;
+        }
         EXPECT_LE(Distance(picture.Pixel(x, picture.Height() * 3 / 10 + 1), c.Last), 12);
         EXPECT_LE(Distance(picture.Pixel(x, picture.Height() * 7 / 10 - 2), c.First), 12);
     }
