@@ -3,7 +3,10 @@
 // map's first colour and the greatest in its last, with the map's bar at the right; and the one line
 // of a name that cannot be coloured by.
 #include "PngFile.h"
+#include "ScalarsWall.h"
+#include "StillPicture.h"
 #include "ViewerRun.h"
+#include "XProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -15,52 +18,6 @@
 
 namespace kadrix::testing {
 namespace {
-
-constexpr Rgb ViridisFirst{0x44, 0x01, 0x54}, ViridisLast{0xFD, 0xE7, 0x25};
-constexpr Rgb InfernoFirst{0x00, 0x00, 0x04}, InfernoLast{0xFC, 0xFF, 0xA4};
-constexpr Rgb Black{0, 0, 0}, White{255, 255, 255};
-
-// A square wall of n x n points across two of the file's axes (a, b: 0 x, 1 y, 2 z) at an offset far
-// from the origin, as an ASCII PLY file: value(i, j) gives each point's intensity, and colour (where
-// given) its red, green and blue.
-void WriteWall(const std::string& path, int a, int b, const std::function<double(int, int)>& value,
-               const char* colour = nullptr) {
-    const int n = 40;
-    std::ofstream out(path);
-    out << "ply\nformat ascii 1.0\nelement vertex " << n * n
-        << "\nproperty float x\nproperty float y\nproperty float z\nproperty float intensity\n";
-    if (colour) out << "property uchar red\nproperty uchar green\nproperty uchar blue\n";
-    out << "end_header\n";
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) {
-            double p[3] = {1000, -2000, 3000};
-            p[a] += 0.25 * i;
-            p[b] += 0.25 * j;
-            out << p[0] << ' ' << p[1] << ' ' << p[2] << ' ' << value(i, j);
-            if (colour) out << ' ' << colour;
-            out << '\n';
-        }
-}
-
-int Distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
-
-// The model's pixels left of the legend's place, in the band of rows (or of columns) from `from` to
-// `to` (shares of the model's box, 0 at its top or left): the one nearest colour, and its distance.
-int NearestInBand(const Image& picture, Rgb colour, bool rows, double from, double to) {
-    const Image model = picture.Part({0, 0, picture.Width() - 80, picture.Height()});
-    const auto box = model.BoundingBox(IsModel);
-    EXPECT_TRUE(box);
-    if (!box) return 1000;
-    int nearest = 1000;
-    for (int y = box->y; y < box->y + box->height; ++y)
-        for (int x = box->x; x < box->x + box->width; ++x) {
-            const double at =
-                rows ? static_cast<double>(y - box->y) / box->height : static_cast<double>(x - box->x) / box->width;
-            if (at < from || at > to || !IsModel(model.Pixel(x, y))) continue;
-            nearest = std::min(nearest, Distance(model.Pixel(x, y), colour));
-        }
-    return nearest;
-}
 
 TEST(ViewerScalarsTest, LowValuesTakeTheMapsFirstColourAndHighOnesItsLast) {
     const ScratchDirectory scratch;
@@ -149,6 +106,23 @@ TEST(ViewerScalarsTest, ACloudOfItsOwnColoursOrAMeshIsNotColouredUnlessAsked) {
     picture = ReadPng(png);
     EXPECT_EQ(picture.CountPixels(Near({250, 20, 20}, 6)), 0);
     EXPECT_LE(NearestInBand(picture, ViridisLast, true, 0, 0.1), 9);
+}
+
+// In a window on X11 as in a picture: a property's values through the reader process, the map's
+// ends and the legend.
+TEST(ViewerScalarsTest, TheWindowShowsTheValuesAndTheLegendAsAPictureDoes) {
+    const ScratchDirectory scratch;
+    const std::string ply = scratch / "wall.ply";
+    WriteWall(ply, 0, 1, [](int, int j) { return 100 + j; });
+    XProbe probe;
+    ChildProcess viewer(ViewerBinary(), {"--scalars", "intensity", "--colormap", "inferno", "--point-size", "6", ply});
+    const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
+    const Image picture = StillPicture(probe, window);
+    EXPECT_LE(NearestInBand(picture, InfernoLast, true, 0, 0.1), 9);
+    EXPECT_LE(NearestInBand(picture, InfernoFirst, true, 0.9, 1), 9);
+    const int x = picture.Width() - 16 - 7;
+    EXPECT_LE(Distance(picture.Pixel(x, picture.Height() * 3 / 10 + 1), InfernoLast), 12);
+    EXPECT_LE(Distance(picture.Pixel(x, picture.Height() * 7 / 10 - 2), InfernoFirst), 12);
 }
 
 }  // namespace
