@@ -35,7 +35,10 @@ TEST(ViewerOptionsTest, OptionsAndTheirMistakes) {
         {{"--version"}, 0, false, ""},
         {{}, 2, false, "Usage: kadrix-view [OPTION]... FILE...\n"},
         {{"a.obj", "b.obj"}, 0, true, ""},  // stepped through with Right and Left
-        {{"-o", "a.png", "a.obj", "b.obj"}, 2, false, "kadrix-view: a picture is of one FILE only, but 'b.obj' follows it"},
+        {{"-o", "a.png", "a.obj", "b.obj"},
+         2,
+         false,
+         "kadrix-view: a picture is of one FILE only, but 'b.obj' follows it"},
         {{"--frob", "a.obj"}, 2, false, "kadrix-view: unknown option '--frob'"},
         {{"-x", "a.obj"}, 2, false, "kadrix-view: unknown option '-x'"},
         {{"a.obj", "--output"}, 2, false, "kadrix-view: option '--output' needs a value"},
@@ -102,8 +105,14 @@ TEST(ViewerOptionsTest, AnAnimationAndATimeInIt) {
         {{"--animation=2", "--time=1.5", "a.gltf"}, 2, 1.5, ""},
         {{"--animation", "0", "--time", "0", "a.gltf"}, 0, 0, ""},
         {{"--time=2e-3", "a.gltf"}, std::nullopt, 0.002, ""},
-        {{"--animation=x", "a.gltf"}, std::nullopt, 0, "kadrix-view: an animation is a number from 0 (the first), not 'x'"},
-        {{"--animation=-1", "a.gltf"}, std::nullopt, 0, "kadrix-view: an animation is a number from 0 (the first), not '-1'"},
+        {{"--animation=x", "a.gltf"},
+         std::nullopt,
+         0,
+         "kadrix-view: an animation is a number from 0 (the first), not 'x'"},
+        {{"--animation=-1", "a.gltf"},
+         std::nullopt,
+         0,
+         "kadrix-view: an animation is a number from 0 (the first), not '-1'"},
         {{"--animation=1.5", "a.gltf"}, std::nullopt, 0, "kadrix-view: an animation is a number from 0"},
         {{"--animation=", "a.gltf"}, std::nullopt, 0, "kadrix-view: an animation is a number from 0"},
         {{"--animation=99999999999", "a.gltf"}, std::nullopt, 0, "kadrix-view: an animation is a number from 0"},
@@ -126,6 +135,49 @@ TEST(ViewerOptionsTest, AnAnimationAndATimeInIt) {
         ASSERT_TRUE(parsed.Options.has_value()) << parsed.Error;
         EXPECT_EQ(parsed.Options->Animation, c.Animation);
         EXPECT_EQ(parsed.Options->Time, c.Time);
+    }
+}
+
+// What the vertices are coloured by and through which map.
+TEST(ViewerOptionsTest, ScalarsAndTheirColourMap) {
+    using TKind = TScalarSource::TKind;
+    const struct {
+        std::vector<std::string> Arguments;
+        TKind Kind;
+        std::string Property;
+        TColourMap Map;
+        std::string Error;  // how the one line starts, for status 2
+    } cases[] = {
+        {{"a.ply"}, TKind::None, "", TColourMap::Viridis, ""},
+        {{"--scalars=intensity", "a.ply"}, TKind::Property, "intensity", TColourMap::Viridis, ""},
+        {{"--scalars", "height", "--colormap", "turbo", "a.ply"}, TKind::Height, "", TColourMap::Turbo, ""},
+        {{"--scalars=z", "--colormap=grey", "a.obj"}, TKind::Z, "", TColourMap::Gray, ""},
+        {{"--colormap=inferno", "a.ply"}, TKind::None, "", TColourMap::Inferno, ""},
+        {{"--colormap=jet", "a.ply"},
+         TKind::None,
+         "",
+         TColourMap::Viridis,
+         "kadrix-view: the colour map is viridis, inferno, turbo or gray, not 'jet'"},
+        {{"--scalars=", "a.ply"},
+         TKind::None,
+         "",
+         TColourMap::Viridis,
+         "kadrix-view: --scalars names a vertex property, or x, y, z or height"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Arguments[0]);
+        const TCommandLine parsed = Parse(c.Arguments);
+        if (!c.Error.empty()) {
+            EXPECT_FALSE(parsed.Options.has_value());
+            EXPECT_EQ(parsed.ExitStatus, 2);
+            EXPECT_EQ(parsed.Error.rfind(c.Error, 0), 0u) << parsed.Error;
+            EXPECT_EQ(std::count(parsed.Error.begin(), parsed.Error.end(), '\n'), 1) << "one line";
+            continue;
+        }
+        ASSERT_TRUE(parsed.Options.has_value()) << parsed.Error;
+        EXPECT_EQ(parsed.Options->Scalars.Kind, c.Kind);
+        EXPECT_EQ(parsed.Options->Scalars.Property, c.Property);
+        EXPECT_EQ(parsed.Options->ColourMap, c.Map);
     }
 }
 
