@@ -6,7 +6,7 @@
 #include "Model.h"
 #include "ScalarColouring.h"
 
-// Colours the parts whose vertices have a value of source (every part for a coordinate; for a
+// Colours the parts whose vertices have a value of source, without their images, (every part for a coordinate; for a
 // property, those whose vertices carry it) through map, over the range of the values of the model's
 // own parts (its light copies take their colours in that range too), and returns that range. Where
 // no vertex has a finite value, the model is left as it was and the range is empty.

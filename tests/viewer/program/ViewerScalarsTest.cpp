@@ -108,6 +108,24 @@ TEST(ViewerScalarsTest, ACloudOfItsOwnColoursOrAMeshIsNotColouredUnlessAsked) {
     EXPECT_LE(NearestInBand(picture, ViridisLast, true, 0, 0.1), 9);
 }
 
+// A face between the least value and the greatest shows the map between them: viridis's teal
+// halfway, not the brown its purple and yellow corners would blend to.
+TEST(ViewerScalarsTest, AFaceShowsTheMapBetweenItsCornersValues) {
+    const ScratchDirectory scratch;
+    const std::string ply = scratch / "quad.ply", png = scratch / "picture.png";
+    std::ofstream(ply) << "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\n"
+                          "property float z\nelement face 2\nproperty list uchar int vertex_indices\nend_header\n"
+                          "0 0 0\n1 0 0\n1 1 0\n0 1 0\n3 0 1 2\n3 0 2 3\n";
+    const ViewerResult result = RunViewer({"--scalars", "height", "-o", png, ply});
+    ASSERT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
+    const Image picture = ReadPng(png);
+    const auto box = picture.Part({0, 0, picture.Width() - 80, picture.Height()}).BoundingBox(IsModel);
+    ASSERT_TRUE(box);
+    const Rgb middle = picture.Pixel(box->x + box->width / 2, box->y + box->height / 2);
+    EXPECT_GT(static_cast<int>(middle.g), middle.r + 40) << middle;
+    EXPECT_GT(static_cast<int>(middle.b), middle.r + 40) << middle;
+}
+
 // In a window on X11 as in a picture: a property's values through the reader process, the map's
 // ends and the legend.
 TEST(ViewerScalarsTest, TheWindowShowsTheValuesAndTheLegendAsAPictureDoes) {

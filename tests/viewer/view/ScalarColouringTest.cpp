@@ -178,8 +178,8 @@ TEST(ScalarLegendTest, TheGreatestAboveTheLeastLeftOfABarInsideTheRightSide) {
     EXPECT_TRUE(LayoutLegend("", TScalarRange{}, 800, 600, 1, 16).Labels.empty());
 }
 
-// A part of points in a row along the unit sphere's x, the values of a property along it, and a
-// light copy of it of its two ends.
+// A part of points in a row along the unit sphere's x, the values of a property along it, named as
+// textured by the model's first image, and a light copy of it of its two ends.
 TModel RowOfPoints(std::vector<float> values) {
     TModelPart row;
     row.Primitive = TPrimitive::Points;
@@ -188,6 +188,7 @@ TModel RowOfPoints(std::vector<float> values) {
         row.Positions.insert(row.Positions.end(), {x, 0, 0});
     }
     row.Scalars = std::move(values);
+    row.Material.Texturing.Image = 0;  // as if textured
     TModelPart light;
     light.Primitive = TPrimitive::Points;
     light.Positions = {-1, 0, 0, 1, 0, 0};
@@ -216,6 +217,7 @@ TEST(RecolouredModelTest, CoordinatesInTheFilesUnitsFromTheMapsFirstColourToItsL
     EXPECT_EQ(VertexColour(model, 0, 0), Bytes(MapColour(TColourMap::Viridis, 0)));
     EXPECT_EQ(VertexColour(model, 0, 2), Bytes(MapColour(TColourMap::Viridis, 0.5)));
     EXPECT_EQ(VertexColour(model, 0, 4), Bytes(MapColour(TColourMap::Viridis, 1)));
+    EXPECT_EQ(model.Storage->Parts()[0].Texturing.Image, -1) << "its image would tint the values";
     // The light copy in the same range.
     EXPECT_EQ(VertexColour(model, 1, 0), Bytes(MapColour(TColourMap::Viridis, 0)));
     EXPECT_EQ(VertexColour(model, 1, 1), Bytes(MapColour(TColourMap::Viridis, 1)));
@@ -244,6 +246,49 @@ TEST(RecolouredModelTest, APropertysValuesOverTheirFiniteRangeTheRestOfNoValue) 
     const std::shared_ptr<TModelStorage> before = none_.Storage;
     EXPECT_TRUE(ColourByValues(none_, ParseScalarSource("quality"), TColourMap::Viridis, {}).Empty);
     EXPECT_EQ(none_.Storage, before);
+}
+
+// Triangles look their values up in the map's image at each pixel: a face between two values shows
+// the map between them, not a blend of its corners' colours. One of no value among them takes the
+// vertices' colours instead.
+TEST(RecolouredModelTest, TrianglesTakeTheirPlacesInTheMapsImage) {
+    const auto triangles = [](std::vector<float> values) {
+        TModelPart part;
+        part.Positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+        part.Indices = {0, 1, 2};
+        part.Scalars = std::move(values);
+        part.Material.Colour = {0.2f, 0.3f, 0.4f, 1};
+        std::vector<TModelPart> parts;
+        parts.push_back(std::move(part));
+        TModel model;
+        model.Storage = std::make_shared<TInMemoryModel>(std::move(parts), std::vector<TImage>{TImage{}});
+        return model;
+    };
+    TModel model = triangles({10, 20, 15});
+    ColourByValues(model, ParseScalarSource("quality"), TColourMap::Turbo, {});
+    const TPartView& part = model.Storage->Parts()[0];
+    ASSERT_EQ(model.Storage->Images().size(), 2u);  // the model's own, then the map's
+    const TImageView& image = model.Storage->Images()[1];
+    EXPECT_EQ(part.Texturing.Image, 1);
+    EXPECT_EQ(part.Colours, nullptr);
+    EXPECT_EQ(part.Colour, (std::array<float, 4>{1, 1, 1, 1}));  // the lit colour the map's alone
+    ASSERT_NE(part.TexCoords, nullptr);
+    // The corners' places at the middles of the map's first texel, its last and its middle.
+    const auto texel = [&](std::size_t v) {
+        const int at = static_cast<int>(part.TexCoords[2 * v] * image.Width);
+        return std::array<int, 3>{image.Pixels[3 * at], image.Pixels[3 * at + 1], image.Pixels[3 * at + 2]};
+    };
+    EXPECT_EQ(texel(0), Bytes(MapColour(TColourMap::Turbo, 0)));
+    EXPECT_EQ(texel(1), Bytes(MapColour(TColourMap::Turbo, 1)));
+    EXPECT_NEAR(part.TexCoords[2 * 2], 0.5, 0.5 / image.Width);
+    EXPECT_NEAR(part.TexCoords[0] * image.Width, 0.5, 1e-4);
+    EXPECT_NEAR(part.TexCoords[2] * image.Width, image.Width - 0.5, 1e-3);
+
+    model = triangles({10, NaN, 15});
+    ColourByValues(model, ParseScalarSource("quality"), TColourMap::Turbo, {});
+    EXPECT_EQ(model.Storage->Parts()[0].TexCoords, nullptr);
+    EXPECT_EQ(model.Storage->Parts()[0].Texturing.Image, -1);
+    EXPECT_EQ(VertexColour(model, 0, 1), Bytes(MapColour(TColourMap::Turbo, NaN)));
 }
 
 TEST(RecolouredModelTest, APointCloudWithoutColoursIsColouredByDefault) {
