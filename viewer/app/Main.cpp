@@ -52,7 +52,7 @@ struct TFirstRead {
 
 // Checks the first file and starts its reader. Throws TLoadError where either fails, but for a check
 // that fails with others to step to.
-void StartFirstRead(TFirstRead& read, const std::string& file, bool others) {
+void StartFirstRead(TFirstRead& read, const std::string& file, bool others, const std::string& scalarProperty) {
     try {
         CheckModelFile(file);
     } catch (const TLoadError& error) {
@@ -60,7 +60,7 @@ void StartFirstRead(TFirstRead& read, const std::string& file, bool others) {
         read.Refusal = error.what();
         return;
     }
-    read.Reader.emplace(file, StderrIsTerminal());
+    read.Reader.emplace(file, StderrIsTerminal(), scalarProperty);
 }
 
 // How the model is to look, as the options say.
@@ -77,6 +77,7 @@ void Present(TViewerForm& form, const TViewerOptions& options) {
     form.Orthographic = options.Orthographic;
     form.SetDisplay(options.Display);
     form.SetSection(options.Section);
+    form.SetScalars(options.Scalars, options.ColourMap);
 }
 
 // Shows the models in a window until it is closed: the first file's, as its read went, then those
@@ -187,7 +188,7 @@ int Run(const TViewerOptions& options) {
     // The file is read in a process of its own while the window and its context are set up here.
     TFirstRead read;
     try {
-        StartFirstRead(read, first, !picture && files->Count() > 1);
+        StartFirstRead(read, first, !picture && files->Count() > 1, options.Scalars.Property);
     } catch (const TLoadError& error) {
         return Refuse(first, error.what());
     }

@@ -85,6 +85,19 @@ std::string TakePointSize(TOptionsRead& read, const std::string& text) {
     return "";
 }
 
+std::string TakeScalars(TOptionsRead& read, const std::string& name) {
+    if (name.empty()) return "--scalars names a vertex property, or x, y, z or height";
+    read.Options.Scalars = ParseScalarSource(name);
+    return "";
+}
+
+std::string TakeColourMap(TOptionsRead& read, const std::string& name) {
+    const auto map = ParseColourMap(name);
+    if (!map) return std::string("the colour map is ") + ColourMapNames() + ", not '" + name + "'";
+    read.Options.ColourMap = *map;
+    return "";
+}
+
 std::string TakeAnimation(TOptionsRead& read, const std::string& text) {
     int number = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
@@ -330,6 +343,49 @@ and
 (or Shift with the wheel) move the plane back and forth by a fiftieth of the
 model, and the caption says where it is.)",
      .Take = TakeSection},
+    {.Long = "scalars", .Argument = "NAME",
+     .Help = "colour the vertices by NAME through a colour map, with a legend of its range:\n"
+             "a PLY vertex property (as intensity or quality), or x, y, z or height (along\n"
+             "the up axis), in the file's units; a point cloud without colours is by height",
+     .Page = R"(colour the vertices by the values of
+.IR NAME ,
+through a colour map (see
+.BR \-\-colormap ),
+with a legend of their range at the right of the view: the least and the
+greatest finite value, in the file's own units.
+.I NAME
+is a vertex property of a PLY file (any numeric one, as
+.BR intensity ,
+.B quality
+or
+.BR confidence ),
+or one of
+.BR x ", " y " and " z ,
+the file's coordinates, or
+.BR height ,
+along the side that is shown up (see
+.BR \-\-up ).
+A property the file has not is refused in one line naming those it has; other
+formats than PLY can be coloured by coordinates alone.
+A vertex whose value is not finite is grey; values all alike take the middle of
+the map.
+A point cloud without colours of its own is coloured by height unless this
+names something else.)",
+     .Take = TakeScalars},
+    {.Long = "colormap", .Argument = "MAP",
+     .Help = "the colour map of --scalars: viridis (the default), inferno, turbo or gray",
+     .Page = R"(the colour map of
+.B \-\-scalars
+and of a point cloud's heights:
+.B viridis
+(the default) or
+.BR inferno ,
+whose lightness rises evenly from the least value to the greatest, readable in
+grey and to most colour-blind eyes;
+.BR turbo ,
+a rainbow of even steps; or
+.BR gray .)",
+     .Take = TakeColourMap},
     {.Long = "animation", .Argument = "N",
      .Help = "the model's animation N (from 0; the first by default), which Space plays",
      .Page = R"(the model's animation

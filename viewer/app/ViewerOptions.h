@@ -2,9 +2,11 @@
 // values, and the window system they choose.
 #pragma once
 
+#include "ColourMap.h"
 #include "Display.h"
 #include "Framing.h"
 #include "SectionPlane.h"
+#include "ScalarColouring.h"
 
 #include <array>
 #include <cstdint>
@@ -36,6 +38,8 @@ struct TViewerOptions {
     TDisplay Display;          // wireframe, points, edges, grid, axes, the points' size
     bool Orthographic = false;  // a parallel projection instead of the perspective
     std::string ScreenshotName = "%f_%n.png";  // where F12 writes the window's picture
+    TScalarSource Scalars;     // what the vertices are coloured by (--scalars), none by default
+    TColourMap ColourMap = TColourMap::Viridis;
     std::optional<int> Animation;  // the model's animation to show, numbered from 0; the first by default
     double Time = 0;  // where in it, in seconds: the frame of a picture, and where a window starts
     std::string Backend;       // the window system --backend named; "" where it named none

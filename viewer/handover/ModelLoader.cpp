@@ -49,9 +49,10 @@ namespace {
 
 // Reads the model at path, which has passed CheckModelFile, into sink; returns what the sink's Finish
 // does.
-bool ReadInto(const std::string& path, const TProgress& progress, bool leaveSceneToExit, TModelSink& sink) {
+bool ReadInto(const std::string& path, const TProgress& progress, bool leaveSceneToExit,
+              const std::string& scalarProperty, TModelSink& sink) {
     try {
-        TReadScene scene = ReadScene(path, progress, leaveSceneToExit);
+        TReadScene scene = ReadScene(path, progress, leaveSceneToExit, scalarProperty);
         TModelImages images = LoadModelImages(scene, path);
         return FinishModel(scene, std::move(images.Images), std::move(images.Warnings), sink);
     } catch (const std::bad_alloc&) {
@@ -61,9 +62,10 @@ bool ReadInto(const std::string& path, const TProgress& progress, bool leaveScen
 
 }  // namespace
 
-bool StreamCheckedModel(const std::string& path, int fd, const TProgress& progress, bool leaveSceneToExit) {
+bool StreamCheckedModel(const std::string& path, int fd, const TProgress& progress, bool leaveSceneToExit,
+                        const std::string& scalarProperty) {
     TModelWriter writer(fd);
-    return ReadInto(path, progress, leaveSceneToExit, writer);
+    return ReadInto(path, progress, leaveSceneToExit, scalarProperty, writer);
 }
 
 bool StreamModel(const std::string& path, int fd, const TProgress& progress, bool leaveSceneToExit) {
@@ -71,9 +73,9 @@ bool StreamModel(const std::string& path, int fd, const TProgress& progress, boo
     return StreamCheckedModel(path, fd, progress, leaveSceneToExit);
 }
 
-TModel LoadModel(const std::string& path, const TProgress& progress) {
+TModel LoadModel(const std::string& path, const TProgress& progress, const std::string& scalarProperty) {
     CheckModelFile(path);
     TInMemoryModelBuilder builder;
-    ReadInto(path, progress, false, builder);
+    ReadInto(path, progress, false, scalarProperty, builder);
     return builder.Take();
 }

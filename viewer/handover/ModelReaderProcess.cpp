@@ -143,7 +143,8 @@ void TakeDefaultSignalHandling() {
     }
 }
 
-[[noreturn]] void RunReader(const std::string& path, bool showProgress, TReaderJob job, int transfer, pid_t viewer) {
+[[noreturn]] void RunReader(const std::string& path, bool showProgress, TReaderJob job,
+                            const std::string& scalarProperty, int transfer, pid_t viewer) {
     // The reader ends with the viewer, however the viewer ends; it may have ended already.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != viewer) _exit(Refused);
@@ -163,7 +164,7 @@ void TakeDefaultSignalHandling() {
         TLoadProgress progress(path, showProgress, terminal);
         const TProgress update = [&](float done) { progress.Update(done); };
         const bool written = job == TReaderJob::Figures ? WriteFigures(transfer, ReadFigures(path, update))
-                                                        : StreamCheckedModel(path, transfer, update, true);
+                                                        : StreamCheckedModel(path, transfer, update, true, scalarProperty);
         if (!written) failure = std::string("cannot hand the model over: ") + std::strerror(errno);
         progress.Finish();
         status = written ? Read : Refused;
@@ -193,7 +194,8 @@ std::string ReadFailure(int fd) {
 
 }  // namespace
 
-TModelReaderProcess::TModelReaderProcess(const std::string& path, bool showProgress, TReaderJob job) {
+TModelReaderProcess::TModelReaderProcess(const std::string& path, bool showProgress, TReaderJob job,
+                                         const std::string& scalarProperty) {
     transfer_ = memfd_create("kadrix-view-model", MFD_CLOEXEC);
     if (transfer_ < 0) throw TLoadError(std::string("cannot start reading it: ") + std::strerror(errno));
     const pid_t viewer = getpid();
@@ -204,7 +206,7 @@ TModelReaderProcess::TModelReaderProcess(const std::string& path, bool showProgr
         transfer_ = -1;
         throw TLoadError(std::string("cannot start reading it: ") + std::strerror(error));
     }
-    if (child_ == 0) RunReader(path, showProgress, job, transfer_, viewer);
+    if (child_ == 0) RunReader(path, showProgress, job, scalarProperty, transfer_, viewer);
 }
 
 TModelReaderProcess::~TModelReaderProcess() {

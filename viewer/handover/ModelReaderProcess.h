@@ -17,8 +17,10 @@ class TModelReaderProcess {
 public:
     // Starts reading path, a file that has passed CheckModelFile (which the reader does not repeat);
     // with showProgress, a read that takes over half a second shows its progress on stderr. Call it
-    // while the process has one thread.
-    TModelReaderProcess(const std::string& path, bool showProgress, TReaderJob job = TReaderJob::Model);
+    // while the process has one thread. With scalarProperty, the values of that vertex property are
+    // read too (see SceneReading.h).
+    TModelReaderProcess(const std::string& path, bool showProgress, TReaderJob job = TReaderJob::Model,
+                        const std::string& scalarProperty = {});
     // Stops a read that was not waited for.
     ~TModelReaderProcess();
     TModelReaderProcess(const TModelReaderProcess&) = delete;

@@ -195,6 +195,7 @@ void TModelWriter::Part(TModelPart&& part) {
     ArrayAndFree(part.Normals);
     ArrayAndFree(part.Colours);
     ArrayAndFree(part.TexCoords);
+    ArrayAndFree(part.Scalars);  // empty unless --scalars named a property
     ArrayAndFree(part.Indices);
     ++parts_;
 }
@@ -398,18 +399,19 @@ TPartView KindsFrom(Cursor& in, std::size_t ownParts, TMaterial& material) {
     return part;
 }
 
-// A part's arrays, into its view: as many normals, colours and texture coordinates as vertices (or
+// A part's arrays, into its view: as many normals, colours, texture coordinates and values as vertices (or
 // none), whole primitives, and every index one of the vertices.
 void ArraysFrom(Cursor& in, TPartView& part) {
     const auto [positions, positionCount] = in.Array<float>();
     const auto [normals, normalCount] = in.Array<float>();
     const auto [colours, colourCount] = in.Array<std::uint8_t>();
     const auto [texCoords, texCoordCount] = in.Array<float>();
+    const auto [scalars, scalarCount] = in.Array<float>();
     const auto [indices, indexCount] = in.Array<std::uint32_t>();
     const std::size_t vertices = positionCount / 3;
     if (positionCount % 3 != 0 || (normalCount != 0 && normalCount != positionCount) ||
         (colourCount != 0 && colourCount != vertices * 4) || (texCoordCount != 0 && texCoordCount != vertices * 2) ||
-        indexCount % IndicesPerPrimitive(part.Primitive) != 0 ||
+        (scalarCount != 0 && scalarCount != vertices) || indexCount % IndicesPerPrimitive(part.Primitive) != 0 ||
         (indexCount == 0 && part.Primitive != TPrimitive::Points))
         throw Damaged();
     std::atomic<bool> beyond{false};
@@ -423,6 +425,7 @@ void ArraysFrom(Cursor& in, TPartView& part) {
     part.Normals = normals;
     part.Colours = colours;
     part.TexCoords = texCoords;
+    part.Scalars = scalarCount > 0 ? scalars : nullptr;
     part.Indices = indices;
     part.Vertices = vertices;
     part.IndexCount = indexCount;

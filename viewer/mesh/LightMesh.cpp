@@ -79,8 +79,9 @@ std::size_t TriangleCount(const std::vector<TPartView>& parts) {
     return triangles;
 }
 
-// The sums of a cell's vertices: x, y, z, nx, ny, nz, r, g, b, a, u, v and their count.
-constexpr int Fields = 13, Count = 12;
+// The sums of a cell's vertices: x, y, z, nx, ny, nz, r, g, b, a, u, v, the value (--scalars) and
+// their count.
+constexpr int Fields = 14, Count = 13;
 
 // The piece of the work, of that many, that a cell or a kept triangle (by its key) falls to.
 std::size_t PieceOfKey(std::uint64_t key, std::size_t pieces) {
@@ -120,6 +121,7 @@ void AddToCell(const TPartView& part, const float* texCoords, std::size_t v, dou
         for (int i = 0; i < 4; ++i) s[6 + i] += part.Colours[4 * v + i];
     if (texCoords)
         for (int i = 0; i < 2; ++i) s[10 + i] += texCoords[2 * v + i];
+    if (part.Scalars) s[12] += part.Scalars[v];
     s[Count] += 1;
 }
 
@@ -179,6 +181,7 @@ void PlaceMeanVertex(const double* sum, std::size_t cell, TModelPart& light) {
             light.Colours[4 * cell + k] = static_cast<std::uint8_t>(std::lround(sum[6 + k] / sum[Count]));
     if (!light.TexCoords.empty())
         for (int k = 0; k < 2; ++k) light.TexCoords[2 * cell + k] = static_cast<float>(sum[10 + k] / sum[Count]);
+    if (!light.Scalars.empty()) light.Scalars[cell] = static_cast<float>(sum[12] / sum[Count]);
 }
 
 // The light copy's vertices, one for each cell, with the attributes of the part that it keeps.
@@ -191,6 +194,7 @@ TModelPart LightVertices(const TPartView& part, const float* texCoords, const TC
     if (part.Normals) light.Normals.resize(3 * count);
     if (part.Colours) light.Colours.resize(4 * count);
     if (texCoords) light.TexCoords.resize(2 * count);
+    if (part.Scalars) light.Scalars.resize(count);
     ParallelFor(cells.Pieces, cells.Pieces, [&](std::size_t, std::size_t piece, std::size_t) {
         const std::vector<double>& sums = cells.Sums[piece];
         for (std::size_t i = 0; i < sums.size() / Fields; ++i)

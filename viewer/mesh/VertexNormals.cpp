@@ -86,6 +86,7 @@ std::uint32_t CopyVertex(TReadMesh& mesh, std::uint32_t v, std::vector<std::uint
         for (int i = 0; i < 4; ++i) mesh.Colours.push_back(mesh.Colours[4 * std::size_t{v} + i]);
     if (!mesh.TexCoords.empty())
         for (int i = 0; i < 2; ++i) mesh.TexCoords.push_back(mesh.TexCoords[2 * std::size_t{v} + i]);
+    if (!mesh.Scalars.empty()) mesh.Scalars.push_back(mesh.Scalars[v]);
     constexpr int Per = TPartMotion::JointsPerVertex;
     if (!mesh.Motion.Weights.empty())
         for (int i = 0; i < Per; ++i) {

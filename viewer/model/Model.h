@@ -68,6 +68,9 @@ struct TMeshArrays {
     std::vector<float> Normals;
     std::vector<std::uint8_t> Colours;  // red, green, blue, alpha of each vertex, or empty
     std::vector<float> TexCoords;       // u, v of each vertex, or empty
+    // The value of each vertex of the file's property that the viewer colours by (--scalars), as the
+    // file stores it; empty unless one was asked for
+    std::vector<float> Scalars;
     // 1, 2 or 3 per primitive, into the vertices; empty for points, which are then the vertices in turn
     std::vector<std::uint32_t> Indices;
     TMaterial Material;  // its colour is drawn where there are no vertex colours
@@ -107,6 +110,7 @@ struct TPartView {
     const float* Normals = nullptr;          // or none
     const std::uint8_t* Colours = nullptr;   // or none
     const float* TexCoords = nullptr;        // or none
+    const float* Scalars = nullptr;          // or none
     const std::uint32_t* Indices = nullptr;  // or none, for points drawn in turn
     const TPartMotion* Motion = nullptr;     // or none, for a part that stays where it is
     std::size_t Vertices = 0, IndexCount = 0;
@@ -122,6 +126,7 @@ inline TPartView ViewOf(const TMeshArrays& mesh) {
     view.Normals = mesh.Normals.empty() ? nullptr : mesh.Normals.data();
     view.Colours = mesh.Colours.empty() ? nullptr : mesh.Colours.data();
     view.TexCoords = mesh.TexCoords.empty() ? nullptr : mesh.TexCoords.data();
+    view.Scalars = mesh.Scalars.empty() ? nullptr : mesh.Scalars.data();
     view.Indices = mesh.Indices.empty() ? nullptr : mesh.Indices.data();
     view.Motion = mesh.Motion.Moves() ? &mesh.Motion : nullptr;
     view.Vertices = mesh.VertexCount();

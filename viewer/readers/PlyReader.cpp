@@ -78,6 +78,8 @@ struct Element {
     std::string Name;
     std::uint64_t Count = 0;
     std::vector<Property> Properties;
+    // Of the vertices, the property whose values are kept for colouring by (--scalars), or -1.
+    int Scalar = -1;
     // Each record's size where no property is a list; 0 otherwise.
     std::size_t FixedSize() const {
         std::size_t size = 0;
@@ -224,9 +226,10 @@ std::uint64_t IndexAs(Type type, const char* p, bool swap) {
 // Where each vertex value the viewer uses is found in a record, and what a colour's full value is.
 struct VertexFields {
     int Position[3], Normal[3], Colour[4], TexCoord[2];
+    int Scalar;
     bool HasNormals, HasColours, HasAlpha, HasTexCoords;
 
-    explicit VertexFields(const Element& vertex) {
+    explicit VertexFields(const Element& vertex) : Scalar(vertex.Scalar) {
         Position[0] = vertex.Find({"x"});
         Position[1] = vertex.Find({"y"});
         Position[2] = vertex.Find({"z"});
@@ -274,6 +277,7 @@ void StoreVertex(TReadMesh& mesh, const Element& vertex, const VertexFields& f, 
     }
     if (f.HasTexCoords)
         for (int i = 0; i < 2; ++i) mesh.TexCoords[2 * v + i] = static_cast<float>(value(f.TexCoord[i]));
+    if (f.Scalar >= 0) mesh.Scalars[v] = static_cast<float>(value(f.Scalar));
 }
 
 void SizeVertices(TReadMesh& mesh, const VertexFields& f, std::size_t count) {
@@ -281,6 +285,7 @@ void SizeVertices(TReadMesh& mesh, const VertexFields& f, std::size_t count) {
     if (f.HasNormals) mesh.Normals.resize(3 * count);
     if (f.HasColours) mesh.Colours.resize(4 * count);
     if (f.HasTexCoords) mesh.TexCoords.resize(2 * count);
+    if (f.Scalar >= 0) mesh.Scalars.resize(count);
 }
 
 [[noreturn]] void OutOfRange(std::uint64_t index, std::size_t vertices) {
@@ -637,6 +642,23 @@ TReadScene ReadElements(const Header& header, Reader& reader, const TProgress& p
     return scene;
 }
 
+// Marks the vertices' property whose values are to be kept; refuses a name they have not (saying
+// those they have) and a list.
+void KeepScalars(Header& header, std::string_view name) {
+    for (Element& element : header.Elements) {
+        if (element.Name != "vertex") continue;
+        element.Scalar = element.Find({name});
+        if (element.Scalar >= 0 && element.Properties[static_cast<std::size_t>(element.Scalar)].List)
+            throw TLoadError("cannot be coloured by its vertex property '" + std::string(name) + "', a list");
+        if (element.Scalar >= 0) return;
+        std::string names;
+        for (const Property& p : element.Properties) names += (names.empty() ? "" : ", ") + p.Name;
+        throw TLoadError("has no vertex property '" + std::string(name) + "' to colour by (its vertices have " + names +
+                         ")");
+    }
+    throw TLoadError("has no vertices to colour by '" + std::string(name) + "'");
+}
+
 }  // namespace
 
 bool IsPly(const TMappedFile& file) {
@@ -644,8 +666,9 @@ bool IsPly(const TMappedFile& file) {
     return text.starts_with("ply\n") || text.starts_with("ply\r");
 }
 
-TReadScene ReadPly(const TMappedFile& file, const TProgress& progress) {
-    const Header header = ReadHeader(file);
+TReadScene ReadPly(const TMappedFile& file, const TProgress& progress, std::string_view scalarProperty) {
+    Header header = ReadHeader(file);
+    if (!scalarProperty.empty()) KeepScalars(header, scalarProperty);
     if (header.Form == Format::Ascii) {
         AsciiReader reader(file, header);
         return ReadElements(header, reader, progress);

@@ -9,7 +9,11 @@
 #include "MappedFile.h"
 #include "ReadMesh.h"
 
+#include <string_view>
+
 // Whether the file begins as a PLY file does.
 bool IsPly(const TMappedFile& file);
-// Throws TLoadError for a damaged file, TLeaveToAssimp for one with triangle strips.
-TReadScene ReadPly(const TMappedFile& file, const TProgress& progress);
+// Throws TLoadError for a damaged file, TLeaveToAssimp for one with triangle strips. With
+// scalarProperty, that vertex property's values are kept too (TMeshArrays::Scalars); a file whose
+// vertices have no such property, or have it as a list, is refused.
+TReadScene ReadPly(const TMappedFile& file, const TProgress& progress, std::string_view scalarProperty = {});

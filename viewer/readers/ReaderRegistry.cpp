@@ -19,7 +19,9 @@ TReadScene ReadObjFile(const TReadRequest& request) {
     return ReadObj(request.Bytes.File(), request.Path, request.Progress);
 }
 
-TReadScene ReadPlyFile(const TReadRequest& request) { return ReadPly(request.Bytes.File(), request.Progress); }
+TReadScene ReadPlyFile(const TReadRequest& request) {
+    return ReadPly(request.Bytes.File(), request.Progress, request.ScalarProperty);
+}
 
 TReadScene ReadStlFile(const TReadRequest& request) { return ReadStl(request.Bytes.File(), request.Progress); }
 

@@ -30,6 +30,9 @@ struct TReadRequest {
     bool LeaveSceneToExit;
     // The file's own materials are taken; else its parts get the viewer's neutral one.
     bool WithMaterials;
+    // The vertex property whose values are kept for colouring by (--scalars), or empty; only the PLY
+    // reader takes one.
+    std::string_view ScalarProperty = {};
 };
 
 struct TReaderEntry {

@@ -6,6 +6,8 @@
 #include "Keyframes.h"
 #include "OffscreenTarget.h"
 #include "PrintableText.h"
+#include "RecolouredModel.h"
+#include "ScalarLegend.h"
 
 #include "kadrix/forms/Application.h"
 
@@ -106,6 +108,14 @@ void TViewerForm::SetModel(TModel& model, const std::string& path, bool keepView
     whole_ = {model.WholeLow, model.WholeHigh};
     const TUpAxis filesUp = model.UpAxis >= 0 ? TUpAxis{model.UpAxis, model.UpSign} : TUpAxis{};
     up_ = UpRotation(askedUp_.value_or(filesUp));
+    const TScalarSource scalars = scalars_.Kind == TScalarSource::TKind::None && ColouredByDefault(model)
+                                      ? ParseScalarSource("height")
+                                      : scalars_;
+    scalarName_ = ScalarName(scalars);
+    scalarRange_ = ColourByValues(model, scalars, colourMap_, {model.Centre, model.Radius, up_[1]});
+    // A point cloud's heights unasked are a look, not a measure: no legend over it (nor over its
+    // thumbnail).
+    if (scalars_.Kind == TScalarSource::TKind::None) scalarRange_ = {};
     FindFirstView(model);
     radius_ = model.Radius;
     centre_ = model.Centre;
@@ -157,6 +167,11 @@ void TViewerForm::ShowNoModel(const std::string& path, const std::string& why) {
 void TViewerForm::SetUpAxis(std::optional<TUpAxis> up) {
     askedUp_ = up;
     up_ = UpRotation(up.value_or(TUpAxis{}));
+}
+
+void TViewerForm::SetScalars(const TScalarSource& source, TColourMap map) {
+    scalars_ = source;
+    colourMap_ = map;
 }
 
 void TViewerForm::SetAnimationStart(std::optional<int> clip, double seconds) {
@@ -308,7 +323,13 @@ std::vector<TOverlayText> TViewerForm::Overlay() const {
     for (TOverlayText& label : picking_.Labels(text_.LineHeight(scale), scale)) texts.push_back(std::move(label));
     for (TOverlayText& line : SectionOverlay(section_, FileBox(), units_, scale, ClientWidth(), ClientHeight()))
         texts.push_back(std::move(line));
+    for (TOverlayText& label : Legend().Labels) texts.push_back(std::move(label));
     return texts;
+}
+
+TLegendLayout TViewerForm::Legend() const {
+    const float scale = TextScale();
+    return LayoutLegend(scalarName_, scalarRange_, ClientWidth(), ClientHeight(), scale, text_.LineHeight(scale));
 }
 
 void TViewerForm::Spin() { SetRotationSpeed(SpinSpeed, 0, 0); }
@@ -439,6 +460,7 @@ void TViewerForm::DrawScene() {
     if (section_) sectionDrawing_.End(renderer_, lastLight_, !display_.Points && !display_.Wireframe, WholeReach());
     if (display_.Axes) DrawFileAxes();
     picking_.DrawMarks();
+    DrawScalarLegend(Legend(), colourMap_, ClientWidth(), ClientHeight(), TextScale());
     FindFigures();
     // Last, over all of it.
     text_.Draw(Overlay(), ClientWidth(), ClientHeight(), TextScale());

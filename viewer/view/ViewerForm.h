@@ -9,6 +9,8 @@
 #include "MeshRenderer.h"
 #include "Model.h"
 #include "Picking.h"
+#include "ScalarColouring.h"
+#include "ScalarLegend.h"
 #include "SectionDrawing.h"
 #include "SectionPlane.h"
 #include "StandardViews.h"
@@ -55,6 +57,11 @@ public:
     // Which side of the model is up on the screen, whatever the file says (by default the file's own
     // where it records one, else +y); set it before SetModel.
     void SetUpAxis(std::optional<TUpAxis> up);
+    // What the vertices are coloured by (--scalars), through which map, with a legend of the range;
+    // none: the file's colours, a point cloud without any by height (without a legend). Set it before
+    // SetModel.
+    void SetScalars(const TScalarSource& source, TColourMap map);
+    const TScalarSource& Scalars() const { return scalars_; }
     // The clip a model's animation starts at (numbered from 0; the first where none is asked for, or
     // where the model has not that one), and the time into it in seconds; set it before SetModel.
     void SetAnimationStart(std::optional<int> clip, double seconds);
@@ -118,6 +125,9 @@ public:
     // placed in the client area's pixels (ClientWidth() x ClientHeight(), y downwards) and laid out by
     // TextOverlay().LineHeight and TextWidth at TextScale(). Keep it cheap: it runs on every frame.
     std::vector<TOverlayText> Overlay() const;
+    // The legend of the values the model is coloured by, laid out in the client area (no labels when
+    // it is coloured by nothing, or by height by default).
+    TLegendLayout Legend() const;
     const TTextOverlay& TextOverlay() const { return text_; }
     // The screen's dots per inch over 96 (2 on a screen or an output of scale 2).
     float TextScale() const;
@@ -213,4 +223,9 @@ private:
     std::optional<TSectionPlane> section_;
     TSectionDrawing sectionDrawing_;
     int sectionWheel_ = 0;
+    // Colouring by values: what by, through which map, and the range and name the legend shows.
+    TScalarSource scalars_;
+    TColourMap colourMap_ = TColourMap::Viridis;
+    TScalarRange scalarRange_;
+    std::string scalarName_;
 };

@@ -196,6 +196,49 @@ TEST(ViewerOptionsTest, ASectionInTheFilesFrame) {
     }
 }
 
+// What the vertices are coloured by and through which map.
+TEST(ViewerOptionsTest, ScalarsAndTheirColourMap) {
+    using TKind = TScalarSource::TKind;
+    const struct {
+        std::vector<std::string> Arguments;
+        TKind Kind;
+        std::string Property;
+        TColourMap Map;
+        std::string Error;  // how the one line starts, for status 2
+    } cases[] = {
+        {{"a.ply"}, TKind::None, "", TColourMap::Viridis, ""},
+        {{"--scalars=intensity", "a.ply"}, TKind::Property, "intensity", TColourMap::Viridis, ""},
+        {{"--scalars", "height", "--colormap", "turbo", "a.ply"}, TKind::Height, "", TColourMap::Turbo, ""},
+        {{"--scalars=z", "--colormap=grey", "a.obj"}, TKind::Z, "", TColourMap::Gray, ""},
+        {{"--colormap=inferno", "a.ply"}, TKind::None, "", TColourMap::Inferno, ""},
+        {{"--colormap=jet", "a.ply"},
+         TKind::None,
+         "",
+         TColourMap::Viridis,
+         "kadrix-view: the colour map is viridis, inferno, turbo or gray, not 'jet'"},
+        {{"--scalars=", "a.ply"},
+         TKind::None,
+         "",
+         TColourMap::Viridis,
+         "kadrix-view: --scalars names a vertex property, or x, y, z or height"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Arguments[0]);
+        const TCommandLine parsed = Parse(c.Arguments);
+        if (!c.Error.empty()) {
+            EXPECT_FALSE(parsed.Options.has_value());
+            EXPECT_EQ(parsed.ExitStatus, 2);
+            EXPECT_EQ(parsed.Error.rfind(c.Error, 0), 0u) << parsed.Error;
+            EXPECT_EQ(std::count(parsed.Error.begin(), parsed.Error.end(), '\n'), 1) << "one line";
+            continue;
+        }
+        ASSERT_TRUE(parsed.Options.has_value()) << parsed.Error;
+        EXPECT_EQ(parsed.Options->Scalars.Kind, c.Kind);
+        EXPECT_EQ(parsed.Options->Scalars.Property, c.Property);
+        EXPECT_EQ(parsed.Options->ColourMap, c.Map);
+    }
+}
+
 TEST(ViewerOptionsTest, TheBackendComesFromTheOptionElseTheEnvironment) {
     const struct {
         std::vector<std::string> Arguments;

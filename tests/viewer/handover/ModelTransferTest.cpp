@@ -46,6 +46,7 @@ TEST(ModelTransferTest, AModelComesBackWholeAndADamagedOneIsRefused) {
     points.Primitive = TPrimitive::Points;
     points.Positions = {0.5f, 0.5f, 0.5f};
     points.Colours = {1, 2, 3, 255};
+    points.Scalars = {-7.25f};
     points.Indices = {0};
     model.Parts = {triangles, points};
 
@@ -74,12 +75,20 @@ TEST(ModelTransferTest, AModelComesBackWholeAndADamagedOneIsRefused) {
     EXPECT_EQ(back.Parts[0].Surface, TSurface::ClosedInward);
     EXPECT_EQ(back.Parts[1].Primitive, TPrimitive::Points);
     EXPECT_EQ(back.Parts[1].Colours, points.Colours);
+    EXPECT_EQ(back.Parts[1].Scalars, points.Scalars);
+    EXPECT_TRUE(back.Parts[0].Scalars.empty());
 
     // Cut short, or with an index beyond its part's vertices.
     ASSERT_EQ(ftruncate(fd, size - 1), 0);
     lseek(fd, 0, SEEK_SET);
     EXPECT_THROW(ReadModel(fd), TLoadError);
     model.Parts[0].Indices = {0, 1, 3};
+    ASSERT_TRUE(Rewrite(fd, model));
+    lseek(fd, 0, SEEK_SET);
+    EXPECT_THROW(ReadModel(fd), TLoadError);
+    // Values of a count other than the vertices'.
+    model.Parts[0].Indices = {0, 1, 2};
+    model.Parts[0].Scalars = {1, 2};
     ASSERT_TRUE(Rewrite(fd, model));
     lseek(fd, 0, SEEK_SET);
     EXPECT_THROW(ReadModel(fd), TLoadError);

@@ -3,6 +3,7 @@
 // large mesh.
 #include "DegenerateTriangles.h"
 #include "LightMesh.h"
+#include "NonFinite.h"
 #include "ReadMesh.h"
 #include "SoupWelding.h"
 #include "TriangleArea.h"
@@ -279,6 +280,47 @@ TEST(LightMeshTest, AFewTrianglesOfGreatAreaGetALightCopyOfThem) {
     const std::optional<TModelPart> light = MakeLightPart(view, grid);
     ASSERT_TRUE(light.has_value());
     EXPECT_EQ(light->Indices.size(), 3u) << "the triangle once";
+}
+
+// A vertex's value (--scalars) of a plane through its position: the steps keep each vertex's, and a
+// light vertex's mean is the plane's at its mean position.
+double PlaneValue(const float* p) { return 1 + 2 * p[0] - 3 * p[1] + 5 * p[2]; }
+
+void GiveValues(TReadMesh& mesh) {
+    mesh.Scalars.clear();
+    for (std::size_t v = 0; v < mesh.VertexCount(); ++v)
+        mesh.Scalars.push_back(static_cast<float>(PlaneValue(&mesh.Positions[3 * v])));
+}
+
+void ExpectValuesOnThePlane(const std::vector<float>& positions, const std::vector<float>& values, double within) {
+    ASSERT_EQ(values.size(), positions.size() / 3);
+    for (std::size_t v = 0; v < values.size(); ++v) EXPECT_NEAR(values[v], PlaneValue(&positions[3 * v]), within) << v;
+}
+
+TEST(ScalarsFollowTheVerticesTest, ThroughCreasesLeftOutCornersAndLightCopies) {
+    // The cube's corners split at its creases: each copy keeps its corner's value.
+    TReadMesh cube = Cube();
+    GiveValues(cube);
+    GiveNormals(cube);
+    EXPECT_GT(cube.VertexCount(), 8u);
+    ExpectValuesOnThePlane(cube.Positions, cube.Scalars, 1e-6);
+    // A cloud with a point that is not finite: the others keep theirs.
+    TReadMesh cloud;
+    cloud.Primitive = TPrimitive::Points;
+    cloud.Positions = {0, 0, 0, std::numeric_limits<float>::quiet_NaN(), 0, 0, 1, 2, 3, 4, 5, 6};
+    cloud.Scalars = {1, 99, static_cast<float>(PlaneValue(&cloud.Positions[6])),
+                     static_cast<float>(PlaneValue(&cloud.Positions[9]))};
+    EXPECT_EQ(LeaveOutNonFinite(cloud), 1u);
+    ExpectValuesOnThePlane(cloud.Positions, cloud.Scalars, 1e-5);
+    // The light copy's means.
+    TReadMesh sheet = Sheet(500);
+    GiveNormals(sheet);
+    for (float& x : sheet.Positions) x *= 0.5f;
+    GiveValues(sheet);
+    const TPartView view = ViewOf(sheet);
+    const auto light = MakeLightPart(view, LightGrid({view}, 20000));
+    ASSERT_TRUE(light.has_value());
+    ExpectValuesOnThePlane(light->Positions, light->Scalars, 1e-4);
 }
 
 }  // namespace

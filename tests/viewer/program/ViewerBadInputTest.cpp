@@ -54,12 +54,13 @@ std::string ReaderCrash() { return Corrupted(Contents(Models + "/ASE/CameraRollA
 // Expects the viewer to refuse the file with one line that names it and the cause, and to write no
 // picture.
 void ExpectRefused(const ScratchDirectory& scratch, const std::string& file, const std::string& cause,
-                   const std::vector<std::string>& wrapper = {}) {
+                   const std::vector<std::string>& wrapper = {}, const std::vector<std::string>& options = {}) {
     SCOPED_TRACE(file);
     const std::string png = scratch / "picture.png";
     std::filesystem::remove(png);
     std::vector<std::string> arguments = wrapper;
     if (!wrapper.empty()) arguments.push_back(ViewerBinary());
+    arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.insert(arguments.end(), {"--output", png, file});
     const ViewerResult result =
         wrapper.empty() ? RunViewer(arguments) : RunViewer({arguments.begin() + 1, arguments.end()}, wrapper[0]);
@@ -162,6 +163,32 @@ TEST(ViewerBadInputTest, EachBadFileIsNamedWithItsCause) {
     for (const auto& c : cases) ExpectRefused(scratch, c.File, c.Cause);
     // --info, the same files.
     for (const auto& c : cases) ExpectInfoRefused(c.File, c.Cause);
+}
+
+// Colouring by a vertex property that the file has not, or of a format other than PLY.
+TEST(ViewerBadInputTest, AVertexPropertyThatCannotBeColouredByIsNamedWithTheFile) {
+    const ScratchDirectory scratch;
+    const std::string cloud = scratch / "cloud.ply";
+    Write(cloud,
+          "ply\nformat ascii 1.0\nelement vertex 2\nproperty float x\nproperty float y\nproperty float z\n"
+          "property float intensity\nproperty list uchar float normals\nend_header\n0 0 0 1 0\n1 1 1 2 0\n");
+    Write(scratch / "strips.ply",
+          "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+          "property float z\nproperty float intensity\nelement tristrips 1\n"
+          "property list int int vertex_indices\nend_header\n0 0 0 1\n1 0 0 2\n0 1 0 3\n"
+          "3 0 1 2\n");
+    const struct {
+        std::string File, Property, Cause;
+    } cases[] = {
+        {cloud, "quality",
+         "has no vertex property 'quality' to colour by (its vertices have x, y, z, intensity, normals)"},
+        {cloud, "normals", "cannot be coloured by its vertex property 'normals', a list"},
+        {Models + "/OBJ/box.obj", "intensity",
+         "cannot be coloured by 'intensity': only a PLY file's vertex properties, and x, y, z or height, can be named"},
+        // A PLY file of triangle strips, which assimp reads.
+        {scratch / "strips.ply", "intensity", "only a PLY file's vertex properties"},
+    };
+    for (const auto& c : cases) ExpectRefused(scratch, c.File, c.Cause, {}, {"--scalars", c.Property});
 }
 
 TEST(ViewerBadInputTest, AnUnreadableFileIsRefusedForItsReader) {

@@ -36,15 +36,15 @@ std::string Bytes(T value, bool big = false) {
     return bytes;
 }
 
-TReadScene Ply(const std::string& contents) {
+TReadScene Ply(const std::string& contents, std::string_view scalars = {}) {
     const Fixture fixture("model.ply", contents);
     const TMappedFile file(fixture.Path());
-    return ReadPly(file, {});
+    return ReadPly(file, {}, scalars);
 }
 
-std::string PlyFailure(const std::string& contents) {
+std::string PlyFailure(const std::string& contents, std::string_view scalars = {}) {
     try {
-        Ply(contents);
+        Ply(contents, scalars);
     } catch (const TLoadError& error) {
         return error.what();
     }
@@ -116,6 +116,39 @@ TEST(PlyReaderTest, VerticesWithoutFacesAreAPointCloud) {
     EXPECT_TRUE(scene.Meshes[0].Indices.empty());
     EXPECT_EQ(scene.Meshes[0].Colours.size(), 12u);
     EXPECT_EQ(scene.Meshes[0].Positions[8], 4.0f);
+}
+
+// A vertex property named by --scalars is kept, as the file has it, text or binary; only then.
+TEST(PlyReaderTest, TheValuesOfAVertexPropertyAskedForAreKept) {
+    const std::string properties =
+        "property float x\nproperty uchar quality\nproperty float y\nproperty float z\n"
+        "property double confidence\nproperty list uchar int extra\n";
+    const std::string text = "ply\nformat ascii 1.0\nelement vertex 3\n" + properties +
+                             "end_header\n0 200 0 0 -1.5 0\n1 7 0 0 nan 2 5 6\n2 0 0 0 1e30 1 9\n";
+    std::string data;
+    const struct {
+        float X;
+        std::uint8_t Quality;
+        double Confidence;
+    } vertices[] = {{0, 200, -1.5}, {1, 7, std::nan("")}, {2, 0, 1e30}};
+    for (const auto& v : vertices)
+        data +=
+            Bytes(v.X) + Bytes(v.Quality) + Bytes(0.0f) + Bytes(0.0f) + Bytes(v.Confidence) + Bytes(std::uint8_t{0});
+    const std::string binary =
+        "ply\nformat binary_little_endian 1.0\nelement vertex 3\n" + properties + "end_header\n" + data;
+    for (const std::string& file : {text, binary}) {
+        EXPECT_EQ(Ply(file, "quality").Meshes.at(0).Scalars, (std::vector<float>{200, 7, 0}));
+        const std::vector<float> confidence = Ply(file, "confidence").Meshes.at(0).Scalars;
+        ASSERT_EQ(confidence.size(), 3u);
+        EXPECT_EQ(confidence[0], -1.5f);
+        EXPECT_TRUE(std::isnan(confidence[1]));
+        EXPECT_EQ(confidence[2], 1e30f);
+        EXPECT_TRUE(Ply(file).Meshes.at(0).Scalars.empty());
+        EXPECT_EQ(
+            PlyFailure(file, "intensity"),
+            "has no vertex property 'intensity' to colour by (its vertices have x, quality, y, z, confidence, extra)");
+        EXPECT_EQ(PlyFailure(file, "extra"), "cannot be coloured by its vertex property 'extra', a list");
+    }
 }
 
 // A text PLY of three vertices and a face list (of counts of the given type), with the body given.
