@@ -60,7 +60,7 @@ void StartFirstRead(TFirstRead& read, const std::string& file, bool others, cons
         read.Refusal = error.what();
         return;
     }
-    read.Reader.emplace(file, StderrIsTerminal(), scalarProperty);
+    read.Reader.emplace(file, StderrIsTerminal(), TReaderJob::Model, scalarProperty);
 }
 
 // How the model is to look, as the options say.

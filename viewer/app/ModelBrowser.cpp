@@ -78,7 +78,7 @@ bool TModelBrowser::Read(bool keepView) {
     bool shown = false;
     try {
         CheckModelFile(path);
-        TModelReaderProcess reader(path, showProgress_, form_.Scalars().Property);
+        TModelReaderProcess reader(path, showProgress_, TReaderJob::Model, form_.Scalars().Property);
         shown = Show(reader, keepView);
     } catch (const TLoadError& error) {
         ShowRefusal(error.what());
