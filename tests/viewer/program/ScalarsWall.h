@@ -45,7 +45,8 @@ inline int Distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - 
 // The model's pixels left of the legend's place, in the band of rows (or of columns) from `from` to
 // `to` (shares of the model's box, 0 at its top or left): the one nearest colour, and its distance.
 inline int NearestInBand(const Image& picture, Rgb colour, bool rows, double from, double to) {
-    const Image model = picture.Part({0, 0, picture.Width() - 80, picture.Height()});
+    // Left of the legend: its bar and the labels of its ends.
+    const Image model = picture.Part({0, 0, picture.Width() - 130, picture.Height()});
     const auto box = model.BoundingBox(IsModel);
     EXPECT_TRUE(box);
     if (!box) return 1000;

@@ -119,7 +119,7 @@ TEST(ViewerScalarsTest, AFaceShowsTheMapBetweenItsCornersValues) {
     const ViewerResult result = RunViewer({"--scalars", "height", "-o", png, ply});
     ASSERT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
     const Image picture = ReadPng(png);
-    const auto box = picture.Part({0, 0, picture.Width() - 80, picture.Height()}).BoundingBox(IsModel);
+    const auto box = picture.Part({0, 0, picture.Width() - 130, picture.Height()}).BoundingBox(IsModel);
     ASSERT_TRUE(box);
     const Rgb middle = picture.Pixel(box->x + box->width / 2, box->y + box->height / 2);
     EXPECT_GT(static_cast<int>(middle.g), middle.r + 40) << middle;

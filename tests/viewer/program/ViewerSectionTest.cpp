@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <X11/keysym.h>
 
 #include <array>
@@ -37,7 +39,19 @@ Image Picture(const ScratchDirectory& scratch, const std::string& file, const st
     const ViewerResult result = RunViewer(arguments);
     EXPECT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
     EXPECT_EQ(result.Stderr, "") << "no cap lost for want of a stencil";
-    return ReadPng(png);
+    Image picture = ReadPng(png);
+    // The line that says where the plane is stands in the bottom right corner, clear of the model: it
+    // is there with a section, and it is painted over with the background so that pictures of planes
+    // given in other words compare as the cuts alone.
+    const Rect corner{picture.Width() - 260, picture.Height() - 40, 260, 40};
+    const Rgb background = picture.Pixel(0, 0);
+    const Image line = picture.Part(corner);
+    const int written = line.CountDifferences(Image(corner.width, corner.height, background), 8);
+    const bool section = std::find(options.begin(), options.end(), "--section") != options.end();
+    EXPECT_EQ(written > 50, section) << "the section's line, where there is a section";
+    for (int y = corner.y; y < picture.Height(); ++y)
+        for (int x = corner.x; x < picture.Width(); ++x) picture.SetPixel(x, y, background);
+    return picture;
 }
 
 // Between the first and the last cap pixel of each row, no background: the cap is one solid face.
