@@ -298,6 +298,9 @@ TEST_F(ViewTest, AStencilBufferIsAskedForByADescriptionAndAWindowWithoutOneIsMad
         view.RenderFrame();
     }
     Recorder().NoStencil = false;
+    // The desktop lets go of the last window's buffers a moment after it is gone: libdecor's frame plugin
+    // frees its own only then, and the leak check at exit would count them.
+    RunLoopFor(100);
 }
 
 TEST_F(ViewTest, MultisamplingSetInCodeGivesTheFormANewWindowAndContextAndFallsBackToNone) {

@@ -485,6 +485,12 @@ TEST(ViewerBadInputTest, APolygonOfManyCornersTakesATimeLinearInThem) {
 }
 
 TEST(ViewerBadInputTest, AConcavePolygonOfManyCornersOnAFewPlacesIsShown) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Such a face costs the triangulation its whole bound of work, which the unoptimised, instrumented
+    // reader does in more than its time limit; the triangulation's own tests go round the arrow under
+    // the sanitizers too.
+    GTEST_SKIP() << "the sanitized reader takes longer than the time limit for the work this face bounds";
+#endif
     // 200,000 corners going round an arrow head (whose notch makes it concave) 50,000 times: each ear
     // has all of them at its corners, and clipping them one by one would take hours.
     const ScratchDirectory scratch;
