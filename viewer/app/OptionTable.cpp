@@ -367,7 +367,7 @@ along the side that is shown up (see
 .BR \-\-up ).
 A property the file has not is refused in one line naming those it has; other
 formats than PLY can be coloured by coordinates alone.
-A vertex whose value is not finite is grey; values all alike take the middle of
+A vertex whose value is not finite is a dull magenta, no colour of any map; values all alike take the middle of
 the map.
 A point cloud without colours of its own is coloured by height unless this
 names something else.)",
