@@ -2,7 +2,7 @@
 // points, where a line's box goes for its anchor, and the packing of glyphs into one atlas.
 #pragma once
 
-#include "TextOverlay.h"
+#include "OverlayText.h"
 
 #include <optional>
 #include <string>

@@ -1,23 +1,13 @@
 // Text laid over the picture: lines of UTF-8 in the client area's pixels, drawn after the scene.
 #pragma once
 
-#include <array>
+#include "OverlayText.h"
+
 #include <memory>
 #include <string>
 #include <vector>
 
 class TGlyphAtlas;
-
-// One line of text over the picture, placed by one of its corners (or its middle).
-struct TOverlayText {
-    enum class TAnchor { TopLeft, TopRight, BottomLeft, BottomRight, Centre };
-    std::string Text;  // UTF-8, one line
-    // Where the anchor is: pixels from the client area's top-left corner, y downwards.
-    float X = 0, Y = 0;
-    TAnchor Anchor = TAnchor::TopLeft;
-    std::array<float, 3> Colour{1, 1, 1};  // red, green, blue, 0 to 1
-    bool Backdrop = true;                  // a dim box behind it, so that it reads on any model
-};
 
 // Draws lines of text into the current OpenGL context over what is drawn there: in a projection of its
 // own of width x height pixels, blended, without depth, leaving the context's matrices and state as
