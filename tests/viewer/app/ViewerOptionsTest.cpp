@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -19,6 +20,20 @@ TCommandLine Parse(std::vector<std::string> arguments) {
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     return ParseCommandLine(static_cast<int>(arguments.size()), argv.data());
+}
+
+// Whether the command line was read, as a row with no error expects; where the row expects one, that
+// it was refused with status 2 and one line starting with it.
+bool ParsedOrRefused(const TCommandLine& parsed, const std::string& error) {
+    if (!error.empty()) {
+        EXPECT_FALSE(parsed.Options.has_value());
+        EXPECT_EQ(parsed.ExitStatus, 2);
+        EXPECT_EQ(parsed.Error.rfind(error, 0), 0u) << parsed.Error;
+        EXPECT_EQ(std::count(parsed.Error.begin(), parsed.Error.end(), '\n'), 1) << "one line";
+        return false;
+    }
+    EXPECT_TRUE(parsed.Options.has_value()) << parsed.Error;
+    return parsed.Options.has_value();
 }
 
 TEST(ViewerOptionsTest, OptionsAndTheirMistakes) {
@@ -35,7 +50,10 @@ TEST(ViewerOptionsTest, OptionsAndTheirMistakes) {
         {{"--version"}, 0, false, ""},
         {{}, 2, false, "Usage: kadrix-view [OPTION]... FILE...\n"},
         {{"a.obj", "b.obj"}, 0, true, ""},  // stepped through with Right and Left
-        {{"-o", "a.png", "a.obj", "b.obj"}, 2, false, "kadrix-view: a picture is of one FILE only, but 'b.obj' follows it"},
+        {{"-o", "a.png", "a.obj", "b.obj"},
+         2,
+         false,
+         "kadrix-view: a picture is of one FILE only, but 'b.obj' follows it"},
         {{"--frob", "a.obj"}, 2, false, "kadrix-view: unknown option '--frob'"},
         {{"-x", "a.obj"}, 2, false, "kadrix-view: unknown option '-x'"},
         {{"a.obj", "--output"}, 2, false, "kadrix-view: option '--output' needs a value"},
@@ -102,21 +120,17 @@ TEST(ViewerOptionsTest, TheProjectionAndTheScreenshotsName) {
         {{"--projection=orthographic", "a.ply"}, true, "%f_%n.png", ""},
         {{"--projection", "perspective", "a.ply"}, false, "%f_%n.png", ""},
         {{"--screenshot-name=/tmp/%n.png", "a.ply"}, false, "/tmp/%n.png", ""},
-        {{"--projection=parallel", "a.ply"}, false, "", "kadrix-view: the projection is perspective or orthographic, not 'parallel'"},
+        {{"--projection=parallel", "a.ply"},
+         false,
+         "",
+         "kadrix-view: the projection is perspective or orthographic, not 'parallel'"},
         {{"--projection=", "a.ply"}, false, "", "kadrix-view: the projection is perspective or orthographic, not ''"},
         {{"--screenshot-name=", "a.ply"}, false, "", "kadrix-view: the screenshots' file name is empty"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Arguments[0]);
         const TCommandLine parsed = Parse(c.Arguments);
-        if (!c.Error.empty()) {
-            EXPECT_FALSE(parsed.Options.has_value());
-            EXPECT_EQ(parsed.ExitStatus, 2);
-            EXPECT_EQ(parsed.Error.rfind(c.Error, 0), 0u) << parsed.Error;
-            EXPECT_EQ(std::count(parsed.Error.begin(), parsed.Error.end(), '\n'), 1) << "one line";
-            continue;
-        }
-        ASSERT_TRUE(parsed.Options.has_value()) << parsed.Error;
+        if (!ParsedOrRefused(parsed, c.Error)) continue;
         EXPECT_EQ(parsed.Options->Orthographic, c.Orthographic);
         EXPECT_EQ(parsed.Options->ScreenshotName, c.Screenshot);
     }
@@ -133,8 +147,14 @@ TEST(ViewerOptionsTest, AnAnimationAndATimeInIt) {
         {{"--animation=2", "--time=1.5", "a.gltf"}, 2, 1.5, ""},
         {{"--animation", "0", "--time", "0", "a.gltf"}, 0, 0, ""},
         {{"--time=2e-3", "a.gltf"}, std::nullopt, 0.002, ""},
-        {{"--animation=x", "a.gltf"}, std::nullopt, 0, "kadrix-view: an animation is a number from 0 (the first), not 'x'"},
-        {{"--animation=-1", "a.gltf"}, std::nullopt, 0, "kadrix-view: an animation is a number from 0 (the first), not '-1'"},
+        {{"--animation=x", "a.gltf"},
+         std::nullopt,
+         0,
+         "kadrix-view: an animation is a number from 0 (the first), not 'x'"},
+        {{"--animation=-1", "a.gltf"},
+         std::nullopt,
+         0,
+         "kadrix-view: an animation is a number from 0 (the first), not '-1'"},
         {{"--animation=1.5", "a.gltf"}, std::nullopt, 0, "kadrix-view: an animation is a number from 0"},
         {{"--animation=", "a.gltf"}, std::nullopt, 0, "kadrix-view: an animation is a number from 0"},
         {{"--animation=99999999999", "a.gltf"}, std::nullopt, 0, "kadrix-view: an animation is a number from 0"},
@@ -147,14 +167,7 @@ TEST(ViewerOptionsTest, AnAnimationAndATimeInIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Arguments[0]);
         const TCommandLine parsed = Parse(c.Arguments);
-        if (!c.Error.empty()) {
-            EXPECT_FALSE(parsed.Options.has_value());
-            EXPECT_EQ(parsed.ExitStatus, 2);
-            EXPECT_EQ(parsed.Error.rfind(c.Error, 0), 0u) << parsed.Error;
-            EXPECT_EQ(std::count(parsed.Error.begin(), parsed.Error.end(), '\n'), 1) << "one line";
-            continue;
-        }
-        ASSERT_TRUE(parsed.Options.has_value()) << parsed.Error;
+        if (!ParsedOrRefused(parsed, c.Error)) continue;
         EXPECT_EQ(parsed.Options->Animation, c.Animation);
         EXPECT_EQ(parsed.Options->Time, c.Time);
     }
@@ -171,7 +184,8 @@ TEST(ViewerOptionsTest, ASectionInTheFilesFrame) {
         {{"--section", "Z=-3", "a.ply"}, AxisPlane(2, -3), ""},
         {{"--section=0,2,0,-8", "a.ply"}, AxisPlane(1, 4), ""},
         {{"--section=3,4,0,10", "a.ply"}, TSectionPlane{{0.6, 0.8, 0}, 2, -1}, ""},
-        {{"--section=w=1", "a.ply"}, std::nullopt,
+        {{"--section=w=1", "a.ply"},
+         std::nullopt,
          "kadrix-view: a section is x=VALUE, y=VALUE, z=VALUE or A,B,C,D (the plane Ax+By+Cz+D=0), not 'w=1'"},
         {{"--section=", "a.ply"}, std::nullopt, "kadrix-view: a section is x=VALUE"},
         {{"--section=0,0,0,1", "a.ply"}, std::nullopt, "kadrix-view: a section is x=VALUE"},
@@ -180,19 +194,13 @@ TEST(ViewerOptionsTest, ASectionInTheFilesFrame) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Arguments[0]);
         const TCommandLine parsed = Parse(c.Arguments);
-        if (!c.Error.empty()) {
-            EXPECT_FALSE(parsed.Options.has_value());
-            EXPECT_EQ(parsed.ExitStatus, 2);
-            EXPECT_EQ(parsed.Error.rfind(c.Error, 0), 0u) << parsed.Error;
-            EXPECT_EQ(std::count(parsed.Error.begin(), parsed.Error.end(), '\n'), 1) << "one line";
-            continue;
-        }
-        ASSERT_TRUE(parsed.Options.has_value()) << parsed.Error;
+        if (!ParsedOrRefused(parsed, c.Error)) continue;
         ASSERT_EQ(parsed.Options->Section.has_value(), c.Section.has_value());
         if (!c.Section) continue;
         EXPECT_EQ(parsed.Options->Section->Axis, c.Section->Axis);
         EXPECT_NEAR(parsed.Options->Section->Offset, c.Section->Offset, 1e-12);
-        for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(parsed.Options->Section->Normal[i], c.Section->Normal[i], 1e-12);
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(parsed.Options->Section->Normal[i], c.Section->Normal[i], 1e-12);
     }
 }
 
@@ -225,14 +233,7 @@ TEST(ViewerOptionsTest, ScalarsAndTheirColourMap) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Arguments[0]);
         const TCommandLine parsed = Parse(c.Arguments);
-        if (!c.Error.empty()) {
-            EXPECT_FALSE(parsed.Options.has_value());
-            EXPECT_EQ(parsed.ExitStatus, 2);
-            EXPECT_EQ(parsed.Error.rfind(c.Error, 0), 0u) << parsed.Error;
-            EXPECT_EQ(std::count(parsed.Error.begin(), parsed.Error.end(), '\n'), 1) << "one line";
-            continue;
-        }
-        ASSERT_TRUE(parsed.Options.has_value()) << parsed.Error;
+        if (!ParsedOrRefused(parsed, c.Error)) continue;
         EXPECT_EQ(parsed.Options->Scalars.Kind, c.Kind);
         EXPECT_EQ(parsed.Options->Scalars.Property, c.Property);
         EXPECT_EQ(parsed.Options->ColourMap, c.Map);
