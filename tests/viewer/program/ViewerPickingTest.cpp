@@ -286,14 +286,18 @@ TEST(ViewerPickingTest, ALargeModelCostsPickingNoMemoryUntilTheFirstPick) {
         else
             EXPECT_LT(grown, model / 2) << "the arrays used in place";
 
-        // The second pick goes by the same arrays: the distance between the two.
+        // The second pick goes by the same arrays: the distance between the two. Counted from the frame
+        // that shows the first mark and its labels, whose first text (the font found, its glyphs made)
+        // costs memory of its own.
+        StillPicture(probe, window);
+        const long long shown = ResidentBytes(viewer.Pid());
         input.Click(window, {grid->x + grid->width * 3 / 4, grid->y + grid->height * 3 / 4});
         ASSERT_TRUE(viewer.WaitForStdout("distance: ", 30s)) << viewer.Stdout();
         ASSERT_TRUE(WaitUntil([&] { return Lines(viewer.Stdout()) >= 3; }, 5s));
         const std::vector<double> distance = NumbersOf(viewer.Stdout(), "distance: ");
         ASSERT_EQ(distance.size(), 4u) << viewer.Stdout();
         EXPECT_NEAR(distance[0], 500, 2 * 1000.0 / grid->width + 10) << viewer.Stdout();
-        EXPECT_LT(ResidentBytes(viewer.Pid()) - loaded, grown + model / 2) << "nothing read again";
+        EXPECT_LT(ResidentBytes(viewer.Pid()) - shown, model / 2) << "nothing read again";
         input.SendDeleteWindow(window);
         EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));
     }
