@@ -40,8 +40,14 @@ std::optional<double> RayTriangle(const TRay& ray, const TVector3& a, const TVec
     return t;
 }
 
+bool Kept(const TKeptSide* kept, const TVector3& point) {
+    if (kept == nullptr) return true;
+    const TKeptSide& k = *kept;
+    return k[0] * point[0] + k[1] * point[1] + k[2] * point[2] + k[3] >= 0;
+}
+
 std::optional<TRayHit> NearestTriangleHit(const TRay& ray, const float* positions, std::size_t vertices,
-                                          const std::uint32_t* indices, std::size_t triangles) {
+                                          const std::uint32_t* indices, std::size_t triangles, const TKeptSide* kept) {
     const std::size_t pieces = PieceCount(triangles, 16384);
     std::vector<std::optional<TRayHit>> nearest(pieces);
     ParallelFor(triangles, pieces, [&](std::size_t piece, std::size_t first, std::size_t end) {
@@ -52,7 +58,10 @@ std::optional<TRayHit> NearestTriangleHit(const TRay& ray, const float* position
             if (corner[0] >= vertices || corner[1] >= vertices || corner[2] >= vertices) continue;
             const std::optional<double> hit = RayTriangle(ray, Vertex(positions, corner[0]),
                                                           Vertex(positions, corner[1]), Vertex(positions, corner[2]));
-            if (hit && (!best || *hit < best->T)) best = TRayHit{*hit, t};
+            if (!hit || (best && *hit >= best->T)) continue;
+            const TVector3 at{ray.Origin[0] + *hit * ray.Direction[0], ray.Origin[1] + *hit * ray.Direction[1],
+                              ray.Origin[2] + *hit * ray.Direction[2]};
+            if (Kept(kept, at)) best = TRayHit{*hit, t};
         }
     });
     std::optional<TRayHit> best;
@@ -61,8 +70,29 @@ std::optional<TRayHit> NearestTriangleHit(const TRay& ray, const float* position
     return best;
 }
 
+std::size_t TriangleHitCount(const TRay& ray, const float* positions, std::size_t vertices,
+                             const std::uint32_t* indices, std::size_t triangles, const TKeptSide* kept) {
+    const std::size_t pieces = PieceCount(triangles, 16384);
+    std::vector<std::size_t> counts(pieces, 0);
+    ParallelFor(triangles, pieces, [&](std::size_t piece, std::size_t first, std::size_t end) {
+        for (std::size_t t = first; t < end; ++t) {
+            std::size_t corner[3];
+            for (int k = 0; k < 3; ++k) corner[k] = indices ? indices[3 * t + k] : 3 * t + k;
+            if (corner[0] >= vertices || corner[1] >= vertices || corner[2] >= vertices) continue;
+            const std::optional<double> hit = RayTriangle(ray, Vertex(positions, corner[0]),
+                                                          Vertex(positions, corner[1]), Vertex(positions, corner[2]));
+            if (hit && Kept(kept, {ray.Origin[0] + *hit * ray.Direction[0], ray.Origin[1] + *hit * ray.Direction[1],
+                                   ray.Origin[2] + *hit * ray.Direction[2]}))
+                ++counts[piece];
+        }
+    });
+    std::size_t count = 0;
+    for (const std::size_t c : counts) count += c;
+    return count;
+}
+
 std::optional<TPointHit> NearestPointNear(const TMatrix4& m, int width, int height, double x, double y, double radius,
-                                          const float* positions, std::size_t points) {
+                                          const float* positions, std::size_t points, const TKeptSide* kept) {
     if (width <= 0 || height <= 0) return std::nullopt;
     const std::size_t pieces = PieceCount(points, 16384);
     std::vector<std::optional<TPointHit>> nearest(pieces);
@@ -71,6 +101,7 @@ std::optional<TPointHit> NearestPointNear(const TMatrix4& m, int width, int heig
         std::optional<TPointHit>& best = nearest[piece];
         for (std::size_t i = first; i < end; ++i) {
             const double px = positions[3 * i], py = positions[3 * i + 1], pz = positions[3 * i + 2];
+            if (!Kept(kept, {px, py, pz})) continue;
             const double cw = m[3] * px + m[7] * py + m[11] * pz + m[15];
             if (!(cw > 0)) continue;  // behind the eye
             const double cx = m[0] * px + m[4] * py + m[8] * pz + m[12];

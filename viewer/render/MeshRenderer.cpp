@@ -220,6 +220,7 @@ TMeshRenderer::TPartGeometry TMeshRenderer::PartGeometry(std::size_t p) const {
     geometry.Vertices = part.VertexCount;
     geometry.IndexCount = static_cast<std::size_t>(part.IndexCount);
     geometry.Motion = moving ? &moving->Motion : nullptr;
+    geometry.Closed = part.Primitive == TPrimitive::Triangles && part.Surface != TSurface::Open;
     // A skin's arrays (or buffer) hold it posed; its rest is kept here in memory either way.
     if (moving && moving->Motion.Skinned())
         geometry.Positions = moving->RestPositions.data();

@@ -85,6 +85,7 @@ public:
         const std::uint32_t* Indices = nullptr;
         std::size_t IndexCount = 0;           // 0 for points drawn in turn
         const TPartMotion* Motion = nullptr;  // or none, for a part that stays where it is
+        bool Closed = false;                  // triangles that close a surface (a section caps their cut)
     };
     std::size_t OwnParts() const { return ownParts_; }
     TPartGeometry PartGeometry(std::size_t part) const;

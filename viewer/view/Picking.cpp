@@ -18,6 +18,20 @@ void TPicking::Take(const TModel& model, const TMeshRenderer* renderer) {
     renderer_ = model.Storage && Enabled ? renderer : nullptr;
 }
 
+namespace {
+
+// Where the ray crosses the plane of kept, ahead of its origin; none where it runs along it.
+std::optional<TVector3> PlaneCrossing(const TRay& ray, const TKeptSide& kept) {
+    const double along = kept[0] * ray.Direction[0] + kept[1] * ray.Direction[1] + kept[2] * ray.Direction[2];
+    if (along == 0) return std::nullopt;
+    const double t = -(kept[0] * ray.Origin[0] + kept[1] * ray.Origin[1] + kept[2] * ray.Origin[2] + kept[3]) / along;
+    if (!(t >= 0)) return std::nullopt;
+    return TVector3{ray.Origin[0] + t * ray.Direction[0], ray.Origin[1] + t * ray.Direction[1],
+                    ray.Origin[2] + t * ray.Direction[2]};
+}
+
+}  // namespace
+
 void TPicking::Gather() const {
     if (gathered_) return;
     gathered_ = true;
@@ -30,6 +44,7 @@ void TPicking::Gather() const {
         part.Primitive = geometry.Primitive;
         part.Vertices = geometry.Vertices;
         part.Motion = geometry.Motion;
+        part.Closed = geometry.Closed;
         // A cloud's points are picked by themselves, whatever indices they have.
         const bool indexed = geometry.Primitive == TPrimitive::Triangles && geometry.IndexCount > 0;
         renderer_->ReadBack(p, geometry.Positions ? nullptr : &part.ReadPositions,
@@ -69,6 +84,7 @@ std::optional<TVector3> TPicking::PointAt(int x, int y, const std::vector<TAffin
         }
     };
     Gather();
+    const TKeptSide* kept = Section ? &*Section : nullptr;
     std::vector<TAffine> joints;
     std::vector<float> posed;
     for (const Part& part : parts_) {
@@ -82,16 +98,20 @@ std::optional<TVector3> TPicking::PointAt(int x, int y, const std::vector<TAffin
         }
         if (part.Primitive == TPrimitive::Points) {
             if (const auto hit = NearestPointNear(clip, frame_->Width, frame_->Height, wx, wy, PointRadius * Scale,
-                                                  positions, vertices))
+                                                  positions, vertices, kept))
                 offer({positions[3 * hit->Point], positions[3 * hit->Point + 1], positions[3 * hit->Point + 2]});
             continue;
         }
         const std::size_t triangles = part.Indices ? part.IndexCount / 3 : vertices / 3;
-        if (const auto hit = NearestTriangleHit(*ray, positions, vertices, part.Indices, triangles)) {
+        if (const auto hit = NearestTriangleHit(*ray, positions, vertices, part.Indices, triangles, kept)) {
             TVector3 point;
             for (int i = 0; i < 3; ++i) point[i] = ray->Origin[i] + hit->T * ray->Direction[i];
             offer(point);
         }
+        // A closed part's cut is capped where the ray meets what is kept of it an odd number of times,
+        // as the section's stencil counts them: there the cap shows, on the plane.
+        if (kept && part.Closed && TriangleHitCount(*ray, positions, vertices, part.Indices, triangles, kept) % 2 == 1)
+            if (const std::optional<TVector3> cap = PlaneCrossing(*ray, *kept)) offer(*cap);
     }
     return best;
 }

@@ -48,6 +48,9 @@ public:
     // The screen's dots per inch over 96: as many more pixels for the reach and the marks, so that they
     // are as large on a screen of any resolution.
     float Scale = 1;
+    // The side a section keeps, in the model's frame (its clip plane's equation), or none: what it cuts
+    // away is not drawn, so it is not picked either.
+    std::optional<TKeptSide> Section;
 
 private:
     // A part's arrays as the renderer holds them, or as read back from it into this part's own.
@@ -58,6 +61,7 @@ private:
         const std::uint32_t* Indices = nullptr;  // or none: triangles in turn, or points
         std::size_t IndexCount = 0;
         const TPartMotion* Motion = nullptr;
+        bool Closed = false;  // a section caps its cut
         std::vector<float> ReadPositions;
         std::vector<std::uint32_t> ReadIndices;
     };

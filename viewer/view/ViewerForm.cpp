@@ -647,5 +647,9 @@ void TViewerForm::WndProc(forms::TMessage& Message) {
     if (Message.Msg == winsys::WM_MOUSEMOVE && (Message.WParam & winsys::MK_LBUTTON) != 0) click_.Move(x, y);
     const bool clicked = Message.Msg == winsys::WM_LBUTTONUP && click_.Release(x, y);
     TKadrix::WndProc(Message);
-    if (clicked && !InertiaTimer->Enabled() && picking_.Click(x, y, pose_)) RenderFrame();
+    if (clicked && !InertiaTimer->Enabled()) {
+        // What the section cuts away is not drawn, and not picked.
+        picking_.Section = section_ ? std::optional(ClipEquation(*section_, centre_, radius_)) : std::nullopt;
+        if (picking_.Click(x, y, pose_)) RenderFrame();
+    }
 }

@@ -109,6 +109,34 @@ TEST(RayHitsTest, TrianglesOfTheVerticesInTurnAndTiesGoToTheFirst) {
     EXPECT_DOUBLE_EQ(hit->T, 2);
 }
 
+// A section's plane keeps one side: a hit on the other is not drawn, so it is passed over, and the
+// hits counted are those of the side kept.
+TEST(RayHitsTest, WhatTheKeptSideCutsAwayIsPassedOver) {
+    // Two squares' halves, at z = 1 and z = 0, under a ray going down from z = 2.
+    const std::vector<float> positions = {0, 0, 1, 1, 0, 1, 0, 1, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const TRay ray{{0.2, 0.2, 2}, {0, 0, -1}};
+    const TKeptSide below{0, 0, -1, 0.5};  // z <= 0.5
+    const struct {
+        const TKeptSide* Kept;
+        double T;
+        std::size_t Count;
+    } cases[] = {{nullptr, 1, 2}, {&below, 2, 1}};
+    for (const auto& c : cases) {
+        const std::optional<TRayHit> hit = NearestTriangleHit(ray, positions.data(), 6, nullptr, 2, c.Kept);
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_DOUBLE_EQ(hit->T, c.T);
+        EXPECT_EQ(TriangleHitCount(ray, positions.data(), 6, nullptr, 2, c.Kept), c.Count);
+    }
+    const TKeptSide none{0, 0, -1, -5};  // z <= -5: nothing of them
+    EXPECT_FALSE(NearestTriangleHit(ray, positions.data(), 6, nullptr, 2, &none));
+    // A point cut away is no point near the cursor.
+    const TMatrix4 identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const std::vector<float> point = {0, 0, 0.25f};
+    EXPECT_TRUE(NearestPointNear(identity, 100, 100, 50, 50, 5, point.data(), 1, &below));
+    const TKeptSide above{0, 0, 1, -0.5};  // z >= 0.5
+    EXPECT_FALSE(NearestPointNear(identity, 100, 100, 50, 50, 5, point.data(), 1, &above));
+}
+
 TEST(RayHitsTest, ThePointNearestTheEyeWithinTheRadius) {
     // An orthographic projection of the cube from -1 to 1 onto a 100 x 100 viewport: (x, y, z) shows at
     // window (50 + 50 x, 50 + 50 y), at depth (1 + z) / 2: nearer the eye with a lower z.

@@ -30,6 +30,31 @@ std::size_t Lines(const std::string& text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
+// Under a section, a click picks what shows: not the face the plane cut away, but the cap that closes
+// the box's cut, on the plane.
+TEST(ViewerPickingTest, UnderASectionTheCapIsPickedOnItsPlane) {
+    const ScratchDirectory scratch;
+    const std::string file = scratch / "box.ply";
+    WriteBoxPly(file);
+    XProbe probe;
+    Input input(probe);
+    ChildProcess viewer(ViewerBinary(), {"--size=400x300", "--no-antialiasing", "--section=z=20", FaceOnView, file});
+    const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
+    ASSERT_TRUE(WaitUntil([&] { return probe.Title(window).rfind("box.ply \u2014", 0) == 0; }, 60s));
+    StillPicture(probe, window);
+    // The middle of the window is on the view's axis, through the box's middle at every depth.
+    input.Click(window, {200, 150});
+    ASSERT_TRUE(viewer.WaitForStdout("pick 1: ", 10s)) << viewer.Stdout();
+    ASSERT_TRUE(WaitUntil([&] { return Lines(viewer.Stdout()) >= 1; }, 5s));
+    const std::vector<double> picked = NumbersOf(viewer.Stdout(), "pick 1: ");
+    ASSERT_EQ(picked.size(), 3u) << viewer.Stdout();
+    EXPECT_NEAR(picked[0], BoxSize[0] / 2, 0.5);
+    EXPECT_NEAR(picked[1], BoxSize[1] / 2, 0.5);
+    EXPECT_NEAR(picked[2], 20, 1e-3) << "on the cap, not the z = 40 face cut away, nor the z = 0 one behind";
+    input.SendDeleteWindow(window);
+    EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));
+}
+
 TEST(ViewerPickingTest, ClicksPickPointsOfTheBoxAndTheirDistanceDeleteClearsADragTurns) {
     const ScratchDirectory scratch;
     const std::string file = scratch / "box.ply";
