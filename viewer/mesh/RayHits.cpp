@@ -46,6 +46,28 @@ bool Kept(const TKeptSide* kept, const TVector3& point) {
     return k[0] * point[0] + k[1] * point[1] + k[2] * point[2] + k[3] >= 0;
 }
 
+TVector3 PointAlong(const TRay& ray, double t) {
+    return {ray.Origin[0] + t * ray.Direction[0], ray.Origin[1] + t * ray.Direction[1],
+            ray.Origin[2] + t * ray.Direction[2]};
+}
+
+namespace {
+
+// Where along the ray it meets the mesh's triangle t on the side kept keeps; none where it misses it,
+// kept cuts the hit away, or a corner's index is beyond the vertices.
+std::optional<double> KeptHit(const TRay& ray, const float* positions, std::size_t vertices,
+                              const std::uint32_t* indices, std::size_t t, const TKeptSide* kept) {
+    std::size_t corner[3];
+    for (int k = 0; k < 3; ++k) corner[k] = indices ? indices[3 * t + k] : 3 * t + k;
+    if (corner[0] >= vertices || corner[1] >= vertices || corner[2] >= vertices) return std::nullopt;
+    const std::optional<double> hit =
+        RayTriangle(ray, Vertex(positions, corner[0]), Vertex(positions, corner[1]), Vertex(positions, corner[2]));
+    if (!hit || !Kept(kept, PointAlong(ray, *hit))) return std::nullopt;
+    return hit;
+}
+
+}  // namespace
+
 std::optional<TRayHit> NearestTriangleHit(const TRay& ray, const float* positions, std::size_t vertices,
                                           const std::uint32_t* indices, std::size_t triangles, const TKeptSide* kept) {
     const std::size_t pieces = PieceCount(triangles, 16384);
@@ -53,15 +75,8 @@ std::optional<TRayHit> NearestTriangleHit(const TRay& ray, const float* position
     ParallelFor(triangles, pieces, [&](std::size_t piece, std::size_t first, std::size_t end) {
         std::optional<TRayHit>& best = nearest[piece];
         for (std::size_t t = first; t < end; ++t) {
-            std::size_t corner[3];
-            for (int k = 0; k < 3; ++k) corner[k] = indices ? indices[3 * t + k] : 3 * t + k;
-            if (corner[0] >= vertices || corner[1] >= vertices || corner[2] >= vertices) continue;
-            const std::optional<double> hit = RayTriangle(ray, Vertex(positions, corner[0]),
-                                                          Vertex(positions, corner[1]), Vertex(positions, corner[2]));
-            if (!hit || (best && *hit >= best->T)) continue;
-            const TVector3 at{ray.Origin[0] + *hit * ray.Direction[0], ray.Origin[1] + *hit * ray.Direction[1],
-                              ray.Origin[2] + *hit * ray.Direction[2]};
-            if (Kept(kept, at)) best = TRayHit{*hit, t};
+            const std::optional<double> hit = KeptHit(ray, positions, vertices, indices, t, kept);
+            if (hit && (!best || *hit < best->T)) best = TRayHit{*hit, t};
         }
     });
     std::optional<TRayHit> best;
@@ -75,16 +90,8 @@ std::size_t TriangleHitCount(const TRay& ray, const float* positions, std::size_
     const std::size_t pieces = PieceCount(triangles, 16384);
     std::vector<std::size_t> counts(pieces, 0);
     ParallelFor(triangles, pieces, [&](std::size_t piece, std::size_t first, std::size_t end) {
-        for (std::size_t t = first; t < end; ++t) {
-            std::size_t corner[3];
-            for (int k = 0; k < 3; ++k) corner[k] = indices ? indices[3 * t + k] : 3 * t + k;
-            if (corner[0] >= vertices || corner[1] >= vertices || corner[2] >= vertices) continue;
-            const std::optional<double> hit = RayTriangle(ray, Vertex(positions, corner[0]),
-                                                          Vertex(positions, corner[1]), Vertex(positions, corner[2]));
-            if (hit && Kept(kept, {ray.Origin[0] + *hit * ray.Direction[0], ray.Origin[1] + *hit * ray.Direction[1],
-                                   ray.Origin[2] + *hit * ray.Direction[2]}))
-                ++counts[piece];
-        }
+        for (std::size_t t = first; t < end; ++t)
+            if (KeptHit(ray, positions, vertices, indices, t, kept)) ++counts[piece];
     });
     std::size_t count = 0;
     for (const std::size_t c : counts) count += c;

@@ -29,6 +29,8 @@ struct TRayHit {
 using TKeptSide = std::array<double, 4>;
 // Whether the plane keeps the point (every point, without a plane).
 bool Kept(const TKeptSide* kept, const TVector3& point);
+// The ray's point at t: Origin + t * Direction.
+TVector3 PointAlong(const TRay& ray, double t);
 
 // positions: x, y, z of each vertex; indices: three per triangle, or none for triangles of the
 // vertices in turn; triangles: their number. Indices beyond the vertices are skipped, and so are hits

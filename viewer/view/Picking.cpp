@@ -26,8 +26,7 @@ std::optional<TVector3> PlaneCrossing(const TRay& ray, const TKeptSide& kept) {
     if (along == 0) return std::nullopt;
     const double t = -(kept[0] * ray.Origin[0] + kept[1] * ray.Origin[1] + kept[2] * ray.Origin[2] + kept[3]) / along;
     if (!(t >= 0)) return std::nullopt;
-    return TVector3{ray.Origin[0] + t * ray.Direction[0], ray.Origin[1] + t * ray.Direction[1],
-                    ray.Origin[2] + t * ray.Direction[2]};
+    return PointAlong(ray, t);
 }
 
 }  // namespace
@@ -104,9 +103,7 @@ std::optional<TVector3> TPicking::PointAt(int x, int y, const std::vector<TAffin
         }
         const std::size_t triangles = part.Indices ? part.IndexCount / 3 : vertices / 3;
         if (const auto hit = NearestTriangleHit(*ray, positions, vertices, part.Indices, triangles, kept)) {
-            TVector3 point;
-            for (int i = 0; i < 3; ++i) point[i] = ray->Origin[i] + hit->T * ray->Direction[i];
-            offer(point);
+            offer(PointAlong(*ray, hit->T));
         }
         // A closed part's cut is capped where the ray meets what is kept of it an odd number of times,
         // as the section's stencil counts them: there the cap shows, on the plane.
