@@ -1,4 +1,5 @@
 // Projection, lighting and the frame: the OpenGL state they leave and the pixels they draw.
+#include "FrustumMatrix.h"
 #include "GLState.h"
 #include "ViewTest.h"
 
@@ -16,26 +17,6 @@ std::array<double, 16> Matrix(GLenum which) {
     std::array<double, 16> m{};
     glGetDoublev(which, m.data());
     return m;
-}
-
-// The column-major matrix of glFrustum.
-std::array<double, 16> Frustum(double l, double r, double b, double t, double n, double f) {
-    return {2 * n / (r - l),
-            0,
-            0,
-            0,
-            0,
-            2 * n / (t - b),
-            0,
-            0,
-            (r + l) / (r - l),
-            (t + b) / (t - b),
-            -(f + n) / (f - n),
-            -1,
-            0,
-            0,
-            -2 * f * n / (f - n),
-            0};
 }
 
 const std::array<double, 16> Identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

@@ -2,6 +2,7 @@
 // a click told from a drag, and what the picks say on standard output and over the picture.
 #include "ClickOrDrag.h"
 #include "CursorRay.h"
+#include "FrustumMatrix.h"
 #include "PickMarks.h"
 
 #include <gtest/gtest.h>
@@ -10,25 +11,8 @@
 
 namespace {
 
-// OpenGL's matrices, column by column, as glFrustum, glTranslate and glRotate (about y) make them.
-TMatrix4 Frustum(double l, double r, double b, double t, double n, double f) {
-    return {2 * n / (r - l),
-            0,
-            0,
-            0,
-            0,
-            2 * n / (t - b),
-            0,
-            0,
-            (r + l) / (r - l),
-            (t + b) / (t - b),
-            -(f + n) / (f - n),
-            -1,
-            0,
-            0,
-            -2 * f * n / (f - n),
-            0};
-}
+// OpenGL's matrices, column by column, as glTranslate and glRotate (about y) make them (and glFrustum,
+// FrustumMatrix.h).
 TMatrix4 Translation(double x, double y, double z) { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1}; }
 TMatrix4 AboutY(double degrees) {
     const double a = degrees * std::acos(-1.0) / 180, c = std::cos(a), s = std::sin(a);
