@@ -296,10 +296,12 @@ TEST_F(ViewTest, AStencilBufferIsAskedForByADescriptionAndAWindowWithoutOneIsMad
         EXPECT_EQ(std::count(Recorder().Calls.begin(), Recorder().Calls.end(), "CreateWindow"), 1) << "one window";
         view.Show();
         view.RenderFrame();
+        // The window's frame settles (libdecor's plugin answers the desktop's first events for it) before
+        // the window goes: one torn down in the middle of that leaves the plugin holding an object that
+        // the leak check at exit would count.
+        RunLoopFor(100);
     }
     Recorder().NoStencil = false;
-    // The desktop lets go of the last window's buffers a moment after it is gone: libdecor's frame plugin
-    // frees its own only then, and the leak check at exit would count them.
     RunLoopFor(100);
 }
 
