@@ -47,15 +47,50 @@ struct TTexturing {
     float AlphaCutoff = 0.5f;  // for a mask
 };
 
-// What a part's surface is made of: a colour (its alpha the opacity), and an image whose colours it
-// takes by the vertices' texture coordinates. A reader names the image by TexturePath or
-// EmbeddedTexture, or (Texturing.Image) as one of the images it read; the viewer's own steps decode
-// them into the model's images.
+// The images of a physically based surface beyond its base colour's, as glTF 2.0's metallic-roughness
+// materials have them (other formats' maps are taken onto them): metalness in blue and roughness in
+// green; the normal in tangent space; the ambient occlusion in red; the emitted colour. The base
+// colour's and the emitted colour's images hold sRGB colours, the others linear data.
+enum class TMap : std::uint8_t { MetallicRoughness, Normal, Occlusion, Emissive };
+inline constexpr std::size_t MapCount = 4;
+
+// How a part's surface meets light, in glTF's physically based terms (linear values). The defaults
+// are those of a surface of a format without materials: a neutral dielectric, half rough.
+struct TSurfaceShading {
+    float Metallic = 0;
+    float Roughness = 0.5f;
+    std::array<float, 3> Emissive{0, 0, 0};  // the emitted colour, its strength multiplied in (may exceed 1)
+    float NormalScale = 1;                   // of the normal image's x and y
+    float OcclusionStrength = 1;
+    // Whether the back faces are drawn and lit as the front ones (glTF's doubleSided); a surface of
+    // a format that does not say is both, as open surfaces show their inner side.
+    bool DoubleSided = true;
+    // Each map's image of the model's images (indexed by TMap), or -1 for none; drawn by the same
+    // texture coordinates, wrap and magnification as the base colour's image (TTexturing).
+    std::array<int, MapCount> Maps{-1, -1, -1, -1};
+};
+
+// Where a reader found one of a material's images: a file as the model names it, or the file's
+// bytes where the model holds them (the viewer's own steps decode it into the model's images).
+struct TImageSource {
+    std::string Path;
+    std::vector<std::uint8_t> Embedded;
+    bool Empty() const { return Path.empty() && Embedded.empty(); }
+};
+
+// What a part's surface is made of: a base colour (linear RGB; its alpha the opacity), and an image
+// whose colours it takes by the vertices' texture coordinates; and its physically based terms with
+// their images. A reader names the base colour's image by TexturePath or EmbeddedTexture, or
+// (Texturing.Image) as one of the images it read, and the others by MapSources or (Shading.Maps) the
+// same way; the viewer's own steps decode them into the model's images.
 struct TMaterial {
-    std::array<float, 4> Colour{0.8f, 0.8f, 0.8f, 1.0f};
+    // 0.8 on the screen (sRGB), the grey of a format without materials.
+    std::array<float, 4> Colour{0.604f, 0.604f, 0.604f, 1.0f};
     std::string TexturePath;                    // the base colour's image file, as the model names it, or empty
     std::vector<std::uint8_t> EmbeddedTexture;  // or the image file's bytes, where the model holds them
     TTexturing Texturing;
+    TSurfaceShading Shading;
+    std::array<TImageSource, MapCount> MapSources;  // indexed by TMap
 };
 
 // The arrays of a mesh, as a reader fills them and as a part of the model carries them once the
@@ -66,8 +101,13 @@ struct TMeshArrays {
     // x, y, z of each vertex: as a file stores them (or empty), and once a part one unit normal per
     // vertex for triangles (else empty)
     std::vector<float> Normals;
-    std::vector<std::uint8_t> Colours;  // red, green, blue, alpha of each vertex, or empty
-    std::vector<float> TexCoords;       // u, v of each vertex, or empty
+    // red, green, blue (sRGB-encoded, as a screen shows them) and alpha (linear) of each vertex, or empty
+    std::vector<std::uint8_t> Colours;
+    std::vector<float> TexCoords;  // u, v of each vertex, or empty
+    // x, y, z of each vertex's tangent (the direction of growing u) and w, the sign of the bitangent
+    // (normal x tangent times w is the direction of growing v), as a file stores them, for normal
+    // images; or empty, when they are made per pixel as they are drawn
+    std::vector<float> Tangents;
     // The value of each vertex of the file's property that the viewer colours by (--scalars), as the
     // file stores it; empty unless one was asked for
     std::vector<float> Scalars;
@@ -106,10 +146,12 @@ struct TPartView {
     int LightFor = -1;
     std::array<float, 4> Colour{};
     TTexturing Texturing;
+    TSurfaceShading Shading;
     const float* Positions = nullptr;
     const float* Normals = nullptr;          // or none
     const std::uint8_t* Colours = nullptr;   // or none
     const float* TexCoords = nullptr;        // or none
+    const float* Tangents = nullptr;         // or none
     const float* Scalars = nullptr;          // or none
     const std::uint32_t* Indices = nullptr;  // or none, for points drawn in turn
     const TPartMotion* Motion = nullptr;     // or none, for a part that stays where it is
@@ -122,10 +164,12 @@ inline TPartView ViewOf(const TMeshArrays& mesh) {
     view.Primitive = mesh.Primitive;
     view.Colour = mesh.Material.Colour;
     view.Texturing = mesh.Material.Texturing;
+    view.Shading = mesh.Material.Shading;
     view.Positions = mesh.Positions.data();
     view.Normals = mesh.Normals.empty() ? nullptr : mesh.Normals.data();
     view.Colours = mesh.Colours.empty() ? nullptr : mesh.Colours.data();
     view.TexCoords = mesh.TexCoords.empty() ? nullptr : mesh.TexCoords.data();
+    view.Tangents = mesh.Tangents.empty() ? nullptr : mesh.Tangents.data();
     view.Scalars = mesh.Scalars.empty() ? nullptr : mesh.Scalars.data();
     view.Indices = mesh.Indices.empty() ? nullptr : mesh.Indices.data();
     view.Motion = mesh.Motion.Moves() ? &mesh.Motion : nullptr;

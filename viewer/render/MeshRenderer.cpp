@@ -1,6 +1,7 @@
 #include "MeshRenderer.h"
 
 #include "AnimationPose.h"
+#include "ColourSpace.h"
 #include "DrawBudget.h"
 #include "GLCapabilities.h"
 #include "OffscreenTarget.h"
@@ -78,7 +79,9 @@ void TMeshRenderer::UploadPart(const TPartView& source, TModelStorage& storage) 
     part.IndexCount = static_cast<GLsizei>(source.IndexCount);
     part.Drawn = static_cast<GLsizei>(source.Indices ? source.IndexCount : source.Vertices);
     part.VertexCount = source.Vertices;
-    for (int i = 0; i < 4; ++i) part.Colour[i] = source.Colour[i];
+    // Fixed-function light mixes the colours as they are encoded for the screen.
+    for (int i = 0; i < 3; ++i) part.Colour[i] = LinearToSrgb(source.Colour[i]);
+    part.Colour[3] = source.Colour[3];
     part.HasNormals = source.Normals != nullptr;
     part.HasColours = source.Colours != nullptr;
     part.Area = TriangleArea(source);
