@@ -4,9 +4,9 @@
 // per second of kadrix-view --spin on the large meshes.
 //   kadrix_viewer_bench [runs] [--only TEXT] [--no-spin]   (default 5 runs; the models whose label holds TEXT)
 //   kadrix_viewer_bench --models DIR                        (writes the models into DIR and stops)
-// The models: PLY/Wuson.ply of assimp's test models, and a bumpy torus it writes itself: 1, 5 and 10
-// million triangles as binary PLY, a million as a binary STL soup with zero normals, as OBJ and as
-// binary glTF, and 2.5 million points as a PLY point cloud.
+// The models: PLY/Wuson.ply and glTF2/BoxTextured-glTF of assimp's test models, and a bumpy torus it
+// writes itself: 1, 5 and 10 million triangles as binary PLY, a million as a binary STL soup with zero
+// normals, as OBJ and as binary glTF, and 2.5 million points as a PLY point cloud.
 #include "Capture.h"
 #include "ChildProcess.h"
 #include "Input.h"
@@ -191,6 +191,8 @@ int main(int argc, char** argv) {
     };
     const Model models[] = {
         {"Wuson.ply, 3,732 triangles", "/usr/share/assimp/models/PLY/Wuson.ply", nullptr, 0, 0, false},
+        {"BoxTextured.gltf, 12 triangles", "/usr/share/assimp/models/glTF2/BoxTextured-glTF/BoxTextured.gltf", nullptr,
+         0, 0, false},
         {"torus 1M, binary PLY", scratch + "/torus-1m.ply", bench::WriteTorusPly, 1000, 500, true},
         {"torus 5M, binary PLY", scratch + "/torus-5m.ply", bench::WriteTorusPly, 2500, 1000, true},
         {"torus 10M, binary PLY", scratch + "/torus-10m.ply", bench::WriteTorusPly, 2500, 2000, true},

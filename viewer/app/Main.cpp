@@ -84,7 +84,7 @@ void Present(TViewerForm& form, const TViewerOptions& options) {
 // stepped to.
 int ShowWindow(const TViewerOptions& options, TModelFiles files, TFirstRead& first) {
     TViewerForm* form = nullptr;
-    TViewerForm::WindowSamples = options.Antialiasing ? TViewerForm::WindowSamples : 0;
+    TViewerForm::SmoothEdges = options.Antialiasing;
     try {
         forms::Application->Initialize();
         SetFatalSignalActivity("setting up OpenGL");
@@ -120,8 +120,6 @@ int WritePicture(const TViewerOptions& options, TModelReaderProcess& reader) {
     TViewerForm* form = nullptr;
     try {
         windowSystem.emplace();
-        // The picture is drawn off screen, with samples of its own: the window, never shown, needs none.
-        TViewerForm::WindowSamples = 0;
         forms::Application->Initialize();
         SetFatalSignalActivity("setting up OpenGL");
         forms::Application->CreateForm(form);
@@ -161,7 +159,8 @@ int WritePicture(const TViewerOptions& options, TModelReaderProcess& reader) {
         // nothing: no picture of the background alone as if it were the model's.
         if (!ShowsAnything(pixels, channels, form->KolorTla()))
             return Refuse(options.File, "has nothing to show in a " + std::to_string(options.Width) + "x" +
-                                            std::to_string(options.Height) + " picture of this view (smaller than a pixel, or out of view)");
+                                            std::to_string(options.Height) +
+                                            " picture of this view (smaller than a pixel, or out of view)");
         const std::vector<std::uint8_t> png = EncodePng(options.Width, options.Height, channels, pixels);
         SetFatalSignalActivity("writing the picture");
         WriteOutputFile(options.Output, png);

@@ -64,9 +64,9 @@ std::string TakeBackground(TOptionsRead& read, const std::string& text) {
     return "";
 }
 
-// As a file manager's thumbnailer asks for it: square, on no background, and without the
-// multisampled drawing, whose shaders take a software renderer longer to make than the small
-// picture takes to draw.
+// As a file manager's thumbnailer asks for it: square, on no background, and without smoothed
+// edges, whose program takes a software renderer longer to make than the small picture takes to
+// draw.
 std::string TakeThumbnail(TOptionsRead& read, const std::string& text) {
     const auto side = ParseSide(text);
     if (!side) return "a thumbnail's size is from 1 to 16384 pixels, not '" + text + "'";
@@ -153,7 +153,8 @@ constexpr TOption Options[] = {
      .Help = "render one frame of the framed view into PNG (- for standard output) and\n"
              "exit; shows no window",
      .Page = R"(render one frame of the framed view into the PNG file and exit, showing no
-window; its edges are smoothed by multisampling where OpenGL offers it.
+window; its edges are smoothed (by their pixels' luminance, where OpenGL has
+shaders, else by multisampling).
 No display server is needed: where neither Wayland nor X11 answers, the picture
 is drawn through EGL without one (Mesa's surfaceless platform), the same as on
 a display.
@@ -278,8 +279,8 @@ or
     {.Long = "no-antialiasing",
      .Help = "the edges as they fall on the pixels, not smoothed (in the window too)",
      .Page = R"(the edges as they fall on the pixels, not smoothed: a picture's, and the
-window's, which are otherwise smoothed by multisampling where the display
-offers it.)",
+window's, which are otherwise smoothed once the view comes to rest (the first
+frame of a model too, right after it shows).)",
      .Take = Sets<&TViewerOptions::Antialiasing, false>},
     {.Long = "thumbnail", .Argument = "SIZE",
      .Help = "with --output, a thumbnail: SIZE pixels a side, transparent, made fast",
@@ -287,8 +288,8 @@ offers it.)",
 .BR \-\-output ,
 a thumbnail as file managers ask for one: a square picture
 .I SIZE
-pixels a side on a transparent background, drawn without multisampling to be
-quick.
+pixels a side on a transparent background, drawn without smoothing its edges to
+be quick.
 The package's
 .I /usr/share/thumbnailers/kadrix-view.thumbnailer
 runs it for the model types of the desktop entry.)",

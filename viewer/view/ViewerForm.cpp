@@ -33,6 +33,7 @@ constexpr unsigned ResetMilliseconds = 300;
 // A view that has not moved for this long is at rest: its next frame draws the whole model. Longer
 // than the gaps between the pointer's moves in a drag, so that a drag is drawn light to its end.
 constexpr unsigned RestMilliseconds = 150;
+// Where the context cannot smooth edges by its pixels, a picture's are by samples.
 constexpr int PictureSamples = 4;
 // How often a playing animation is drawn, at most.
 constexpr unsigned AnimationMilliseconds = 10;
@@ -51,9 +52,9 @@ const forms::EmbeddedFormDescription* Multisampled(int samples) {
 
 }  // namespace
 
-int TViewerForm::WindowSamples = 4;
+bool TViewerForm::SmoothEdges = true;
 
-TViewerForm::TViewerForm(forms::TComponent* Owner) : TKadrix(Owner, Multisampled(WindowSamples), &TKadrix::Class()) {
+TViewerForm::TViewerForm(forms::TComponent* Owner) : TKadrix(Owner, Multisampled(0), &TKadrix::Class()) {
     ShowAxes = false;
     // Drags are lengths of the hand's movement, and the window is as large on a screen of any
     // resolution: 870x500 pixels at 96 dots per inch.
@@ -84,7 +85,15 @@ TViewerForm::TViewerForm(forms::TComponent* Owner) : TKadrix(Owner, Multisampled
     restTimer_->SetInterval(RestMilliseconds);
     restTimer_->SetOnTimer([this](forms::TObject*) {
         restTimer_->SetEnabled(false);
-        if (lastLight_) RenderFrame();  // the view is where the last frame left it: the whole model
+        // The view is where the last frame left it: the whole model, its edges smoothed.
+        if (lastLight_ || lastUnsmoothed_) RenderFrame();
+    });
+    smoothTimer_ = new forms::TTimer(this);
+    smoothTimer_->SetEnabled(false);
+    smoothTimer_->SetInterval(1);  // a timer of no interval never ticks
+    smoothTimer_->SetOnTimer([this](forms::TObject*) {
+        smoothTimer_->SetEnabled(false);
+        RenderFrame();
     });
     renderer_.OnBudget = [this](const std::string& text) {
         if (OnNotice)
@@ -350,7 +359,9 @@ std::vector<std::uint8_t> TViewerForm::RenderPicture(int width, int height, bool
         SetClientWidth(width);
         SetClientHeight(height);
     }
-    TOffscreenTarget target(width, height, antialiasing ? PictureSamples : 1);
+    // Smoothed by its pixels, or where the context cannot, by samples.
+    pictureSmoothed_ = antialiasing && TEdgeSmoothing::Available();
+    TOffscreenTarget target(width, height, antialiasing && !pictureSmoothed_ ? PictureSamples : 1);
     SetupProjection();
     // Transparent: the background is cleared to black of no opacity, so that the samples averaged at
     // the model's edges carry the model's colour times their coverage, which the alpha then undoes.
@@ -419,7 +430,10 @@ void TViewerForm::DrawScene() {
     const bool moving = lastView_ && !(*lastView_ == view);
     lastView_ = view;
     lastLight_ = moving && lightCopies_ && !picture_ && renderer_.HasLightCopies();
-    if (lastLight_) {
+    // While the view moves its frames' edges are left as they fall: smoothing them took a small model's
+    // drag frames three times the processor time on Mesa's software renderer.
+    lastUnsmoothed_ = moving && SmoothEdges && !picture_;
+    if (lastLight_ || lastUnsmoothed_) {
         restTimer_->SetEnabled(false);  // counted from this frame on
         restTimer_->SetEnabled(true);
     }
@@ -462,8 +476,23 @@ void TViewerForm::DrawScene() {
     picking_.DrawMarks();
     DrawScalarLegend(Legend(), colourMap_, ClientWidth(), ClientHeight(), TextScale());
     FindFigures();
+    SmoothFrame();
     // Last, over all of it.
     text_.Draw(Overlay(), ClientWidth(), ClientHeight(), TextScale());
+}
+
+void TViewerForm::SmoothFrame() {
+    if (!(picture_ ? pictureSmoothed_ : SmoothEdges) || lastUnsmoothed_) return;
+    if (!picture_ && !shownUnsmoothed_) {
+        // A model's first frame in the window, which its launch waits for, is left as drawn.
+        if (renderer_.OwnParts() == 0) return;
+        shownUnsmoothed_ = true;
+        smoothTimer_->SetEnabled(true);
+        return;
+    }
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    smoothing_.Apply(viewport[0] + viewport[2], viewport[1] + viewport[3]);
 }
 
 void TViewerForm::DrawGrid() const {

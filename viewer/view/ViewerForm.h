@@ -14,6 +14,7 @@
 #include "SectionDrawing.h"
 #include "SectionPlane.h"
 #include "StandardViews.h"
+#include "EdgeSmoothing.h"
 #include "TextOverlay.h"
 #include "TurnMotion.h"
 
@@ -138,9 +139,10 @@ public:
     // The projection: orthographic, or perspective (the default); the next frame shows it.
     void SetOrthographic(bool on);
 
-    // Samples a pixel that the window of a form made from now on asks for, as a window hint: 4 by default,
-    // the edges smoothed where the display can; 0, as they fall on the pixels.
-    static int WindowSamples;
+    // Whether the edges of the pictures and of the window's frames are smoothed (TEdgeSmoothing.h), by
+    // default; without, they fall on the pixels. The window's first frame of a model is drawn without,
+    // and the smoothed one right after it, so that the model shows without waiting for the program.
+    static bool SmoothEdges;
 
     // The colour a dark slate: red 42, green 46, blue 56.
     static constexpr TColor Background = 0x382E2A;
@@ -162,6 +164,8 @@ private:
     void MoveTo(const kadrix::TKadrixView& view, float turn);
     // The radius of the sphere about the centre that holds every vertex, stray ones too.
     float WholeReach() const;
+    // Smooths the edges of what the frame has drawn so far, where they are to be.
+    void SmoothFrame();
     void DrawGrid() const;
     void DrawFileAxes() const;
     void ShowKeys();
@@ -192,7 +196,8 @@ private:
     bool picture_ = false;                         // RenderPicture's frame is drawing
     std::optional<kadrix::TKadrixView> lastView_;  // the last frame's view
     bool lastLight_ = false;                       // whether the last frame was drawn from the light copies
-    forms::TTimer* restTimer_ = nullptr;           // draws the whole model once the view has come to rest
+    bool lastUnsmoothed_ = false;                  // whether it was left unsmoothed, as the view moved
+    forms::TTimer* restTimer_ = nullptr;           // draws the whole model, smoothed, once the view has come to rest
     TBox box_{{-1, -1, -1}, {1, 1, 1}};            // the model's, in the unit sphere, before it is turned up
     TBox whole_{{-1, -1, -1}, {1, 1, 1}};          // of every vertex, stray ones too
     std::optional<TUpAxis> askedUp_;
@@ -205,6 +210,10 @@ private:
     // The text over the picture, and the name of the view a standard view's key moved to ("" for the
     // projection's name alone, after 5), shown while the camera is on its way there or stands there.
     TTextOverlay text_;
+    TEdgeSmoothing smoothing_;
+    bool pictureSmoothed_ = false;          // RenderPicture's frame is smoothed by its pixels
+    bool shownUnsmoothed_ = false;          // a frame of a model has been drawn in the window, unsmoothed
+    forms::TTimer* smoothTimer_ = nullptr;  // draws that first frame again, smoothed
     std::optional<std::string> viewLabel_;
     kadrix::TKadrixView labelledView_;
     std::string caption_;  // the model's, without what it says of the animation

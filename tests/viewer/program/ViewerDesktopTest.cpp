@@ -83,7 +83,7 @@ TEST(ViewerDesktopTest, TheWindowsEdgesAreSmoothedAsAPicturesAreAndAsTheyFallWit
     const std::string model = Models + "/PLY/Wuson.ply";
     // One view for the window and the pictures, from the distance at which the model's bounding sphere
     // fills the window, as this test's bounds were set for: framed by what it covers, the model fills
-    // the window, with more edges for the samples' blending to differ at.
+    // the window, with more edges for the smoothing to differ at.
     const std::string view = "--view=view r=5.6 phi=0 theta=0 pan=0,0 speed=0,0";
     for (const bool smoothed : {true, false}) {
         SCOPED_TRACE(smoothed ? "smoothed" : "as they fall");
@@ -96,13 +96,13 @@ TEST(ViewerDesktopTest, TheWindowsEdgesAreSmoothedAsAPicturesAreAndAsTheyFallWit
         Input(probe).SendDeleteWindow(window);
         EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0)) << viewer.Stderr();
 
-        // The same framed view as pictures, smoothed by 4x multisampling or not.
+        // The same framed view as pictures, smoothed or not.
         ASSERT_EQ(RunViewer({view, "-o", scratch / "smooth.png", model}).Status, ExitStatus::Exited(0));
         ASSERT_EQ(RunViewer({view, "--no-antialiasing", "-o", scratch / "plain.png", model}).Status,
                   ExitStatus::Exited(0));
         const Image same = ReadPng(scratch / (smoothed ? "smooth.png" : "plain.png"));
         const Image other = ReadPng(scratch / (smoothed ? "plain.png" : "smooth.png"));
-        // The window's samples are blended as nearly as the picture's framebuffer's (within 40 levels).
+        // The window at rest is smoothed as nearly as the picture (within 40 levels).
         EXPECT_LE(shown.CountDifferences(same, smoothed ? 40 : 8), 10);
         EXPECT_LT(2 * shown.CountDifferences(same, 8), shown.CountDifferences(other, 8));
         EXPECT_GT(shown.CountDifferences(other, 8), 500) << "the edges differ";

@@ -61,7 +61,7 @@ TEST(ViewerDesktopWaylandTest, TheWindowsEdgesAreSmoothedAsAPicturesAreAndAsThey
     const std::string model = Models + "/PLY/Wuson.ply";
     // One view for the window and the pictures, from the distance at which the model's bounding sphere
     // fills the window, as this test's bounds were set for: framed by what it covers, the model fills
-    // the window, with more edges for the samples' blending to differ at.
+    // the window, with more edges for the smoothing to differ at.
     const std::string view = "--view=view r=5.6 phi=0 theta=0 pan=0,0 speed=0,0";
     ASSERT_EQ(RunViewer({view, "-o", scratch / "smooth.png", model}).Status, ExitStatus::Exited(0));
     ASSERT_EQ(RunViewer({view, "--no-antialiasing", "-o", scratch / "plain.png", model}).Status, ExitStatus::Exited(0));

@@ -62,7 +62,8 @@ TEST(ViewerScalarsTest, LowValuesTakeTheMapsFirstColourAndHighOnesItsLast) {
         const std::string ply = scratch / "wall.ply", png = scratch / "picture.png";
         WriteWall(ply, c.A, c.B, c.Intensity);
         std::vector<std::string> arguments = c.Arguments;
-        arguments.insert(arguments.end(), {"--point-size", "6", "-o", png, ply});
+        // The colours as drawn: smoothing would mix each point's with the background's at its edges.
+        arguments.insert(arguments.end(), {"--no-antialiasing", "--point-size", "6", "-o", png, ply});
         const ViewerResult result = RunViewer(arguments);
         ASSERT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
         const Image picture = ReadPng(png);
