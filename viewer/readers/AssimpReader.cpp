@@ -219,9 +219,8 @@ struct MaterialUse {
 // Where one of a material's images beyond its base colour's is: an image of the scene's, or a file;
 // whether there is one. An image drawn by other texture coordinates than the base colour's, or
 // projected onto the model, is left out with a line.
-bool TakeMap(const aiMaterial& m, aiTextureType type, TMap map, MaterialUse& use, bool gltf, EmbeddedImages& embedded,
-             std::vector<std::string>& warnings) {
-    aiString texture;
+bool UsableMap(const aiMaterial& m, aiTextureType type, const MaterialUse& use, bool gltf, aiString& texture,
+               std::vector<std::string>& warnings) {
     if (m.GetTexture(type, 0, &texture) != AI_SUCCESS || texture.length == 0) return false;
     const std::string name = TextureName(texture);
     int mapping = aiTextureMapping_UV;
@@ -236,6 +235,13 @@ bool TakeMap(const aiMaterial& m, aiTextureType type, TMap map, MaterialUse& use
                            "), which kadrix-view does not draw; drawn without it");
         return false;
     }
+    return true;
+}
+
+bool TakeMap(const aiMaterial& m, aiTextureType type, TMap map, MaterialUse& use, bool gltf, EmbeddedImages& embedded,
+             std::vector<std::string>& warnings) {
+    aiString texture;
+    if (!UsableMap(m, type, use, gltf, texture, warnings)) return false;
     TMaterial& material = use.Material;
     const std::size_t at = static_cast<std::size_t>(map);
     material.Shading.Maps[at] = embedded.NumberOf(texture.C_Str());
@@ -301,7 +307,7 @@ void GltfShading(const aiMaterial& m, MaterialUse& use, EmbeddedImages& embedded
 // The physically based terms of another format's material: its diffuse colour as the screen shows
 // it, taken to linear light; a roughness of its highlight, or of the factors it gives; its normal
 // image (a bump map only where its pixels turn out to be normals) and its emitted colour.
-void ClassicShading(const aiMaterial& m, MaterialUse& use, EmbeddedImages& embedded,
+void ClassicShading(const aiMaterial& m, MaterialUse& use, bool fbx, EmbeddedImages& embedded,
                     std::vector<std::string>& warnings) {
     TMaterial& material = use.Material;
     TSurfaceShading& shading = material.Shading;
@@ -312,9 +318,20 @@ void ClassicShading(const aiMaterial& m, MaterialUse& use, EmbeddedImages& embed
         std::copy(rgb.begin(), rgb.end(), material.Colour.begin());
     }
     shading.Metallic = UnitFactor(m, AI_MATKEY_METALLIC_FACTOR, 0);
-    float roughness = 0;
-    if (m.Get(AI_MATKEY_ROUGHNESS_FACTOR, roughness) == AI_SUCCESS && std::isfinite(roughness)) {
-        shading.Roughness = std::clamp(roughness, 0.0f, 1.0f);
+    // assimp 5.2's FBX reader makes a roughness factor up of the shininess (of a scale of its own, or
+    // below 0), which the highlight's here replaces; the physical materials of 3ds Max that FBX
+    // files keep give their own terms.
+    std::optional<float> roughness;
+    float value = 0;
+    if (!fbx && m.Get(AI_MATKEY_ROUGHNESS_FACTOR, value) == AI_SUCCESS && std::isfinite(value)) roughness = value;
+    if (fbx && m.Get("$raw.3dsMax|main|roughness", 0, 0, value) == AI_SUCCESS && std::isfinite(value))
+        roughness = value;
+    if (fbx && m.Get("$raw.3dsMax|main|glossiness", 0, 0, value) == AI_SUCCESS && std::isfinite(value))
+        roughness = 1 - value;
+    if (fbx && m.Get("$raw.3dsMax|main|metalness", 0, 0, value) == AI_SUCCESS && std::isfinite(value))
+        shading.Metallic = std::clamp(value, 0.0f, 1.0f);
+    if (roughness) {
+        shading.Roughness = std::clamp(*roughness, 0.0f, 1.0f);
     } else {
         // A highlight of a colour and an exponent; one of no colour (or of no strength) is none.
         aiColor4D specular(0, 0, 0, 1);
@@ -327,11 +344,23 @@ void ClassicShading(const aiMaterial& m, MaterialUse& use, EmbeddedImages& embed
                 ? RoughnessOfShininess(shininess)
                 : MatteRoughness;
     }
+    // Roughness and metalness in images of their own (OBJ's map_Pr and map_Pm), as files.
+    TImageSource& separate = material.MapSources[static_cast<std::size_t>(TMap::MetallicRoughness)];
+    aiString texture;
+    for (const aiTextureType type : {aiTextureType_DIFFUSE_ROUGHNESS, aiTextureType_METALNESS})
+        if (UsableMap(m, type, use, false, texture, warnings) && texture.C_Str()[0] != '*') {
+            separate.Separate = true;
+            (type == aiTextureType_METALNESS ? separate.MetalnessPath : separate.Path) = texture.C_Str();
+        }
+    // FBX's physical materials (3ds Max's) give their normal and emitted images under the types of
+    // assimp's physically based materials.
     if (!TakeMap(m, aiTextureType_NORMALS, TMap::Normal, use, false, embedded, warnings) &&
+        !TakeMap(m, aiTextureType_NORMAL_CAMERA, TMap::Normal, use, false, embedded, warnings) &&
         TakeMap(m, aiTextureType_HEIGHT, TMap::Normal, use, false, embedded, warnings))
         material.MapSources[static_cast<std::size_t>(TMap::Normal)].Bump = true;
     TakeMap(m, aiTextureType_AMBIENT_OCCLUSION, TMap::Occlusion, use, false, embedded, warnings);
-    const bool emissiveImage = TakeMap(m, aiTextureType_EMISSIVE, TMap::Emissive, use, false, embedded, warnings);
+    const bool emissiveImage = TakeMap(m, aiTextureType_EMISSIVE, TMap::Emissive, use, false, embedded, warnings) ||
+                               TakeMap(m, aiTextureType_EMISSION_COLOR, TMap::Emissive, use, false, embedded, warnings);
     std::array<float, 3> emissive{0, 0, 0};
     if (aiGetMaterialColor(&m, AI_MATKEY_COLOR_EMISSIVE, &colour) == AI_SUCCESS) emissive = Linear(colour, true);
     // An emitted image of a material of no emitted colour shows as it is: the formats before glTF
@@ -344,7 +373,7 @@ void ClassicShading(const aiMaterial& m, MaterialUse& use, EmbeddedImages& embed
     shading.DoubleSided = true;
 }
 
-MaterialUse MaterialOf(const aiScene& scene, unsigned index, EmbeddedImages& embedded,
+MaterialUse MaterialOf(const aiScene& scene, unsigned index, bool fbx, EmbeddedImages& embedded,
                        std::vector<std::string>& warnings) {
     MaterialUse use;
     TMaterial& material = use.Material;
@@ -383,7 +412,7 @@ MaterialUse MaterialOf(const aiScene& scene, unsigned index, EmbeddedImages& emb
     if (gltf)
         GltfShading(*m, use, embedded, warnings);
     else
-        ClassicShading(*m, use, embedded, warnings);
+        ClassicShading(*m, use, fbx, embedded, warnings);
     float opacity = 1;
     if (m->Get(AI_MATKEY_OPACITY, opacity) == AI_SUCCESS && opacity > 0 && opacity < 1) material.Colour[3] = opacity;
     if (gltf) {
@@ -738,10 +767,13 @@ TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bo
     UpAxisOf(*scene, read);
     EmbeddedImages embedded(*scene, read);
     std::vector<MaterialUse> materials;
+    aiString format;
+    const bool fbx = scene->mMetaData != nullptr && scene->mMetaData->Get("SourceAsset_Format", format) &&
+                     std::string(format.C_Str()).starts_with("Autodesk FBX");
     // Formats without materials get the viewer's neutral one, not the grey assimp's reader makes up.
     if (withMaterials)
         for (unsigned m = 0; m < scene->mNumMaterials; ++m)
-            materials.push_back(MaterialOf(*scene, m, embedded, read.Warnings));
+            materials.push_back(MaterialOf(*scene, m, fbx, embedded, read.Warnings));
     const MaterialUse none;
     // A glTF file's vertex colours are linear (its materials say what their alpha means).
     bool gltf = false;

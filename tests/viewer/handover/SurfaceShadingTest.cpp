@@ -14,12 +14,15 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
+const std::string Models = KADRIX_TEST_MODELS;
 using kadrix::testing::ScratchDirectory;
 
 // A PNG file of width x height pixels, each of rgb in turn from the top row (or all of one colour).
@@ -170,6 +173,49 @@ TEST(SurfaceShadingTest, AnObjFilesRoughnessMetalnessBumpAndEmittedImages) {
         EXPECT_NE(rough, mr);
         EXPECT_EQ(model.Images[static_cast<std::size_t>(rough)].Pixels[2], 255);
         EXPECT_EQ(parts[2]->Material.Shading.Metallic, 0);
+    }
+}
+
+TEST(SurfaceShadingTest, OtherFormatsColoursInLinearLightTheirHighlightsAsRoughnessAndTheirMaps) {
+    // A Phong material of Maya's: its colours as the screen shows them, taken to linear light; its
+    // highlight of exponent 10 a roughness of sqrt(2 / 12).
+    const std::vector<TModelCopy> phong = BothWays(Models + "/FBX/phong_cube.fbx");
+    ASSERT_EQ(phong.size(), 2u);
+    for (const TModelCopy& model : phong) {
+        const std::vector<const TModelPart*> parts = OwnParts(model);
+        ASSERT_EQ(parts.size(), 1u);
+        const TMaterial& material = parts[0]->Material;
+        EXPECT_NEAR(material.Colour[0], 0.2140f, 1e-4);            // 0.5 on the screen
+        EXPECT_NEAR(material.Colour[1], 0.0508f, 1e-4);            // 0.25
+        EXPECT_NEAR(material.Shading.Emissive[1], 0.0144f, 1e-4);  // 0.125
+        EXPECT_NEAR(material.Shading.Roughness, 0.4082f, 1e-4);
+        EXPECT_EQ(material.Shading.Metallic, 0);
+        EXPECT_TRUE(material.Shading.DoubleSided);
+    }
+    // A physical material of 3ds Max's, its images in a folder beside it: its normal and emitted
+    // images under assimp's types of physically based materials, and roughness and metalness in
+    // images of their own.
+    const ScratchDirectory folder;
+    std::filesystem::copy_file(Models + "/FBX/maxPbrMaterial_metalRough.fbx", folder / "max.fbx");
+    std::filesystem::create_directory(folder / "Textures");
+    const std::pair<const char*, std::vector<std::uint8_t>> images[] = {
+        {"albedo", {200, 200, 200}}, {"normal", {128, 128, 255}},  {"emission", {255, 255, 0}},
+        {"occlusion", {90, 90, 90}}, {"opacity", {255, 255, 255}}, {"metalness", {70, 70, 70}},
+        {"roughness", {40, 40, 40}}};
+    for (const auto& [name, rgb] : images) Write(folder / ("Textures/" + std::string(name) + ".png"), Png(1, 1, rgb));
+    for (const TModelCopy& model : BothWays(folder / "max.fbx")) {
+        EXPECT_EQ(model.Warnings, std::vector<std::string>{});
+        const std::vector<const TModelPart*> parts = OwnParts(model);
+        ASSERT_EQ(parts.size(), 1u);
+        const TSurfaceShading& shading = parts[0]->Material.Shading;
+        // Its own roughness and metalness, not the roughness assimp makes up of its shininess.
+        EXPECT_EQ(shading.Roughness, 0.5f);
+        EXPECT_EQ(shading.Metallic, 0.25f);
+        EXPECT_EQ(FirstPixel(model, shading.Maps[At(TMap::Normal)]), (std::array<std::uint8_t, 3>{128, 128, 255}));
+        EXPECT_EQ(FirstPixel(model, shading.Maps[At(TMap::Emissive)]), (std::array<std::uint8_t, 3>{255, 255, 0}));
+        EXPECT_EQ(FirstPixel(model, shading.Maps[At(TMap::Occlusion)]), (std::array<std::uint8_t, 3>{90, 90, 90}));
+        EXPECT_EQ(FirstPixel(model, shading.Maps[At(TMap::MetallicRoughness)]),
+                  (std::array<std::uint8_t, 3>{255, 40, 70}));
     }
 }
 
