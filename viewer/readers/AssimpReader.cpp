@@ -3,6 +3,7 @@
 #include "AmfInstances.h"
 #include "AssimpAnimation.h"
 #include "ColourSpace.h"
+#include "GltfEmissiveStrength.h"
 #include "ImageDecoding.h"
 #include "LoadError.h"
 #include "ShadingConversion.h"
@@ -253,7 +254,8 @@ bool TakeMap(const aiMaterial& m, aiTextureType type, TMap map, MaterialUse& use
 
 // The physically based terms of a glTF 2.0 material: its factors and maps, as they are (linear),
 // or those of a specular-glossiness material converted.
-void GltfShading(const aiMaterial& m, MaterialUse& use, EmbeddedImages& embedded, std::vector<std::string>& warnings) {
+void GltfShading(const aiMaterial& m, MaterialUse& use, float emissiveStrength, EmbeddedImages& embedded,
+                 std::vector<std::string>& warnings) {
     TMaterial& material = use.Material;
     TSurfaceShading& shading = material.Shading;
     aiColor4D colour;
@@ -292,9 +294,10 @@ void GltfShading(const aiMaterial& m, MaterialUse& use, EmbeddedImages& embedded
     if (TakeMap(m, aiTextureType_LIGHTMAP, TMap::Occlusion, use, true, embedded, warnings))
         shading.OcclusionStrength = UnitFactor(m, AI_MATKEY_GLTF_TEXTURE_STRENGTH(aiTextureType_LIGHTMAP, 0), 1);
     TakeMap(m, aiTextureType_EMISSIVE, TMap::Emissive, use, true, embedded, warnings);
-    float strength = 1;
+    // KHR_materials_emissive_strength, where assimp gives it (from 5.3), else as the file's JSON has it.
+    float strength = emissiveStrength;
     if (m.Get(AI_MATKEY_EMISSIVE_INTENSITY, strength) != AI_SUCCESS || !std::isfinite(strength) || strength < 0)
-        strength = 1;
+        strength = emissiveStrength;
     if (aiGetMaterialColor(&m, AI_MATKEY_COLOR_EMISSIVE, &colour) == AI_SUCCESS) {
         const std::array<float, 3> rgb = Linear(colour, false);
         for (int i = 0; i < 3; ++i) shading.Emissive[i] = rgb[i] * strength;
@@ -373,7 +376,13 @@ void ClassicShading(const aiMaterial& m, MaterialUse& use, bool fbx, EmbeddedIma
     shading.DoubleSided = true;
 }
 
-MaterialUse MaterialOf(const aiScene& scene, unsigned index, bool fbx, EmbeddedImages& embedded,
+// What the reader knows of the file beside its materials.
+struct FileFacts {
+    bool Fbx = false;
+    std::vector<float> EmissiveStrengths;  // of a glTF file's materials that say them, or none
+};
+
+MaterialUse MaterialOf(const aiScene& scene, unsigned index, const FileFacts& facts, EmbeddedImages& embedded,
                        std::vector<std::string>& warnings) {
     MaterialUse use;
     TMaterial& material = use.Material;
@@ -410,9 +419,10 @@ MaterialUse MaterialOf(const aiScene& scene, unsigned index, bool fbx, EmbeddedI
         use.TexCoordMap = TexCoordMapOf(*m, type, gltf);
     }
     if (gltf)
-        GltfShading(*m, use, embedded, warnings);
+        GltfShading(*m, use, index < facts.EmissiveStrengths.size() ? facts.EmissiveStrengths[index] : 1, embedded,
+                    warnings);
     else
-        ClassicShading(*m, use, fbx, embedded, warnings);
+        ClassicShading(*m, use, facts.Fbx, embedded, warnings);
     float opacity = 1;
     if (m->Get(AI_MATKEY_OPACITY, opacity) == AI_SUCCESS && opacity > 0 && opacity < 1) material.Colour[3] = opacity;
     if (gltf) {
@@ -767,20 +777,22 @@ TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bo
     UpAxisOf(*scene, read);
     EmbeddedImages embedded(*scene, read);
     std::vector<MaterialUse> materials;
-    aiString format;
-    const bool fbx = scene->mMetaData != nullptr && scene->mMetaData->Get("SourceAsset_Format", format) &&
-                     std::string(format.C_Str()).starts_with("Autodesk FBX");
-    // Formats without materials get the viewer's neutral one, not the grey assimp's reader makes up.
-    if (withMaterials)
-        for (unsigned m = 0; m < scene->mNumMaterials; ++m)
-            materials.push_back(MaterialOf(*scene, m, fbx, embedded, read.Warnings));
-    const MaterialUse none;
-    // A glTF file's vertex colours are linear (its materials say what their alpha means).
+    // A glTF file's materials say what their alpha means; its vertex colours are linear.
     bool gltf = false;
     for (unsigned m = 0; m < scene->mNumMaterials; ++m) {
         aiString alphaMode;
         gltf = gltf || scene->mMaterials[m]->Get(AI_MATKEY_GLTF_ALPHAMODE, alphaMode) == AI_SUCCESS;
     }
+    FileFacts facts;
+    aiString format;
+    facts.Fbx = scene->mMetaData != nullptr && scene->mMetaData->Get("SourceAsset_Format", format) &&
+                std::string(format.C_Str()).starts_with("Autodesk FBX");
+    if (withMaterials && gltf) facts.EmissiveStrengths = GltfEmissiveStrengths(text ? std::string_view(*text) : bytes);
+    // Formats without materials get the viewer's neutral one, not the grey assimp's reader makes up.
+    if (withMaterials)
+        for (unsigned m = 0; m < scene->mNumMaterials; ++m)
+            materials.push_back(MaterialOf(*scene, m, facts, embedded, read.Warnings));
+    const MaterialUse none;
     std::vector<TMeshPlacement> placements;
     for (const TInstance& instance : CollectInstances(*scene)) {
         const unsigned m = instance.Mesh->mMaterialIndex;

@@ -83,8 +83,8 @@ TEST(SurfaceShadingTest, AGltfFilesMetallicRoughnessMaterialsWithTheirMapsAndTan
         EXPECT_EQ(shading.Roughness, 0.25f);
         EXPECT_EQ(shading.NormalScale, 0.5f);
         EXPECT_FLOAT_EQ(shading.OcclusionStrength, 0.8f);
-        // assimp 5.2 does not give KHR_materials_emissive_strength: the factor alone.
-        EXPECT_EQ(shading.Emissive, (std::array<float, 3>{1, 0.5f, 0.25f}));
+        // Its strength (KHR_materials_emissive_strength) multiplied in.
+        EXPECT_EQ(shading.Emissive, (std::array<float, 3>{4, 2, 1}));
         EXPECT_FALSE(shading.DoubleSided) << "a glTF material without doubleSided shows its front alone";
         const int base = metal.Material.Texturing.Image;
         ASSERT_GE(base, 0);
