@@ -387,10 +387,12 @@ TModelImages LoadModelImages(TReadScene& scene, const std::string& modelPath) {
     std::vector<std::array<std::optional<std::size_t>, Slots>> sourceOf(scene.Meshes.size());
     for (std::size_t m = 0; m < scene.Meshes.size(); ++m) {
         TReadMesh& mesh = scene.Meshes[m];
-        const bool drawn = mesh.Primitive == TPrimitive::Triangles && !mesh.TexCoords.empty();
-        for (std::size_t slot = 0; slot < Slots; ++slot) {
-            const std::optional<std::size_t> source = SourceOf(found, mesh.Material, slot);
-            if (drawn) sourceOf[m][slot] = source;
+        if (mesh.Primitive == TPrimitive::Triangles && !mesh.TexCoords.empty()) {
+            for (std::size_t slot = 0; slot < Slots; ++slot) sourceOf[m][slot] = SourceOf(found, mesh.Material, slot);
+        } else {
+            // Nothing to draw an image by: none is read for it.
+            mesh.Material.Texturing.Image = -1;
+            mesh.Material.Shading.Maps.fill(-1);
         }
     }
     std::vector<Source>& sources = found.Sources;
