@@ -455,10 +455,11 @@ struct TInstance {
     const aiNode* Node;
     double Transform[3][4];  // a point's coordinates in the scene: Transform x (x, y, z, 1)
     double Normals[3][3];    // a normal's direction in the scene: the inverse transpose, up to a scale
+    bool Mirrors = false;    // the transform's determinant is negative
 };
 
 TInstance InstanceOf(const aiMesh& mesh, const aiNode& node, const aiMatrix4x4& m) {
-    TInstance instance{&mesh, &node, {}, {}};
+    TInstance instance{&mesh, &node, {}, {}, false};
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 4; ++column) instance.Transform[row][column] = m[row][column];
     // The cofactors of the linear part are its inverse transpose times its determinant; a mirroring
@@ -471,7 +472,8 @@ TInstance InstanceOf(const aiMesh& mesh, const aiNode& node, const aiMatrix4x4& 
         }
     const double determinant =
         t[0][0] * instance.Normals[0][0] + t[0][1] * instance.Normals[0][1] + t[0][2] * instance.Normals[0][2];
-    if (determinant < 0)
+    instance.Mirrors = determinant < 0;
+    if (instance.Mirrors)
         for (auto& row : instance.Normals)
             for (double& value : row) value = -value;
     return instance;
@@ -614,6 +616,10 @@ TReadMesh ConvertMesh(const MaterialUse& material, const TInstance& instance, bo
             const aiFace& face = mesh.mFaces[f];
             if (face.mNumIndices != per) continue;  // another primitive than the mesh's, which assimp split off
             out.Indices.insert(out.Indices.end(), face.mIndices, face.mIndices + per);
+            // A mirroring transform turns the faces' winding too (as glTF says of its nodes): turned
+            // back, the front faces stay those the file's normals point out of.
+            if (instance.Mirrors && per == 3)
+                std::swap(out.Indices[out.Indices.size() - 1], out.Indices[out.Indices.size() - 2]);
         }
     }
     out.Soup = out.Primitive == TPrimitive::Triangles && IsSoup(mesh);

@@ -123,6 +123,26 @@ TEST(SurfaceShadingTest, AGltfFilesMetallicRoughnessMaterialsWithTheirMapsAndTan
     }
 }
 
+TEST(SurfaceShadingTest, AMirroringNodeTurnsTheTangentsAndTheirBitangentsSign) {
+    const ScratchDirectory folder;
+    Write(folder / "normal.png", Png(2, 2, {128, 128, 255}));
+    std::string gltf = shaded_gltf::Square(Png(1, 1, {100, 100, 100}));
+    const std::string plain = R"({"mesh": 0})";
+    ASSERT_NE(gltf.find(plain), std::string::npos);
+    gltf.replace(gltf.find(plain), plain.size(), R"({"mesh": 0, "scale": [-1, 1, 1]})");
+    Write(folder / "mirrored.gltf", gltf);
+    const TModelCopy model = CopyOf(LoadModel(folder / "mirrored.gltf"));
+    const TModelPart& metal = *OwnParts(model).at(0);
+    ASSERT_EQ(metal.Tangents.size(), 4 * metal.VertexCount());
+    // The tangent is mirrored with the square, the bitangent (along y) is not: against the normal,
+    // which stays +z, the sign turns.
+    for (std::size_t v = 0; v < metal.VertexCount(); ++v) {
+        EXPECT_EQ(std::vector<float>(&metal.Tangents[4 * v], &metal.Tangents[4 * v + 4]),
+                  (std::vector<float>{-1, 0, 0, 1}));
+        EXPECT_GT(metal.Normals[3 * v + 2], 0.99f);
+    }
+}
+
 TEST(SurfaceShadingTest, AnObjFilesRoughnessMetalnessBumpAndEmittedImages) {
     const ScratchDirectory folder;
     // Roughness of four values, metalness of one: made into one image, green and blue.
