@@ -231,9 +231,15 @@ bool UsableMap(const aiMaterial& m, aiTextureType type, const MaterialUse& use, 
         return false;
     }
     const unsigned set = TexCoordSetOf(m, type);
-    if (set != use.TexCoordSet || TexCoordMapOf(m, type, gltf).M != use.TexCoordMap.M) {
+    if (set != use.TexCoordSet) {
         warnings.push_back("image " + name + " is drawn by texture coordinates of its own (set " + std::to_string(set) +
                            "), which kadrix-view does not draw; drawn without it");
+        return false;
+    }
+    if (TexCoordMapOf(m, type, gltf).M != use.TexCoordMap.M) {
+        warnings.push_back("image " + name +
+                           " is drawn by a transform of the texture coordinates of its own, which kadrix-view does not "
+                           "draw; drawn without it");
         return false;
     }
     return true;

@@ -113,13 +113,43 @@ TEST(SurfaceShadingTest, AGltfFilesMetallicRoughnessMaterialsWithTheirMapsAndTan
         EXPECT_EQ(gloss.Material.Shading.Maps, (std::array<int, MapCount>{-1, -1, -1, -1}));
         EXPECT_TRUE(gloss.Tangents.empty());
 
-        // A normal image of the second set of coordinates is left out, with a line.
+        // A normal image of the second set of coordinates is left out (see below).
         EXPECT_EQ(parts[2]->Material.Shading.Maps[At(TMap::Normal)], -1);
-        EXPECT_TRUE(parts[2]->Tangents.empty());
-        EXPECT_NE(std::find(model.Warnings.begin(), model.Warnings.end(),
-                            "image normal.png is drawn by texture coordinates of its own (set 1), which kadrix-view "
-                            "does not draw; drawn without it"),
-                  model.Warnings.end());
+    }
+}
+
+TEST(SurfaceShadingTest, AMapOfOtherTextureCoordinatesThanTheBaseColoursIsLeftOutWithALine) {
+    struct Case {
+        const char* NormalTexture;
+        const char* Line;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {R"({"index": 2, "texCoord": 1})",
+         "image normal.png is drawn by texture coordinates of its own (set 1), which kadrix-view does not draw; "
+         "drawn without it"},
+        {R"({"index": 2, "extensions": {"KHR_texture_transform": {"scale": [2, 2]}}})",
+         "image normal.png is drawn by a transform of the texture coordinates of its own, which kadrix-view does not "
+         "draw; drawn without it"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.NormalTexture);
+        const ScratchDirectory folder;
+        Write(folder / "normal.png", Png(2, 2, {128, 128, 255}));
+        std::string gltf = shaded_gltf::Square(Png(1, 1, {100, 100, 100}));
+        const std::string second = R"({"name": "Second", "normalTexture": {"index": 2, "texCoord": 1}})";
+        ASSERT_NE(gltf.find(second), std::string::npos);
+        gltf.replace(gltf.find(second), second.size(),
+                     std::string(R"({"name": "Second", "normalTexture": )") + c.NormalTexture + "}");
+        const std::string used = R"("extensionsUsed": [)";
+        gltf.replace(gltf.find(used), used.size(), used + R"("KHR_texture_transform", )");
+        Write(folder / "square.gltf", gltf);
+        const TModelCopy model = CopyOf(LoadModel(folder / "square.gltf"));
+        const TModelPart& part = *OwnParts(model).at(2);
+        EXPECT_EQ(part.Material.Shading.Maps[At(TMap::Normal)], -1);
+        EXPECT_TRUE(part.Tangents.empty());
+        EXPECT_NE(std::find(model.Warnings.begin(), model.Warnings.end(), c.Line), model.Warnings.end());
     }
 }
 
