@@ -45,6 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             triangles += part.IndexCount / 3;
             Require(part.Normals != nullptr, "triangles come with normals");
         }
+        // Each part's images are of the model's (the hand-over checked them), its terms in range.
+        const int images = static_cast<int>(model.Storage->Images().size());
+        for (const TPartView& part : model.Storage->Parts()) {
+            for (int image : part.Shading.Maps) Require(image >= -1 && image < images, "a map names an image");
+            Require(part.Shading.Roughness >= 0 && part.Shading.Roughness <= 1, "a roughness of 0 to 1");
+        }
         // The file's triangles, those without area left out of the parts.
         Require(triangles + model.FlatTriangles == model.Triangles, "the counts are the parts'");
     } catch (const TLoadError& error) {

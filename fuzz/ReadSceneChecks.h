@@ -19,6 +19,7 @@ inline void RequireSound(const TReadMesh& mesh, bool withNormals) {
     Require(mesh.Colours.empty() || mesh.Colours.size() == 4 * vertices, "a colour for each vertex, or none");
     Require(mesh.TexCoords.empty() || mesh.TexCoords.size() == 2 * vertices,
             "texture coordinates for each vertex, or none");
+    Require(mesh.Tangents.empty() || mesh.Tangents.size() == 4 * vertices, "a tangent for each vertex, or none");
     Require(mesh.Indices.size() % IndicesPerPrimitive(mesh.Primitive) == 0, "whole primitives");
     if (!mesh.Soup || !mesh.Indices.empty())
         for (std::uint32_t index : mesh.Indices) Require(index < vertices, "every index names a vertex");

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr char Magic[8] = {'K', 'X', 'M', 'O', 'D', 'E', 'L', '5'};
+constexpr char Magic[8] = {'K', 'X', 'M', 'O', 'D', 'E', 'L', '6'};
 
 struct CountFields {
     std::uint64_t Parts, Vertices, Triangles, Lines, Points, Skipped, Flat, Images;
@@ -44,6 +44,43 @@ struct PartHeader {
     std::uint32_t Texturing;
     float AlphaCutoff;
 };
+
+// A part's physically based terms, after its header.
+struct ShadingRecord {
+    float Metallic, Roughness;
+    float Emissive[3];
+    float NormalScale, OcclusionStrength;
+    std::uint32_t DoubleSided;
+    std::int32_t Maps[MapCount];  // of the images, or -1
+};
+
+ShadingRecord RecordOf(const TSurfaceShading& s) {
+    ShadingRecord record{s.Metallic, s.Roughness, {}, s.NormalScale, s.OcclusionStrength, s.DoubleSided, {}};
+    std::copy(s.Emissive.begin(), s.Emissive.end(), record.Emissive);
+    std::copy(s.Maps.begin(), s.Maps.end(), record.Maps);
+    return record;
+}
+
+// The terms of a record; false where one cannot be (not finite, out of its range); the maps' images
+// are checked once the images are known.
+bool ShadingOf(const ShadingRecord& record, TSurfaceShading& s) {
+    const auto unit = [](float value) { return value >= 0 && value <= 1; };
+    if (!unit(record.Metallic) || !unit(record.Roughness) || !unit(record.OcclusionStrength) ||
+        !std::isfinite(record.NormalScale) || record.DoubleSided > 1)
+        return false;
+    for (float channel : record.Emissive)
+        if (!(channel >= 0) || !std::isfinite(channel)) return false;
+    for (std::int32_t image : record.Maps)
+        if (image < -1) return false;
+    s.Metallic = record.Metallic;
+    s.Roughness = record.Roughness;
+    std::copy_n(record.Emissive, 3, s.Emissive.begin());
+    s.NormalScale = record.NormalScale;
+    s.OcclusionStrength = record.OcclusionStrength;
+    s.DoubleSided = record.DoubleSided != 0;
+    std::copy_n(record.Maps, MapCount, s.Maps.begin());
+    return true;
+}
 
 struct ImageHeader {
     std::uint32_t Width, Height, Channels, Translucent;
@@ -171,6 +208,8 @@ void TModelWriter::WritePartHeader(const TModelPart& part) {
                       material.Texturing.AlphaCutoff};
     std::copy(material.Colour.begin(), material.Colour.end(), header.Colour);
     Put(&header, sizeof header);
+    const ShadingRecord shading = RecordOf(material.Shading);
+    Put(&shading, sizeof shading);
     PutArray(material.TexturePath.data(), material.TexturePath.size(), 1);
     PutArray(material.EmbeddedTexture.data(), material.EmbeddedTexture.size(), 1);
 }
@@ -195,7 +234,8 @@ void TModelWriter::Part(TModelPart&& part) {
     ArrayAndFree(part.Normals);
     ArrayAndFree(part.Colours);
     ArrayAndFree(part.TexCoords);
-    ArrayAndFree(part.Scalars);  // empty unless --scalars named a property
+    ArrayAndFree(part.Tangents);  // empty unless a normal image is drawn by the file's tangents
+    ArrayAndFree(part.Scalars);   // empty unless --scalars named a property
     ArrayAndFree(part.Indices);
     ++parts_;
 }
@@ -392,6 +432,8 @@ TPartView KindsFrom(Cursor& in, std::size_t ownParts, TMaterial& material) {
     material.Colour = part.Colour;
     if (!TexturingOf(kinds, material.Texturing)) throw Damaged();
     part.Texturing = material.Texturing;
+    if (!ShadingOf(in.Value<ShadingRecord>(), material.Shading)) throw Damaged();
+    part.Shading = material.Shading;
     const auto [path, pathLength] = in.Array<char>();
     if (pathLength > 0) material.TexturePath.assign(path, pathLength);
     const auto [image, imageLength] = in.Array<std::uint8_t>();
@@ -399,19 +441,21 @@ TPartView KindsFrom(Cursor& in, std::size_t ownParts, TMaterial& material) {
     return part;
 }
 
-// A part's arrays, into its view: as many normals, colours, texture coordinates and values as vertices (or
+// A part's arrays, into its view: as many normals, colours, texture coordinates, tangents and values as vertices (or
 // none), whole primitives, and every index one of the vertices.
 void ArraysFrom(Cursor& in, TPartView& part) {
     const auto [positions, positionCount] = in.Array<float>();
     const auto [normals, normalCount] = in.Array<float>();
     const auto [colours, colourCount] = in.Array<std::uint8_t>();
     const auto [texCoords, texCoordCount] = in.Array<float>();
+    const auto [tangents, tangentCount] = in.Array<float>();
     const auto [scalars, scalarCount] = in.Array<float>();
     const auto [indices, indexCount] = in.Array<std::uint32_t>();
     const std::size_t vertices = positionCount / 3;
     if (positionCount % 3 != 0 || (normalCount != 0 && normalCount != positionCount) ||
         (colourCount != 0 && colourCount != vertices * 4) || (texCoordCount != 0 && texCoordCount != vertices * 2) ||
-        (scalarCount != 0 && scalarCount != vertices) || indexCount % IndicesPerPrimitive(part.Primitive) != 0 ||
+        (tangentCount != 0 && tangentCount != vertices * 4) || (scalarCount != 0 && scalarCount != vertices) ||
+        indexCount % IndicesPerPrimitive(part.Primitive) != 0 ||
         (indexCount == 0 && part.Primitive != TPrimitive::Points))
         throw Damaged();
     std::atomic<bool> beyond{false};
@@ -425,6 +469,7 @@ void ArraysFrom(Cursor& in, TPartView& part) {
     part.Normals = normals;
     part.Colours = colours;
     part.TexCoords = texCoords;
+    part.Tangents = tangents;
     part.Scalars = scalarCount > 0 ? scalars : nullptr;
     part.Indices = indices;
     part.Vertices = vertices;
@@ -527,9 +572,12 @@ void THandedOverModel::ReadImages(TModelCursor& in, std::uint64_t count) {
         images_.push_back(ImageFrom(in));
         imageSpans_.emplace_back(from, in.At());
     }
-    // Each part's image is one of them.
-    for (const TPartView& part : parts_)
+    // Each part's images are of them.
+    for (const TPartView& part : parts_) {
         if (part.Texturing.Image >= static_cast<int>(images_.size())) throw Damaged();
+        for (int image : part.Shading.Maps)
+            if (image >= static_cast<int>(images_.size())) throw Damaged();
+    }
 }
 
 THandedOverModel::~THandedOverModel() {
@@ -561,5 +609,5 @@ void THandedOverModel::Release(const void* data, std::size_t size) {
     // Freed in the descriptor too, where the reader's process has already let go of it. A file that
     // cannot have holes keeps them until it is closed.
     static_cast<void>(fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(from),
-                              static_cast<off_t>(to - from)));
+                                static_cast<off_t>(to - from)));
 }

@@ -25,7 +25,7 @@ public:
     // Before any part; every part then has a motion.
     void Animation(std::shared_ptr<const TModelAnimation> animation) override;
     // Its kinds, material and (where the model is animated) motion, then its positions, normals,
-    // colours, texture coordinates, values (--scalars) and indices (an array a part has not is
+    // colours, texture coordinates, tangents, values (--scalars) and indices (an array a part has not is
     // written empty).
     void Part(TModelPart&& part) override;
     void Image(TImage&& image) override;

@@ -8,7 +8,10 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <new>
 #include <optional>
@@ -153,18 +156,221 @@ std::vector<std::uint8_t> ReadImageFile(const std::string& path) {
     }
 }
 
-// One image to decode: a file the model names, bytes it holds, or pixels it holds.
+// What a material takes an image for, as far as decoding it goes: as it is, a bump map that may
+// hold normals or heights, or the roughness and metalness images of a metallic-roughness one.
+enum class ImageUse { Plain, Bump, Separate };
+
+// One image to decode: a file the model names, bytes it holds, or pixels it holds; or two files
+// made into one.
 struct Source {
     std::string Name;  // for the warning
     std::string Path;  // or empty where there is no such file
     const std::vector<std::uint8_t>* Bytes = nullptr;
     TImage* Pixels = nullptr;
+    bool Shared = false;  // pixels of the model's that another source takes too
+    ImageUse Use = ImageUse::Plain;
+    // Of a separate metallic-roughness image: the names and files of its roughness (Path) and
+    // metalness images (either may be empty).
+    std::string RoughnessName, MetalnessName, MetalnessPath;
     std::optional<TImage> Decoded;
     std::string Why;  // where it cannot be shown
     // The file found in the model's folder by the name's last part, where the one named is not there
     // (below the folder), or empty.
     std::string Instead;
 };
+
+// A fraction of an image's pixels, spread over it, whose colours are unit vectors pointing out of
+// the surface (the blue of a normal image, its red and green about the middle), and not grey: a
+// bump map's image is taken for normals where most are.
+bool HoldsNormals(const TImage& image) {
+    const std::size_t pixels = std::size_t{image.Width} * image.Height;
+    if (pixels == 0 || image.Channels < 3) return false;
+    const std::size_t step = std::max<std::size_t>(1, pixels / 4096);
+    std::size_t sampled = 0, normals = 0;
+    for (std::size_t p = 0; p < pixels; p += step) {
+        const std::uint8_t* c = &image.Pixels[p * image.Channels];
+        ++sampled;
+        const double x = c[0] / 127.5 - 1, y = c[1] / 127.5 - 1, z = c[2] / 127.5 - 1;
+        const int spread = std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]});
+        normals += std::abs(std::sqrt(x * x + y * y + z * z) - 1) < 0.2 && z > 0.3 && spread > 16;
+    }
+    return normals * 10 >= sampled * 8;
+}
+
+TImage DecodeFile(const std::string& path) {
+    if (path.empty()) throw TImageError("does not exist");
+    const std::vector<std::uint8_t> bytes = ReadImageFile(path);
+    return DecodeImage(bytes.data(), bytes.size());
+}
+
+// The metallic-roughness image of a roughness image and a metalness one: the first channel of each
+// in green and blue, the metalness sampled at the roughness image's pixels; full where one is missing.
+TImage SeparateMetallicRoughness(Source& source) {
+    std::optional<TImage> roughness, metalness;
+    const auto decode = [&](const std::string& path, const std::string& name, std::optional<TImage>& image) {
+        if (name.empty()) return;
+        try {
+            image = DecodeFile(path);
+        } catch (const TImageError& error) {
+            throw TImageError(name == source.Name ? error.what() : std::string("(") + name + ") " + error.what());
+        }
+    };
+    decode(source.Path, source.RoughnessName, roughness);
+    decode(source.MetalnessPath, source.MetalnessName, metalness);
+    const TImage& size = roughness ? *roughness : *metalness;
+    TImage out;
+    out.Width = size.Width;
+    out.Height = size.Height;
+    out.Channels = 3;
+    out.Pixels.assign(std::size_t{out.Width} * out.Height * 3, 255);
+    for (std::size_t y = 0; y < out.Height; ++y)
+        for (std::size_t x = 0; x < out.Width; ++x) {
+            std::uint8_t* pixel = &out.Pixels[3 * (y * out.Width + x)];
+            if (roughness) pixel[1] = roughness->Pixels[roughness->Channels * (y * out.Width + x)];
+            if (metalness) {
+                const std::size_t mx = x * metalness->Width / out.Width, my = y * metalness->Height / out.Height;
+                pixel[2] = metalness->Pixels[metalness->Channels * (my * metalness->Width + mx)];
+            }
+        }
+    return out;
+}
+
+void Decode(Source& source) {
+    if (source.Use == ImageUse::Separate) {
+        source.Decoded = SeparateMetallicRoughness(source);
+        return;
+    }
+    if (source.Pixels != nullptr) {
+        const TImage& pixels = *source.Pixels;
+        if (pixels.Width == 0 || pixels.Height == 0 ||
+            pixels.Pixels.size() != std::size_t{pixels.Width} * pixels.Height * pixels.Channels)
+            throw TImageError("has no pixels");
+        // Pixels taken for two uses (as a bump map and as a colour) are copied.
+        source.Decoded = source.Shared ? pixels : std::move(*source.Pixels);
+    } else if (source.Bytes != nullptr) {
+        source.Decoded = DecodeImage(source.Bytes->data(), source.Bytes->size());
+    } else {
+        source.Decoded = DecodeFile(source.Path);
+    }
+    if (source.Use == ImageUse::Bump && !HoldsNormals(*source.Decoded)) {
+        source.Decoded.reset();
+        throw TImageError("is a map of heights, which kadrix-view does not draw");
+    }
+}
+
+// The images of the scene's meshes, each found once: the base colour's and each map's of each mesh,
+// as a source's number (or none).
+class TSources {
+public:
+    TSources(TReadScene& scene, const std::string& folder) : scene_(scene), folder_(folder) {}
+
+    std::vector<Source> Sources;
+
+    // An image of the scene's own, by its number.
+    std::optional<std::size_t> Embedded(int number, ImageUse use) {
+        if (number < 0 || static_cast<std::size_t>(number) >= scene_.Images.size()) return std::nullopt;
+        const auto [at, added] = byEmbedded_.emplace(std::pair{number, use}, Sources.size());
+        if (!added) return at->second;
+        const auto [other, first] = firstOfEmbedded_.emplace(number, Sources.size());
+        if (!first) Sources[other->second].Shared = true;
+        TEmbeddedImage& image = scene_.Images[static_cast<std::size_t>(number)];
+        Source source;
+        source.Name = "embedded image " + (image.Name.empty() ? std::to_string(number + 1) : image.Name);
+        source.Use = use;
+        source.Shared = !first;
+        if (image.Bytes.empty())
+            source.Pixels = &image.Pixels;
+        else
+            source.Bytes = &image.Bytes;
+        Sources.push_back(std::move(source));
+        return at->second;
+    }
+    // The bytes of an image file that a material holds.
+    std::size_t Bytes(const std::vector<std::uint8_t>& bytes, const std::string& name, ImageUse use) {
+        Source source;
+        source.Name = "embedded image" + (name.empty() ? "" : " " + name);
+        source.Bytes = &bytes;
+        source.Use = use;
+        Sources.push_back(std::move(source));
+        return Sources.size() - 1;
+    }
+    // A file the model names, known by the file found, so that names of one file in other spellings
+    // read it once.
+    std::size_t File(const std::string& name, ImageUse use) {
+        const std::optional<FoundImage> found = FindImageFile(name, folder_);
+        const std::string key = std::to_string(static_cast<int>(use)) + (found ? found->Path : "\n" + name);
+        const auto [at, added] = byPath_.emplace(key, Sources.size());
+        if (!added) return at->second;
+        Source source;
+        source.Name = name;
+        source.Use = use;
+        if (found) {
+            source.Path = found->Path;
+            source.Instead = found->Instead;  // said, whether it can be shown or not
+        }
+        Sources.push_back(std::move(source));
+        return at->second;
+    }
+    // A metallic-roughness image made of a roughness image and a metalness one.
+    std::size_t Separate(const TImageSource& image) {
+        const std::optional<FoundImage> roughness =
+            image.Path.empty() ? std::nullopt : FindImageFile(image.Path, folder_);
+        const std::optional<FoundImage> metalness =
+            image.MetalnessPath.empty() ? std::nullopt : FindImageFile(image.MetalnessPath, folder_);
+        const std::string key = std::to_string(static_cast<int>(ImageUse::Separate)) +
+                                (roughness ? roughness->Path : "\n" + image.Path) + '\0' +
+                                (metalness ? metalness->Path : "\n" + image.MetalnessPath);
+        const auto [at, added] = byPath_.emplace(key, Sources.size());
+        if (!added) return at->second;
+        Source source;
+        source.Use = ImageUse::Separate;
+        source.RoughnessName = image.Path;
+        source.MetalnessName = image.MetalnessPath;
+        source.Name = image.Path.empty()            ? image.MetalnessPath
+                      : image.MetalnessPath.empty() ? image.Path
+                                                    : image.Path + " and " + image.MetalnessPath;
+        if (roughness) source.Path = roughness->Path;
+        if (metalness) source.MetalnessPath = metalness->Path;
+        Sources.push_back(std::move(source));
+        return at->second;
+    }
+
+private:
+    TReadScene& scene_;
+    const std::string& folder_;
+    std::map<std::string, std::size_t> byPath_;
+    std::map<std::pair<int, ImageUse>, std::size_t> byEmbedded_;
+    std::map<int, std::size_t> firstOfEmbedded_;
+};
+
+// Of a mesh's images: the base colour's, then each map's.
+constexpr std::size_t Slots = 1 + MapCount;
+
+// The source of a mesh's image in a slot, or none.
+std::optional<std::size_t> SourceOf(TSources& sources, TMaterial& material, std::size_t slot) {
+    if (slot == 0) {
+        const int embedded = material.Texturing.Image;
+        material.Texturing.Image = -1;
+        if (const auto known = sources.Embedded(embedded, ImageUse::Plain)) return known;
+        if (!material.EmbeddedTexture.empty())
+            return sources.Bytes(material.EmbeddedTexture, material.TexturePath, ImageUse::Plain);
+        if (!material.TexturePath.empty()) return sources.File(material.TexturePath, ImageUse::Plain);
+        return std::nullopt;
+    }
+    const std::size_t map = slot - 1;
+    const int embedded = material.Shading.Maps[map];
+    material.Shading.Maps[map] = -1;
+    const TImageSource& image = material.MapSources[map];
+    if (image.Separate && map == static_cast<std::size_t>(TMap::MetallicRoughness)) {
+        if (image.Path.empty() && image.MetalnessPath.empty()) return std::nullopt;
+        return sources.Separate(image);
+    }
+    const ImageUse use = image.Bump ? ImageUse::Bump : ImageUse::Plain;
+    if (const auto known = sources.Embedded(embedded, use)) return known;
+    if (!image.Embedded.empty()) return sources.Bytes(image.Embedded, image.Path, use);
+    if (!image.Path.empty()) return sources.File(image.Path, use);
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -176,71 +382,26 @@ std::vector<std::string> ImageFileCandidates(const std::string& name, const std:
 
 TModelImages LoadModelImages(TReadScene& scene, const std::string& modelPath) {
     const std::string folder = FolderOf(modelPath);
-    std::vector<Source> sources;
-    std::map<std::string, std::size_t> byPath;
-    std::vector<std::optional<std::size_t>> byEmbedded(scene.Images.size());
-    // Each mesh's source: found, or added.
-    std::vector<std::optional<std::size_t>> sourceOf(scene.Meshes.size());
+    TSources found(scene, folder);
+    // Each mesh's sources in its slots: found, or added.
+    std::vector<std::array<std::optional<std::size_t>, Slots>> sourceOf(scene.Meshes.size());
     for (std::size_t m = 0; m < scene.Meshes.size(); ++m) {
         TReadMesh& mesh = scene.Meshes[m];
-        TMaterial& material = mesh.Material;
-        const int embedded = material.Texturing.Image;
-        material.Texturing.Image = -1;
-        if (mesh.Primitive != TPrimitive::Triangles || mesh.TexCoords.empty()) continue;
-        if (embedded >= 0 && static_cast<std::size_t>(embedded) < scene.Images.size()) {
-            auto& known = byEmbedded[static_cast<std::size_t>(embedded)];
-            if (!known) {
-                TEmbeddedImage& image = scene.Images[static_cast<std::size_t>(embedded)];
-                Source source;
-                source.Name = "embedded image " + (image.Name.empty() ? std::to_string(embedded + 1) : image.Name);
-                if (image.Bytes.empty())
-                    source.Pixels = &image.Pixels;
-                else
-                    source.Bytes = &image.Bytes;
-                known = sources.size();
-                sources.push_back(std::move(source));
-            }
-            sourceOf[m] = known;
-        } else if (!material.EmbeddedTexture.empty()) {
-            Source source;
-            source.Name = "embedded image" + (material.TexturePath.empty() ? "" : " " + material.TexturePath);
-            source.Bytes = &material.EmbeddedTexture;
-            sourceOf[m] = sources.size();
-            sources.push_back(std::move(source));
-        } else if (!material.TexturePath.empty()) {
-            // Known by the file found, so that names of one file in other spellings read it once.
-            const std::optional<FoundImage> found = FindImageFile(material.TexturePath, folder);
-            const auto [at, added] = byPath.emplace(found ? found->Path : "\n" + material.TexturePath, sources.size());
-            if (added) {
-                Source source;
-                source.Name = material.TexturePath;
-                if (found) {
-                    source.Path = found->Path;
-                    source.Instead = found->Instead;  // said, whether it can be shown or not
-                }
-                sources.push_back(std::move(source));
-            }
-            sourceOf[m] = at->second;
+        if (mesh.Primitive == TPrimitive::Triangles && !mesh.TexCoords.empty()) {
+            for (std::size_t slot = 0; slot < Slots; ++slot) sourceOf[m][slot] = SourceOf(found, mesh.Material, slot);
+        } else {
+            // Nothing to draw an image by: none is read for it.
+            mesh.Material.Texturing.Image = -1;
+            mesh.Material.Shading.Maps.fill(-1);
         }
     }
+    std::vector<Source>& sources = found.Sources;
     // Each image on a processor of its own, as far as they go.
     ParallelFor(sources.size(), PieceCount(sources.size(), 1), [&](std::size_t, std::size_t first, std::size_t end) {
         for (std::size_t s = first; s < end; ++s) {
             Source& source = sources[s];
             try {
-                if (source.Pixels != nullptr) {
-                    const TImage& pixels = *source.Pixels;
-                    if (pixels.Width == 0 || pixels.Height == 0 ||
-                        pixels.Pixels.size() != std::size_t{pixels.Width} * pixels.Height * pixels.Channels)
-                        throw TImageError("has no pixels");
-                    source.Decoded = std::move(*source.Pixels);
-                } else if (source.Bytes != nullptr) {
-                    source.Decoded = DecodeImage(source.Bytes->data(), source.Bytes->size());
-                } else {
-                    if (source.Path.empty()) throw TImageError("does not exist");
-                    const std::vector<std::uint8_t> bytes = ReadImageFile(source.Path);
-                    source.Decoded = DecodeImage(bytes.data(), bytes.size());
-                }
+                Decode(source);
             } catch (const TImageError& error) {
                 source.Why = error.what();
             } catch (const std::bad_alloc&) {
@@ -274,7 +435,11 @@ TModelImages LoadModelImages(TReadScene& scene, const std::string& modelPath) {
         out.Warnings.push_back("and " + std::to_string(leftOut - MaxImageWarnings) + " more images are left out");
     for (std::size_t m = 0; m < scene.Meshes.size(); ++m) {
         TMaterial& material = scene.Meshes[m].Material;
-        if (sourceOf[m]) material.Texturing.Image = numbers[*sourceOf[m]];
+        if (sourceOf[m][0]) material.Texturing.Image = numbers[*sourceOf[m][0]];
+        for (std::size_t map = 0; map < MapCount; ++map) {
+            if (sourceOf[m][1 + map]) material.Shading.Maps[map] = numbers[*sourceOf[m][1 + map]];
+            Free(material.MapSources[map].Embedded);
+        }
         Free(material.EmbeddedTexture);
     }
     Free(scene.Images);

@@ -1,5 +1,5 @@
-// The images a model's materials take their colours from: those it holds and the files it names
-// beside it, each decoded once however many parts use it. An image that cannot be shown is left out
+// The images a model's materials take their colours and maps from: those it holds and the files it
+// names beside it, each decoded once however many parts use it. An image that cannot be shown is left out
 // with a line that names it, and its parts keep their own colour.
 #pragma once
 
@@ -18,10 +18,12 @@ struct TModelImages {
 };
 
 // Decodes the images that the scene's triangle meshes with texture coordinates name (TexturePath,
-// EmbeddedTexture or the scene's own images), read from files relative to the model at modelPath,
-// and numbers the meshes' Texturing.Image by the images returned (-1 where none is shown). The
-// scene's images and the meshes' embedded bytes are freed; the scene's warnings come first among
-// those returned.
+// EmbeddedTexture or the scene's own images for the base colour, MapSources or the scene's own
+// images for the maps), read from files relative to the model at modelPath, and numbers the meshes'
+// Texturing.Image and Shading.Maps by the images returned (-1 where none is shown). A bump map is
+// shown only where its pixels are normals; separate roughness and metalness images become one
+// metallic-roughness image. The scene's images and the meshes' embedded bytes are freed; the
+// scene's warnings come first among those returned.
 TModelImages LoadModelImages(TReadScene& scene, const std::string& modelPath);
 
 // The files where an image the model names as name may be, best first: the name as it is (relative

@@ -136,6 +136,7 @@ public:
     }
     // How part p is drawn, which its copy is drawn as.
     const TTexturing& Texturing(std::size_t p) const { return views_[p].Texturing; }
+    const TSurfaceShading& Shading(std::size_t p) const { return views_[p].Shading; }
 
 private:
     void Make() {
@@ -201,6 +202,7 @@ void HandOverLightCopies(std::vector<std::optional<TModelPart>> copies, const TL
         if (!copies[p]) continue;
         TModelPart& part = *copies[p];
         part.Material.Texturing = light.Texturing(p);
+        part.Material.Shading = light.Shading(p);
         part.Surface = surfaces[p] == TSurface::Open ? TSurface::Open : FindClosedSurface(part.Positions, part.Indices);
         part.LightFor = static_cast<int>(p);
         sink.Part(std::move(part));

@@ -190,6 +190,8 @@ TModelPart LightVertices(const TPartView& part, const float* texCoords, const TC
     TModelPart light;
     light.Primitive = TPrimitive::Triangles;
     light.Material.Colour = part.Colour;
+    // Drawn as its part is; its tangents are made per pixel.
+    light.Material.Shading = part.Shading;
     light.Positions.resize(3 * count);
     if (part.Normals) light.Normals.resize(3 * count);
     if (part.Colours) light.Colours.resize(4 * count);
@@ -272,8 +274,10 @@ int LightGrid(const std::vector<TPartView>& parts, std::size_t target, bool heav
 
 std::optional<TModelPart> MakeLightPart(const TPartView& part, int grid) {
     if (part.Primitive != TPrimitive::Triangles || part.Indices == nullptr || grid <= 0) return std::nullopt;
-    // Texture coordinates are kept where an image is drawn by them.
-    const float* texCoords = part.Texturing.Image >= 0 ? part.TexCoords : nullptr;
+    // Texture coordinates are kept where an image is drawn by them (the base colour's or a map's).
+    const bool imaged = part.Texturing.Image >= 0 || std::any_of(part.Shading.Maps.begin(), part.Shading.Maps.end(),
+                                                                 [](int image) { return image >= 0; });
+    const float* texCoords = imaged ? part.TexCoords : nullptr;
     TCells cells = CellsOf(part, grid, texCoords);
     if (cells.Count() >= (1u << 21)) return std::nullopt;  // too many to number a triangle's corners by
     TModelPart light = LightVertices(part, texCoords, cells);

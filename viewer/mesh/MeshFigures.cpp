@@ -190,21 +190,45 @@ void CountEdges(const TReadMesh& mesh, TSurfaceFigures& figures) {
     }
 }
 
+std::uint64_t Fnv1a(const std::vector<std::uint8_t>& bytes) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (std::uint8_t byte : bytes) hash = (hash ^ byte) * 1099511628211ull;
+    return hash;
+}
+
 // What names a material's image, or empty for none.
 std::string TextureKey(const TMaterial& material) {
     if (!material.TexturePath.empty()) return "file:" + material.TexturePath;
-    if (!material.EmbeddedTexture.empty()) {
-        std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-        for (std::uint8_t byte : material.EmbeddedTexture) hash = (hash ^ byte) * 1099511628211ull;
-        return "bytes:" + std::to_string(material.EmbeddedTexture.size()) + ":" + std::to_string(hash);
-    }
+    if (!material.EmbeddedTexture.empty())
+        return "bytes:" + std::to_string(material.EmbeddedTexture.size()) + ":" +
+               std::to_string(Fnv1a(material.EmbeddedTexture));
     if (material.Texturing.Image >= 0) return "image:" + std::to_string(material.Texturing.Image);
     return {};
 }
 
+// What names one of a material's maps (of empty parts where it has none).
+std::string MapKey(const TMaterial& material, std::size_t map) {
+    const TImageSource& source = material.MapSources[map];
+    std::string key = source.Path + '\0' + source.MetalnessPath + '\0' + std::to_string(source.Embedded.size()) + ':' +
+                      std::to_string(Fnv1a(source.Embedded));
+    if (material.Shading.Maps[map] >= 0) key += "image:" + std::to_string(material.Shading.Maps[map]);
+    return key;
+}
+
+// The bytes of a value, for a key.
+template <class T>
+std::string BytesOf(const T& value) {
+    return std::string(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// Two materials that differ in any of their terms (their roughness, say) are two.
 std::string MaterialKey(const TMaterial& material) {
-    std::string key(reinterpret_cast<const char*>(material.Colour.data()), sizeof material.Colour);
-    return key + TextureKey(material) + '\0' + std::to_string(static_cast<int>(material.Texturing.Alpha));
+    const TSurfaceShading& s = material.Shading;
+    std::string key = BytesOf(material.Colour) + BytesOf(s.Metallic) + BytesOf(s.Roughness) + BytesOf(s.Emissive) +
+                      BytesOf(s.NormalScale) + BytesOf(s.OcclusionStrength) + BytesOf(s.DoubleSided);
+    key += TextureKey(material) + '\0' + std::to_string(static_cast<int>(material.Texturing.Alpha));
+    for (std::size_t map = 0; map < MapCount; ++map) key += '\0' + MapKey(material, map);
+    return key;
 }
 
 }  // namespace
@@ -285,6 +309,7 @@ TMeshFigures FigureModel(const TModel& model) {
         TMaterial material;
         material.Colour = part.Colour;
         material.Texturing = part.Texturing;
+        material.Shading = part.Shading;
         materials.push_back(MaterialKey(material));
         if (part.Texturing.Image >= 0) textures.push_back(std::to_string(part.Texturing.Image));
     }

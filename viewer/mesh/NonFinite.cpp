@@ -23,6 +23,7 @@ std::size_t LeaveOutNonFinite(TReadMesh& mesh) {
             if (!mesh.Colours.empty()) std::copy_n(&mesh.Colours[4 * v], 4, &mesh.Colours[4 * kept]);
             if (!mesh.Normals.empty()) std::copy_n(&mesh.Normals[3 * v], 3, &mesh.Normals[3 * kept]);
             if (!mesh.TexCoords.empty()) std::copy_n(&mesh.TexCoords[2 * v], 2, &mesh.TexCoords[2 * kept]);
+            if (!mesh.Tangents.empty()) std::copy_n(&mesh.Tangents[4 * v], 4, &mesh.Tangents[4 * kept]);
             if (!mesh.Scalars.empty()) mesh.Scalars[kept] = mesh.Scalars[v];
             if (mesh.Motion.Skinned()) {
                 std::copy_n(&mesh.Motion.JointIndices[Per * v], Per, &mesh.Motion.JointIndices[Per * kept]);
@@ -34,6 +35,7 @@ std::size_t LeaveOutNonFinite(TReadMesh& mesh) {
         if (!mesh.Colours.empty()) mesh.Colours.resize(4 * kept);
         if (!mesh.Normals.empty()) mesh.Normals.resize(3 * kept);
         if (!mesh.TexCoords.empty()) mesh.TexCoords.resize(2 * kept);
+        if (!mesh.Tangents.empty()) mesh.Tangents.resize(4 * kept);
         if (!mesh.Scalars.empty()) mesh.Scalars.resize(kept);
         if (mesh.Motion.Skinned()) {
             mesh.Motion.JointIndices.resize(Per * kept);

@@ -28,6 +28,7 @@ struct Attributes {
     const std::vector<float>& Normals;
     const std::vector<std::uint8_t>& Colours;
     const std::vector<float>& TexCoords;
+    const std::vector<float>& Tangents;
     const std::vector<std::uint16_t>& JointIndices;  // four a vertex, or none
     const std::vector<float>& Weights;
 };
@@ -53,6 +54,9 @@ bool Same(const Attributes& a, std::size_t v, const Attributes& b, std::size_t w
     if (!a.Colours.empty())
         for (int i = 0; i < 4; ++i)
             if (a.Colours[4 * v + i] != b.Colours[4 * w + i]) return false;
+    if (!a.Tangents.empty())
+        for (int i = 0; i < 4; ++i)
+            if (Bits(a.Tangents[4 * v + i]) != Bits(b.Tangents[4 * w + i])) return false;
     constexpr int Per = TPartMotion::JointsPerVertex;
     if (!a.Weights.empty())
         for (int i = 0; i < Per; ++i)
@@ -69,6 +73,7 @@ void DropPartialAttributes(TReadMesh& mesh) {
     if (mesh.Normals.size() != mesh.Positions.size()) mesh.Normals.clear();
     if (mesh.Colours.size() != 4 * corners) mesh.Colours.clear();
     if (mesh.TexCoords.size() != 2 * corners) mesh.TexCoords.clear();
+    if (mesh.Tangents.size() != 4 * corners) mesh.Tangents.clear();
     TPartMotion& motion = mesh.Motion;
     constexpr int Per = TPartMotion::JointsPerVertex;
     if (motion.Skinned() && (motion.Weights.size() != Per * corners || motion.JointIndices.size() != Per * corners))
@@ -279,6 +284,7 @@ TReadMesh WeldedArrays(const TReadMesh& mesh, std::size_t vertices) {
     welded.Normals.resize(mesh.Normals.empty() ? 0 : 3 * vertices);
     welded.Colours.resize(mesh.Colours.empty() ? 0 : 4 * vertices);
     welded.TexCoords.resize(mesh.TexCoords.empty() ? 0 : 2 * vertices);
+    welded.Tangents.resize(mesh.Tangents.empty() ? 0 : 4 * vertices);
     welded.Motion.JointIndices.resize(mesh.Motion.JointIndices.empty() ? 0 : Per * vertices);
     welded.Motion.Weights.resize(mesh.Motion.Weights.empty() ? 0 : Per * vertices);
     return welded;
@@ -295,9 +301,8 @@ void CopyVertex(To& to, const From& from, std::size_t w, std::size_t v, int per)
 // attributes in welded: each range numbers those that begin in it from the count of those before it,
 // noting each vertex's number by its place among the pieces' (pieceVertex), and each corner's place
 // there; a second pass gives each corner its vertex's number, which it returns.
-std::vector<std::uint32_t> NumberInCornerOrder(const TReadMesh& mesh, const TPieces& pieces,
-                                               const TGathered& gathered, const TPieceVertexNumbers& numbers,
-                                               TReadMesh& welded) {
+std::vector<std::uint32_t> NumberInCornerOrder(const TReadMesh& mesh, const TPieces& pieces, const TGathered& gathered,
+                                               const TPieceVertexNumbers& numbers, TReadMesh& welded) {
     constexpr int Per = TPartMotion::JointsPerVertex;
     const std::size_t corners = pieces.Begin[pieces.Count];
     const std::vector<std::size_t> rangeFirst = RangeFirsts(numbers.FirstsIn, pieces.Ranges);
@@ -320,6 +325,7 @@ std::vector<std::uint32_t> NumberInCornerOrder(const TReadMesh& mesh, const TPie
             CopyVertex(welded.Normals, mesh.Normals, w, v, 3);
             CopyVertex(welded.Colours, mesh.Colours, w, v, 4);
             CopyVertex(welded.TexCoords, mesh.TexCoords, w, v, 2);
+            CopyVertex(welded.Tangents, mesh.Tangents, w, v, 4);
             CopyVertex(welded.Motion.JointIndices, motion.JointIndices, w, v, Per);
             CopyVertex(welded.Motion.Weights, motion.Weights, w, v, Per);
         }
@@ -354,6 +360,7 @@ void TakeWelded(TReadMesh& mesh, TReadMesh& welded, std::vector<std::uint32_t>& 
     mesh.Normals = std::move(welded.Normals);
     mesh.Colours = std::move(welded.Colours);
     mesh.TexCoords = std::move(welded.TexCoords);
+    mesh.Tangents = std::move(welded.Tangents);
     mesh.Motion.JointIndices = std::move(welded.Motion.JointIndices);
     mesh.Motion.Weights = std::move(welded.Motion.Weights);
     mesh.Soup = false;
@@ -364,10 +371,10 @@ void TakeWelded(TReadMesh& mesh, TReadMesh& welded, std::vector<std::uint32_t>& 
 void WeldSoup(TReadMesh& mesh) {
     const std::size_t corners = mesh.VertexCount();
     DropPartialAttributes(mesh);
-    const Attributes from{mesh.Positions, mesh.Normals,        mesh.Colours,
-                          mesh.TexCoords, mesh.Motion.JointIndices, mesh.Motion.Weights};
-    const bool onlyPositions =
-        mesh.Normals.empty() && mesh.Colours.empty() && mesh.TexCoords.empty() && mesh.Motion.Weights.empty();
+    const Attributes from{mesh.Positions,           mesh.Normals,       mesh.Colours, mesh.TexCoords, mesh.Tangents,
+                          mesh.Motion.JointIndices, mesh.Motion.Weights};
+    const bool onlyPositions = mesh.Normals.empty() && mesh.Colours.empty() && mesh.TexCoords.empty() &&
+                               mesh.Tangents.empty() && mesh.Motion.Weights.empty();
     TPieces pieces = ShareOutCorners(mesh.Positions, corners);
     TGathered gathered = GatherByPiece(mesh.Positions, pieces, !onlyPositions);
     // The gathered array holds the positions now.

@@ -86,6 +86,8 @@ std::uint32_t CopyVertex(TReadMesh& mesh, std::uint32_t v, std::vector<std::uint
         for (int i = 0; i < 4; ++i) mesh.Colours.push_back(mesh.Colours[4 * std::size_t{v} + i]);
     if (!mesh.TexCoords.empty())
         for (int i = 0; i < 2; ++i) mesh.TexCoords.push_back(mesh.TexCoords[2 * std::size_t{v} + i]);
+    if (!mesh.Tangents.empty())
+        for (int i = 0; i < 4; ++i) mesh.Tangents.push_back(mesh.Tangents[4 * std::size_t{v} + i]);
     if (!mesh.Scalars.empty()) mesh.Scalars.push_back(mesh.Scalars[v]);
     constexpr int Per = TPartMotion::JointsPerVertex;
     if (!mesh.Motion.Weights.empty())
@@ -176,9 +178,13 @@ void MakeNormals(TReadMesh& mesh, std::vector<std::uint32_t>* splitFrom) {
 void GiveNormals(TReadMesh& mesh, std::vector<std::uint32_t>* splitFrom) {
     if (mesh.Primitive != TPrimitive::Triangles) {
         mesh.Normals.clear();
+        Free(mesh.Tangents);
         return;
     }
+    // Tangents are of the stored normals: with made ones, they are made per pixel too (as glTF has it).
+    if (mesh.Tangents.size() != 4 * mesh.VertexCount()) Free(mesh.Tangents);
     if (mesh.Normals.size() != mesh.Positions.size()) {
+        Free(mesh.Tangents);
         MakeNormals(mesh, splitFrom);
         return;
     }
@@ -208,6 +214,7 @@ void GiveNormals(TReadMesh& mesh, std::vector<std::uint32_t>* splitFrom) {
     });
     if (against > along) {
         mesh.Normals.clear();
+        Free(mesh.Tangents);
         MakeNormals(mesh, splitFrom);
         return;
     }

@@ -75,7 +75,16 @@ struct TSurfaceShading {
 struct TImageSource {
     std::string Path;
     std::vector<std::uint8_t> Embedded;
-    bool Empty() const { return Path.empty() && Embedded.empty(); }
+    // A bump map (as OBJ's map_Bump), which exporters use for normal images and height images alike:
+    // taken for the normal image only where its pixels are normals.
+    bool Bump = false;
+    // For the metallic-roughness image of a format that keeps the two in images of their own (OBJ's
+    // map_Pr and map_Pm): Separate, with the roughness image's file in Path (or none) and the
+    // metalness image's here (or none); the image is made of the first channel of each, in green and
+    // blue, full where one is missing (the factors then say all).
+    bool Separate = false;
+    std::string MetalnessPath;
+    bool Empty() const { return Path.empty() && Embedded.empty() && MetalnessPath.empty(); }
 };
 
 // What a part's surface is made of: a base colour (linear RGB; its alpha the opacity), and an image

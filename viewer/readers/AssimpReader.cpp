@@ -2,8 +2,11 @@
 
 #include "AmfInstances.h"
 #include "AssimpAnimation.h"
-#include "LoadError.h"
+#include "ColourSpace.h"
+#include "GltfEmissiveStrength.h"
 #include "ImageDecoding.h"
+#include "LoadError.h"
+#include "ShadingConversion.h"
 #include "UvTransform.h"
 
 #include <assimp/DefaultIOSystem.h>
@@ -169,6 +172,44 @@ bool MarkProjections(const aiScene& scene) {
     return generate;
 }
 
+// A texture's name for a line about it.
+std::string TextureName(const aiString& texture) {
+    return texture.length > 0 && texture.C_Str()[0] != '*' ? texture.C_Str() : "embedded";
+}
+
+// The texture coordinates' set and transform of a material's image of that type.
+unsigned TexCoordSetOf(const aiMaterial& m, aiTextureType type) {
+    int set = 0;
+    if (m.Get(AI_MATKEY_UVWSRC(type, 0), set) == AI_SUCCESS && set > 0 && set < AI_MAX_NUMBER_OF_TEXTURECOORDS)
+        return static_cast<unsigned>(set);
+    return 0;
+}
+
+TUvMap TexCoordMapOf(const aiMaterial& m, aiTextureType type, bool gltf) {
+    aiUVTransform transform;
+    if (m.Get(AI_MATKEY_UVTRANSFORM(type, 0), transform) != AI_SUCCESS) return {};
+    const std::array<double, 2> translation{transform.mTranslation.x, transform.mTranslation.y};
+    const std::array<double, 2> scaling{transform.mScaling.x, transform.mScaling.y};
+    TUvMap map = gltf ? FromAssimpGltf(translation, scaling, transform.mRotation)
+                      : FromAssimp(translation, scaling, transform.mRotation);
+    for (double value : map.M)
+        if (!std::isfinite(value)) return {};
+    return map;
+}
+
+std::array<float, 3> Linear(const aiColor4D& c, bool encoded) {
+    std::array<float, 3> rgb{std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f)};
+    if (encoded)
+        for (float& channel : rgb) channel = SrgbToLinear(channel);
+    return rgb;
+}
+
+float UnitFactor(const aiMaterial& m, const char* key, unsigned type, unsigned index, float otherwise) {
+    float value = otherwise;
+    if (m.Get(key, type, index, value) != AI_SUCCESS || !std::isfinite(value)) return otherwise;
+    return std::clamp(value, 0.0f, 1.0f);
+}
+
 // A material as the reader takes it, with the texture coordinates its base colour's image is drawn by.
 struct MaterialUse {
     TMaterial Material;
@@ -176,26 +217,218 @@ struct MaterialUse {
     TUvMap TexCoordMap;
 };
 
-MaterialUse MaterialOf(const aiScene& scene, unsigned index, EmbeddedImages& embedded,
+// Where one of a material's images beyond its base colour's is: an image of the scene's, or a file;
+// whether there is one. An image drawn by other texture coordinates than the base colour's, or
+// projected onto the model, is left out with a line.
+bool UsableMap(const aiMaterial& m, aiTextureType type, const MaterialUse& use, bool gltf, aiString& texture,
+               std::vector<std::string>& warnings) {
+    if (m.GetTexture(type, 0, &texture) != AI_SUCCESS || texture.length == 0) return false;
+    const std::string name = TextureName(texture);
+    int mapping = aiTextureMapping_UV;
+    if (m.Get(AI_MATKEY_MAPPING(type, 0), mapping) == AI_SUCCESS && mapping != aiTextureMapping_UV) {
+        warnings.push_back("image " + name + " is projected " + ProjectionName(mapping) +
+                           ", which kadrix-view does not draw; drawn without it");
+        return false;
+    }
+    const unsigned set = TexCoordSetOf(m, type);
+    if (set != use.TexCoordSet) {
+        warnings.push_back("image " + name + " is drawn by texture coordinates of its own (set " + std::to_string(set) +
+                           "), which kadrix-view does not draw; drawn without it");
+        return false;
+    }
+    if (TexCoordMapOf(m, type, gltf).M != use.TexCoordMap.M) {
+        warnings.push_back("image " + name +
+                           " is drawn by a transform of the texture coordinates of its own, which kadrix-view does not "
+                           "draw; drawn without it");
+        return false;
+    }
+    return true;
+}
+
+bool TakeMap(const aiMaterial& m, aiTextureType type, TMap map, MaterialUse& use, bool gltf, EmbeddedImages& embedded,
+             std::vector<std::string>& warnings) {
+    aiString texture;
+    if (!UsableMap(m, type, use, gltf, texture, warnings)) return false;
+    TMaterial& material = use.Material;
+    const std::size_t at = static_cast<std::size_t>(map);
+    material.Shading.Maps[at] = embedded.NumberOf(texture.C_Str());
+    if (material.Shading.Maps[at] >= 0) return true;
+    if (texture.C_Str()[0] == '*') return false;  // an image the scene does not hold
+    material.MapSources[at].Path = texture.C_Str();
+    return true;
+}
+
+// The physically based terms of a glTF 2.0 material: its factors and maps, as they are (linear),
+// or those of a specular-glossiness material converted.
+void GltfShading(const aiMaterial& m, MaterialUse& use, float emissiveStrength, EmbeddedImages& embedded,
+                 std::vector<std::string>& warnings) {
+    TMaterial& material = use.Material;
+    TSurfaceShading& shading = material.Shading;
+    aiColor4D colour;
+    float glossiness = 0;
+    if (m.Get(AI_MATKEY_GLOSSINESS_FACTOR, glossiness) == AI_SUCCESS) {
+        // assimp gives the diffuse and specular colours of the extension as a classic material's.
+        aiColor4D diffuse(1, 1, 1, 1), specular(1, 1, 1, 1);
+        aiGetMaterialColor(&m, AI_MATKEY_COLOR_DIFFUSE, &diffuse);
+        aiGetMaterialColor(&m, AI_MATKEY_COLOR_SPECULAR, &specular);
+        const TMetallicRoughness converted =
+            FromSpecularGlossiness(Linear(diffuse, false), Linear(specular, false), glossiness);
+        std::copy(converted.BaseColour.begin(), converted.BaseColour.end(), material.Colour.begin());
+        shading.Metallic = converted.Metallic;
+        shading.Roughness = converted.Roughness;
+        aiString texture;
+        if (m.GetTexture(aiTextureType_SPECULAR, 0, &texture) == AI_SUCCESS)
+            warnings.push_back("image " + TextureName(texture) +
+                               " holds specular colours and glossiness, which kadrix-view does not draw; drawn "
+                               "without it");
+    } else {
+        if (aiGetMaterialColor(&m, AI_MATKEY_BASE_COLOR, &colour) == AI_SUCCESS) {
+            const std::array<float, 3> rgb = Linear(colour, false);
+            std::copy(rgb.begin(), rgb.end(), material.Colour.begin());
+        }
+        shading.Metallic = UnitFactor(m, AI_MATKEY_METALLIC_FACTOR, 1);
+        shading.Roughness = UnitFactor(m, AI_MATKEY_ROUGHNESS_FACTOR, 1);
+        // assimp 5's glTF reader puts the metallic-roughness image under the unknown type.
+        TakeMap(m, aiTextureType_UNKNOWN, TMap::MetallicRoughness, use, true, embedded, warnings);
+    }
+    if (TakeMap(m, aiTextureType_NORMALS, TMap::Normal, use, true, embedded, warnings)) {
+        float scale = 1;
+        if (m.Get(AI_MATKEY_GLTF_TEXTURE_SCALE(aiTextureType_NORMALS, 0), scale) == AI_SUCCESS && std::isfinite(scale))
+            shading.NormalScale = scale;
+    }
+    // And the occlusion image under the light map's.
+    if (TakeMap(m, aiTextureType_LIGHTMAP, TMap::Occlusion, use, true, embedded, warnings))
+        shading.OcclusionStrength = UnitFactor(m, AI_MATKEY_GLTF_TEXTURE_STRENGTH(aiTextureType_LIGHTMAP, 0), 1);
+    TakeMap(m, aiTextureType_EMISSIVE, TMap::Emissive, use, true, embedded, warnings);
+    // KHR_materials_emissive_strength, where assimp gives it (from 5.3), else as the file's JSON has it.
+    float strength = emissiveStrength;
+    if (m.Get(AI_MATKEY_EMISSIVE_INTENSITY, strength) != AI_SUCCESS || !std::isfinite(strength) || strength < 0)
+        strength = emissiveStrength;
+    if (aiGetMaterialColor(&m, AI_MATKEY_COLOR_EMISSIVE, &colour) == AI_SUCCESS) {
+        const std::array<float, 3> rgb = Linear(colour, false);
+        for (int i = 0; i < 3; ++i) shading.Emissive[i] = rgb[i] * strength;
+    }
+    // A glTF material says whether its back faces show: they do not unless it says so.
+    int twoSided = 0;
+    shading.DoubleSided = m.Get(AI_MATKEY_TWOSIDED, twoSided) == AI_SUCCESS && twoSided != 0;
+}
+
+// The physically based terms of another format's material: its diffuse colour as the screen shows
+// it, taken to linear light; a roughness of its highlight, or of the factors it gives; its normal
+// image (a bump map only where its pixels turn out to be normals) and its emitted colour.
+void ClassicShading(const aiMaterial& m, MaterialUse& use, bool fbx, EmbeddedImages& embedded,
+                    std::vector<std::string>& warnings) {
+    TMaterial& material = use.Material;
+    TSurfaceShading& shading = material.Shading;
+    aiColor4D colour;
+    if (aiGetMaterialColor(&m, AI_MATKEY_COLOR_DIFFUSE, &colour) == AI_SUCCESS ||
+        aiGetMaterialColor(&m, AI_MATKEY_BASE_COLOR, &colour) == AI_SUCCESS) {
+        const std::array<float, 3> rgb = Linear(colour, true);
+        std::copy(rgb.begin(), rgb.end(), material.Colour.begin());
+    }
+    shading.Metallic = UnitFactor(m, AI_MATKEY_METALLIC_FACTOR, 0);
+    // assimp 5.2's FBX reader makes a roughness factor up of the shininess (of a scale of its own, or
+    // below 0), which the highlight's here replaces; the physical materials of 3ds Max that FBX
+    // files keep give their own terms.
+    std::optional<float> roughness;
+    float value = 0;
+    if (!fbx && m.Get(AI_MATKEY_ROUGHNESS_FACTOR, value) == AI_SUCCESS && std::isfinite(value)) roughness = value;
+    if (fbx && m.Get("$raw.3dsMax|main|roughness", 0, 0, value) == AI_SUCCESS && std::isfinite(value))
+        roughness = value;
+    if (fbx && m.Get("$raw.3dsMax|main|glossiness", 0, 0, value) == AI_SUCCESS && std::isfinite(value))
+        roughness = 1 - value;
+    if (fbx && m.Get("$raw.3dsMax|main|metalness", 0, 0, value) == AI_SUCCESS && std::isfinite(value))
+        shading.Metallic = std::clamp(value, 0.0f, 1.0f);
+    if (roughness) {
+        shading.Roughness = std::clamp(*roughness, 0.0f, 1.0f);
+    } else {
+        // A highlight of a colour and an exponent; one of no colour (or of no strength) is none.
+        aiColor4D specular(0, 0, 0, 1);
+        float shininess = 0, strength = 1;
+        const bool coloured = aiGetMaterialColor(&m, AI_MATKEY_COLOR_SPECULAR, &specular) == AI_SUCCESS &&
+                              std::max({specular.r, specular.g, specular.b}) > 0;
+        if (m.Get(AI_MATKEY_SHININESS_STRENGTH, strength) != AI_SUCCESS) strength = 1;
+        shading.Roughness =
+            coloured && strength > 0 && m.Get(AI_MATKEY_SHININESS, shininess) == AI_SUCCESS && shininess > 0
+                ? RoughnessOfShininess(shininess)
+                : MatteRoughness;
+    }
+    // Roughness and metalness in images of their own (OBJ's map_Pr and map_Pm), as files.
+    TImageSource& separate = material.MapSources[static_cast<std::size_t>(TMap::MetallicRoughness)];
+    aiString texture;
+    for (const aiTextureType type : {aiTextureType_DIFFUSE_ROUGHNESS, aiTextureType_METALNESS})
+        if (UsableMap(m, type, use, false, texture, warnings) && texture.C_Str()[0] != '*') {
+            separate.Separate = true;
+            (type == aiTextureType_METALNESS ? separate.MetalnessPath : separate.Path) = texture.C_Str();
+        }
+    // FBX's physical materials (3ds Max's) give their normal and emitted images under the types of
+    // assimp's physically based materials.
+    if (!TakeMap(m, aiTextureType_NORMALS, TMap::Normal, use, false, embedded, warnings) &&
+        !TakeMap(m, aiTextureType_NORMAL_CAMERA, TMap::Normal, use, false, embedded, warnings) &&
+        TakeMap(m, aiTextureType_HEIGHT, TMap::Normal, use, false, embedded, warnings))
+        material.MapSources[static_cast<std::size_t>(TMap::Normal)].Bump = true;
+    TakeMap(m, aiTextureType_AMBIENT_OCCLUSION, TMap::Occlusion, use, false, embedded, warnings);
+    const bool emissiveImage = TakeMap(m, aiTextureType_EMISSIVE, TMap::Emissive, use, false, embedded, warnings) ||
+                               TakeMap(m, aiTextureType_EMISSION_COLOR, TMap::Emissive, use, false, embedded, warnings);
+    std::array<float, 3> emissive{0, 0, 0};
+    if (aiGetMaterialColor(&m, AI_MATKEY_COLOR_EMISSIVE, &colour) == AI_SUCCESS) emissive = Linear(colour, true);
+    // An emitted image of a material of no emitted colour shows as it is: the formats before glTF
+    // take the image in place of the colour.
+    if (emissiveImage && std::max({emissive[0], emissive[1], emissive[2]}) == 0) emissive = {1, 1, 1};
+    float strength = 1;
+    if (m.Get(AI_MATKEY_EMISSIVE_INTENSITY, strength) != AI_SUCCESS || !std::isfinite(strength) || strength < 0)
+        strength = 1;
+    for (int i = 0; i < 3; ++i) shading.Emissive[i] = emissive[i] * strength;
+    shading.DoubleSided = true;
+}
+
+// What the reader knows of the file beside its materials.
+struct FileFacts {
+    bool Fbx = false;
+    std::vector<float> EmissiveStrengths;  // of a glTF file's materials that say them, or none
+};
+
+MaterialUse MaterialOf(const aiScene& scene, unsigned index, const FileFacts& facts, EmbeddedImages& embedded,
                        std::vector<std::string>& warnings) {
     MaterialUse use;
     TMaterial& material = use.Material;
     if (index >= scene.mNumMaterials) return use;
-    aiColor4D found;
     const aiMaterial* m = scene.mMaterials[index];
     // The material assimp makes up for meshes whose file gives them none (of a grey that differs by
     // format): the viewer's one neutral material instead, as the own readers have it.
     aiString name;
     if (m->Get(AI_MATKEY_NAME, name) == AI_SUCCESS && std::string(name.C_Str()) == AI_DEFAULT_MATERIAL_NAME) return use;
-    if (aiGetMaterialColor(m, AI_MATKEY_COLOR_DIFFUSE, &found) == AI_SUCCESS ||
-        aiGetMaterialColor(m, AI_MATKEY_BASE_COLOR, &found) == AI_SUCCESS)
-        material.Colour = {std::clamp(found.r, 0.0f, 1.0f), std::clamp(found.g, 0.0f, 1.0f),
-                           std::clamp(found.b, 0.0f, 1.0f), 1.0f};
     // glTF's materials say what their alpha means; those of the other formats are blended by their
     // opacity. An opacity of 0 is taken for a reader's or an exporter's slip (several COLLADA files
     // read so): a part that shows nothing cannot have been meant.
     aiString alphaMode;
     const bool gltf = m->Get(AI_MATKEY_GLTF_ALPHAMODE, alphaMode) == AI_SUCCESS;
+    // The base colour's image and the texture coordinates it is drawn by, which the other images
+    // share.
+    aiString texture;
+    aiTextureType type = aiTextureType_BASE_COLOR;
+    bool textured = m->GetTexture(type, 0, &texture) == AI_SUCCESS;
+    if (!textured) {
+        type = aiTextureType_DIFFUSE;
+        textured = m->GetTexture(type, 0, &texture) == AI_SUCCESS;
+    }
+    // A projection that has not become texture coordinates: the part in its own colour.
+    int mapping = aiTextureMapping_UV;
+    if (textured && m->Get(AI_MATKEY_MAPPING(type, 0), mapping) == AI_SUCCESS && mapping != aiTextureMapping_UV) {
+        int was = mapping;
+        m->Get("$kadrix.mapping", type, 0, was);
+        warnings.push_back("image " + TextureName(texture) + " is projected " + ProjectionName(was) +
+                           ", which kadrix-view does not draw; drawn without it");
+        textured = false;
+    } else if (textured) {
+        use.TexCoordSet = TexCoordSetOf(*m, type);
+        use.TexCoordMap = TexCoordMapOf(*m, type, gltf);
+    }
+    if (gltf)
+        GltfShading(*m, use, index < facts.EmissiveStrengths.size() ? facts.EmissiveStrengths[index] : 1, embedded,
+                    warnings);
+    else
+        ClassicShading(*m, use, facts.Fbx, embedded, warnings);
     float opacity = 1;
     if (m->Get(AI_MATKEY_OPACITY, opacity) == AI_SUCCESS && opacity > 0 && opacity < 1) material.Colour[3] = opacity;
     if (gltf) {
@@ -208,22 +441,7 @@ MaterialUse MaterialOf(const aiScene& scene, unsigned index, EmbeddedImages& emb
             material.Texturing.AlphaCutoff = cutoff;
         if (material.Texturing.Alpha != TAlphaMode::Blend) material.Colour[3] = 1;
     }
-    aiString texture;
-    aiTextureType type = aiTextureType_BASE_COLOR;
-    if (m->GetTexture(type, 0, &texture) != AI_SUCCESS) {
-        type = aiTextureType_DIFFUSE;
-        if (m->GetTexture(type, 0, &texture) != AI_SUCCESS) return use;
-    }
-    // A projection that has not become texture coordinates: the part in its own colour.
-    int mapping = aiTextureMapping_UV;
-    if (m->Get(AI_MATKEY_MAPPING(type, 0), mapping) == AI_SUCCESS && mapping != aiTextureMapping_UV) {
-        int was = mapping;
-        m->Get("$kadrix.mapping", type, 0, was);
-        const std::string name = texture.length > 0 && texture.C_Str()[0] != '*' ? texture.C_Str() : "embedded";
-        warnings.push_back("image " + name + " is projected " + ProjectionName(was) +
-                           ", which kadrix-view does not draw; drawn without it");
-        return use;
-    }
+    if (!textured) return use;
     material.Texturing.Image = embedded.NumberOf(texture.C_Str());
     if (material.Texturing.Image < 0 && texture.length > 0 && texture.C_Str()[0] != '*')
         material.TexturePath = texture.C_Str();
@@ -234,18 +452,6 @@ MaterialUse MaterialOf(const aiScene& scene, unsigned index, EmbeddedImages& emb
     int magnification = 0;
     if (m->Get(AI_MATKEY_GLTF_MAPPINGFILTER_MAG(type, 0), magnification) == AI_SUCCESS)
         material.Texturing.Pixelated = magnification == 9728;  // NEAREST
-    int set = 0;
-    if (m->Get(AI_MATKEY_UVWSRC(type, 0), set) == AI_SUCCESS && set > 0 && set < AI_MAX_NUMBER_OF_TEXTURECOORDS)
-        use.TexCoordSet = static_cast<unsigned>(set);
-    aiUVTransform transform;
-    if (m->Get(AI_MATKEY_UVTRANSFORM(type, 0), transform) == AI_SUCCESS) {
-        const std::array<double, 2> translation{transform.mTranslation.x, transform.mTranslation.y};
-        const std::array<double, 2> scaling{transform.mScaling.x, transform.mScaling.y};
-        use.TexCoordMap = gltf ? FromAssimpGltf(translation, scaling, transform.mRotation)
-                               : FromAssimp(translation, scaling, transform.mRotation);
-        for (double value : use.TexCoordMap.M)
-            if (!std::isfinite(value)) use.TexCoordMap = {};
-    }
     return use;
 }
 
@@ -255,10 +461,11 @@ struct TInstance {
     const aiNode* Node;
     double Transform[3][4];  // a point's coordinates in the scene: Transform x (x, y, z, 1)
     double Normals[3][3];    // a normal's direction in the scene: the inverse transpose, up to a scale
+    bool Mirrors = false;    // the transform's determinant is negative
 };
 
 TInstance InstanceOf(const aiMesh& mesh, const aiNode& node, const aiMatrix4x4& m) {
-    TInstance instance{&mesh, &node, {}, {}};
+    TInstance instance{&mesh, &node, {}, {}, false};
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 4; ++column) instance.Transform[row][column] = m[row][column];
     // The cofactors of the linear part are its inverse transpose times its determinant; a mirroring
@@ -271,7 +478,8 @@ TInstance InstanceOf(const aiMesh& mesh, const aiNode& node, const aiMatrix4x4& 
         }
     const double determinant =
         t[0][0] * instance.Normals[0][0] + t[0][1] * instance.Normals[0][1] + t[0][2] * instance.Normals[0][2];
-    if (determinant < 0)
+    instance.Mirrors = determinant < 0;
+    if (instance.Mirrors)
         for (auto& row : instance.Normals)
             for (double& value : row) value = -value;
     return instance;
@@ -325,7 +533,37 @@ bool SaysNothing(const aiColor4D* colours, unsigned count) {
     return true;
 }
 
-TReadMesh ConvertMesh(const MaterialUse& material, const TInstance& instance) {
+// Whether a material has a normal image, which the tangents are for.
+bool HasNormalImage(const TMaterial& material) {
+    const std::size_t normal = static_cast<std::size_t>(TMap::Normal);
+    return material.Shading.Maps[normal] >= 0 || !material.MapSources[normal].Empty();
+}
+
+// The tangents the file stores, under the instance's transform, with the sign of the bitangent that
+// assimp made of them (glTF's w) against the transformed normal and tangent.
+void TakeTangents(const aiMesh& mesh, const TInstance& instance, TReadMesh& out) {
+    const unsigned count = mesh.mNumVertices;
+    const auto& t = instance.Transform;
+    out.Tangents.resize(4 * std::size_t{count});
+    for (unsigned v = 0; v < count; ++v) {
+        const aiVector3D& a = mesh.mTangents[v];
+        const aiVector3D& b = mesh.mBitangents[v];
+        double tangent[3], bitangent[3];
+        for (int i = 0; i < 3; ++i) {
+            tangent[i] = t[i][0] * a.x + t[i][1] * a.y + t[i][2] * a.z;
+            bitangent[i] = t[i][0] * b.x + t[i][1] * b.y + t[i][2] * b.z;
+        }
+        const float* n = &out.Normals[3 * std::size_t{v}];
+        const double cross[3] = {n[1] * tangent[2] - n[2] * tangent[1], n[2] * tangent[0] - n[0] * tangent[2],
+                                 n[0] * tangent[1] - n[1] * tangent[0]};
+        const double along = cross[0] * bitangent[0] + cross[1] * bitangent[1] + cross[2] * bitangent[2];
+        float* out4 = &out.Tangents[4 * std::size_t{v}];
+        for (int i = 0; i < 3; ++i) out4[i] = static_cast<float>(tangent[i]);
+        out4[3] = along < 0 ? -1.0f : 1.0f;
+    }
+}
+
+TReadMesh ConvertMesh(const MaterialUse& material, const TInstance& instance, bool linearColours) {
     const aiMesh& mesh = *instance.Mesh;
     TReadMesh out;
     out.Primitive = PrimitiveOf(mesh);
@@ -352,12 +590,17 @@ TReadMesh ConvertMesh(const MaterialUse& material, const TInstance& instance) {
         for (unsigned v = 0; v < count; ++v) {
             const aiColor4D& c = mesh.mColors[0][v];
             std::uint8_t* colour = &out.Colours[4 * v];
-            colour[0] = ColourByte(c.r);
-            colour[1] = ColourByte(c.g);
-            colour[2] = ColourByte(c.b);
+            // glTF's are linear; the other formats' as the screen shows them.
+            colour[0] = ColourByte(linearColours ? LinearToSrgb(c.r) : c.r);
+            colour[1] = ColourByte(linearColours ? LinearToSrgb(c.g) : c.g);
+            colour[2] = ColourByte(linearColours ? LinearToSrgb(c.b) : c.b);
             colour[3] = 255;
         }
     }
+    // Tangents only for a normal image: the renderer makes them per pixel where the file has none.
+    if (!out.Normals.empty() && mesh.mTangents != nullptr && mesh.mBitangents != nullptr &&
+        HasNormalImage(out.Material))
+        TakeTangents(mesh, instance, out);
     // The set the base colour's image is drawn by, or the first where the mesh has not that one.
     const aiVector3D* texCoords = mesh.mTextureCoords[material.TexCoordSet] != nullptr
                                       ? mesh.mTextureCoords[material.TexCoordSet]
@@ -379,6 +622,10 @@ TReadMesh ConvertMesh(const MaterialUse& material, const TInstance& instance) {
             const aiFace& face = mesh.mFaces[f];
             if (face.mNumIndices != per) continue;  // another primitive than the mesh's, which assimp split off
             out.Indices.insert(out.Indices.end(), face.mIndices, face.mIndices + per);
+            // A mirroring transform turns the faces' winding too (as glTF says of its nodes): turned
+            // back, the front faces stay those the file's normals point out of.
+            if (instance.Mirrors && per == 3)
+                std::swap(out.Indices[out.Indices.size() - 1], out.Indices[out.Indices.size() - 2]);
         }
     }
     out.Soup = out.Primitive == TPrimitive::Triangles && IsSoup(mesh);
@@ -542,15 +789,26 @@ TReadScene ReadWithAssimp(const std::string& path, const TProgress& progress, bo
     UpAxisOf(*scene, read);
     EmbeddedImages embedded(*scene, read);
     std::vector<MaterialUse> materials;
+    // A glTF file's materials say what their alpha means; its vertex colours are linear.
+    bool gltf = false;
+    for (unsigned m = 0; m < scene->mNumMaterials; ++m) {
+        aiString alphaMode;
+        gltf = gltf || scene->mMaterials[m]->Get(AI_MATKEY_GLTF_ALPHAMODE, alphaMode) == AI_SUCCESS;
+    }
+    FileFacts facts;
+    aiString format;
+    facts.Fbx = scene->mMetaData != nullptr && scene->mMetaData->Get("SourceAsset_Format", format) &&
+                std::string(format.C_Str()).starts_with("Autodesk FBX");
+    if (withMaterials && gltf) facts.EmissiveStrengths = GltfEmissiveStrengths(text ? std::string_view(*text) : bytes);
     // Formats without materials get the viewer's neutral one, not the grey assimp's reader makes up.
     if (withMaterials)
         for (unsigned m = 0; m < scene->mNumMaterials; ++m)
-            materials.push_back(MaterialOf(*scene, m, embedded, read.Warnings));
+            materials.push_back(MaterialOf(*scene, m, facts, embedded, read.Warnings));
     const MaterialUse none;
     std::vector<TMeshPlacement> placements;
     for (const TInstance& instance : CollectInstances(*scene)) {
         const unsigned m = instance.Mesh->mMaterialIndex;
-        read.Meshes.push_back(ConvertMesh(m < materials.size() ? materials[m] : none, instance));
+        read.Meshes.push_back(ConvertMesh(m < materials.size() ? materials[m] : none, instance, gltf));
         placements.push_back({instance.Mesh, instance.Node});
     }
     ReadAnimations(*scene, placements, read);

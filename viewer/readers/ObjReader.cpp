@@ -1,17 +1,21 @@
 #include "ObjReader.h"
 
+#include "ColourSpace.h"
 #include "LoadError.h"
 #include "ParallelFor.h"
+#include "ShadingConversion.h"
 #include "PolygonTriangulation.h"
 #include "TextScanner.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -136,10 +140,53 @@ std::uint8_t ColourByte(float value) {
     return static_cast<std::uint8_t>(std::lround(std::min(value, 1.0f) * 255));
 }
 
+// A material's terms as its MTL file gives them, until the file is read through: its highlight
+// (Ks, Ns) and its physically based terms (Pr, Pm) may come in any order.
 struct Material {
     TMaterial Properties;
     bool Known = false;
+    std::optional<std::array<float, 3>> Specular;
+    std::optional<float> Shininess, Roughness, Metallic;
+    bool EmissiveColour = false;
 };
+
+// A map line's file (the last word: options such as -o 1 1 1 or -clamp on come first) and its -bm
+// value, where it has one.
+struct MapLine {
+    std::string File;
+    std::optional<float> BumpMultiplier;
+};
+
+MapLine MapLineOf(TTextScanner words) {
+    MapLine line;
+    std::string_view last;
+    for (std::string_view word = words.Word(); !word.empty(); word = words.Word()) {
+        last = word;
+        float value;
+        if (word == "-bm" && words.Float(value) && std::isfinite(value)) line.BumpMultiplier = value;
+    }
+    line.File = std::string(last);
+    return line;
+}
+
+// The physically based terms of a material read through: a roughness of Pr, else of its highlight,
+// else that of a matte surface; metalness Pm or none.
+void FinishMaterial(Material& material) {
+    TSurfaceShading& shading = material.Properties.Shading;
+    if (material.Roughness) {
+        shading.Roughness = std::clamp(*material.Roughness, 0.0f, 1.0f);
+    } else {
+        const bool highlight = material.Specular && std::max({(*material.Specular)[0], (*material.Specular)[1],
+                                                              (*material.Specular)[2]}) > 0;
+        shading.Roughness = highlight && material.Shininess && *material.Shininess > 0
+                                ? RoughnessOfShininess(*material.Shininess)
+                                : MatteRoughness;
+    }
+    if (material.Metallic) shading.Metallic = std::clamp(*material.Metallic, 0.0f, 1.0f);
+    // An emitted image without an emitted colour shows as it is.
+    if (!material.Properties.MapSources[static_cast<std::size_t>(TMap::Emissive)].Empty() && !material.EmissiveColour)
+        shading.Emissive = {1, 1, 1};
+}
 
 // The materials of an MTL file, by name; a file that is missing (or no regular file) gives none.
 void ReadMaterials(const std::string& path, const std::string& shown, std::map<std::string, Material>& materials) {
@@ -166,12 +213,46 @@ void ReadMaterials(const std::string& path, const std::string& shown, std::map<s
             std::string name(rest.Line());
             current = &materials[name];
             current->Known = true;
-        } else if (keyword == "Kd" && current != nullptr) {
-            float rgb[3];
-            for (float& c : rgb)
-                if (!words.Float(c)) damaged("Kd needs three numbers");
-            current->Properties.Colour = {std::clamp(rgb[0], 0.0f, 1.0f), std::clamp(rgb[1], 0.0f, 1.0f),
-                                          std::clamp(rgb[2], 0.0f, 1.0f), current->Properties.Colour[3]};
+        } else if ((keyword == "Kd" || keyword == "Ks" || keyword == "Ke") && current != nullptr) {
+            // Colours as the screen shows them, taken to linear light.
+            // A base colour that is not three numbers is a damaged file; a highlight's or an emitted
+            // colour's is passed over, as the terms a material can do without.
+            std::array<float, 3> rgb;
+            if (!(words.Float(rgb[0]) && words.Float(rgb[1]) && words.Float(rgb[2]))) {
+                if (keyword == "Kd") damaged("Kd needs three numbers");
+                continue;
+            }
+            for (float& c : rgb) c = SrgbToLinear(std::isfinite(c) ? c : 0.0f);
+            TMaterial& properties = current->Properties;
+            if (keyword == "Kd") {
+                std::copy(rgb.begin(), rgb.end(), properties.Colour.begin());
+            } else if (keyword == "Ks") {
+                current->Specular = rgb;
+            } else {
+                properties.Shading.Emissive = rgb;
+                current->EmissiveColour = std::max({rgb[0], rgb[1], rgb[2]}) > 0;
+            }
+        } else if ((keyword == "Ns" || keyword == "Pr" || keyword == "Pm") && current != nullptr) {
+            float value = 0;
+            if (!words.Float(value) || !std::isfinite(value)) continue;
+            (keyword == "Ns" ? current->Shininess : keyword == "Pr" ? current->Roughness : current->Metallic) = value;
+        } else if ((keyword == "map_Pr" || keyword == "map_Pm") && current != nullptr) {
+            TImageSource& source = current->Properties.MapSources[static_cast<std::size_t>(TMap::MetallicRoughness)];
+            source.Separate = true;
+            (keyword == "map_Pr" ? source.Path : source.MetalnessPath) = MapLineOf(words).File;
+        } else if ((keyword == "norm" || keyword == "map_Bump" || keyword == "map_bump" || keyword == "bump") &&
+                   current != nullptr) {
+            // A normal image; a bump map is one where its pixels are normals (and the normal image,
+            // where both are given, is the one drawn).
+            TImageSource& source = current->Properties.MapSources[static_cast<std::size_t>(TMap::Normal)];
+            const bool bump = keyword != "norm";
+            if (bump && !source.Empty() && !source.Bump) continue;
+            const MapLine line = MapLineOf(words);
+            source.Path = line.File;
+            source.Bump = bump;
+            if (line.BumpMultiplier) current->Properties.Shading.NormalScale = *line.BumpMultiplier;
+        } else if (keyword == "map_Ke" && current != nullptr) {
+            current->Properties.MapSources[static_cast<std::size_t>(TMap::Emissive)].Path = MapLineOf(words).File;
         } else if ((keyword == "d" || keyword == "Tr") && current != nullptr) {
             // The opacity, or (Tr) the transparency; one of 0 or 1 leaves the material opaque, as
             // exporters write d 0 and Tr 1 for opaque materials too.
@@ -180,12 +261,10 @@ void ReadMaterials(const std::string& path, const std::string& shown, std::map<s
             const float opacity = keyword == "d" ? value : 1 - value;
             current->Properties.Colour[3] = opacity > 0 && opacity < 1 ? opacity : 1.0f;
         } else if (keyword == "map_Kd" && current != nullptr) {
-            // Options (-o 1 1 1, -clamp on ...) come first; the file's name is the last word.
-            std::string_view last;
-            for (std::string_view word = words.Word(); !word.empty(); word = words.Word()) last = word;
-            current->Properties.TexturePath = std::string(last);
+            current->Properties.TexturePath = MapLineOf(words).File;
         }
     }
+    for (auto& [name, material] : materials) FinishMaterial(material);
 }
 
 std::string Directory(const std::string& path) {

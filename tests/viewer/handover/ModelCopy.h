@@ -25,6 +25,7 @@ inline TModelPart CopyOf(const TPartView& view, const TMaterial& material) {
     if (view.Normals) part.Normals.assign(view.Normals, view.Normals + 3 * view.Vertices);
     if (view.Colours) part.Colours.assign(view.Colours, view.Colours + 4 * view.Vertices);
     if (view.TexCoords) part.TexCoords.assign(view.TexCoords, view.TexCoords + 2 * view.Vertices);
+    if (view.Tangents) part.Tangents.assign(view.Tangents, view.Tangents + 4 * view.Vertices);
     if (view.Scalars) part.Scalars.assign(view.Scalars, view.Scalars + view.Vertices);
     if (view.Indices) part.Indices.assign(view.Indices, view.Indices + view.IndexCount);
     if (view.Motion) part.Motion = *view.Motion;
@@ -49,6 +50,7 @@ inline TModelCopy CopyOf(const TModel& model) {
         TMaterial material = inMemory ? inMemory->Material(p) : handed ? handed->Materials()[p] : TMaterial{};
         material.Colour = view.Colour;
         material.Texturing = view.Texturing;
+        material.Shading = view.Shading;
         copy.Parts.push_back(CopyOf(view, material));
     }
     if (model.Storage)

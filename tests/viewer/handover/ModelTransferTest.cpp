@@ -95,6 +95,71 @@ TEST(ModelTransferTest, AModelComesBackWholeAndADamagedOneIsRefused) {
     close(fd);
 }
 
+TEST(ModelTransferTest, ShadingAndTangentsComeBackAndDamagedOnesAreRefused) {
+    TModelCopy model;
+    TModelPart part;
+    part.Positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    part.Normals = {0, 0, 1, 0, 0, 1, 0, 0, 1};
+    part.TexCoords = {0, 0, 1, 0, 0, 1};
+    part.Tangents = {1, 0, 0, 1, 1, 0, 0, -1, 0.5f, 0.5f, 0, 1};
+    part.Indices = {0, 1, 2};
+    TSurfaceShading& shading = part.Material.Shading;
+    shading.Metallic = 0.75f;
+    shading.Roughness = 0.125f;
+    shading.Emissive = {4, 2, 0.5f};  // a strength beyond 1 multiplied in
+    shading.NormalScale = -0.5f;      // a normal image's green flipped
+    shading.OcclusionStrength = 0.25f;
+    shading.DoubleSided = false;
+    shading.Maps = {1, 0, -1, 1};
+    model.Parts = {part};
+    model.Images = {TImage{1, 1, 3, false, {1, 2, 3}}, TImage{1, 1, 4, false, {4, 5, 6, 7}}};
+
+    const int fd = memfd_create("transfer-test", 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(WriteModel(fd, model));
+    lseek(fd, 0, SEEK_SET);
+    const TModelCopy back = ReadModel(fd);
+    ASSERT_EQ(back.Parts.size(), 1u);
+    const TSurfaceShading& read = back.Parts[0].Material.Shading;
+    EXPECT_EQ(read.Metallic, 0.75f);
+    EXPECT_EQ(read.Roughness, 0.125f);
+    EXPECT_EQ(read.Emissive, shading.Emissive);
+    EXPECT_EQ(read.NormalScale, -0.5f);
+    EXPECT_EQ(read.OcclusionStrength, 0.25f);
+    EXPECT_FALSE(read.DoubleSided);
+    EXPECT_EQ(read.Maps, shading.Maps);
+    EXPECT_EQ(back.Parts[0].Tangents, part.Tangents);
+    EXPECT_EQ(back.Parts[0].TexCoords, part.TexCoords);
+
+    // Each damage alone is refused.
+    struct Damage {
+        const char* What;
+        void (*Do)(TModelPart&);
+    };
+    // clang-format off
+    const Damage damages[] = {
+        {"a map of an image the model has not", [](TModelPart& p) { p.Material.Shading.Maps[2] = 2; }},
+        {"a map below -1", [](TModelPart& p) { p.Material.Shading.Maps[0] = -2; }},
+        {"a roughness that is not a number", [](TModelPart& p) { p.Material.Shading.Roughness = std::nanf(""); }},
+        {"a metalness beyond 1", [](TModelPart& p) { p.Material.Shading.Metallic = 1.5f; }},
+        {"an emitted colour below 0", [](TModelPart& p) { p.Material.Shading.Emissive[1] = -1; }},
+        {"an endless emitted colour", [](TModelPart& p) { p.Material.Shading.Emissive[0] = INFINITY; }},
+        {"an endless normal scale", [](TModelPart& p) { p.Material.Shading.NormalScale = INFINITY; }},
+        {"tangents of three values a vertex", [](TModelPart& p) { p.Tangents.resize(9); }},
+        {"tangents of one vertex too few", [](TModelPart& p) { p.Tangents.resize(8); }},
+    };
+    // clang-format on
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.What);
+        TModelCopy damaged = model;
+        damage.Do(damaged.Parts[0]);
+        ASSERT_TRUE(Rewrite(fd, damaged));
+        lseek(fd, 0, SEEK_SET);
+        EXPECT_THROW(ReadModel(fd), TLoadError);
+    }
+    close(fd);
+}
+
 TEST(ModelTransferTest, PointsInTurnAnEmbeddedImageAndALightPartComeBack) {
     TModelCopy model;
     TModelPart points;

@@ -310,6 +310,22 @@ TEST(MeshFiguresTest, MaterialsAndTexturesAreCountedOnceEach) {
     EXPECT_EQ(f.Textures, 1u);
     EXPECT_EQ(f.Parts.size(), 4u);
     EXPECT_DOUBLE_EQ(f.Whole.Volume, 4);
+    // Materials that differ in one physically based term alone, or in one map's image, are two.
+    // clang-format off
+    const std::vector<void (*)(TMaterial&)> changes = {
+        [](TMaterial& m) { m.Shading.Roughness = 0.25f; },
+        [](TMaterial& m) { m.Shading.Metallic = 1; },
+        [](TMaterial& m) { m.Shading.Emissive[2] = 0.5f; },
+        [](TMaterial& m) { m.Shading.DoubleSided = false; },
+        [](TMaterial& m) { m.MapSources[static_cast<std::size_t>(TMap::Normal)].Path = "normal.png"; },
+        [](TMaterial& m) { m.Shading.Maps[static_cast<std::size_t>(TMap::Occlusion)] = 0; },
+    };
+    // clang-format on
+    for (std::size_t c = 0; c < changes.size(); ++c) {
+        std::vector<TReadMesh> two(2, meshes[0]);
+        changes[c](two[1].Material);
+        EXPECT_EQ(FigureMeshes(two).Materials, 2u) << c;
+    }
 }
 
 // The panel's figures, of the model as the viewer holds it (moved into the unit sphere, its vertices

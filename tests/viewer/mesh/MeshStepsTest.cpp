@@ -323,4 +323,71 @@ TEST(ScalarsFollowTheVerticesTest, ThroughCreasesLeftOutCornersAndLightCopies) {
     ExpectValuesOnThePlane(light->Positions, light->Scalars, 1e-4);
 }
 
+// A vertex's tangent, four values.
+std::array<float, 4> TangentOf(const TReadMesh& mesh, std::size_t v) {
+    return {mesh.Tangents[4 * v], mesh.Tangents[4 * v + 1], mesh.Tangents[4 * v + 2], mesh.Tangents[4 * v + 3]};
+}
+
+TEST(TangentsFollowTheVerticesTest, ThroughWeldingAndLeftOutCornersAndGoWithMadeNormals) {
+    // Two triangles of a soup meeting along an edge, where the second's coordinates are mirrored:
+    // its corners on the edge have tangents of the other sign, and stay vertices of their own.
+    TReadMesh soup;
+    soup.Soup = true;
+    soup.Positions = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+    for (int c = 0; c < 6; ++c) soup.Normals.insert(soup.Normals.end(), {0, 0, 1});
+    // clang-format off
+    const std::vector<std::array<float, 4>> corners = {
+        {1, 0, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, 1},   // the first triangle's
+        {1, 0, 0, -1}, {0.8f, 0.6f, 0, -1}, {1, 0, 0, 1},  // the second's: its last corner shares the first's
+    };
+    // clang-format on
+    for (const auto& t : corners) soup.Tangents.insert(soup.Tangents.end(), t.begin(), t.end());
+    WeldSoup(soup);
+    ASSERT_EQ(soup.Indices.size(), 6u);
+    EXPECT_EQ(soup.VertexCount(), 5u) << "(1, 0, 0) twice, of either sign; (0, 1, 0) once";
+    ASSERT_EQ(soup.Tangents.size(), 4 * soup.VertexCount());
+    for (std::size_t c = 0; c < 6; ++c) EXPECT_EQ(TangentOf(soup, soup.Indices[c]), corners[c]) << c;
+
+    // Stored normals keep the file's tangents.
+    TReadMesh kept = soup;
+    GiveNormals(kept);
+    EXPECT_EQ(kept.Tangents, soup.Tangents);
+    // Made normals (none stored, or stored against the winding) take their tangents with them: the
+    // file's are of its own normals.
+    TReadMesh made = soup;
+    Free(made.Normals);
+    GiveNormals(made);
+    EXPECT_TRUE(made.Tangents.empty());
+    TReadMesh against = soup;
+    for (float& n : against.Normals) n = -n;
+    GiveNormals(against);
+    EXPECT_TRUE(against.Tangents.empty());
+
+    // A corner that is not finite leaves the others theirs.
+    TReadMesh cloud;
+    cloud.Primitive = TPrimitive::Points;
+    cloud.Positions = {0, 0, 0, std::numeric_limits<float>::infinity(), 0, 0, 1, 0, 0};
+    cloud.Tangents = {1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, -1};
+    EXPECT_EQ(LeaveOutNonFinite(cloud), 1u);
+    EXPECT_EQ(cloud.Tangents, (std::vector<float>{1, 0, 0, 1, 0, 0, 1, -1}));
+}
+
+TEST(LightMeshTest, ALightCopyIsShadedAsItsPartWithoutTangentsButWithTheCoordinatesOfItsMaps) {
+    TReadMesh sheet = Sheet(500);
+    GiveNormals(sheet);
+    for (std::size_t v = 0; v < sheet.VertexCount(); ++v) {
+        sheet.TexCoords.insert(sheet.TexCoords.end(), {sheet.Positions[3 * v], sheet.Positions[3 * v + 1]});
+        sheet.Tangents.insert(sheet.Tangents.end(), {1, 0, 0, 1});
+    }
+    sheet.Material.Shading.Roughness = 0.125f;
+    sheet.Material.Shading.Maps[static_cast<std::size_t>(TMap::Normal)] = 0;  // no base colour's image
+    const TPartView view = ViewOf(sheet);
+    const auto light = MakeLightPart(view, LightGrid({view}, 20000));
+    ASSERT_TRUE(light.has_value());
+    EXPECT_TRUE(light->Tangents.empty());
+    EXPECT_EQ(light->TexCoords.size(), 2 * light->VertexCount());
+    EXPECT_EQ(light->Material.Shading.Roughness, 0.125f);
+    EXPECT_EQ(light->Material.Shading.Maps, sheet.Material.Shading.Maps);
+}
+
 }  // namespace

@@ -333,6 +333,59 @@ TEST(ObjReaderTest, MaterialsLinesPointsAndColours) {
     EXPECT_EQ(ObjFixture("v 0 0 0\nv 1 1 1\n").Read().Meshes.at(0).Primitive, TPrimitive::Points);
 }
 
+TEST(ObjReaderTest, MaterialFilesPhysicallyBasedTerms) {
+    const ObjFixture fixture(
+        "mtllib terms.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\n"
+        "usemtl shiny\nf 1/1 2/2 3/3\nusemtl pbr\nf 1/1 3/3 2/2\nusemtl matte\nf 2/2 3/3 1/1\n"
+        "usemtl bumpy\nf 3/3 1/1 2/2\n",
+        {{"terms.mtl",
+          // The terms in any order: Pr and Pm before or after the highlight they stand in for.
+          "newmtl shiny\nNs 98\nKs 0.5 0.5 0.5\nKd 0.5 0.5 0.5\nKe 0 0 0\n"
+          "newmtl pbr\nPr 0.3\nKs 1 1 1\nNs 1000\nPm 0.6\nKe 1 0.5 0\nmap_Pr -bm 2 rough.png\nmap_Pm metal.png\n"
+          "norm normal.png\nmap_Bump -bm 0.5 bump.png\n"
+          "newmtl matte\nKd 0.2 0.2 0.2\nKs 0 0 0\nNs 500\nmap_Ke glow.png\n"
+          "newmtl bumpy\nbump -bm 0.25 heights.png\n"}});
+    const TReadScene scene = fixture.Read();
+    ASSERT_EQ(scene.Meshes.size(), 4u);
+    const auto source = [&](std::size_t mesh, TMap map) -> const TImageSource& {
+        return scene.Meshes[mesh].Material.MapSources[static_cast<std::size_t>(map)];
+    };
+    // The diffuse colour as the screen shows it, in linear light; a highlight of exponent 98 as a
+    // roughness of sqrt(2 / 100).
+    const TMaterial& shiny = scene.Meshes[0].Material;
+    EXPECT_NEAR(shiny.Colour[0], 0.2140f, 1e-4);
+    EXPECT_NEAR(shiny.Shading.Roughness, 0.1414f, 1e-4);
+    EXPECT_EQ(shiny.Shading.Metallic, 0);
+    EXPECT_EQ(shiny.Shading.Emissive, (std::array<float, 3>{0, 0, 0}));
+    EXPECT_TRUE(shiny.Shading.DoubleSided);
+    // Pr and Pm say the terms themselves; the emitted colour, in linear light.
+    const TMaterial& pbr = scene.Meshes[1].Material;
+    EXPECT_FLOAT_EQ(pbr.Shading.Roughness, 0.3f);
+    EXPECT_FLOAT_EQ(pbr.Shading.Metallic, 0.6f);
+    EXPECT_NEAR(pbr.Shading.Emissive[1], 0.2140f, 1e-4);
+    EXPECT_TRUE(source(1, TMap::MetallicRoughness).Separate);
+    EXPECT_EQ(source(1, TMap::MetallicRoughness).Path, "rough.png");
+    EXPECT_EQ(source(1, TMap::MetallicRoughness).MetalnessPath, "metal.png");
+    // The normal image is the one drawn, not the bump map beside it.
+    EXPECT_EQ(source(1, TMap::Normal).Path, "normal.png");
+    EXPECT_FALSE(source(1, TMap::Normal).Bump);
+    EXPECT_EQ(pbr.Shading.NormalScale, 1);
+    // No highlight (a black one): a matte surface; an emitted image without an emitted colour shows
+    // as it is.
+    const TMaterial& matte = scene.Meshes[2].Material;
+    EXPECT_EQ(matte.Shading.Roughness, 0.65f);
+    EXPECT_EQ(source(2, TMap::Emissive).Path, "glow.png");
+    EXPECT_EQ(matte.Shading.Emissive, (std::array<float, 3>{1, 1, 1}));
+    EXPECT_TRUE(source(2, TMap::Normal).Empty());
+    // A bump map alone, which may hold normals: its scale the -bm.
+    const TMaterial& bumpy = scene.Meshes[3].Material;
+    EXPECT_EQ(source(3, TMap::Normal).Path, "heights.png");
+    EXPECT_TRUE(source(3, TMap::Normal).Bump);
+    EXPECT_EQ(bumpy.Shading.NormalScale, 0.25f);
+    EXPECT_EQ(bumpy.Shading.Roughness, 0.65f);
+    EXPECT_EQ(bumpy.Colour, TMaterial{}.Colour);
+}
+
 TEST(ObjReaderTest, DamagedFilesNameTheLineAndTheFileAtFault) {
     const struct {
         const char* What;
