@@ -38,11 +38,11 @@ Image Render(const std::string& gltf, const std::vector<std::string>& options = 
     const ViewerResult result = RunViewer(arguments);
     EXPECT_EQ(result.Status, ExitStatus::Exited(0)) << result.Stderr;
     EXPECT_EQ(result.Stderr, "");
-    if (result.Status != ExitStatus::Exited(0)) return Image(1, 1, Background);
+    if (result.Status != ExitStatus::Exited(0)) return Image(870, 500, Background);
     return ReadPng(scratch / "picture.png");
 }
 
-// The mean colour of the pixels within radius of (x, y), in linear light.
+// The mean colour of the pixels within radius of (x, y) (those in the picture), in linear light.
 struct TLinearRgb {
     double R = 0, G = 0, B = 0;
 };
@@ -51,11 +51,12 @@ TLinearRgb MeanAround(const Image& picture, int x, int y, int radius) {
     int count = 0;
     for (int j = y - radius; j <= y + radius; ++j)
         for (int i = x - radius; i <= x + radius; ++i) {
+            if (i < 0 || j < 0 || i >= picture.Width() || j >= picture.Height()) continue;
             const Rgb c = picture.Pixel(i, j);
             sum.R += Linear(c.r), sum.G += Linear(c.g), sum.B += Linear(c.b);
             ++count;
         }
-    return {sum.R / count, sum.G / count, sum.B / count};
+    return count ? TLinearRgb{sum.R / count, sum.G / count, sum.B / count} : TLinearRgb{};
 }
 Rgb EncodedMean(const Image& picture, int x, int y, int radius) {
     const TLinearRgb mean = MeanAround(picture, x, y, radius);
@@ -99,6 +100,7 @@ TEST(PbrPictureTest, TheHighlightNarrowsAndRisesAsRoughnessFalls) {
     const auto highlightOf = [&](int row, int column) {
         std::vector<double> levels;
         for (Rgb c : SpherePixels(picture, box, row, column, 0.9)) levels.push_back(Luminance(c));
+        if (levels.empty()) return THighlight{};
         std::sort(levels.begin(), levels.end());
         THighlight highlight{levels.back(), 0};
         const double halfway = (levels[levels.size() / 2] + levels.back()) / 2;
