@@ -482,14 +482,17 @@ void TViewerForm::DrawScene() {
 }
 
 void TViewerForm::SmoothFrame() {
-    if (!(picture_ ? pictureSmoothed_ : SmoothEdges) || lastUnsmoothed_) return;
+    if (!(picture_ ? pictureSmoothed_ : SmoothEdges)) return;
     if (!picture_ && !shownUnsmoothed_) {
-        // A model's first frame in the window, which its launch waits for, is left as drawn.
+        // A model's first frame in the window, which its launch waits for, is left as drawn, and drawn
+        // again smoothed right after (the view it was framed in differs from the frames' before it: it
+        // counts as moved, but need not wait for the rest).
         if (renderer_.OwnParts() == 0) return;
         shownUnsmoothed_ = true;
         smoothTimer_->SetEnabled(true);
         return;
     }
+    if (lastUnsmoothed_) return;
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
     smoothing_.Apply(viewport[0] + viewport[2], viewport[1] + viewport[3]);

@@ -13,9 +13,10 @@ namespace kadrix::testing {
 
 // The picture once it has not changed for quiet (a failure where it does not settle within six seconds
 // more). A frame that takes longer than quiet to draw looks settled before it shows: where frames are
-// slow (a large model under the sanitizers), ask for a longer quiet.
+// slow (a large model under the sanitizers), ask for a longer quiet. The default is longer than the
+// viewer's wait before it draws a view come to rest again, whole and smoothed (150 ms).
 inline Image StillPicture(const XProbe& probe, WindowId window,
-                          std::chrono::milliseconds quiet = std::chrono::milliseconds(150)) {
+                          std::chrono::milliseconds quiet = std::chrono::milliseconds(300)) {
     using Clock = std::chrono::steady_clock;
     constexpr auto Step = std::chrono::milliseconds(50);
     Image last = CaptureWindow(probe, window);
