@@ -96,20 +96,36 @@ TVec CubeFacePoint(int face, float sc, float tc) {
     }
 }
 
-// A cube level's radiance at a face's point, bilinear, clamped at the face's edges.
+// The texel (column x, row y) of a face, or, where that is past the face's edge, the texel of the
+// face beyond that holds the same direction: filtering across the edges as a seamless cube map does,
+// so that the coarse levels show no seams.
+const float* Texel(const TCubeLevel& level, int face, int x, int y) {
+    const int n = level.Size;
+    if (x < 0 || y < 0 || x >= n || y >= n) {
+        const TVec d = CubeFacePoint(face, 2 * (x + 0.5f) / n - 1, 2 * (y + 0.5f) / n - 1);
+        float s, t;
+        CubeFaceCoordinates(d, face, s, t);
+        x = std::clamp(static_cast<int>(s * n), 0, n - 1);
+        y = std::clamp(static_cast<int>(t * n), 0, n - 1);
+    }
+    return &level.Faces[face][(std::size_t{static_cast<std::size_t>(y)} * n + x) * 3];
+}
+
+// A cube level's radiance at a face's point, bilinear.
 TVec SampleFace(const TCubeLevel& level, int face, float s, float t) {
     const int n = level.Size;
     const float x = s * n - 0.5f, y = t * n - 0.5f;
     const float fx = std::floor(x), fy = std::floor(y);
     const float ax = x - fx, ay = y - fy;
-    const int x0 = std::clamp(static_cast<int>(fx), 0, n - 1), x1 = std::clamp(static_cast<int>(fx) + 1, 0, n - 1);
-    const int y0 = std::clamp(static_cast<int>(fy), 0, n - 1), y1 = std::clamp(static_cast<int>(fy) + 1, 0, n - 1);
-    const float* p = level.Faces[face].data();
+    const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+    const float* p00 = Texel(level, face, x0, y0);
+    const float* p10 = Texel(level, face, x0 + 1, y0);
+    const float* p01 = Texel(level, face, x0, y0 + 1);
+    const float* p11 = Texel(level, face, x0 + 1, y0 + 1);
     TVec out{};
     for (int c = 0; c < 3; ++c) {
-        const float top = p[(y0 * n + x0) * 3 + c] * (1 - ax) + p[(y0 * n + x1) * 3 + c] * ax;
-        const float bottom = p[(y1 * n + x0) * 3 + c] * (1 - ax) + p[(y1 * n + x1) * 3 + c] * ax;
-        out[c] = top * (1 - ay) + bottom * ay;
+        const float top = p00[c] + (p10[c] - p00[c]) * ax, bottom = p01[c] + (p11[c] - p01[c]) * ax;
+        out[c] = top + (bottom - top) * ay;
     }
     return out;
 }
@@ -210,14 +226,38 @@ float GgxDistribution(float nDotH, float alpha) {
     return a2 / (Pi * d * d);
 }
 
-// Smith's height-correlated visibility for GGX, G / (4 n.l n.v).
-float SmithVisibility(float nDotV, float nDotL, float alpha) {
-    const float a2 = alpha * alpha;
-    const float v = nDotL * std::sqrt(nDotV * nDotV * (1 - a2) + a2);
-    const float l = nDotV * std::sqrt(nDotL * nDotL * (1 - a2) + a2);
-    const float sum = v + l;
-    return sum > 0 ? 0.5f / sum : 0.0f;
+// Smith's Lambda of GGX for a direction of cosine c to the normal.
+float SmithLambda(float c, float alpha) {
+    const float c2 = std::max(c * c, 1e-12f);
+    return 0.5f * (std::sqrt(1 + alpha * alpha * (1 - c2) / c2) - 1);
 }
+
+// Half vectors sampled from GGX's normals visible from v (Heitz 2018), each of a point of the unit
+// disc: far fewer samples are wasted below the horizon at grazing views than when sampling D n.h.
+class TVisibleNormals {
+public:
+    TVisibleNormals(const TVec& v, float alpha) : alpha_(alpha) {
+        // The view in the frame where the distribution is the hemisphere's, and a frame about it.
+        vh_ = Normalised({alpha * v[0], alpha * v[1], v[2]});
+        const float length = std::sqrt(vh_[0] * vh_[0] + vh_[1] * vh_[1]);
+        t1_ = length > 0 ? TVec{-vh_[1] / length, vh_[0] / length, 0} : TVec{1, 0, 0};
+        t2_ = Cross(vh_, t1_);
+        s_ = 0.5f * (1 + vh_[2]);
+    }
+
+    TVec operator()(float p1, float q2) const {
+        // The disc's lower half squeezed onto the part of the hemisphere that v sees.
+        const float p2 = (1 - s_) * std::sqrt(std::max(0.0f, 1 - p1 * p1)) + s_ * q2;
+        const float p3 = std::sqrt(std::max(0.0f, 1 - p1 * p1 - p2 * p2));
+        const TVec nh{p1 * t1_[0] + p2 * t2_[0] + p3 * vh_[0], p1 * t1_[1] + p2 * t2_[1] + p3 * vh_[1],
+                      p1 * t1_[2] + p2 * t2_[2] + p3 * vh_[2]};
+        return Normalised({alpha_ * nh[0], alpha_ * nh[1], std::max(0.0f, nh[2])});
+    }
+
+private:
+    float alpha_, s_;
+    TVec vh_, t1_, t2_;
+};
 
 // A sample of a prefiltering lobe about +z: the light's direction, its weight (n.l) and the level of
 // the mip chain whose texels are of its solid angle.
@@ -248,6 +288,12 @@ std::vector<TLobeSample> LobeSamples(float roughness, int count, int baseSize) {
     }
     return samples;
 }
+
+// How many samples a lobe takes. Each reads the mip chain at the level of its own solid angle, so that
+// fewer samples blur a little more rather than show the lights as several copies: against 2048 a
+// lobe, 64 are hard to tell apart, and the narrow lobes of low roughness (most of the texels, at the
+// larger levels) need no more than 32.
+int LobeSampleCount(float roughness) { return roughness < 0.3f ? 32 : 64; }
 
 // A level of the radiance prefiltered for a lobe: each texel the weighted mean of the lobe's samples
 // about its direction.
@@ -406,22 +452,25 @@ TRadianceImage StudioEnvironment() {
     image.Pixels.assign(std::size_t{3} * image.Width * image.Height, 0.0f);
     // Each texel the mean of a few samples, so that the lights' edges are smooth at the image's size.
     constexpr int samples = 3;
+    ParallelFor(image.Height, PieceCount(image.Height, 1), [&](std::size_t, std::size_t first, std::size_t end) {
+        for (std::size_t v = first; v < end; ++v)
+            for (int u = 0; u < image.Width; ++u) {
+                float sum = 0;
+                for (int j = 0; j < samples; ++j)
+                    for (int i = 0; i < samples; ++i)
+                        sum += StudioRadiance(EquirectDirection(u + (i + 0.5f) / samples, v + (j + 0.5f) / samples,
+                                                                image.Width, image.Height),
+                                              boxes, std::size(boxes));
+                float* p = &image.Pixels[(v * image.Width + u) * 3];
+                p[0] = p[1] = p[2] = sum / (samples * samples);
+            }
+    });
     double total = 0, solidAngle = 0;
     for (int v = 0; v < image.Height; ++v) {
-        for (int u = 0; u < image.Width; ++u) {
-            float sum = 0;
-            for (int j = 0; j < samples; ++j)
-                for (int i = 0; i < samples; ++i)
-                    sum += StudioRadiance(EquirectDirection(u + (i + 0.5f) / samples, v + (j + 0.5f) / samples,
-                                                            image.Width, image.Height),
-                                          boxes, std::size(boxes));
-            const float value = sum / (samples * samples);
-            float* p = &image.Pixels[(std::size_t{static_cast<std::size_t>(v)} * image.Width + u) * 3];
-            p[0] = p[1] = p[2] = value;
-            const double weight = std::sin((v + 0.5) / image.Height * Pi);
-            total += value * weight;
-            solidAngle += weight;
-        }
+        const double weight = std::sin((v + 0.5) / image.Height * Pi);
+        for (int u = 0; u < image.Width; ++u)
+            total += image.Pixels[(std::size_t{static_cast<std::size_t>(v)} * image.Width + u) * 3] * weight;
+        solidAngle += weight * image.Width;
     }
     // Scaled to a mean radiance of one over the sphere.
     const float scale = static_cast<float>(solidAngle / total);
@@ -442,7 +491,8 @@ TPrefilteredEnvironment Prefilter(const TRadianceImage& radiance, int baseSize, 
     for (int i = 1; i < levels; ++i) {
         const float roughness = levels > 1 ? static_cast<float>(i) / (levels - 1) : 0.0f;
         const int size = std::max(1, baseSize >> i);
-        environment.Specular.push_back(PrefilteredLevel(chain, size, LobeSamples(roughness, 128, baseSize)));
+        environment.Specular.push_back(
+            PrefilteredLevel(chain, size, LobeSamples(roughness, LobeSampleCount(roughness), baseSize)));
     }
     environment.Diffuse = DiffuseHarmonics(radiance);
     return environment;
@@ -451,25 +501,32 @@ TPrefilteredEnvironment Prefilter(const TRadianceImage& radiance, int baseSize, 
 std::vector<float> BrdfTable(int size) {
     if (size <= 0) return {};
     std::vector<float> table(std::size_t{2} * size * size);
-    constexpr int count = 512;
+    // Against a million samples a texel, 128 are within 0.007 everywhere (the most at grazing views).
+    constexpr int count = 128;
+    // Hammersley's points mapped onto the unit disc, the same for every texel.
+    std::vector<std::array<float, 2>> disc(count);
+    for (int i = 0; i < count; ++i) {
+        const float r = std::sqrt((i + 0.5f) / count), phi = 2 * Pi * RadicalInverse(i);
+        disc[i] = {r * std::cos(phi), r * std::sin(phi)};
+    }
     ParallelFor(size, PieceCount(size, 1), [&](std::size_t, std::size_t first, std::size_t end) {
         for (std::size_t row = first; row < end; ++row) {
             const float roughness = (row + 0.5f) / size, alpha = roughness * roughness;
             for (int column = 0; column < size; ++column) {
                 const float nDotV = (column + 0.5f) / size;
                 const TVec v{std::sqrt(1 - nDotV * nDotV), 0, nDotV};
+                const float lambdaV = SmithLambda(nDotV, alpha);
+                const TVisibleNormals visibleNormal(v, alpha);
                 double scale = 0, bias = 0;
                 for (int i = 0; i < count; ++i) {
-                    float cosTheta, phi;
-                    GgxHalfVector(i, count, alpha, cosTheta, phi);
-                    const float sinTheta = std::sqrt(std::max(0.0f, 1 - cosTheta * cosTheta));
-                    const TVec h{sinTheta * std::cos(phi), sinTheta * std::sin(phi), cosTheta};
+                    const TVec h = visibleNormal(disc[i][0], disc[i][1]);
                     const float vDotH = Dot(v, h);
                     const float nDotL = 2 * vDotH * h[2] - v[2];
                     if (nDotL <= 0 || vDotH <= 0) continue;
-                    // f n.l / pdf, the pdf of l being D n.h / (4 v.h): the distribution cancels.
-                    const float g = SmithVisibility(nDotV, nDotL, alpha) * 4 * nDotL * vDotH / cosTheta;
-                    const float fresnel = std::pow(1 - vDotH, 5.0f);
+                    // f n.l / pdf with the pdf of l that of the visible normals over 4 v.h: all but
+                    // Fresnel cancels to G2(l, v) / G1(v), height-correlated.
+                    const float g = (1 + lambdaV) / (1 + lambdaV + SmithLambda(nDotL, alpha));
+                    const float m = 1 - vDotH, m2 = m * m, fresnel = m2 * m2 * m;
                     scale += (1 - fresnel) * g;
                     bias += fresnel * g;
                 }

@@ -10,7 +10,7 @@
 
 // The size of the finest level of the specular cube, and the number of levels, of the studio and of
 // a file's environment.
-constexpr int StudioBaseSize = 128;
+constexpr int StudioBaseSize = 64;
 constexpr int FileBaseSize = 256;
 constexpr int EnvironmentLevels = 6;
 
