@@ -185,21 +185,32 @@ TCubeLevel CubeOfEquirect(const TRadianceImage& radiance, int size) {
     return level;
 }
 
-// The next level of a mip chain: each texel the mean of the four (or fewer, at an odd edge) below it.
+// The next level of a mip chain, half the size: each texel the mean of the radiance of the texels
+// below it weighted by their solid angles (a face's corner texels are a fifth of its middle ones'),
+// so that a light keeps its energy at every level wherever on a face it is.
 TCubeLevel HalfLevel(const TCubeLevel& fine) {
     const int n = fine.Size, m = std::max(1, n / 2);
     TCubeLevel level = EmptyLevel(m);
-    for (int face = 0; face < 6; ++face)
+    // A texel's solid angle, to within a constant factor: 1 / (1 + sc^2 + tc^2)^(3/2).
+    std::vector<float> along(n);
+    for (int i = 0; i < n; ++i) {
+        const float c = 2 * (i + 0.5f) / n - 1;
+        along[i] = c * c;
+    }
+    for (int face = 0; face < 6; ++face) {
+        const float* p = fine.Faces[face].data();
         for (int y = 0; y < m; ++y)
             for (int x = 0; x < m; ++x) {
-                const int x0 = std::min(2 * x, n - 1), x1 = std::min(2 * x + 1, n - 1);
-                const int y0 = std::min(2 * y, n - 1), y1 = std::min(2 * y + 1, n - 1);
-                const float* p = fine.Faces[face].data();
-                for (int c = 0; c < 3; ++c)
-                    level.Faces[face][(y * m + x) * 3 + c] =
-                        0.25f * (p[(y0 * n + x0) * 3 + c] + p[(y0 * n + x1) * 3 + c] + p[(y1 * n + x0) * 3 + c] +
-                                 p[(y1 * n + x1) * 3 + c]);
+                double sum[3] = {}, total = 0;
+                for (int fy = y * n / m; fy < (y + 1) * n / m; ++fy)
+                    for (int fx = x * n / m; fx < (x + 1) * n / m; ++fx) {
+                        const float w = 1 / std::pow(1 + along[fx] + along[fy], 1.5f);
+                        for (int c = 0; c < 3; ++c) sum[c] += w * p[(fy * n + fx) * 3 + c];
+                        total += w;
+                    }
+                for (int c = 0; c < 3; ++c) level.Faces[face][(y * m + x) * 3 + c] = static_cast<float>(sum[c] / total);
             }
+    }
     return level;
 }
 
