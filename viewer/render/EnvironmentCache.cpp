@@ -5,7 +5,7 @@
 //   size and the number of levels (i32 each)
 //   each level's size (i32) and its six faces' floats
 //   the 27 floats of the harmonics
-//   a checksum (u64, FNV-1a) of all that comes before it
+//   a checksum (u64, FNV-1a over 64-bit words) of all that comes before it
 #include "EnvironmentCache.h"
 
 #include <sys/stat.h>
@@ -30,11 +30,17 @@ constexpr char Magic[10] = {'K', 'A', 'D', 'R', 'I', 'X', 'E', 'N', 'V', 0};
 // The environments kept at most; the least recently written go first.
 constexpr std::size_t MaxCachedEnvironments = 8;
 
-std::uint64_t Fnv1a(const char* data, std::size_t size, std::uint64_t hash = 14695981039346656037ull) {
-    for (std::size_t i = 0; i < size; ++i) {
-        hash ^= static_cast<unsigned char>(data[i]);
-        hash *= 1099511628211ull;
+// FNV-1a over 64-bit words (and the last bytes one by one): a megabyte in a fraction of a
+// millisecond, where a byte at a time takes a millisecond a megabyte.
+std::uint64_t Checksum(const char* data, std::size_t size, std::uint64_t hash = 14695981039346656037ull) {
+    constexpr std::uint64_t prime = 1099511628211ull;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        hash = (hash ^ word) * prime;
     }
+    for (; i < size; ++i) hash = (hash ^ static_cast<unsigned char>(data[i])) * prime;
     return hash;
 }
 
@@ -152,7 +158,7 @@ std::string EnvironmentCacheFile(const std::string& folder, const TEnvironmentKe
     out.Put(LayoutVersion);
     char name[64];
     std::snprintf(name, sizeof name, "environment-%016llx.bin",
-                  static_cast<unsigned long long>(Fnv1a(out.Bytes().data(), out.Bytes().size())));
+                  static_cast<unsigned long long>(Checksum(out.Bytes().data(), out.Bytes().size())));
     return folder + "/" + name;
 }
 
@@ -162,7 +168,7 @@ std::optional<TPrefilteredEnvironment> ReadCachedEnvironment(const std::string& 
     // The checksum first: whatever follows may then be taken as it was written.
     std::uint64_t checksum;
     std::memcpy(&checksum, bytes->data() + bytes->size() - sizeof checksum, sizeof checksum);
-    if (Fnv1a(bytes->data(), bytes->size() - sizeof checksum) != checksum) return std::nullopt;
+    if (Checksum(bytes->data(), bytes->size() - sizeof checksum) != checksum) return std::nullopt;
 
     TReader in(*bytes);
     char magic[sizeof Magic];
@@ -214,7 +220,7 @@ bool WriteCachedEnvironment(const std::string& file, const TEnvironmentKey& key,
             out.Put(reinterpret_cast<const char*>(face.data()), face.size() * sizeof(float));
     }
     out.Put(reinterpret_cast<const char*>(environment.Diffuse.data()), sizeof environment.Diffuse);
-    out.Put(Fnv1a(out.Bytes().data(), out.Bytes().size()));
+    out.Put(Checksum(out.Bytes().data(), out.Bytes().size()));
 
     const std::filesystem::path path(file);
     if (!MakeFolder(path.parent_path().string())) return false;

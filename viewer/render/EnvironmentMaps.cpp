@@ -131,7 +131,8 @@ TVec SampleFace(const TCubeLevel& level, int face, float s, float t) {
 }
 
 // A mip chain's radiance in a direction at a level of detail (0 the finest), trilinear.
-TVec SampleChain(const std::vector<TCubeLevel>& chain, const TVec& d, float lod) {
+template <class Level>
+TVec SampleChain(const std::vector<Level>& chain, const TVec& d, float lod) {
     int face;
     float s, t;
     CubeFaceCoordinates(d, face, s, t);
@@ -142,6 +143,44 @@ TVec SampleChain(const std::vector<TCubeLevel>& chain, const TVec& d, float lod)
     if (a == 0 || coarse == fine) return f;
     const TVec g = SampleFace(chain[coarse], face, s, t);
     return {f[0] + (g[0] - f[0]) * a, f[1] + (g[1] - f[1]) * a, f[2] + (g[2] - f[2]) * a};
+}
+
+// A cube level with a border of one texel about each face, taken from the faces beyond: bilinear
+// reads anywhere on a face then need no test of its edges (the prefiltering's many reads).
+struct TBorderedLevel {
+    int Size = 0;
+    std::array<std::vector<float>, 6> Faces;  // (Size + 2) x (Size + 2) texels each
+};
+
+TBorderedLevel Bordered(const TCubeLevel& level) {
+    TBorderedLevel bordered;
+    const int n = level.Size, m = n + 2;
+    bordered.Size = n;
+    for (int face = 0; face < 6; ++face) {
+        bordered.Faces[face].resize(std::size_t{3} * m * m);
+        for (int y = -1; y <= n; ++y)
+            for (int x = -1; x <= n; ++x) {
+                const float* p = Texel(level, face, x, y);
+                std::copy(p, p + 3, &bordered.Faces[face][((y + 1) * m + x + 1) * 3]);
+            }
+    }
+    return bordered;
+}
+
+TVec SampleFace(const TBorderedLevel& level, int face, float s, float t) {
+    const int n = level.Size, m = n + 2;
+    // From -0.5 to n - 0.5 on the face, so the texel below is of -1 to n - 1: 0 to n of the border's.
+    const float x = s * n + 0.5f, y = t * n + 0.5f;
+    const int x0 = std::clamp(static_cast<int>(x), 0, n), y0 = std::clamp(static_cast<int>(y), 0, n);
+    const float ax = x - x0, ay = y - y0;
+    const float* p00 = &level.Faces[face][(y0 * m + x0) * 3];
+    const float* p01 = p00 + m * 3;
+    TVec out;
+    for (int c = 0; c < 3; ++c) {
+        const float top = p00[c] + (p00[c + 3] - p00[c]) * ax, bottom = p01[c] + (p01[c + 3] - p01[c]) * ax;
+        out[c] = top + (bottom - top) * ay;
+    }
+    return out;
 }
 
 // Calls work(face, row) for every row of the six faces, on the machine's processors.
@@ -166,8 +205,9 @@ TCubeLevel EmptyLevel(int size) {
 // samples over it so that an image finer than the cube is averaged rather than picked from.
 TCubeLevel CubeOfEquirect(const TRadianceImage& radiance, int size) {
     TCubeLevel level = EmptyLevel(size);
-    // A face's texel spans about Width / (4 size) of the image's columns at the horizon.
-    const int samples = std::clamp(static_cast<int>(std::ceil(radiance.Width / (2.0 * size))), 2, 8);
+    // A face's texel spans about Width / (4 size) of the image's columns at the horizon: one bilinear
+    // sample where that is a column or less, else as many a side as it spans (up to 8).
+    const int samples = std::clamp(static_cast<int>(std::ceil(radiance.Width / (4.0 * size))), 1, 8);
     ForEachFaceRow(size, [&](int face, int row) {
         for (int column = 0; column < size; ++column) {
             TVec sum{};
@@ -308,7 +348,8 @@ int LobeSampleCount(float roughness) { return roughness < 0.3f ? 32 : 64; }
 
 // A level of the radiance prefiltered for a lobe: each texel the weighted mean of the lobe's samples
 // about its direction.
-TCubeLevel PrefilteredLevel(const std::vector<TCubeLevel>& chain, int size, const std::vector<TLobeSample>& samples) {
+TCubeLevel PrefilteredLevel(const std::vector<TBorderedLevel>& chain, int size,
+                            const std::vector<TLobeSample>& samples) {
     TCubeLevel level = EmptyLevel(size);
     float totalWeight = 0;
     for (const TLobeSample& sample : samples) totalWeight += sample.Weight;
@@ -462,7 +503,7 @@ TRadianceImage StudioEnvironment() {
     image.Height = 128;
     image.Pixels.assign(std::size_t{3} * image.Width * image.Height, 0.0f);
     // Each texel the mean of a few samples, so that the lights' edges are smooth at the image's size.
-    constexpr int samples = 3;
+    constexpr int samples = 2;
     ParallelFor(image.Height, PieceCount(image.Height, 1), [&](std::size_t, std::size_t first, std::size_t end) {
         for (std::size_t v = first; v < end; ++v)
             for (int u = 0; u < image.Width; ++u) {
@@ -498,12 +539,14 @@ TPrefilteredEnvironment Prefilter(const TRadianceImage& radiance, int baseSize, 
     std::vector<TCubeLevel> chain;
     chain.push_back(CubeOfEquirect(radiance, baseSize));
     while (chain.back().Size > 1) chain.push_back(HalfLevel(chain.back()));
+    std::vector<TBorderedLevel> bordered;
+    for (const TCubeLevel& level : chain) bordered.push_back(Bordered(level));
     environment.Specular.push_back(chain.front());
     for (int i = 1; i < levels; ++i) {
         const float roughness = levels > 1 ? static_cast<float>(i) / (levels - 1) : 0.0f;
         const int size = std::max(1, baseSize >> i);
         environment.Specular.push_back(
-            PrefilteredLevel(chain, size, LobeSamples(roughness, LobeSampleCount(roughness), baseSize)));
+            PrefilteredLevel(bordered, size, LobeSamples(roughness, LobeSampleCount(roughness), baseSize)));
     }
     environment.Diffuse = DiffuseHarmonics(radiance);
     return environment;
