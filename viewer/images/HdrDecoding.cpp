@@ -6,6 +6,7 @@
 #include "MappedFile.h"
 #include "PrintableText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -27,7 +28,9 @@ public:
 
     TRadianceImage Decode() {
         const std::string_view magic = Line();
-        if (magic != "#?RADIANCE" && magic != "#?RGBE") throw TImageError("is not a Radiance .hdr file");
+        // "#?" and the writing program's name: RADIANCE and RGBE mostly, but Radiance's own reader
+        // takes any.
+        if (!magic.starts_with("#?")) throw TImageError("is not a Radiance .hdr file");
         for (int lines = 0;; ++lines) {
             if (lines == MaxHeaderLines) throw TImageError("has a header of more than 4096 lines");
             const std::string_view line = Line();
@@ -81,8 +84,10 @@ private:
             if (limit == size_) throw TImageError("is cut short in its header");
             throw TImageError("has a header line longer than 4096 bytes");
         }
-        const std::size_t length = static_cast<const std::uint8_t*>(end) - (bytes_ + start);
+        std::size_t length = static_cast<const std::uint8_t*>(end) - (bytes_ + start);
         at_ = start + length + 1;
+        // A file written with DOS's line ends.
+        if (length > 0 && bytes_[start + length - 1] == '\r') --length;
         return {reinterpret_cast<const char*>(bytes_ + start), length};
     }
 
@@ -203,6 +208,9 @@ std::optional<TRadianceImage> ReadRadianceFile(const std::string& path, std::str
             }
         }
         CheckEquirectangular(image);
+        // No radiance beyond a billion (a sun is of some hundred thousand): the sums over a level of the
+        // prefiltering stay finite.
+        for (float& value : image.Pixels) value = std::min(value, MaxRadiance);
         return image;
     } catch (const TImageError& error) {
         why = PrintableText(path) + ": " + error.what();

@@ -95,6 +95,8 @@ TEST(HdrDecodingTest, HeaderVariantsAndOrientations) {
         // The exposure is the file's business: the radiance is taken as it is stored.
         {"exposure and other variables", "#?RADIANCE\nEXPOSURE=4.0\nGAMMA=1.0\nSOFTWARE=x\n\n-Y 8 +X 16\n", rgb},
         {"no FORMAT line", "#?RADIANCE\n\n-Y 8 +X 16\n", rgb},
+        {"another program's name", "#?PANORAMA\nFORMAT=32-bit_rle_rgbe\n\n-Y 8 +X 16\n", rgb},
+        {"DOS line ends", "#?RADIANCE\r\nFORMAT=32-bit_rle_rgbe\r\n\r\n-Y 8 +X 16\r\n", rgb},
         {"rows from the bottom", "#?RADIANCE\n\n+Y 8 +X 16\n", flippedRows},
         {"columns from the right", "#?RADIANCE\n\n-Y 8 -X 16\n", flippedColumns},
     };
@@ -170,10 +172,20 @@ TEST(RadianceFileTest, WhatAnEnvironmentsFileMustBe) {
     WriteFile(scratch / "text.hdr", "hello");
     WriteFile(scratch / "empty.hdr", "");
     std::filesystem::create_directory(scratch / "folder.hdr");
+    // The brightest colour RGBE holds, some 10^38.
+    std::string brightest = HdrHeader(16, 8) + std::string(4, '\xff');
+    for (int i = 1; i < 16 * 8; ++i) brightest += std::string{'\x80', '\x80', '\x80', '\x81'};
+    WriteFile(scratch / "brightest.hdr", brightest);
     std::string why;
     const std::optional<TRadianceImage> image = ReadRadianceFile(scratch / "wide.hdr", why);
     ASSERT_TRUE(image) << why;
     EXPECT_EQ(image->Width, 64);
+    ExpectPixels(*image, 64, 32, TestRadiance(64, 32));
+    // Taken as at most MaxRadiance, so that what is made of it stays finite.
+    const std::optional<TRadianceImage> bright = ReadRadianceFile(scratch / "brightest.hdr", why);
+    ASSERT_TRUE(bright) << why;
+    EXPECT_EQ(bright->Pixels[0], MaxRadiance);
+    EXPECT_EQ(bright->Pixels[3], 1.0f + 1.0f / 256);
     const struct {
         const char* File;
         std::string Why;
