@@ -2,7 +2,7 @@
 // is the user's own, on this machine):
 //   the magic "KADRIXENV" and a zero byte, the layout's version (u32)
 //   the key: the path's length (u32) and bytes, the size (u64), the time of change (i64), the base
-//   size and the number of levels (i32 each)
+//   size and the number of levels (i32 each), the viewer's version's length (u32) and bytes
 //   each level's size (i32) and its six faces' floats
 //   the 27 floats of the harmonics
 //   a checksum (u64, FNV-1a over 64-bit words) of all that comes before it
@@ -86,6 +86,11 @@ void PutKey(TWriter& out, const TEnvironmentKey& key) {
     out.Put(key.ChangeTime);
     out.Put(static_cast<std::int32_t>(key.BaseSize));
     out.Put(static_cast<std::int32_t>(key.Levels));
+    // And the viewer's version: another release's prefiltering may differ in what the layout's
+    // version does not tell.
+    const std::string version = KADRIX_VERSION;
+    out.Put(static_cast<std::uint32_t>(version.size()));
+    out.Put(version.data(), version.size());
 }
 
 // The file's bytes, or nothing where it cannot be read or is far larger than any environment.
