@@ -341,10 +341,11 @@ std::vector<TLobeSample> LobeSamples(float roughness, int count, int baseSize) {
 }
 
 // How many samples a lobe takes. Each reads the mip chain at the level of its own solid angle, so that
-// fewer samples blur a little more rather than show the lights as several copies: against 2048 a
-// lobe, 64 are hard to tell apart, and the narrow lobes of low roughness (most of the texels, at the
-// larger levels) need no more than 32.
-int LobeSampleCount(float roughness) { return roughness < 0.3f ? 32 : 64; }
+// few samples blur a little more rather than show the lights as several copies; but the samples of
+// a wide lobe's tails are of large solid angles, and too few of them widen the lobe (at 64 a lobe's
+// radiance at a fifth of its peak was 40% above GGX's, at 128 to 256 as here within 10%). The
+// narrow lobes of low roughness, most of the texels at the larger levels, need no more than 32.
+int LobeSampleCount(float roughness) { return roughness < 0.3f ? 32 : roughness < 0.7f ? 128 : 256; }
 
 // A level of the radiance prefiltered for a lobe: each texel the weighted mean of the lobe's samples
 // about its direction.

@@ -244,6 +244,42 @@ TEST(EnvironmentMapsTest, LobesWidenWithRoughness) {
     EXPECT_NEAR(SpecularLight(environment, ahead, 0)[0], 100, 1);
 }
 
+TEST(EnvironmentMapsTest, LobesAreGgxsOfAlphaRoughnessSquared) {
+    // A small light straight ahead (1.5 degrees across): with n = v, the prefiltered radiance of a
+    // texel at angle theta from it goes as D(n.h) n.l, h half-way between the texel's direction and
+    // the light, n.h = cos(theta / 2), n.l = cos(theta); every texel of each level within the lobe
+    // is that times one factor.
+    const TVec light{0, 0, -1};
+    const TRadianceImage image = ImageOf(512, 256, [&](const TVec& d, int, int) {
+        return Dot(d, light) > std::cos(0.013f) ? TVec{1000, 1000, 1000} : TVec{0, 0, 0};
+    });
+    const TPrefilteredEnvironment environment = Prefilter(image, 128, 6);
+    for (int level = 2; level <= 4; ++level) {
+        SCOPED_TRACE(level);
+        const double roughness = level / 5.0, alpha = roughness * roughness;
+        const auto lobe = [&](double cosTheta) {
+            const double nDotH = std::sqrt((1 + cosTheta) / 2), a2 = alpha * alpha;
+            return a2 / (Pi * std::pow(nDotH * nDotH * (a2 - 1) + 1, 2)) * cosTheta;
+        };
+        const TCubeLevel& cube = environment.Specular[level];
+        double lowest = 1e300, highest = 0;
+        for (int face = 0; face < 6; ++face)
+            for (int row = 0; row < cube.Size; ++row)
+                for (int column = 0; column < cube.Size; ++column) {
+                    const double c = Dot(CubeTexelDirection(face, cube.Size, column, row), light);
+                    // Within the lobe: where it is at least a fifth of its peak.
+                    if (c <= 0 || lobe(c) < 0.2 * lobe(1)) continue;
+                    const double ratio = cube.Faces[face][(row * cube.Size + column) * 3] / lobe(c);
+                    lowest = std::min(lowest, ratio);
+                    highest = std::max(highest, ratio);
+                }
+        ASSERT_GT(lowest, 0);
+        // (At 4096 samples a lobe 1.03, the light's own width; too few samples widen the lobe, and
+        // alpha = roughness makes it 1.5 to 3.)
+        EXPECT_LT(highest / lowest, 1.2);
+    }
+}
+
 // The split sum's second factor by a quadrature of its own over the hemisphere of l (a midpoint
 // rule in cos theta and phi), from the BRDF's definition: D, Smith's height-correlated G2 over
 // 4 n.l n.v, and Schlick's weights 1 - (1 - v.h)^5 and (1 - v.h)^5.
