@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Kadrix needs.
 #   install-deps.sh run    compilers, CMake, the X11/OpenGL/GLU/Xft/XInput libraries, the Wayland, EGL,
-#                          xkbcommon, libdecor (with its frame plugin) and FreeType ones, and assimp, libpng and
-#                          libjpeg-turbo for the model viewer: enough to build and run the demo and the viewer on either
+#                          xkbcommon, libdecor (with its frame plugin) and FreeType ones, and assimp, libpng,
+#                          libjpeg-turbo and OpenEXR for the model viewer: enough to build and run the demo and the viewer on either
 #   install-deps.sh package  all that run needs, plus what making and checking Debian packages needs
 #   install-deps.sh test   all of the above, plus GoogleTest, Google Benchmark, Xvfb, openbox, XTest, fonts,
 #                          weston with libweston's headers (for the test seat's module), clang's sanitizer and
@@ -15,7 +15,7 @@ set -euo pipefail
 
 run_packages=(build-essential cmake pkg-config libx11-dev libgl-dev libgl1-mesa-dri libglu1-mesa-dev
               libxft-dev libfontconfig-dev libxi-dev fonts-dejavu-core libassimp-dev libpng-dev
-              libjpeg62-turbo-dev
+              libjpeg62-turbo-dev libopenexr-dev
               libwayland-dev wayland-protocols libegl-dev libxkbcommon-dev libdecor-0-dev libdecor-0-plugin-1-cairo
               libfreetype-dev)
 package_packages=(file dpkg-dev lintian)
