@@ -153,7 +153,12 @@ bool Invert(const std::array<double, 16>& m, std::array<double, 16>& inverse) {
 
 }  // namespace
 
-TAmbientOcclusion::~TAmbientOcclusion() { Free(); }
+TAmbientOcclusion::~TAmbientOcclusion() {
+    if (!tried_ || gl_.DeleteProgram == nullptr) return;
+    Free();
+    if (occlusionProgram_ != 0) gl_.DeleteProgram(occlusionProgram_);
+    if (blurProgram_ != 0) gl_.DeleteProgram(blurProgram_);
+}
 
 void TAmbientOcclusion::Free() {
     if (depthFramebuffer_ != 0) gl_.DeleteFramebuffers(1, &depthFramebuffer_);
@@ -170,22 +175,25 @@ void TAmbientOcclusion::Fail(const char* why) {
     failed_ = true;
 }
 
-bool TAmbientOcclusion::Prepare(int width, int height) {
-    if (!tried_) {
-        tried_ = true;
-        if (!LoadEffectFunctions(gl_)) {
-            Fail("OpenGL 3.0 with GLSL 1.30 is not available");
-            return false;
-        }
-        std::string error;
-        occlusionProgram_ = BuildEffectProgram(gl_, FullTargetVertexShader, OcclusionShader, error);
-        if (occlusionProgram_ != 0) blurProgram_ = BuildEffectProgram(gl_, FullTargetVertexShader, BlurShader, error);
-        if (blurProgram_ == 0) {
-            std::fprintf(stderr, "kadrix-view: the ambient occlusion's shader: %s\n", error.c_str());
-            Fail("the ambient occlusion's shaders do not compile");
-            return false;
-        }
+bool TAmbientOcclusion::Load() {
+    if (tried_) return !failed_;
+    tried_ = true;
+    if (!LoadEffectFunctions(gl_)) {
+        Fail("OpenGL 3.0 with GLSL 1.30 is not available");
+        return false;
     }
+    std::string error;
+    occlusionProgram_ = BuildEffectProgram(gl_, FullTargetVertexShader, OcclusionShader, error);
+    if (occlusionProgram_ != 0) blurProgram_ = BuildEffectProgram(gl_, FullTargetVertexShader, BlurShader, error);
+    if (blurProgram_ == 0) {
+        std::fprintf(stderr, "kadrix-view: the ambient occlusion's shader: %s\n", error.c_str());
+        Fail("the ambient occlusion's shaders do not compile");
+        return false;
+    }
+    return true;
+}
+
+bool TAmbientOcclusion::Prepare(int width, int height) {
     if (failed_) return false;
     // Nothing to darken in a framebuffer that cannot be drawn into (a surfaceless context's own, before
     // a picture's target is bound).
@@ -238,6 +246,7 @@ bool TAmbientOcclusion::Apply(float radius) {
     // Errors of others' before, not to be taken for the copy's.
     for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
     }
+    if (!Load()) return false;
     TEffectState state(gl_);
     if (!Prepare(width, height)) return false;
     // The depth, one sample a pixel: of a multisampled buffer, one of each pixel's samples.

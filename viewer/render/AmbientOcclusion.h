@@ -33,6 +33,9 @@ public:
     static constexpr float ModelRadius = 0.15f;
 
 private:
+    // The functions and programs, once; then the textures and framebuffers of that size for the
+    // framebuffer bound.
+    bool Load();
     bool Prepare(int width, int height);
     void Fail(const char* why);
     void Free();

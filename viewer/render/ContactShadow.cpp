@@ -80,13 +80,13 @@ void main() {
 }  // namespace
 
 TContactShadow::~TContactShadow() {
-    if (!tried_ || failed_) return;
+    if (blurProgram_ != 0) gl_.DeleteProgram(blurProgram_);
+    if (groundProgram_ != 0) gl_.DeleteProgram(groundProgram_);
+    if (heights_ == 0) return;
     const GLuint framebuffers[3] = {heightsFramebuffer_, acrossFramebuffer_, blurredFramebuffer_};
     const GLuint textures[3] = {heights_, across_, blurred_};
     gl_.DeleteFramebuffers(3, framebuffers);
     glDeleteTextures(3, textures);
-    gl_.DeleteProgram(blurProgram_);
-    gl_.DeleteProgram(groundProgram_);
 }
 
 void TContactShadow::Fail(const char* why) {
@@ -94,7 +94,7 @@ void TContactShadow::Fail(const char* why) {
     failed_ = true;
 }
 
-bool TContactShadow::Prepare() {
+bool TContactShadow::Load() {
     if (tried_) return !failed_;
     tried_ = true;
     if (!LoadEffectFunctions(gl_)) {
@@ -109,6 +109,11 @@ bool TContactShadow::Prepare() {
         Fail("the contact shadow's shaders do not compile");
         return false;
     }
+    return true;
+}
+
+bool TContactShadow::Prepare() {
+    if (heights_ != 0) return true;
     gl_.ActiveTexture(Texture0);
     heights_ = MakeEffectTexture(DepthComponent24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, Side, Side, GL_NEAREST);
     across_ = MakeEffectTexture(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, Side, Side, GL_NEAREST);
@@ -194,7 +199,7 @@ void TContactShadow::DrawSilhouette(TMeshRenderer& renderer, const GLfloat (&toM
 
 bool TContactShadow::Draw(TMeshRenderer& renderer, const std::array<float, 3>& low, const std::array<float, 3>& high,
                           const GLfloat (&toModel)[16]) {
-    if (failed_) return false;
+    if (!Load()) return false;
     {
         TEffectState silhouette(gl_);
         if (!Prepare()) return false;

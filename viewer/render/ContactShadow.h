@@ -40,6 +40,8 @@ public:
     static constexpr float Darkness = 0.75f;
 
 private:
+    // The functions and programs, once; then the textures and framebuffers.
+    bool Load();
     bool Prepare();
     void Fail(const char* why);
     // The model's heights over the ground, blurred: into blurred_.
