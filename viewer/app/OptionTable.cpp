@@ -317,8 +317,8 @@ runs it for the model types of the desktop entry.)",
      .Page = R"(start with that display on, as its key turns it on.)",
      .Take = Shows<&TDisplay::Axes>},
     {.Long = "ambient-occlusion",
-     .Help = "darken creases, corners and where parts meet, as ambient light reaches them less\n"
-             "(the O key)",
+     .Help = "darken creases, inner corners and where parts meet, as light\n"
+             "from all about reaches them less (the O key)",
      .Page = R"(darken the creases and inner corners of the model and where its parts meet, as
 light from all about reaches them less: screen-space ambient occlusion, found
 from the depth of what is drawn (within about 7 % of the model's size),

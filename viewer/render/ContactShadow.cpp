@@ -215,6 +215,9 @@ bool TContactShadow::Draw(TMeshRenderer& renderer, const std::array<float, 3>& l
             stale_ = false;
         }
     }
+    // Nothing to draw on in a framebuffer that cannot be drawn into (a surfaceless context's own, before a
+    // picture's target is bound).
+    if (gl_.CheckFramebufferStatus(DrawFramebuffer) != FramebufferComplete) return false;
     TEffectState state(gl_);
     // The square on the ground, its upper side facing up (counter-clockwise from above), depth tested
     // against what is drawn, writing none.
