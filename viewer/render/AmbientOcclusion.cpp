@@ -24,8 +24,14 @@ uniform float perspective; // 1 or 0
 out vec4 colour;
 
 const int Samples = 16;
-const float Turns = 7.0;
+// The samples' places on a spiral of 7 turns, each as far out as its place along it: (i + 0.5) / 16.
+const vec2 Spiral[16] = vec2[16](
+    vec2(0.0061, 0.0306), vec2(-0.0521, -0.0780), vec2(0.1299, 0.0868), vec2(-0.2145, -0.0427),
+    vec2(0.2758, -0.0549), vec2(-0.2858, 0.1910), vec2(0.2257, -0.3378), vec2(-0.0914, 0.4597),
+    vec2(-0.1036, -0.5210), vec2(0.3299, 0.4937), vec2(-0.5457, -0.3646), vec2(0.7049, 0.1402),
+    vec2(-0.7662, 0.1524), vec2(0.7016, -0.4688), vec2(-0.5035, 0.7535), vec2(0.1890, -0.9501));
 const float Intensity = 2.5;
+const float Nowhere = -1e30;  // the depth in the eye's frame given the background
 const float Bias = 0.1;
 
 vec3 Eye(ivec2 p, out bool background) {
@@ -49,19 +55,18 @@ void main() {
     ivec2 at = ivec2(gl_FragCoord.xy);
     bool background;
     vec3 p = Eye(at, background);
-    if (background) { colour = vec4(1.0); return; }
+    if (background) { colour = vec4(1.0, Nowhere, 0.0, 0.0); return; }
     vec3 n = normalize(cross(Along(p, at, ivec2(1, 0)), Along(p, at, ivec2(0, 1))));
     if (n.z < 0.0) n = -n;
     // The 4x4 pattern's angle (a Bayer matrix's order), the same in every frame.
     const int Bayer[16] = int[16](0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5);
     float spin = (float(Bayer[(at.y & 3) * 4 + (at.x & 3)]) + 0.5) / 16.0 * 6.2831853;
+    mat2 turn = mat2(cos(spin), sin(spin), -sin(spin), cos(spin));
     float reach = radius * pixelsAUnit / (perspective > 0.5 ? max(-p.z, 1e-4) : 1.0);
     reach = min(reach, size.y * 0.25);
     float sum = 0.0, r2 = radius * radius;
     for (int i = 0; i < Samples; ++i) {
-        float along = (float(i) + 0.5) / float(Samples);
-        float angle = along * Turns * 6.2831853 + spin;
-        ivec2 q = at + ivec2(round(vec2(cos(angle), sin(angle)) * along * reach));
+        ivec2 q = at + ivec2(round(turn * Spiral[i] * reach));
         bool away;
         vec3 v = Eye(q, away) - p;
         if (away) continue;
@@ -71,41 +76,35 @@ void main() {
         sum += max(dot(v, n) * inversesqrt(max(vv, 1e-12 * r2)) - Bias, 0.0) * max(1.0 - vv / r2, 0.0);
     }
     float occlusion = max(0.0, 1.0 - 2.0 * Intensity * sum / float(Samples));
-    colour = vec4(occlusion, occlusion, occlusion, 1.0);
+    colour = vec4(occlusion, p.z, 0.0, 0.0);
 }
 )";
 
 // The occlusion smoothed over the 4x4 pixels about each (which hold every angle of the pattern once),
-// those of about the pixel's depth alone, then multiplied into the colour buffer by blending.
+// those of about the pixel's depth alone, then multiplied into the colour buffer by blending; where
+// nothing is hidden, the pixel is left alone (a pass over every sample of a multisampled buffer costs
+// a software renderer more than the rest of the effect).
 const char* const BlurShader = R"(#version 130
-uniform sampler2D depth;
-uniform sampler2D occlusion;
-uniform mat4 toEye;
+uniform sampler2D occlusion;  // and the depth in the eye's frame
 uniform vec2 size;
 uniform vec2 origin;  // the viewport's corner in the framebuffer drawn into
 uniform float radius;
 out vec4 colour;
 
-float EyeDepth(ivec2 p) {
-    float d = texelFetch(depth, p, 0).r;
-    if (d >= 1.0) return -1e30;
-    vec4 ndc = vec4((vec2(p) + 0.5) / size * 2.0 - 1.0, d * 2.0 - 1.0, 1.0);
-    return dot(toEye[2], ndc) / dot(toEye[3], ndc);
-}
-
 void main() {
     ivec2 at = ivec2(gl_FragCoord.xy - origin);
-    float z = EyeDepth(at);
-    if (z < -1e29) { colour = vec4(1.0); return; }
+    float z = texelFetch(occlusion, at, 0).g;
+    if (z < -1e29) discard;
     float sum = 0.0, weights = 0.0;
     for (int y = -2; y < 2; ++y)
         for (int x = -2; x < 2; ++x) {
-            ivec2 q = clamp(at + ivec2(x, y), ivec2(0), ivec2(size) - 1);
-            float w = abs(EyeDepth(q) - z) < 0.25 * radius ? 1.0 : 0.0;
-            sum += w * texelFetch(occlusion, q, 0).r;
+            vec2 q = texelFetch(occlusion, clamp(at + ivec2(x, y), ivec2(0), ivec2(size) - 1), 0).rg;
+            float w = abs(q.g - z) < 0.25 * radius ? 1.0 : 0.0;
+            sum += w * q.r;
             weights += w;
         }
-    float a = weights > 0.0 ? sum / weights : 1.0;
+    float a = sum / weights;
+    if (a >= 1.0) discard;
     colour = vec4(a, a, a, 1.0);
 }
 )";
@@ -215,7 +214,7 @@ bool TAmbientOcclusion::Prepare(int width, int height) {
     depth_ = format == Depth24Stencil8
                  ? MakeEffectTexture(format, DepthStencil, UnsignedInt248, width, height, GL_NEAREST)
                  : MakeEffectTexture(format, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, width, height, GL_NEAREST);
-    occlusion_ = MakeEffectTexture(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, width, height, GL_NEAREST);
+    occlusion_ = MakeEffectTexture(Rg32f, Rg, GL_FLOAT, width, height, GL_NEAREST);
     gl_.GenFramebuffers(1, &depthFramebuffer_);
     gl_.BindFramebuffer(Framebuffer, depthFramebuffer_);
     gl_.FramebufferTexture2D(Framebuffer, format == Depth24Stencil8 ? DepthStencilAttachment : DepthAttachment,
@@ -294,9 +293,7 @@ bool TAmbientOcclusion::Apply(float radius) {
     gl_.ActiveTexture(Texture0 + 1);
     glBindTexture(GL_TEXTURE_2D, occlusion_);
     gl_.UseProgram(blurProgram_);
-    gl_.Uniform1i(gl_.GetUniformLocation(blurProgram_, "depth"), 0);
     gl_.Uniform1i(gl_.GetUniformLocation(blurProgram_, "occlusion"), 1);
-    gl_.UniformMatrix4fv(gl_.GetUniformLocation(blurProgram_, "toEye"), 1, GL_FALSE, toEyeFloats.data());
     gl_.Uniform2f(gl_.GetUniformLocation(blurProgram_, "size"), static_cast<GLfloat>(width),
                   static_cast<GLfloat>(height));
     gl_.Uniform2f(gl_.GetUniformLocation(blurProgram_, "origin"), static_cast<GLfloat>(viewport[0]),

@@ -46,7 +46,7 @@ constexpr GLenum ColourAttachment0 = 0x8CE0, DepthAttachment = 0x8D00, DepthSten
 constexpr GLenum FramebufferComplete = 0x8CD5;
 constexpr GLenum DepthComponent16 = 0x81A5, DepthComponent24 = 0x81A6, DepthComponent32 = 0x81A7;
 constexpr GLenum Depth24Stencil8 = 0x88F0, DepthStencil = 0x84F9, UnsignedInt248 = 0x84FA;
-constexpr GLenum Texture0 = 0x84C0, ClampToEdge = 0x812F;
+constexpr GLenum Texture0 = 0x84C0, ClampToEdge = 0x812F, Rg32f = 0x8230, Rg = 0x8227;
 constexpr GLenum CurrentProgram = 0x8B8D;
 }  // namespace effect_gl
 
