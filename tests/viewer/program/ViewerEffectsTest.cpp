@@ -1,6 +1,7 @@
 // kadrix-view's effects of the picture, --ambient-occlusion and --contact-shadow, in its pictures and
 // in its window (the O and S keys): what they darken and what they leave to the bit, the window the
 // same as the picture, and a large model at rest the same with or without its light copy.
+#include "AnimatedGltf.h"
 #include "Capture.h"
 #include "GridPly.h"
 #include "Input.h"
@@ -197,6 +198,62 @@ TEST(ViewerEffectsTest, ALargeModelAtRestWithTheEffectsIsTheSameToTheBitWithOrWi
         EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));
     }
     EXPECT_EQ(pictures[1].CountDifferences(pictures[0]), 0) << "at rest, the whole model as without the light copy";
+}
+
+TEST(ViewerEffectsTest, TheContactShadowFollowsTheModelThatItsAnimationMoves) {
+    // A box that slides along x (by four times its side in two seconds), shown paused at its start with
+    // the shadow; played until it stands well beside where it started, and paused there. The shadow is
+    // what S takes away, and it lies under the box where it stands, not where it started.
+    const ScratchDirectory scratch;
+    const std::string box = scratch / "box.gltf";
+    animated_gltf::Write(box, animated_gltf::MovingBox());
+    XProbe probe;
+    Input input(probe);
+    ChildProcess viewer(ViewerBinary(), {"--size=400x300", "--no-antialiasing", "--contact-shadow", box});
+    const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
+    const auto paused = [&] {
+        return WaitUntil(
+            [&] {
+                const std::string title = probe.Title(window);
+                const std::string end = ", paused";
+                return title.size() > end.size() && title.compare(title.size() - end.size(), end.size(), end) == 0;
+            },
+            30s);
+    };
+    ASSERT_TRUE(paused()) << probe.Title(window);
+    // The box's own pixels: lighter than the background (the shadow is darker).
+    const auto lit = [](Rgb c) { return c.r + c.g + c.b > Background.r + Background.g + Background.b + 24; };
+    const auto start = StillPicture(probe, window).BoundingBox(lit);
+    ASSERT_TRUE(start.has_value());
+    const double startMiddle = start->x + start->width / 2.0;
+    input.Focus(window);
+    input.TapKey(XK_space);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const auto now = CaptureWindow(probe, window).BoundingBox(lit);
+            return now && now->x + now->width / 2.0 > startMiddle + 1.5 * start->width;
+        },
+        30s, 5ms));
+    input.TapKey(XK_space);
+    ASSERT_TRUE(paused());
+    const Image shadowed = StillPicture(probe, window);
+    input.TapKey(XK_s);
+    const Image plain = StillPicture(probe, window);
+    const auto now = plain.BoundingBox(lit);
+    ASSERT_TRUE(now.has_value());
+    double darker = 0, across = 0;
+    for (int y = 0; y < plain.Height(); ++y)
+        for (int x = 0; x < plain.Width(); ++x) {
+            const Rgb a = plain.Pixel(x, y), b = shadowed.Pixel(x, y);
+            if (a.r + a.g + a.b - (b.r + b.g + b.b) <= 12) continue;
+            ++darker;
+            across += x;
+        }
+    ASSERT_GT(darker, 50);
+    const double middle = now->x + now->width / 2.0;
+    EXPECT_NEAR(across / darker, middle, now->width / 2.0) << "under the box where it stands, from " << startMiddle;
+    input.TapKey(XK_Escape);
+    EXPECT_EQ(viewer.WaitForExit(10s), ExitStatus::Exited(0));
 }
 
 }  // namespace
