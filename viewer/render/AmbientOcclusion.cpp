@@ -52,7 +52,8 @@ vec3 Along(vec3 p, ivec2 at, ivec2 step) {
 }
 
 void main() {
-    ivec2 at = ivec2(gl_FragCoord.xy);
+    // Of every other pixel across and along: the pixel at the corner of each square of four.
+    ivec2 cell = ivec2(gl_FragCoord.xy), at = 2 * cell;
     bool background;
     vec3 p = Eye(at, background);
     if (background) { colour = vec4(1.0, Nowhere, 0.0, 0.0); return; }
@@ -60,7 +61,7 @@ void main() {
     if (n.z < 0.0) n = -n;
     // The 4x4 pattern's angle (a Bayer matrix's order), the same in every frame.
     const int Bayer[16] = int[16](0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5);
-    float spin = (float(Bayer[(at.y & 3) * 4 + (at.x & 3)]) + 0.5) / 16.0 * 6.2831853;
+    float spin = (float(Bayer[(cell.y & 3) * 4 + (cell.x & 3)]) + 0.5) / 16.0 * 6.2831853;
     mat2 turn = mat2(cos(spin), sin(spin), -sin(spin), cos(spin));
     float reach = radius * pixelsAUnit / (perspective > 0.5 ? max(-p.z, 1e-4) : 1.0);
     reach = min(reach, size.y * 0.25);
@@ -80,12 +81,14 @@ void main() {
 }
 )";
 
-// The occlusion smoothed over the 4x4 pixels about each (which hold every angle of the pattern once),
-// those of about the pixel's depth alone, then multiplied into the colour buffer by blending; where
-// nothing is hidden, the pixel is left alone (a pass over every sample of a multisampled buffer costs
-// a software renderer more than the rest of the effect).
+// The occlusion smoothed over the 4x4 of its pixels about each of the picture's (which hold every angle
+// of the pattern once), those of about the pixel's depth alone, then multiplied into the colour buffer
+// by blending; where nothing is hidden, the pixel is left alone (a pass over every sample of a
+// multisampled buffer costs a software renderer more than the rest of the effect).
 const char* const BlurShader = R"(#version 130
-uniform sampler2D occlusion;  // and the depth in the eye's frame
+uniform sampler2D depth;
+uniform sampler2D occlusion;  // and the depth in the eye's frame, of every other pixel across and along
+uniform mat4 toEye;
 uniform vec2 size;
 uniform vec2 origin;  // the viewport's corner in the framebuffer drawn into
 uniform float radius;
@@ -93,16 +96,21 @@ out vec4 colour;
 
 void main() {
     ivec2 at = ivec2(gl_FragCoord.xy - origin);
-    float z = texelFetch(occlusion, at, 0).g;
-    if (z < -1e29) discard;
+    float d = texelFetch(depth, at, 0).r;
+    if (d >= 1.0) discard;
+    vec4 ndc = vec4((vec2(at) + 0.5) / size * 2.0 - 1.0, d * 2.0 - 1.0, 1.0);
+    float z = dot(vec4(toEye[0][2], toEye[1][2], toEye[2][2], toEye[3][2]), ndc) /
+              dot(vec4(toEye[0][3], toEye[1][3], toEye[2][3], toEye[3][3]), ndc);
+    ivec2 halves = (ivec2(size) + 1) / 2;
     float sum = 0.0, weights = 0.0;
     for (int y = -2; y < 2; ++y)
         for (int x = -2; x < 2; ++x) {
-            vec2 q = texelFetch(occlusion, clamp(at + ivec2(x, y), ivec2(0), ivec2(size) - 1), 0).rg;
+            vec2 q = texelFetch(occlusion, clamp(at / 2 + ivec2(x, y), ivec2(0), halves - 1), 0).rg;
             float w = abs(q.g - z) < 0.25 * radius ? 1.0 : 0.0;
             sum += w * q.r;
             weights += w;
         }
+    if (weights == 0.0) discard;
     float a = sum / weights;
     if (a >= 1.0) discard;
     colour = vec4(a, a, a, 1.0);
@@ -214,7 +222,7 @@ bool TAmbientOcclusion::Prepare(int width, int height) {
     depth_ = format == Depth24Stencil8
                  ? MakeEffectTexture(format, DepthStencil, UnsignedInt248, width, height, GL_NEAREST)
                  : MakeEffectTexture(format, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, width, height, GL_NEAREST);
-    occlusion_ = MakeEffectTexture(Rg32f, Rg, GL_FLOAT, width, height, GL_NEAREST);
+    occlusion_ = MakeEffectTexture(Rg32f, Rg, GL_FLOAT, (width + 1) / 2, (height + 1) / 2, GL_NEAREST);
     gl_.GenFramebuffers(1, &depthFramebuffer_);
     gl_.BindFramebuffer(Framebuffer, depthFramebuffer_);
     gl_.FramebufferTexture2D(Framebuffer, format == Depth24Stencil8 ? DepthStencilAttachment : DepthAttachment,
@@ -271,9 +279,9 @@ bool TAmbientOcclusion::Apply(float radius) {
     for (GLenum plane = GL_CLIP_PLANE0; plane < GL_CLIP_PLANE0 + 6; ++plane) glDisable(plane);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    // The occlusion, into its texture.
+    // The occlusion, into its texture of half the size each way.
     gl_.BindFramebuffer(DrawFramebuffer, occlusionFramebuffer_);
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, (width + 1) / 2, (height + 1) / 2);
     glDisable(GL_BLEND);
     gl_.ActiveTexture(Texture0);
     glBindTexture(GL_TEXTURE_2D, depth_);
@@ -293,7 +301,9 @@ bool TAmbientOcclusion::Apply(float radius) {
     gl_.ActiveTexture(Texture0 + 1);
     glBindTexture(GL_TEXTURE_2D, occlusion_);
     gl_.UseProgram(blurProgram_);
+    gl_.Uniform1i(gl_.GetUniformLocation(blurProgram_, "depth"), 0);
     gl_.Uniform1i(gl_.GetUniformLocation(blurProgram_, "occlusion"), 1);
+    gl_.UniformMatrix4fv(gl_.GetUniformLocation(blurProgram_, "toEye"), 1, GL_FALSE, toEyeFloats.data());
     gl_.Uniform2f(gl_.GetUniformLocation(blurProgram_, "size"), static_cast<GLfloat>(width),
                   static_cast<GLfloat>(height));
     gl_.Uniform2f(gl_.GetUniformLocation(blurProgram_, "origin"), static_cast<GLfloat>(viewport[0]),

@@ -1,11 +1,12 @@
 // Screen-space ambient occlusion: the picture darkened where the surfaces drawn so far hide much of
 // the sky above them (inner corners, creases, where parts meet), found from the depth buffer alone.
 // The depth of the framebuffer being drawn into (the window's or an offscreen target's, multisampled
-// or not) is copied into a texture of one sample a pixel; a GLSL 1.30 pass finds each pixel's point
-// and normal in the eye's frame from it through the projection (perspective or parallel), and how
-// much of a half sphere about the normal 16 samples on a spiral find hidden, the spiral turned by a
-// fixed 4x4 pattern of angles, the same in every frame; a second pass smooths the pattern away across
-// 4x4 pixels of about one depth and multiplies the colour buffer by it. A surface with nothing about
+// or not) is copied into a texture of one sample a pixel; a GLSL 1.30 pass finds, at every other pixel
+// across and along, the point and normal in the eye's frame from it through the projection
+// (perspective or parallel), and how much of a half sphere about the normal 16 samples on a spiral find
+// hidden, the spiral turned by a fixed 4x4 pattern of angles, the same in every frame; a second pass
+// smooths the pattern away across 4x4 of those of about each pixel's depth and multiplies the colour
+// buffer by it. A surface with nothing about
 // it keeps its colour exactly, and so does the background.
 #pragma once
 
@@ -43,7 +44,8 @@ private:
     TEffectFunctions gl_{};
     bool tried_ = false, failed_ = false;
     GLuint occlusionProgram_ = 0, blurProgram_ = 0;
-    // The depth copied, its framebuffer, the occlusion before it is smoothed, and its framebuffer.
+    // The depth copied, its framebuffer, the occlusion (of half the size each way) before it is
+    // smoothed, and its framebuffer.
     GLuint depth_ = 0, depthFramebuffer_ = 0, occlusion_ = 0, occlusionFramebuffer_ = 0;
     int width_ = 0, height_ = 0;
     GLenum depthFormat_ = 0;
