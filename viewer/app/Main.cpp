@@ -75,6 +75,7 @@ void Present(TViewerForm& form, const TViewerOptions& options) {
     form.SetInfoPanel(options.InfoPanel, options.Units);
     form.FiguresOf = [](const std::string& path) { return FiguresInReader(path, false); };
     form.Orthographic = options.Orthographic;
+    form.SetShading(options.Shading);
     form.SetDisplay(options.Display);
     form.SetSection(options.Section);
     form.SetScalars(options.Scalars, options.ColourMap);

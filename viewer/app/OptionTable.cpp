@@ -22,6 +22,13 @@ std::string Shows(TOptionsRead& read, const std::string&) {
     return "";
 }
 
+// A switch that turns one of the shading's effects on, as its key does.
+template <bool TShadingOptions::*Effect>
+std::string SwitchesOn(TOptionsRead& read, const std::string&) {
+    read.Options.Shading.*Effect = true;
+    return "";
+}
+
 // A switch answered at once, instead of starting the viewer.
 template <TOptionsRead::TAnswer Answer>
 std::string Answers(TOptionsRead& read, const std::string&) {
@@ -310,6 +317,30 @@ runs it for the model types of the desktop entry.)",
      .Help = "the file's axes at its origin (X)",
      .Page = R"(start with that display on, as its key turns it on.)",
      .Take = Shows<&TDisplay::Axes>},
+    {.Long = "ambient-occlusion",
+     .Help = "darken creases, inner corners and where parts meet, as light\n"
+             "from all about reaches them less (the O key)",
+     .Page = R"(darken the creases and inner corners of the model and where its parts meet, as
+light from all about reaches them less: screen-space ambient occlusion, found
+from the depth of what is drawn (within about 7 % of the model's size),
+in the window and in a picture alike.
+The
+.B O
+key turns it on and off.
+It needs OpenGL 3.0 with GLSL 1.30; without, one line says so and the model is
+drawn without it.)",
+     .Take = SwitchesOn<&TShadingOptions::AmbientOcclusion>},
+    {.Long = "contact-shadow",
+     .Help = "a soft shadow on the ground under the model (the S key)",
+     .Page = R"(a soft shadow on the ground under the model (where the grid lies), darkest where
+the model touches the ground and softer and fainter under what stands higher,
+as of light from all about; not seen from under the ground.
+The
+.B S
+key turns it on and off.
+It needs OpenGL 3.0 with GLSL 1.30; without, one line says so and the model is
+drawn without it.)",
+     .Take = SwitchesOn<&TShadingOptions::ContactShadow>},
     {.Long = "point-size", .Argument = "N",
      .Help = "points N pixels wide (default: by how densely they cover the window, 2 to 12)",
      .Page = R"(points

@@ -7,6 +7,7 @@
 #include "Framing.h"
 #include "SectionPlane.h"
 #include "ScalarColouring.h"
+#include "ShadingOptions.h"
 
 #include <array>
 #include <cstdint>
@@ -48,6 +49,7 @@ struct TViewerOptions {
     bool Info = false;         // the files' figures as JSON on stdout, instead of a window or a picture
     bool InfoPanel = false;    // the window starts with its information panel shown (the I key)
     std::string Units = "units";  // what the figures' units are called (--units): named, not converted
+    TShadingOptions Shading;      // the light, the tone mapping and the effects (--ambient-occlusion, ...)
 };
 
 // Chooses the window system: the one --backend named, else the one the environment variable

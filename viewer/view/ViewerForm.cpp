@@ -151,6 +151,7 @@ void TViewerForm::SetModel(TModel& model, const std::string& path, bool keepView
         figuresFailure_ = "not enough memory to find them";  // the model is shown all the same
     }
     renderer_.Upload(model);
+    contactShadow_.Forget();
     PoseAnimation();
     budgetCaption_ = false;
     caption_ = ModelCaption(path, model) + suffix;
@@ -166,6 +167,7 @@ void TViewerForm::ShowNoModel(const std::string& path, const std::string& why) {
     figures_.reset();
     figuresFailure_ = why;
     renderer_.Upload(none);
+    contactShadow_.Forget();
     budgetCaption_ = false;
     animation_.reset();
     player_.Start(0, 0, 0);
@@ -193,6 +195,7 @@ void TViewerForm::PoseAnimation() {
     const TClip& clip = animation_->Clips[player_.Clip()];
     PoseNodes(*animation_, &clip, LoopedTime(player_.Seconds(TAnimationPlayer::TClock::now()), clip.Duration), pose_);
     renderer_.Pose(pose_);
+    contactShadow_.Forget();
 }
 
 void TViewerForm::ShowCaption() {
@@ -421,6 +424,8 @@ void TViewerForm::DrawScene() {
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column) turn[column * 4 + row] = static_cast<GLfloat>(up_[row][column]);
     turn[15] = 1;
+    // On the ground, under the model as it stands: before it, over the grid.
+    if (shading_.ContactShadow) contactShadow_.Draw(renderer_, Rotated(box_, up_).Low, Rotated(box_, up_).High, turn);
     glMultMatrixf(turn);
     if (!picture_) picking_.SeeFrame(ClientWidth(), ClientHeight());  // what a click picks by
     // The view moves where the camera is not where the last frame had it (a drag, the wheel, a spin,
@@ -472,6 +477,8 @@ void TViewerForm::DrawScene() {
     }
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     if (section_) sectionDrawing_.End(renderer_, lastLight_, !display_.Points && !display_.Wireframe, WholeReach());
+    // Over the surfaces (translucent ones too, darkened by what lies behind them), under the marks and text.
+    if (shading_.AmbientOcclusion) ambientOcclusion_.Apply(TAmbientOcclusion::ModelRadius);
     if (display_.Axes) DrawFileAxes();
     picking_.DrawMarks();
     DrawScalarLegend(Legend(), colourMap_, ClientWidth(), ClientHeight(), TextScale());
@@ -554,6 +561,8 @@ void TViewerForm::ShowKeys() {
         "E: edges over the surface\n"
         "G: a grid under the model\n"
         "X: the file's axes\n"
+        "O: ambient occlusion (darker creases and corners)\n"
+        "S: a soft shadow on the ground under the model\n"
         "A click (without a drag): mark the point under the pointer; a second: the distance\n"
         "Delete: clear the marks\n"
         "C: a section across x, then y, then z, then none\n"
@@ -643,6 +652,14 @@ void TViewerForm::WndProc(forms::TMessage& Message) {
         case 'E': display.Edges = !display.Edges; break;
         case 'G': display.Grid = !display.Grid; break;
         case 'X': display.Axes = !display.Axes; break;
+        case 'O':
+            shading_.AmbientOcclusion = !shading_.AmbientOcclusion;
+            RenderFrame();
+            break;
+        case 'S':
+            shading_.ContactShadow = !shading_.ContactShadow;
+            RenderFrame();
+            break;
         case 'H': ShowKeys(); break;
         case 'C': SetSection(NextSection(section_, FileBox())); break;
         case winsys::VK_OEM_4:

@@ -1,7 +1,9 @@
 // The viewer's form: a view form that shows one model, framed, under a directional light.
 #pragma once
 
+#include "AmbientOcclusion.h"
 #include "AnimationPlayer.h"
+#include "ContactShadow.h"
 #include "ClickOrDrag.h"
 #include "Display.h"
 #include "Framing.h"
@@ -13,6 +15,7 @@
 #include "ScalarLegend.h"
 #include "SectionDrawing.h"
 #include "SectionPlane.h"
+#include "ShadingOptions.h"
 #include "StandardViews.h"
 #include "EdgeSmoothing.h"
 #include "TextOverlay.h"
@@ -138,6 +141,10 @@ public:
     void ShowStandardView(TStandardView view);
     // The projection: orthographic, or perspective (the default); the next frame shows it.
     void SetOrthographic(bool on);
+    // How the model is shaded; of it, the effects: the ambient occlusion (the O key) and the contact
+    // shadow on the ground (S), both off by default. The next frame shows it.
+    void SetShading(const TShadingOptions& shading) { shading_ = shading; }
+    const TShadingOptions& Shading() const { return shading_; }
 
     // Whether the edges of the pictures and of the window's frames are smoothed (TEdgeSmoothing.h), by
     // default; without, they fall on the pixels. The window's first frame of a model is drawn without,
@@ -152,7 +159,8 @@ protected:
     // kadrix-view's own: its name, version, formats and keys.
     void ShowAbout() override;
     // R brings back the framed view, 1, 3, 7, 9 (and Ctrl with them) the standard views, 5 switches the
-    // projection, V prints the view on stdout, W, P, E, G and X toggle the display, Space plays or
+    // projection, V prints the view on stdout, W, P, E, G and X toggle the display, O the ambient
+    // occlusion and S the contact shadow, Space plays or
     // pauses the animation and N goes on to the next, C, [ and ] and Shift with the wheel cut a section
     // and move it, I shows the information panel, F11 fullscreen, F12 a picture of the window, H lists
     // the keys, and the keys of OnStep and OnReload; a left click (a press and release without a drag)
@@ -237,4 +245,8 @@ private:
     TColourMap colourMap_ = TColourMap::Viridis;
     TScalarRange scalarRange_;
     std::string scalarName_;
+    // The shading asked for, and the effects it switches on, made when first drawn.
+    TShadingOptions shading_;
+    TAmbientOcclusion ambientOcclusion_;
+    TContactShadow contactShadow_;
 };

@@ -595,5 +595,51 @@ TEST(ViewerBadInputTest, ANameTurnedIntoAFifoMeanwhileIsDrawnOrRefusedNeverWaite
     }
 }
 
+// The effects of the picture: a switch given a value is refused before anything starts, and a context
+// that cannot draw an effect says so once and draws the picture without it, as it is drawn without
+// the option.
+TEST(ViewerBadInputTest, TheEffectsOptionsRefusedAndAContextWithoutTheirShadersSaysSo) {
+    const ScratchDirectory scratch;
+    const std::string png = scratch / "picture.png", cube = Models + "/PLY/cube.ply";
+    const struct {
+        std::string Option, Error;
+    } refused[] = {
+        {"--ambient-occlusion=1",
+         "kadrix-view: option '--ambient-occlusion' takes no value (see kadrix-view --help)\n"},
+        {"--contact-shadow=yes", "kadrix-view: option '--contact-shadow' takes no value (see kadrix-view --help)\n"},
+        {"--ambient=on", "kadrix-view: option '--ambient-occlusion' takes no value (see kadrix-view --help)\n"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.Option);
+        const ViewerResult result = RunViewer({c.Option, "--output", png, cube});
+        EXPECT_EQ(result.Status, ExitStatus::Exited(2));
+        EXPECT_EQ(result.Stderr, c.Error);
+        EXPECT_FALSE(std::filesystem::exists(png));
+    }
+    // Mesa's context of OpenGL 2.1 and GLSL 1.20, framebuffer objects and all.
+    const ChildProcess::Environment old{{"MESA_GL_VERSION_OVERRIDE", "2.1"}, {"MESA_GLSL_VERSION_OVERRIDE", "120"}};
+    const ViewerResult plain = RunViewer({"--output", scratch / "plain.png", cube}, ViewerBinary(), old);
+    ASSERT_EQ(plain.Status, ExitStatus::Exited(0)) << plain.Stderr;
+    const struct {
+        std::vector<std::string> Options;
+        std::string Said;
+    } unavailable[] = {
+        {{"--ambient-occlusion"},
+         "kadrix-view: OpenGL 3.0 with GLSL 1.30 is not available: the picture is drawn without ambient occlusion\n"},
+        {{"--contact-shadow"},
+         "kadrix-view: OpenGL 3.0 with GLSL 1.30 is not available: the picture is drawn without the contact shadow\n"},
+    };
+    for (const auto& c : unavailable) {
+        SCOPED_TRACE(c.Options[0]);
+        std::filesystem::remove(png);
+        std::vector<std::string> arguments = c.Options;
+        arguments.insert(arguments.end(), {"--output", png, cube});
+        const ViewerResult result = RunViewer(arguments, ViewerBinary(), old);
+        EXPECT_EQ(result.Status, ExitStatus::Exited(0));
+        EXPECT_EQ(result.Stderr, c.Said);
+        EXPECT_EQ(Contents(png), Contents(scratch / "plain.png")) << "the picture as without the option";
+    }
+}
+
 }  // namespace
 }  // namespace kadrix::testing

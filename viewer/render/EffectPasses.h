@@ -1,0 +1,87 @@
+// What the picture's effects (AmbientOcclusion, ContactShadow) share: the OpenGL 3.0 functions they
+// draw with, looked up once, their small GLSL 1.30 programs, a rectangle over the whole target, and
+// the context's state put back as it was after a pass.
+#pragma once
+
+#include <GL/gl.h>
+
+#include <string>
+
+struct TEffectFunctions {
+    GLuint (*CreateShader)(GLenum);
+    void (*ShaderSource)(GLuint, GLsizei, const char* const*, const GLint*);
+    void (*CompileShader)(GLuint);
+    void (*GetShaderiv)(GLuint, GLenum, GLint*);
+    void (*GetShaderInfoLog)(GLuint, GLsizei, GLsizei*, char*);
+    void (*DeleteShader)(GLuint);
+    GLuint (*CreateProgram)();
+    void (*AttachShader)(GLuint, GLuint);
+    void (*LinkProgram)(GLuint);
+    void (*GetProgramiv)(GLuint, GLenum, GLint*);
+    void (*GetProgramInfoLog)(GLuint, GLsizei, GLsizei*, char*);
+    void (*DeleteProgram)(GLuint);
+    void (*UseProgram)(GLuint);
+    GLint (*GetUniformLocation)(GLuint, const char*);
+    void (*Uniform1i)(GLint, GLint);
+    void (*Uniform1f)(GLint, GLfloat);
+    void (*Uniform2f)(GLint, GLfloat, GLfloat);
+    void (*Uniform2iv)(GLint, GLsizei, const GLint*);
+    void (*Uniform4f)(GLint, GLfloat, GLfloat, GLfloat, GLfloat);
+    void (*UniformMatrix4fv)(GLint, GLsizei, GLboolean, const GLfloat*);
+    void (*GenFramebuffers)(GLsizei, GLuint*);
+    void (*DeleteFramebuffers)(GLsizei, const GLuint*);
+    void (*BindFramebuffer)(GLenum, GLuint);
+    void (*FramebufferTexture2D)(GLenum, GLenum, GLenum, GLuint, GLint);
+    GLenum (*CheckFramebufferStatus)(GLenum);
+    void (*BlitFramebuffer)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum);
+    void (*ActiveTexture)(GLenum);
+    void (*BlendFuncSeparate)(GLenum, GLenum, GLenum, GLenum);
+};
+
+// The values of OpenGL 3.0 that <GL/gl.h> (1.1 or 1.3) need not name.
+namespace effect_gl {
+constexpr GLenum Framebuffer = 0x8D40, ReadFramebuffer = 0x8CA8, DrawFramebuffer = 0x8CA9;
+constexpr GLenum DrawFramebufferBinding = 0x8CA6, ReadFramebufferBinding = 0x8CAA;
+constexpr GLenum ColourAttachment0 = 0x8CE0, DepthAttachment = 0x8D00, DepthStencilAttachment = 0x821A;
+constexpr GLenum FramebufferComplete = 0x8CD5;
+constexpr GLenum DepthComponent16 = 0x81A5, DepthComponent24 = 0x81A6, DepthComponent32 = 0x81A7;
+constexpr GLenum Depth24Stencil8 = 0x88F0, DepthStencil = 0x84F9, UnsignedInt248 = 0x84FA;
+constexpr GLenum Texture0 = 0x84C0, ClampToEdge = 0x812F, Rg32f = 0x8230, Rg = 0x8227;
+constexpr GLenum CurrentProgram = 0x8B8D;
+}  // namespace effect_gl
+
+// The functions of the current context, where it has OpenGL 3.0 and GLSL 1.30 (all of them then);
+// else false, with why in a few words ("OpenGL 3.0 and GLSL 1.30").
+bool LoadEffectFunctions(TEffectFunctions& gl);
+
+// A program of the two GLSL 1.30 sources, linked; 0 where either does not compile or they do not link
+// (the compiler's words in error).
+GLuint BuildEffectProgram(const TEffectFunctions& gl, const char* vertex, const char* fragment, std::string& error);
+
+// A vertex shader that puts gl_Vertex where it is, in clip coordinates, with no matrix: for
+// DrawFullTarget's rectangle.
+extern const char* const FullTargetVertexShader;
+// The rectangle from (-1, -1) to (1, 1), covering the viewport.
+void DrawFullTarget();
+
+// A texture of the format, size and filter (clamped at its edges, no mipmaps), bound to the unit
+// that is active.
+GLuint MakeEffectTexture(GLenum internalFormat, GLenum format, GLenum type, int width, int height, GLenum filter);
+
+// Saves what a pass changes, from its construction on, and puts it back as it was at its end: the
+// enables, blending, the depth and stencil tests and masks, the textures bound and the unit active,
+// the viewport, the polygon mode and culling, the current colour, the clip planes, the matrices, the
+// program and the framebuffers bound for drawing and reading.
+class TEffectState {
+public:
+    explicit TEffectState(const TEffectFunctions& gl);
+    ~TEffectState();
+    TEffectState(const TEffectState&) = delete;
+    TEffectState& operator=(const TEffectState&) = delete;
+    GLuint DrawFramebuffer() const { return draw_; }
+    GLuint ReadFramebuffer() const { return read_; }
+
+private:
+    const TEffectFunctions& gl_;
+    GLuint draw_ = 0, read_ = 0, program_ = 0;
+};
