@@ -3,6 +3,7 @@
 #include "FatalSignals.h"
 #include "FileFigures.h"
 #include "Formats.h"
+#include "HdrDecoding.h"
 #include "ModelBrowser.h"
 #include "ModelFiles.h"
 #include "ModelLoader.h"
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -36,6 +38,9 @@
 namespace {
 
 bool StderrIsTerminal() { return isatty(STDERR_FILENO) != 0; }
+
+// The radiance of --hdri's file, read before anything starts; null for the studio.
+std::shared_ptr<const TRadianceImage> Environment;
 
 // One line on stderr about the file (or the picture; see ModelReport.h), and the status of a failure.
 int Refuse(const std::string& file, const std::string& cause) {
@@ -68,6 +73,7 @@ void Present(TViewerForm& form, const TViewerOptions& options) {
     form.Formats = [] { return WrappedExtensions(60); };
     form.SetUpAxis(options.Up);
     form.SetAnimationStart(options.Animation, options.Time);
+    form.SetShading(options.Shading, Environment);
     if (options.Background) form.SetKolorTla(*options.Background);
     // Off, pictures too are drawn whole, however long that takes.
     form.SetLightCopies(!options.NoLightMesh);
@@ -161,7 +167,8 @@ int WritePicture(const TViewerOptions& options, TModelReaderProcess& reader) {
         // nothing: no picture of the background alone as if it were the model's.
         if (!ShowsAnything(pixels, channels, form->KolorTla()))
             return Refuse(options.File, "has nothing to show in a " + std::to_string(options.Width) + "x" +
-                                            std::to_string(options.Height) + " picture of this view (smaller than a pixel, or out of view)");
+                                            std::to_string(options.Height) +
+                                            " picture of this view (smaller than a pixel, or out of view)");
         const std::vector<std::uint8_t> png = EncodePng(options.Width, options.Height, channels, pixels);
         SetFatalSignalActivity("writing the picture");
         WriteOutputFile(options.Output, png);
@@ -224,6 +231,16 @@ int main(int argc, char** argv) {
     SetUpThreads(options);
     // Figures need no window system.
     if (options.Info) return PrintFigures(options);
+    // A bad environment's file is refused as a bad option is, before a window or a model.
+    if (!options.Shading.EnvironmentFile.empty()) {
+        std::string why;
+        std::optional<TRadianceImage> radiance = ReadRadianceFile(options.Shading.EnvironmentFile, why);
+        if (!radiance) {
+            std::fputs(FileLine(options.Shading.EnvironmentFile, why).c_str(), stderr);
+            return 2;
+        }
+        Environment = std::make_shared<const TRadianceImage>(std::move(*radiance));
+    }
     if (const std::string refusal = ChooseBackend(options); !refusal.empty()) {
         std::fputs(refusal.c_str(), stderr);
         return 2;

@@ -67,6 +67,9 @@ TViewerForm::TViewerForm(forms::TComponent* Owner) : TKadrix(Owner, Multisampled
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     const GLfloat direction[4] = {-0.3f, 0.4f, 1.0f, 0.0f};
+    // The shader path's headlight from the same side.
+    const float length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + 1.0f);
+    renderer_.HeadlightDirection = {direction[0] / length, direction[1] / length, direction[2] / length};
     const GLfloat diffuse[4] = {DiffuseLight, DiffuseLight, DiffuseLight, 1.0f};
     const GLfloat specular[4] = {Highlight, Highlight, Highlight, 1.0f};
     const GLfloat white[4] = {1, 1, 1, 1};
@@ -356,10 +359,12 @@ std::vector<std::uint8_t> TViewerForm::RenderPicture(int width, int height, bool
     // the model's edges carry the model's colour times their coverage, which the alpha then undoes.
     const TColor background = KolorTla();
     if (transparent) FKolorTla = 0;
+    transparent_ = transparent;
     // One frame, of the whole model: drawing a large model takes long on a software renderer.
     picture_ = true;
     RenderFrame();
     picture_ = false;
+    transparent_ = false;
     FKolorTla = background;
     glFinish();
     std::vector<std::uint8_t> pixels = target.ReadPixels(transparent ? 4 : 3);
@@ -401,9 +406,22 @@ void TViewerForm::SetDisplay(const TDisplay& display) {
     RenderFrame();
 }
 
+void TViewerForm::SetShading(const TShadingOptions& shading, std::shared_ptr<const TRadianceImage> radiance) {
+    renderer_.Shading = shading;
+    renderer_.SetRadiance(std::move(radiance));
+}
+
 void TViewerForm::DrawScene() {
     // The model turned about its up axis for its first view, its grid with it.
     glRotatef(turn_.At(TTurnMotion::TClock::now(), Animating(), View()), 0, 1, 0);
+    // The environment stands in the grid's frame, where up is up: the eye's directions turned back
+    // into it by the transpose of the modelview's rotation (which scales nothing).
+    GLfloat modelview[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            renderer_.EyeToEnvironment[3 * column + row] = modelview[4 * row + column];
+    if (!transparent_) renderer_.DrawBackground();
     if (display_.Grid) DrawGrid();  // in the frame where up is up
     // The up turn, as OpenGL's column-major matrix.
     GLfloat turn[16] = {};
@@ -527,6 +545,7 @@ void TViewerForm::ShowKeys() {
         "C: a section across x, then y, then z, then none\n"
         "[ and ] (or Shift and the wheel): move the section\n"
         "I: the information panel: counts, size, area, volume, closed or not\n"
+        "L: the environment's light on or off (the headlight stays)\n"
         "Space: play or pause the model's animation\n"
         "N: its next animation\n"
         "Right or Page Down: the next file; Left or Page Up: the one before\n"
@@ -619,6 +638,10 @@ void TViewerForm::WndProc(forms::TMessage& Message) {
             break;
         case 'I':
             infoPanel_ = !infoPanel_;
+            RenderFrame();
+            break;
+        case 'L':
+            renderer_.Shading.EnvironmentLight = !renderer_.Shading.EnvironmentLight;
             RenderFrame();
             break;
         case winsys::VK_SPACE: ToggleAnimation(); break;

@@ -110,6 +110,12 @@ public:
     // Throws std::runtime_error where the context cannot draw off screen.
     std::vector<std::uint8_t> RenderPicture(int width, int height, bool transparent = false, bool antialiasing = true);
 
+    // How the model is shaded where the context draws with shaders: the environment's light (the L key
+    // toggles it), its radiance (null: the studio made in code), its background, the exposure and the
+    // tone mapping. Set them before the first frame.
+    void SetShading(const TShadingOptions& shading, std::shared_ptr<const TRadianceImage> radiance = nullptr);
+    const TShadingOptions& Shading() const { return renderer_.Shading; }
+
     // The information panel (the I key): shown or not, and the units its figures are in.
     void SetInfoPanel(bool shown, const std::string& units);
     // Finds the figures of the model file at path for the panel, once it shows: the viewer reads them
@@ -151,7 +157,8 @@ protected:
     void ShowAbout() override;
     // R brings back the framed view, 1, 3, 7, 9 (and Ctrl with them) the standard views, 5 switches the
     // projection, V prints the view on stdout, W, P, E, G and X toggle the display, Space plays or
-    // pauses the animation and N goes on to the next, C, [ and ] and Shift with the wheel cut a section
+    // pauses the animation and N goes on to the next, L toggles the environment's light, C, [ and ] and
+    // Shift with the wheel cut a section
     // and move it, I shows the information panel, F11 fullscreen, F12 a picture of the window, H lists
     // the keys, and the keys of OnStep and OnReload; a left click (a press and release without a drag)
     // picks a point, Delete clears the picks; every message goes on to the view form.
@@ -190,6 +197,7 @@ private:
     std::string path_;                             // the file of the model shown
     bool budgetCaption_ = false;                   // the caption says a frame at rest is of the light copy
     bool picture_ = false;                         // RenderPicture's frame is drawing
+    bool transparent_ = false;                     // of a picture with a transparent background
     std::optional<kadrix::TKadrixView> lastView_;  // the last frame's view
     bool lastLight_ = false;                       // whether the last frame was drawn from the light copies
     forms::TTimer* restTimer_ = nullptr;           // draws the whole model once the view has come to rest
