@@ -35,8 +35,8 @@ constexpr GLenum Texture0 = 0x84C0;     // GL_TEXTURE0
 // The light, calibrated on the studio: a face-on dielectric of 0.5 grey and the default roughness
 // comes out near 170 of 255 in the picture, and the default grey (0.604) about as bright as the
 // fixed-function light shows it.
-constexpr float HeadlightIrradiance = 1.28f;
-constexpr float EnvironmentScale = 0.38f;
+constexpr float HeadlightIrradiance = 1.8f;
+constexpr float EnvironmentScale = 0.25f;
 
 // The surface program's bits of a part's maps (SurfaceShader.cpp's `maps`).
 constexpr int BaseColourBit = 1, MetallicRoughnessBit = 2, NormalBit = 4, OcclusionBit = 8, EmissiveBit = 16,

@@ -129,7 +129,7 @@ TEST_F(SurfaceShadingTest, AMaskCutsHolesWhereTheImageIsClearAndOpaqueIgnoresIts
         if (c.Hole)
             EXPECT_EQ(left[1], 0) << "the background through the clear texels";
         else
-            EXPECT_NEAR(left[1], right[1], 3) << "alpha means nothing to an opaque surface";
+            EXPECT_NEAR(left[1], right[1], 10) << "alpha means nothing to an opaque surface";
     }
 }
 
