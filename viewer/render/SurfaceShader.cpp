@@ -38,9 +38,11 @@ namespace {
 
 const char* const SurfaceVertexShader = R"(
 in vec4 tangent;
-out vec3 eyePosition;
-out vec3 eyeNormal;
-out vec4 colour;
+// Read where the samples are covered, not at a pixel's centre beyond the triangle's edge, where a
+// multisampled edge's normal would be extrapolated into a spurious highlight.
+centroid out vec3 eyePosition;
+centroid out vec3 eyeNormal;
+centroid out vec4 colour;
 #ifdef TEXTURED
 out vec2 uv;
 out vec4 eyeTangent;
@@ -63,9 +65,9 @@ void main() {
 )";
 
 const char* const SurfaceFragmentShader = KADRIX_OUTPUT_GLSL R"(
-in vec3 eyePosition;
-in vec3 eyeNormal;
-in vec4 colour;
+centroid in vec3 eyePosition;
+centroid in vec3 eyeNormal;
+centroid in vec4 colour;
 #ifdef TEXTURED
 in vec2 uv;
 in vec4 eyeTangent;
@@ -80,6 +82,7 @@ uniform int maps;
 #endif
 uniform int primitive;          // 0 triangles, 1 lines, 2 points
 uniform bool roundPoints;       // points as discs, lit as spheres; else squares facing the eye
+uniform bool ownColours;        // points or lines shown in their own colours, unlit
 uniform vec4 baseColour;        // linear, its alpha the opacity
 uniform float metallic;
 uniform float roughness;
@@ -115,6 +118,11 @@ vec3 DiffuseLight(vec3 n) {
 }
 
 void main() {
+    if (ownColours) {
+        // As the fixed-function path draws them: a scan's or a map of values' colours are data.
+        gl_FragColor = vec4(colour.rgb, colour.a * baseColour.a);
+        return;
+    }
     vec4 base = baseColour * vec4(Decoded(colour.rgb), colour.a);
     float metal = metallic, rough = roughness, occlusion = 1.0;
     vec3 emitted = emissive;
