@@ -3,8 +3,8 @@
 #include "FatalSignals.h"
 #include "FileFigures.h"
 #include "Formats.h"
-#include "HdrDecoding.h"
 #include "ModelBrowser.h"
+#include "EnvironmentSource.h"
 #include "ModelFiles.h"
 #include "ModelLoader.h"
 #include "ModelReaderProcess.h"
@@ -39,8 +39,9 @@ namespace {
 
 bool StderrIsTerminal() { return isatty(STDERR_FILENO) != 0; }
 
-// The radiance of --hdri's file, read before anything starts; null for the studio.
-std::shared_ptr<const TRadianceImage> Environment;
+// The environment of --hdri's file, read and prefiltered (or taken from the cache) before anything
+// starts; null for the studio, which the renderer makes at the first frame it lights.
+std::shared_ptr<const TPrefilteredEnvironment> Environment;
 
 // One line on stderr about the file (or the picture; see ModelReport.h), and the status of a failure.
 int Refuse(const std::string& file, const std::string& cause) {
@@ -233,13 +234,13 @@ int main(int argc, char** argv) {
     if (options.Info) return PrintFigures(options);
     // A bad environment's file is refused as a bad option is, before a window or a model.
     if (!options.Shading.EnvironmentFile.empty()) {
-        std::string why;
-        std::optional<TRadianceImage> radiance = ReadRadianceFile(options.Shading.EnvironmentFile, why);
-        if (!radiance) {
-            std::fputs(FileLine(options.Shading.EnvironmentFile, why).c_str(), stderr);
+        std::string why;  // "FILE: cause"
+        std::optional<TPrefilteredEnvironment> environment = EnvironmentFor(options.Shading.EnvironmentFile, why);
+        if (!environment) {
+            std::fputs(("kadrix-view: " + why + "\n").c_str(), stderr);
             return 2;
         }
-        Environment = std::make_shared<const TRadianceImage>(std::move(*radiance));
+        Environment = std::make_shared<const TPrefilteredEnvironment>(std::move(*environment));
     }
     if (const std::string refusal = ChooseBackend(options); !refusal.empty()) {
         std::fputs(refusal.c_str(), stderr);

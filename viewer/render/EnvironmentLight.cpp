@@ -1,8 +1,11 @@
 #include "EnvironmentLight.h"
 
+#include "EnvironmentSource.h"
 #include "SurfaceShader.h"
 
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -18,9 +21,6 @@ constexpr GLint Rg16F = 0x822F;                    // GL_RG16F
 constexpr GLenum Rg = 0x8227;                      // GL_RG
 constexpr GLenum Texture0 = 0x84C0;                // GL_TEXTURE0
 
-// The cube's finest level and its count: each level half the one before; a file's is finer, as it
-// may be shown behind the model.
-constexpr int StudioSize = 128, FileSize = 256, LevelCount = 6;
 constexpr int TableSize = 32;
 
 }  // namespace
@@ -36,16 +36,28 @@ void TEnvironmentLight::Release() {
     backgroundFailed_ = false;
 }
 
-void TEnvironmentLight::SetRadiance(std::shared_ptr<const TRadianceImage> radiance) {
-    radiance_ = std::move(radiance);
+void TEnvironmentLight::SetEnvironment(std::shared_ptr<const TPrefilteredEnvironment> environment) {
+    given_ = std::move(environment);
     Release();
 }
 
 bool TEnvironmentLight::Prepare(const TShaderFunctions& gl) {
     if (cube_ != 0) return true;
     if (failed_) return false;
-    const TPrefilteredEnvironment environment =
-        Prefilter(radiance_ ? *radiance_ : StudioEnvironment(), radiance_ ? FileSize : StudioSize, LevelCount);
+    std::optional<TPrefilteredEnvironment> studio;
+    if (!given_) {
+        std::string why;
+        studio = EnvironmentFor("", why);
+        if (!studio || studio->Specular.empty()) {
+            std::fputs(
+                ("kadrix-view: the studio's light cannot be made (" + why + "): drawn with the headlight alone\n")
+                    .c_str(),
+                stderr);
+            failed_ = true;
+            return false;
+        }
+    }
+    const TPrefilteredEnvironment& environment = given_ ? *given_ : *studio;
     const std::vector<float> table = BrdfTable(TableSize);
     while (glGetError() != GL_NO_ERROR) {
     }

@@ -1,7 +1,7 @@
 // The environment's light on the OpenGL side: its prefiltered cube map (a float texture of every
 // level, read seamlessly across faces), the diffuse light's spherical harmonics for the uniforms, and
-// the split sum's BRDF table, made of the radiance image (the studio made in code unless one is set)
-// once, at the first frame that lights by them; and the environment drawn behind the model.
+// the split sum's BRDF table, made once, at the first frame that lights by them, of the prefiltered
+// environment set (else the studio's, EnvironmentSource.h); and the environment drawn behind the model.
 #pragma once
 
 #include "EnvironmentMaps.h"
@@ -21,10 +21,9 @@ public:
     TEnvironmentLight(const TEnvironmentLight&) = delete;
     TEnvironmentLight& operator=(const TEnvironmentLight&) = delete;
 
-    // The radiance the light is made of, in place of the studio (null: the studio); made again at the
-    // next frame that needs it.
-    void SetRadiance(std::shared_ptr<const TRadianceImage> radiance);
-    bool FromFile() const { return radiance_ != nullptr; }
+    // The environment the light is made of, in place of the studio (null: the studio); uploaded
+    // again at the next frame that needs it.
+    void SetEnvironment(std::shared_ptr<const TPrefilteredEnvironment> environment);
     // Makes the textures where they are not yet made; false where the context cannot take them.
     bool Prepare(const TShaderFunctions& gl);
     // Binds the cube map and the table to their units (SurfaceShader.h); Prepare first.
@@ -40,7 +39,7 @@ public:
     void Release();
 
 private:
-    std::shared_ptr<const TRadianceImage> radiance_;
+    std::shared_ptr<const TPrefilteredEnvironment> given_;
     GLuint cube_ = 0, table_ = 0;
     bool failed_ = false;
     int levels_ = 1;

@@ -83,7 +83,7 @@ public:
     std::function<void(const std::string& text)> OnBudget;
     // How the shader path shades: the environment's light, its background, the exposure and the tone
     // mapping (the fixed-function path takes none of it). The environment's file is not read here:
-    // SetRadiance gives its image.
+    // SetEnvironment gives it prefiltered.
     TShadingOptions Shading;
     // The headlight's strength (1: as calibrated with the environment) and its direction toward the
     // light, in eye space (unit length).
@@ -92,8 +92,10 @@ public:
     // The eye's directions turned into the environment's frame (a rotation, column by column), as
     // this frame's view has it: set before Draw.
     std::array<float, 9> EyeToEnvironment{1, 0, 0, 0, 1, 0, 0, 0, 1};
-    // The environment's radiance in place of the studio's (null: the studio).
-    void SetRadiance(std::shared_ptr<const TRadianceImage> radiance) { environment_.SetRadiance(std::move(radiance)); }
+    // The prefiltered environment in place of the studio's (null: the studio).
+    void SetEnvironment(std::shared_ptr<const TPrefilteredEnvironment> environment) {
+        environment_.SetEnvironment(std::move(environment));
+    }
     // Whether the shader path draws (known once Upload has run in the context).
     bool Shaded() const { return program_.Name() != 0; }
     // Fills the viewport with the environment behind the model, where the shader path draws and the

@@ -25,7 +25,7 @@ namespace {
 // add up to at most 0.9 of a colour, so that a white model never saturates; a soft highlight tops
 // the faces turned to the light.
 constexpr float AmbientLight = 0.25f;
-constexpr GLfloat DiffuseLight = 0.65f;
+constexpr GLfloat LightDiffuse = 0.65f;
 constexpr GLfloat Highlight = 0.1f;
 constexpr GLfloat Shininess = 24;
 constexpr float SpinSpeed = 3;  // degrees per 100 ms
@@ -70,7 +70,7 @@ TViewerForm::TViewerForm(forms::TComponent* Owner) : TKadrix(Owner, Multisampled
     // The shader path's headlight from the same side.
     const float length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + 1.0f);
     renderer_.HeadlightDirection = {direction[0] / length, direction[1] / length, direction[2] / length};
-    const GLfloat diffuse[4] = {DiffuseLight, DiffuseLight, DiffuseLight, 1.0f};
+    const GLfloat diffuse[4] = {LightDiffuse, LightDiffuse, LightDiffuse, 1.0f};
     const GLfloat specular[4] = {Highlight, Highlight, Highlight, 1.0f};
     const GLfloat white[4] = {1, 1, 1, 1};
     glLightfv(GL_LIGHT0, GL_POSITION, direction);
@@ -406,9 +406,10 @@ void TViewerForm::SetDisplay(const TDisplay& display) {
     RenderFrame();
 }
 
-void TViewerForm::SetShading(const TShadingOptions& shading, std::shared_ptr<const TRadianceImage> radiance) {
+void TViewerForm::SetShading(const TShadingOptions& shading,
+                             std::shared_ptr<const TPrefilteredEnvironment> environment) {
     renderer_.Shading = shading;
-    renderer_.SetRadiance(std::move(radiance));
+    renderer_.SetEnvironment(std::move(environment));
 }
 
 void TViewerForm::DrawScene() {

@@ -111,9 +111,10 @@ public:
     std::vector<std::uint8_t> RenderPicture(int width, int height, bool transparent = false, bool antialiasing = true);
 
     // How the model is shaded where the context draws with shaders: the environment's light (the L key
-    // toggles it), its radiance (null: the studio made in code), its background, the exposure and the
-    // tone mapping. Set them before the first frame.
-    void SetShading(const TShadingOptions& shading, std::shared_ptr<const TRadianceImage> radiance = nullptr);
+    // toggles it), its environment prefiltered (null: the studio made in code), its background, the
+    // exposure and the tone mapping. Set them before the first frame.
+    void SetShading(const TShadingOptions& shading,
+                    std::shared_ptr<const TPrefilteredEnvironment> environment = nullptr);
     const TShadingOptions& Shading() const { return renderer_.Shading; }
 
     // The information panel (the I key): shown or not, and the units its figures are in.
