@@ -150,4 +150,46 @@ TEST_F(SurfaceShadingTest, TheExposureAndTheToneMappings) {
     EXPECT_LT(green(TToneMapping::Neutral, 3), 255) << "neutral compresses";
 }
 
+TEST_F(SurfaceShadingTest, PointsOfOneColourAreLitSpheresAndAScansColoursShowAsTheyAre) {
+    // A 9-pixel point in the middle: of the part's colour, a lit disc (its square's corners clear, its
+    // middle lit brighter than its rim); of colours of its own, a square of exactly those.
+    renderer_->PointSize = 9;
+    TModelPart point;
+    point.Primitive = TPrimitive::Points;
+    point.Positions = {0, 0, 0};
+    const TShadedPicture lit = DrawShaded(*renderer_, ModelOf({point}), 33, 33, 0);
+    EXPECT_EQ(lit.At(16 - 4, 16 - 4)[1], 0) << "outside the disc";
+    EXPECT_GT(lit.At(16, 16)[1], 100);
+    EXPECT_GT(lit.At(16, 16)[1], lit.At(16 + 4, 16)[1] + 10) << "a sphere's rim is darker";
+    point.Colours = {200, 30, 10, 255};
+    const TShadedPicture own = DrawShaded(*renderer_, ModelOf({point}), 33, 33, 0);
+    for (const auto& at : {own.At(16, 16), own.At(16 - 4, 16 - 4)}) EXPECT_EQ(at, (std::array<int, 3>{200, 30, 10}));
+}
+
+TEST_F(SurfaceShadingTest, TheBackgroundShowsTheEnvironmentTurnedAsTheEyeLooks) {
+    // The studio's overhead light straight up, its dim floor straight down: the eye's -z turned to
+    // the environment's +y, then to its -y (each a quarter turn about x).
+    renderer_->Shading.EnvironmentBackground = true;
+    const auto middle = [&](float up) {
+        renderer_->EyeToEnvironment = {1, 0, 0, 0, 0, up, 0, -up, 0};
+        TOffscreenTarget target(32, 32, 1);
+        glViewport(0, 0, 32, 32);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glFrustum(-0.05, 0.05, -0.05, 0.05, 0.1, 100);
+        glMatrixMode(GL_MODELVIEW);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        renderer_->DrawBackground();
+        glFinish();
+        const std::vector<std::uint8_t> pixels = target.ReadPixels(3);
+        return int{pixels[3 * (16 * 32 + 16) + 1]};
+    };
+    const int up = middle(1), down = middle(-1);
+    EXPECT_GT(up, down + 60) << up << " up, " << down << " down";
+    EXPECT_GT(down, 0) << "the floor is dim, not black";
+    renderer_->Shading.EnvironmentBackground = false;
+    EXPECT_EQ(middle(1), 0) << "nothing drawn unless asked for";
+}
+
 }  // namespace
