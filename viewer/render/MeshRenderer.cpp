@@ -239,6 +239,7 @@ void TMeshRenderer::TUniforms::Find(const TShaderProgram& program) {
     Primitive = program.Uniform("primitive");
     RoundPoints = program.Uniform("roundPoints");
     OwnColours = program.Uniform("ownColours");
+    VertexColours = program.Uniform("vertexColours");
     BaseColour = program.Uniform("baseColour");
     Metallic = program.Uniform("metallic");
     Roughness = program.Uniform("roughness");
@@ -507,6 +508,7 @@ void TMeshRenderer::ShadePart(const Part& part) const {
     // Points and lines of colours of their own (a scan's, a map of values') show them unlit, as the
     // fixed-function path does; those of the part's one colour are lit.
     shaders_.Uniform1i(u.OwnColours, primitive != 0 && part.HasColours ? 1 : 0);
+    shaders_.Uniform1i(u.VertexColours, part.HasColours ? 1 : 0);
     // Vertex colours stand in for the part's colour, as they do in the fixed-function light (a
     // format's parts with them keep its default grey as their colour); its opacity stays.
     const GLfloat white[4] = {1, 1, 1, part.LinearColour[3]};

@@ -189,9 +189,9 @@ private:
 
     // The uniforms' locations of a surface program.
     struct TUniforms {
-        GLint Primitive = -1, RoundPoints = -1, OwnColours = -1, BaseColour = -1, Metallic = -1, Roughness = -1,
-              Emissive = -1, NormalScale = -1, OcclusionStrength = -1, AlphaMode = -1, AlphaCutoff = -1, Maps = -1,
-              HeadlightDirection = -1, Headlight = -1, EnvironmentLight = -1, EnvironmentScale = -1,
+        GLint Primitive = -1, RoundPoints = -1, OwnColours = -1, VertexColours = -1, BaseColour = -1, Metallic = -1,
+              Roughness = -1, Emissive = -1, NormalScale = -1, OcclusionStrength = -1, AlphaMode = -1, AlphaCutoff = -1,
+              Maps = -1, HeadlightDirection = -1, Headlight = -1, EnvironmentLight = -1, EnvironmentScale = -1,
               EyeToEnvironment = -1, SpecularLevels = -1, DiffuseHarmonics = -1, Exposure = -1, ToneMapping = -1;
         void Find(const TShaderProgram& program);
     };

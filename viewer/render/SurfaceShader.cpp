@@ -83,6 +83,7 @@ uniform int maps;
 uniform int primitive;          // 0 triangles, 1 lines, 2 points
 uniform bool roundPoints;       // points as discs, lit as spheres; else squares facing the eye
 uniform bool ownColours;        // points or lines shown in their own colours, unlit
+uniform bool vertexColours;     // the part has colours of its own (else gl_Color is white)
 uniform vec4 baseColour;        // linear, its alpha the opacity
 uniform float metallic;
 uniform float roughness;
@@ -91,7 +92,6 @@ uniform float normalScale;
 uniform float occlusionStrength;
 uniform int alphaMode;          // 0 blend, 1 opaque, 2 mask
 uniform float alphaCutoff;
-uniform bool doubleSided;
 uniform vec3 headlightDirection;  // toward the light, eye space, unit
 uniform float headlight;          // its irradiance face-on
 uniform bool environmentLight;
@@ -123,7 +123,9 @@ void main() {
         gl_FragColor = vec4(colour.rgb, colour.a * baseColour.a);
         return;
     }
-    vec4 base = baseColour * vec4(Decoded(colour.rgb), colour.a);
+    // (Decoded only where the part has colours of its own: a pow a channel is dear on a software
+    // renderer.)
+    vec4 base = vertexColours ? baseColour * vec4(Decoded(colour.rgb), colour.a) : baseColour;
     float metal = metallic, rough = roughness, occlusion = 1.0;
     vec3 emitted = emissive;
 #ifdef TEXTURED
@@ -208,7 +210,8 @@ void main() {
     float nDotL = clamp(dot(n, l), 0.0, 1.0);
     float nDotH = clamp(dot(n, h), 0.0, 1.0);
     float vDotH = clamp(dot(v, h), 0.0, 1.0);
-    vec3 fresnel = f0 + (1.0 - f0) * pow(1.0 - vDotH, 5.0);
+    float grazing = 1.0 - vDotH, grazing2 = grazing * grazing;
+    vec3 fresnel = f0 + (1.0 - f0) * (grazing2 * grazing2 * grazing);
     float q = nDotH * nDotH * (alpha2 - 1.0) + 1.0;
     float distribution = alpha2 / (Pi * q * q);
     float visibilityDenominator = nDotL * sqrt(nDotV * nDotV * (1.0 - alpha2) + alpha2) +
