@@ -4,6 +4,7 @@
 #include "FileFigures.h"
 #include "Formats.h"
 #include "ModelBrowser.h"
+#include "EnvironmentSource.h"
 #include "ModelFiles.h"
 #include "ModelLoader.h"
 #include "ModelReaderProcess.h"
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -36,6 +38,10 @@
 namespace {
 
 bool StderrIsTerminal() { return isatty(STDERR_FILENO) != 0; }
+
+// The environment of --hdri's file, read and prefiltered (or taken from the cache) before anything
+// starts; null for the studio, which the renderer makes at the first frame it lights.
+std::shared_ptr<const TPrefilteredEnvironment> Environment;
 
 // One line on stderr about the file (or the picture; see ModelReport.h), and the status of a failure.
 int Refuse(const std::string& file, const std::string& cause) {
@@ -68,6 +74,7 @@ void Present(TViewerForm& form, const TViewerOptions& options) {
     form.Formats = [] { return WrappedExtensions(60); };
     form.SetUpAxis(options.Up);
     form.SetAnimationStart(options.Animation, options.Time);
+    form.SetShading(options.Shading, Environment);
     if (options.Background) form.SetKolorTla(*options.Background);
     // Off, pictures too are drawn whole, however long that takes.
     form.SetLightCopies(!options.NoLightMesh);
@@ -75,7 +82,6 @@ void Present(TViewerForm& form, const TViewerOptions& options) {
     form.SetInfoPanel(options.InfoPanel, options.Units);
     form.FiguresOf = [](const std::string& path) { return FiguresInReader(path, false); };
     form.Orthographic = options.Orthographic;
-    form.SetShading(options.Shading);
     form.SetDisplay(options.Display);
     form.SetSection(options.Section);
     form.SetScalars(options.Scalars, options.ColourMap);
@@ -224,6 +230,16 @@ int main(int argc, char** argv) {
     SetUpThreads(options);
     // Figures need no window system.
     if (options.Info) return PrintFigures(options);
+    // A bad environment's file is refused as a bad option is, before a window or a model.
+    if (!options.Shading.EnvironmentFile.empty()) {
+        std::string why;  // "FILE: cause"
+        std::optional<TPrefilteredEnvironment> environment = EnvironmentFor(options.Shading.EnvironmentFile, why);
+        if (!environment) {
+            std::fputs(("kadrix-view: " + why + "\n").c_str(), stderr);
+            return 2;
+        }
+        Environment = std::make_shared<const TPrefilteredEnvironment>(std::move(*environment));
+    }
     if (const std::string refusal = ChooseBackend(options); !refusal.empty()) {
         std::fputs(refusal.c_str(), stderr);
         return 2;

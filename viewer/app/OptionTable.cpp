@@ -148,6 +148,36 @@ std::string TakeScreenshotName(TOptionsRead& read, const std::string& name) {
     return "";
 }
 
+std::string TakeEnvironment(TOptionsRead& read, const std::string& file) {
+    if (file.empty()) return "the environment's file name is empty";
+    read.Options.Shading.EnvironmentFile = file;
+    return "";
+}
+
+std::string TakeToneMapping(TOptionsRead& read, const std::string& name) {
+    const auto mapping = ParseToneMapping(name);
+    if (!mapping) return "the tone mapping is neutral, aces or none, not '" + name + "'";
+    read.Options.Shading.ToneMapping = *mapping;
+    return "";
+}
+
+std::string TakeExposure(TOptionsRead& read, const std::string& text) {
+    const auto stops = ParseExposure(text);
+    if (!stops) return "the exposure is a number of stops from -20 to 20 (as -1.5), not '" + text + "'";
+    read.Options.Shading.Exposure = static_cast<float>(*stops);
+    return "";
+}
+
+std::string SetsEnvironmentBackground(TOptionsRead& read, const std::string&) {
+    read.Options.Shading.EnvironmentBackground = true;
+    return "";
+}
+
+std::string SetsNoEnvironmentLight(TOptionsRead& read, const std::string&) {
+    read.Options.Shading.EnvironmentLight = false;
+    return "";
+}
+
 std::string TakeBackend(TOptionsRead& read, const std::string& name) {
     if (!winsys::BackendNamed(name)) return "unknown backend '" + name + "' (wayland, x11, offscreen or auto)";
     read.Options.Backend = name;
@@ -289,6 +319,48 @@ or
 window's, which are otherwise smoothed once the view comes to rest (the first
 frame of a model too, right after it shows).)",
      .Take = Sets<&TViewerOptions::Antialiasing, false>},
+    {.Long = "hdri", .Argument = "FILE",
+     .Help = "light the model by the environment of FILE (a Radiance .hdr), in place of\n"
+             "the studio made in the viewer",
+     .Page = R"(light the model by the environment of
+.IR FILE ,
+an equirectangular radiance image (Radiance
+.IR .hdr ),
+in place of the neutral studio that the viewer makes; a file that cannot be
+read is refused (status 2).)",
+     .Take = TakeEnvironment},
+    {.Long = "hdri-background",
+     .Help = "show the environment behind the model, in place of the background colour",
+     .Page = R"(show the environment (the studio's, or that of
+.BR \-\-hdri )
+behind the model, through the same exposure and tone mapping, in place of the
+background colour.)",
+     .Take = SetsEnvironmentBackground},
+    {.Long = "tone-mapping", .Argument = "NAME",
+     .Help = "how light beyond the screen's range is shown: neutral (the default), aces\n"
+             "or none",
+     .Page = R"(how light beyond the screen's range is brought into it:
+.B neutral
+(the default: Khronos PBR Neutral, which keeps colours as they are up to near
+white),
+.B aces
+(the ACES filmic curve, more contrast) or
+.B none
+(clipped).)",
+     .Take = TakeToneMapping},
+    {.Long = "exposure", .Argument = "STOPS",
+     .Help = "brighten (or, below 0, darken) the light by STOPS stops (default 0)",
+     .Page = R"(multiply the light by 2 to the power
+.I STOPS
+(from \-20 to 20; 0 by default) before the tone mapping.)",
+     .Take = TakeExposure},
+    {.Long = "no-environment-light",
+     .Help = "light the model by the headlight alone (the L key toggles it)",
+     .Page = R"(light the model by the light from the viewer alone, without the environment's
+(the
+.B L
+key turns it on and off).)",
+     .Take = SetsNoEnvironmentLight},
     {.Long = "thumbnail", .Argument = "SIZE",
      .Help = "with --output, a thumbnail: SIZE pixels a side, transparent, made fast",
      .Page = R"(with

@@ -20,6 +20,21 @@ std::optional<double> ParseSeconds(const std::string& text) {
     return seconds;
 }
 
+std::optional<TToneMapping> ParseToneMapping(const std::string& name) {
+    if (name == "neutral") return TToneMapping::Neutral;
+    if (name == "aces") return TToneMapping::Aces;
+    if (name == "none") return TToneMapping::None;
+    return std::nullopt;
+}
+
+std::optional<double> ParseExposure(const std::string& text) {
+    double stops = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), stops);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !(stops >= -20 && stops <= 20))
+        return std::nullopt;
+    return stops;
+}
+
 std::optional<int> ParseSide(std::string_view text) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);

@@ -8,6 +8,7 @@
 #include "ParallelFor.h"
 #include "PointSizing.h"
 #include "Skinning.h"
+#include "SurfaceShader.h"
 #include "TriangleArea.h"
 
 #include "kadrix/forms/Application.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -26,6 +28,19 @@ constexpr GLenum ArrayBuffer = 0x8892;         // GL_ARRAY_BUFFER
 constexpr GLenum ElementArrayBuffer = 0x8893;  // GL_ELEMENT_ARRAY_BUFFER
 constexpr GLenum StaticDraw = 0x88E4;          // GL_STATIC_DRAW
 constexpr GLenum StreamDraw = 0x88E0;          // GL_STREAM_DRAW: a skin's vertices, written every frame
+
+constexpr GLenum PointSprite = 0x8861;  // GL_POINT_SPRITE: gl_PointCoord in a compatibility context
+constexpr GLenum Texture0 = 0x84C0;     // GL_TEXTURE0
+
+// The light, calibrated on the studio: a face-on dielectric of 0.5 grey and the default roughness
+// comes out near 170 of 255 in the picture, and the default grey (0.604) about as bright as the
+// fixed-function light shows it.
+constexpr float HeadlightIrradiance = 1.8f;
+constexpr float EnvironmentScale = 0.25f;
+
+// The surface program's bits of a part's maps (SurfaceShader.cpp's `maps`).
+constexpr int BaseColourBit = 1, MetallicRoughnessBit = 2, NormalBit = 4, OcclusionBit = 8, EmissiveBit = 16,
+              TangentsBit = 32;
 
 template <class T>
 std::size_t Bytes(const std::vector<T>& values) {
@@ -89,12 +104,27 @@ void TMeshRenderer::UploadPart(const TPartView& source, TModelStorage& storage) 
     // Texture coordinates are taken where they draw an image.
     part.Textured = source.TexCoords != nullptr && textures_.Has(source.Texturing.Image) &&
                     source.Primitive == TPrimitive::Triangles;
+    for (int i = 0; i < 3; ++i) part.LinearColour[i] = source.Colour[i];
+    part.LinearColour[3] = source.Colour[3];
+    part.Shading = source.Shading;
+    if (Shaded() && source.TexCoords != nullptr && source.Primitive == TPrimitive::Triangles) {
+        const auto map = [&](TMap m) { return source.Shading.Maps[static_cast<std::size_t>(m)]; };
+        part.Maps = (part.Textured ? BaseColourBit : 0) |
+                    (textures_.HasData(map(TMap::MetallicRoughness)) ? MetallicRoughnessBit : 0) |
+                    (textures_.HasData(map(TMap::Normal)) ? NormalBit : 0) |
+                    (textures_.HasData(map(TMap::Occlusion)) ? OcclusionBit : 0) |
+                    (textures_.Has(map(TMap::Emissive)) ? EmissiveBit : 0);
+        if ((part.Maps & NormalBit) != 0 && source.Tangents != nullptr) part.Maps |= TangentsBit;
+    }
+    part.HasTexCoords = part.Textured || part.Maps != 0;
+    part.HasTangents = (part.Maps & TangentsBit) != 0;
     part.Translucent = source.Texturing.Alpha == TAlphaMode::Blend &&
                        (source.Colour[3] < 1 || (part.Textured && textures_.Translucent(source.Texturing.Image)));
     const std::size_t positions = 3 * sizeof(float) * source.Vertices;
     const std::size_t normals = part.HasNormals ? positions : 0;
     const std::size_t colours = part.HasColours ? 4 * source.Vertices : 0;
-    const std::size_t texCoords = part.Textured ? 2 * sizeof(float) * source.Vertices : 0;
+    const std::size_t texCoords = part.HasTexCoords ? 2 * sizeof(float) * source.Vertices : 0;
+    const std::size_t tangents = part.HasTangents ? 4 * sizeof(float) * source.Vertices : 0;
     const std::size_t indices = sizeof(std::uint32_t) * source.IndexCount;
     // A part that moves (a light copy, made of none that moves, moves not of its own).
     const bool skin = source.Motion && source.LightFor < 0 && source.Motion->Skinned();
@@ -121,6 +151,7 @@ void TMeshRenderer::UploadPart(const TPartView& source, TModelStorage& storage) 
         part.NormalsAt = positions;
         part.ColoursAt = positions + normals;
         part.TexCoordsAt = positions + normals + colours;
+        part.TangentsAt = positions + normals + colours + texCoords;
         GLuint names[2];
         buffers_.GenBuffers(2, names);
         part.Vertices = names[0];
@@ -136,12 +167,14 @@ void TMeshRenderer::UploadPart(const TPartView& source, TModelStorage& storage) 
             }
         };
         buffers_.BindBuffer(ArrayBuffer, part.Vertices);
-        buffers_.BufferData(ArrayBuffer, static_cast<std::ptrdiff_t>(positions + normals + colours + texCoords),
-                            nullptr, skin ? StreamDraw : StaticDraw);
+        buffers_.BufferData(ArrayBuffer,
+                            static_cast<std::ptrdiff_t>(positions + normals + colours + texCoords + tangents), nullptr,
+                            skin ? StreamDraw : StaticDraw);
         copy(ArrayBuffer, 0, positions, source.Positions);
         copy(ArrayBuffer, part.NormalsAt, normals, source.Normals);
         copy(ArrayBuffer, part.ColoursAt, colours, source.Colours);
         copy(ArrayBuffer, part.TexCoordsAt, texCoords, source.TexCoords);
+        copy(ArrayBuffer, part.TangentsAt, tangents, source.Tangents);
         buffers_.BindBuffer(ElementArrayBuffer, part.Indices);
         buffers_.BufferData(ElementArrayBuffer, static_cast<std::ptrdiff_t>(indices), nullptr, StaticDraw);
         copy(ElementArrayBuffer, 0, indices, source.Indices);
@@ -151,7 +184,8 @@ void TMeshRenderer::UploadPart(const TPartView& source, TModelStorage& storage) 
         part.Arrays.Positions.assign(source.Positions, source.Positions + 3 * source.Vertices);
         if (source.Normals) part.Arrays.Normals.assign(source.Normals, source.Normals + 3 * source.Vertices);
         if (source.Colours) part.Arrays.Colours.assign(source.Colours, source.Colours + 4 * source.Vertices);
-        if (part.Textured) part.Arrays.TexCoords.assign(source.TexCoords, source.TexCoords + 2 * source.Vertices);
+        if (part.HasTexCoords) part.Arrays.TexCoords.assign(source.TexCoords, source.TexCoords + 2 * source.Vertices);
+        if (part.HasTangents) part.Arrays.Tangents.assign(source.Tangents, source.Tangents + 4 * source.Vertices);
         if (source.Indices) part.Arrays.Indices.assign(source.Indices, source.Indices + source.IndexCount);
     }
     if (source.LightFor >= 0 && static_cast<std::size_t>(source.LightFor) < parts_.size())
@@ -170,7 +204,23 @@ void TMeshRenderer::Upload(TModel& model) {
     // The images first: whether a part is translucent depends on its image.
     if (model.Storage) {
         TModelStorage& storage = *model.Storage;
-        textures_.Upload(storage.Images(), [&](std::size_t image) { storage.ReleaseImage(image); });
+        // What each image is to the parts that take it: the shader path samples colours as sRGB.
+        bool textured = false;
+        std::vector<unsigned char> roles(storage.Images().size(), 0);
+        const auto take = [&](int image, unsigned char role) {
+            if (image >= 0 && static_cast<std::size_t>(image) < roles.size()) roles[image] |= role, textured = true;
+        };
+        for (const TPartView& part : storage.Parts()) {
+            if (part.TexCoords == nullptr || part.Primitive != TPrimitive::Triangles) continue;
+            take(part.Texturing.Image, TModelTextures::Colours);
+            take(part.Shading.Maps[static_cast<std::size_t>(TMap::Emissive)], TModelTextures::Colours);
+            take(part.Shading.Maps[static_cast<std::size_t>(TMap::MetallicRoughness)], TModelTextures::Data);
+            take(part.Shading.Maps[static_cast<std::size_t>(TMap::Normal)], TModelTextures::Data);
+            take(part.Shading.Maps[static_cast<std::size_t>(TMap::Occlusion)], TModelTextures::Data);
+        }
+        BuildPrograms(textured);
+        textures_.Upload(
+            storage.Images(), [&](std::size_t image) { storage.ReleaseImage(image); }, Shaded() ? &roles : nullptr);
         // The model's own parts come before the light copies, whose numbers count those alone.
         for (int pass = 0; pass < 2; ++pass) {
             for (std::size_t p = 0; p < storage.Parts().size(); ++p) {
@@ -180,8 +230,70 @@ void TMeshRenderer::Upload(TModel& model) {
             }
             if (pass == 0) ownParts_ = parts_.size();
         }
-    }
+    } else
+        BuildPrograms(false);
     model.Storage.reset();
+}
+
+void TMeshRenderer::TUniforms::Find(const TShaderProgram& program) {
+    Primitive = program.Uniform("primitive");
+    RoundPoints = program.Uniform("roundPoints");
+    OwnColours = program.Uniform("ownColours");
+    VertexColours = program.Uniform("vertexColours");
+    BaseColour = program.Uniform("baseColour");
+    Metallic = program.Uniform("metallic");
+    Roughness = program.Uniform("roughness");
+    Emissive = program.Uniform("emissive");
+    NormalScale = program.Uniform("normalScale");
+    OcclusionStrength = program.Uniform("occlusionStrength");
+    AlphaMode = program.Uniform("alphaMode");
+    AlphaCutoff = program.Uniform("alphaCutoff");
+    Maps = program.Uniform("maps");
+    HeadlightDirection = program.Uniform("headlightDirection");
+    Headlight = program.Uniform("headlight");
+    EnvironmentLight = program.Uniform("environmentLight");
+    EnvironmentScale = program.Uniform("environmentScale");
+    EyeToEnvironment = program.Uniform("eyeToEnvironment");
+    SpecularLevels = program.Uniform("specularLevels");
+    DiffuseHarmonics = program.Uniform("diffuseHarmonics");
+    Exposure = program.Uniform("exposure");
+    ToneMapping = program.Uniform("toneMapping");
+}
+
+void TMeshRenderer::BuildPrograms(bool textured) {
+    // A fallback said once a run, however many models and contexts.
+    static bool told = false;
+    const auto fallBack = [&](const std::string& why) {
+        if (!told) std::fputs(("kadrix-view: " + why + ": drawn with fixed-function light\n").c_str(), stderr);
+        told = true;
+        program_.Release();
+        texturedProgram_.Release();
+    };
+    if (!shadersTried_) {
+        shadersTried_ = true;
+        std::string why;
+        if (!HasGlsl130(why)) return fallBack(why);
+        if (!shaders_.Load()) return fallBack("the context has no shader functions");
+        if (!program_.Build(shaders_, "#version 130\n", SurfaceVertexShader, SurfaceFragmentShader,
+                            {{TangentAttribute, "tangent"}}, why))
+            return fallBack(why);
+        uniforms_.Find(program_);
+    }
+    if (!textured || texturedTried_ || !Shaded()) return;
+    // Only for a model with images: on a software renderer each program takes its time to compile.
+    texturedTried_ = true;
+    std::string why;
+    if (!texturedProgram_.Build(shaders_, "#version 130\n#define TEXTURED 1\n", SurfaceVertexShader,
+                                SurfaceFragmentShader, {{TangentAttribute, "tangent"}}, why))
+        return fallBack(why);
+    texturedUniforms_.Find(texturedProgram_);
+    shaders_.UseProgram(texturedProgram_.Name());
+    shaders_.Uniform1i(texturedProgram_.Uniform("baseColourMap"), BaseColourUnit);
+    shaders_.Uniform1i(texturedProgram_.Uniform("metallicRoughnessMap"), MetallicRoughnessUnit);
+    shaders_.Uniform1i(texturedProgram_.Uniform("normalMap"), NormalUnit);
+    shaders_.Uniform1i(texturedProgram_.Uniform("occlusionMap"), OcclusionUnit);
+    shaders_.Uniform1i(texturedProgram_.Uniform("emissiveMap"), EmissiveUnit);
+    shaders_.UseProgram(0);
 }
 
 void TMeshRenderer::Pose(const std::vector<TAffine>& globals) {
@@ -275,13 +387,29 @@ void TMeshRenderer::DrawPart(const Part& part, TCull cull, std::size_t every, bo
         glEnableClientState(GL_NORMAL_ARRAY);
         glNormalPointer(GL_FLOAT, 0, at(part.NormalsAt, part.Arrays.Normals.data()));
     }
+    const bool shaded = Shaded() && !plain;
     if (part.HasColours) {
         glEnableClientState(GL_COLOR_ARRAY);
         glColorPointer(4, GL_UNSIGNED_BYTE, every > 1 ? step * 4 : 0, at(part.ColoursAt, part.Arrays.Colours.data()));
+    } else if (shaded) {
+        glColor4f(1, 1, 1, 1);  // the part's colour is the program's uniform
     } else {
         glColor4fv(part.Colour);
     }
-    const bool textured = part.Textured && !plain;
+    if (shaded) {
+        ShadePart(part);
+        if (part.HasTexCoords) {
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            glTexCoordPointer(2, GL_FLOAT, 0, at(part.TexCoordsAt, part.Arrays.TexCoords.data()));
+        }
+        if (part.HasTangents) {
+            shaders_.EnableVertexAttribArray(TangentAttribute);
+            shaders_.VertexAttribPointer(TangentAttribute, 4, GL_FLOAT, GL_FALSE, 0,
+                                         at(part.TangentsAt, part.Arrays.Tangents.data()));
+        }
+        if (part.Primitive == TPrimitive::Points) glEnable(PointSprite);
+    }
+    const bool textured = part.Textured && !plain && !shaded;
     if (textured) {
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         glTexCoordPointer(2, GL_FLOAT, 0, at(part.TexCoordsAt, part.Arrays.TexCoords.data()));
@@ -294,7 +422,7 @@ void TMeshRenderer::DrawPart(const Part& part, TCull cull, std::size_t every, bo
             glAlphaFunc(GL_GEQUAL, part.Texturing.AlphaCutoff);
         }
     }
-    const bool lit = part.Primitive == TPrimitive::Triangles;
+    const bool lit = part.Primitive == TPrimitive::Triangles || shaded;
     if (!lit) glDisable(GL_LIGHTING);  // points and lines have no normals to light them by
     if (part.Primitive == TPrimitive::Lines) glLineWidth(LineWidth);
     if (cull != TCull::None) {
@@ -327,6 +455,18 @@ void TMeshRenderer::DrawPart(const Part& part, TCull cull, std::size_t every, bo
         glBindTexture(GL_TEXTURE_2D, 0);
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     }
+    if (shaded) {
+        if (part.Primitive == TPrimitive::Points) glDisable(PointSprite);
+        if (part.HasTangents) shaders_.DisableVertexAttribArray(TangentAttribute);
+        if (part.HasTexCoords) glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        if (part.Maps != 0) {
+            for (int unit = BaseColourUnit; unit <= EmissiveUnit; ++unit) {
+                shaders_.ActiveTexture(Texture0 + unit);
+                glBindTexture(GL_TEXTURE_2D, 0);
+            }
+            shaders_.ActiveTexture(Texture0);
+        }
+    }
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
@@ -334,6 +474,79 @@ void TMeshRenderer::DrawPart(const Part& part, TCull cull, std::size_t every, bo
         buffers_.BindBuffer(ArrayBuffer, 0);
         buffers_.BindBuffer(ElementArrayBuffer, 0);
     }
+}
+
+void TMeshRenderer::ShadePart(const Part& part) const {
+    const bool textured = part.HasTexCoords && texturedProgram_.Name() != 0;
+    const TShaderProgram& program = textured ? texturedProgram_ : program_;
+    const TUniforms& u = textured ? texturedUniforms_ : uniforms_;
+    if (using_ != &program) {
+        shaders_.UseProgram(program.Name());
+        using_ = &program;
+    }
+    bool& set = frameSet_[textured ? 1 : 0];
+    if (!set) {
+        // What the frame's parts share.
+        set = true;
+        shaders_.Uniform3fv(u.HeadlightDirection, 1, HeadlightDirection.data());
+        shaders_.Uniform1f(u.Headlight, HeadlightIrradiance * Headlight);
+        shaders_.Uniform1i(u.EnvironmentLight, environmentReady_ ? 1 : 0);
+        shaders_.Uniform1f(u.EnvironmentScale, EnvironmentScale);
+        shaders_.Uniform1f(u.Exposure, std::exp2(Shading.Exposure));
+        shaders_.Uniform1i(u.ToneMapping, static_cast<int>(Shading.ToneMapping));
+        shaders_.Uniform1i(u.RoundPoints, framePointSize_ >= 3 ? 1 : 0);
+        shaders_.Uniform1i(program.Uniform("specularMap"), SpecularUnit);
+        shaders_.Uniform1i(program.Uniform("brdfTable"), BrdfUnit);
+        if (environmentReady_) {
+            shaders_.UniformMatrix3fv(u.EyeToEnvironment, 1, GL_FALSE, EyeToEnvironment.data());
+            shaders_.Uniform1f(u.SpecularLevels, static_cast<float>(environment_.Levels()));
+            shaders_.Uniform3fv(u.DiffuseHarmonics, 9, environment_.Diffuse().data());
+        }
+    }
+    const int primitive = part.Primitive == TPrimitive::Triangles ? 0 : part.Primitive == TPrimitive::Lines ? 1 : 2;
+    shaders_.Uniform1i(u.Primitive, primitive);
+    // Points and lines of colours of their own (a scan's, a map of values') show them unlit, as the
+    // fixed-function path does; those of the part's one colour are lit.
+    shaders_.Uniform1i(u.OwnColours, primitive != 0 && part.HasColours ? 1 : 0);
+    shaders_.Uniform1i(u.VertexColours, part.HasColours ? 1 : 0);
+    // Vertex colours stand in for the part's colour, as they do in the fixed-function light (a
+    // format's parts with them keep its default grey as their colour); its opacity stays.
+    const GLfloat white[4] = {1, 1, 1, part.LinearColour[3]};
+    shaders_.Uniform4fv(u.BaseColour, 1, part.HasColours ? white : part.LinearColour);
+    shaders_.Uniform1f(u.Metallic, part.Shading.Metallic);
+    shaders_.Uniform1f(u.Roughness, part.Shading.Roughness);
+    shaders_.Uniform3fv(u.Emissive, 1, part.Shading.Emissive.data());
+    shaders_.Uniform1f(u.NormalScale, part.Shading.NormalScale);
+    shaders_.Uniform1f(u.OcclusionStrength, part.Shading.OcclusionStrength);
+    const TAlphaMode mode = part.Texturing.Alpha;
+    shaders_.Uniform1i(u.AlphaMode, mode == TAlphaMode::Blend ? 0 : mode == TAlphaMode::Opaque ? 1 : 2);
+    shaders_.Uniform1f(u.AlphaCutoff, part.Texturing.AlphaCutoff);
+    if (!textured) return;
+    shaders_.Uniform1i(u.Maps, part.Maps);
+    const auto bind = [&](int unit, int bit, int image, bool data) {
+        if ((part.Maps & bit) == 0) return;
+        shaders_.ActiveTexture(Texture0 + unit);
+        if (data)
+            textures_.BindData(image, part.Texturing);
+        else
+            textures_.Bind(TTexturing{image, part.Texturing.WrapU, part.Texturing.WrapV, part.Texturing.Pixelated,
+                                      part.Texturing.Alpha, part.Texturing.AlphaCutoff});
+    };
+    const auto map = [&](TMap m) { return part.Shading.Maps[static_cast<std::size_t>(m)]; };
+    bind(BaseColourUnit, BaseColourBit, part.Texturing.Image, false);
+    bind(MetallicRoughnessUnit, MetallicRoughnessBit, map(TMap::MetallicRoughness), true);
+    bind(NormalUnit, NormalBit, map(TMap::Normal), true);
+    bind(OcclusionUnit, OcclusionBit, map(TMap::Occlusion), true);
+    bind(EmissiveUnit, EmissiveBit, map(TMap::Emissive), false);
+    shaders_.ActiveTexture(Texture0);
+}
+
+void TMeshRenderer::DrawBackground() {
+    if (!Shaded() || !Shading.EnvironmentBackground) return;
+    std::array<double, 16> projection;
+    glGetDoublev(GL_PROJECTION_MATRIX, projection.data());
+    environment_.DrawBackground(shaders_, EyeToEnvironment, projection, EnvironmentScale, std::exp2(Shading.Exposure),
+                                static_cast<int>(Shading.ToneMapping));
 }
 
 float TMeshRenderer::FramePointSize(const std::array<double, 16>& modelview,
@@ -419,6 +632,14 @@ void TMeshRenderer::DrawParts(bool light, bool plain, bool closedOnly) const {
     if (!light) overBudget_ = OverBudget(modelview, projection, pointSize);
     light = light || overBudget_;
     glPointSize(pointSize);
+    const bool shaded = Shaded() && !plain;
+    if (shaded) {
+        framePointSize_ = pointSize;
+        frameSet_[0] = frameSet_[1] = false;
+        // The environment's maps are made at the first frame that lights by them.
+        environmentReady_ = Shading.EnvironmentLight && environment_.Prepare(shaders_);
+        if (environmentReady_) environment_.Bind(shaders_);
+    }
     // Light copies, which stand only while the view moves, and points are drawn single-sampled: on
     // Mesa's software renderer, multisampling took twice the CPU of a drag's frames of a 10M-triangle
     // model's light copy, and for points about a hundred bytes more a point (a picture of 2.5 million
@@ -466,11 +687,21 @@ void TMeshRenderer::DrawParts(bool light, bool plain, bool closedOnly) const {
                         placed[4 * column + row] = column < 3 ? sum * moving->RestRadius : sum;
                     }
             }
-            const TCull cull = Cut || closedOnly ? TCull::None : FacesToCull(part.Surface, placed, projection);
+            TCull cull = Cut || closedOnly ? TCull::None : FacesToCull(part.Surface, placed, projection);
+            // A surface of one side (glTF's doubleSided false) shows its front faces alone: its back
+            // faces are left out wherever the eye is (the front ones are those of the view's own
+            // turn: a mirroring view turns them over).
+            const bool oneSided = shaded && part.Primitive == TPrimitive::Triangles && !part.Shading.DoubleSided;
+            if (oneSided) {
+                const double det = placed[0] * (placed[5] * placed[10] - placed[9] * placed[6]) -
+                                   placed[4] * (placed[1] * placed[10] - placed[9] * placed[2]) +
+                                   placed[8] * (placed[1] * placed[6] - placed[5] * placed[2]);
+                cull = det < 0 ? TCull::Front : TCull::Back;
+            }
             const bool switchOff = multisampled && !light && part.Primitive == TPrimitive::Points;
             if (switchOff) glDisable(GL_MULTISAMPLE);
             // Of a closed translucent surface, the far side first, then the near one over it.
-            if (translucent && cull != TCull::None)
+            if (translucent && cull != TCull::None && !oneSided)
                 DrawPart(part, cull == TCull::Back ? TCull::Front : TCull::Back, std::max<std::size_t>(every, 1),
                          plain);
             DrawPart(part, cull, std::max<std::size_t>(every, 1), plain);
@@ -487,4 +718,9 @@ void TMeshRenderer::DrawParts(bool light, bool plain, bool closedOnly) const {
     }
     if (multisampled && light) glEnable(GL_MULTISAMPLE);
     glPointSize(1);
+    if (shaded) {
+        if (environmentReady_) environment_.Unbind(shaders_);
+        shaders_.UseProgram(0);
+        using_ = nullptr;
+    }
 }

@@ -8,17 +8,27 @@
 // or an image with alpha) are drawn after the opaque ones, blended, without writing depth. Parts that
 // an animation moves are drawn where Pose put them: a part that moves as one under its transform, a
 // skin from vertices moved here (into a buffer that is written every frame).
+//
+// Where the context compiles GLSL 1.30, the surfaces, lines and points are drawn by the shader
+// program of SurfaceShader.h, lit per pixel (physically based: a headlight and the environment's
+// light, then tone mapped and encoded for the screen); else, or where the program does not build
+// (said once on stderr), by the fixed-function light at the vertices. Plain draws (edges, caps) are
+// the fixed-function path's either way.
 #pragma once
 
+#include "EnvironmentLight.h"
 #include "FaceCulling.h"
 #include "Model.h"
 #include "ModelTextures.h"
+#include "ShaderProgram.h"
+#include "ShadingOptions.h"
 
 #include <GL/gl.h>
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,6 +81,26 @@ public:
     // Told once a model, in a line's words (without the program's name), that a frame is drawn from
     // the light copies for its budget; without it, the line goes to stderr as "kadrix-view: TEXT".
     std::function<void(const std::string& text)> OnBudget;
+    // How the shader path shades: the environment's light, its background, the exposure and the tone
+    // mapping (the fixed-function path takes none of it). The environment's file is not read here:
+    // SetEnvironment gives it prefiltered.
+    TShadingOptions Shading;
+    // The headlight's strength (1: as calibrated with the environment) and its direction toward the
+    // light, in eye space (unit length).
+    float Headlight = 1;
+    std::array<float, 3> HeadlightDirection{-0.2683f, 0.3578f, 0.8944f};
+    // The eye's directions turned into the environment's frame (a rotation, column by column), as
+    // this frame's view has it: set before Draw.
+    std::array<float, 9> EyeToEnvironment{1, 0, 0, 0, 1, 0, 0, 0, 1};
+    // The prefiltered environment in place of the studio's (null: the studio).
+    void SetEnvironment(std::shared_ptr<const TPrefilteredEnvironment> environment) {
+        environment_.SetEnvironment(std::move(environment));
+    }
+    // Whether the shader path draws (known once Upload has run in the context).
+    bool Shaded() const { return program_.Name() != 0; }
+    // Fills the viewport with the environment behind the model, where the shader path draws and the
+    // options ask for it; the projection's matrix as OpenGL holds it.
+    void DrawBackground();
     // Whether the last Draw(false) was drawn from the light copies for its budget.
     bool DrewLightForBudget() const { return overBudget_; }
 
@@ -102,12 +132,17 @@ private:
         std::size_t VertexCount;
         GLfloat Colour[4];
         bool HasNormals, HasColours;
-        bool Textured;  // drawn with its image, by its texture coordinates
+        bool Textured;      // drawn with its image, by its texture coordinates
+        bool HasTexCoords;  // for its image or its maps (the shader path's)
+        bool HasTangents;
+        GLfloat LinearColour[4];
+        TSurfaceShading Shading;
+        int Maps = 0;  // the surface program's bits of the maps it has (SurfaceShader.cpp)
         bool Translucent;
         TTexturing Texturing;
         // With buffer objects, the byte offsets of the normals, colours and texture coordinates in
         // the vertex buffer.
-        std::size_t NormalsAt = 0, ColoursAt = 0, TexCoordsAt = 0;
+        std::size_t NormalsAt = 0, ColoursAt = 0, TexCoordsAt = 0, TangentsAt = 0;
         GLuint Vertices = 0, Indices = 0;
         TMeshArrays Arrays;  // without buffer objects, the data itself
         double Area = 0;     // of its triangles together, in the unit sphere
@@ -139,6 +174,11 @@ private:
     // Copies the part in; where the storage can, its pages are given back as they are copied.
     void UploadPart(const TPartView& source, TModelStorage& storage);
     void DrawPart(const Part& part, TCull cull, std::size_t every, bool plain) const;
+    // Builds the programs, where the context can, once for it; says once why not where it cannot.
+    void BuildPrograms(bool textured);
+    // The frame's uniforms of the program, its environment bound; and the part's.
+    // Uses the part's program (the frame's uniforms set at its first part) and sets the part's own.
+    void ShadePart(const Part& part) const;
     void DrawParts(bool light, bool plain, bool closedOnly) const;
     // Whether the frame, a picture's or a window's, would take beyond the budget drawn whole (see
     // DrawBudget.h), where there are light copies to draw instead; says so once a model.
@@ -147,7 +187,27 @@ private:
     // The size points are drawn at in this frame.
     float FramePointSize(const std::array<double, 16>& modelview, const std::array<double, 16>& projection) const;
 
+    // The uniforms' locations of a surface program.
+    struct TUniforms {
+        GLint Primitive = -1, RoundPoints = -1, OwnColours = -1, VertexColours = -1, BaseColour = -1, Metallic = -1,
+              Roughness = -1, Emissive = -1, NormalScale = -1, OcclusionStrength = -1, AlphaMode = -1, AlphaCutoff = -1,
+              Maps = -1, HeadlightDirection = -1, Headlight = -1, EnvironmentLight = -1, EnvironmentScale = -1,
+              EyeToEnvironment = -1, SpecularLevels = -1, DiffuseHarmonics = -1, Exposure = -1, ToneMapping = -1;
+        void Find(const TShaderProgram& program);
+    };
+
     BufferFunctions buffers_;
+    TShaderFunctions shaders_;
+    bool shadersTried_ = false;   // whether this context was asked for its programs
+    bool texturedTried_ = false;  // and for the textured one
+    TShaderProgram program_, texturedProgram_;
+    TUniforms uniforms_, texturedUniforms_;
+    mutable TEnvironmentLight environment_;
+    mutable bool environmentReady_ = false;
+    // The program in use in this Draw, and those whose frame uniforms are set.
+    mutable const TShaderProgram* using_ = nullptr;
+    mutable bool frameSet_[2] = {false, false};
+    mutable float framePointSize_ = 1;
     void (*blendFuncSeparate_)(GLenum, GLenum, GLenum, GLenum) = nullptr;
     bool separateSpecular_ = false;   // whether the highlight can be added after the image (OpenGL 1.2)
     bool multisampleSwitch_ = false;  // whether GL_MULTISAMPLE can be turned off and on

@@ -25,7 +25,7 @@ namespace {
 // add up to at most 0.9 of a colour, so that a white model never saturates; a soft highlight tops
 // the faces turned to the light.
 constexpr float AmbientLight = 0.25f;
-constexpr GLfloat DiffuseLight = 0.65f;
+constexpr GLfloat LightDiffuse = 0.65f;
 constexpr GLfloat Highlight = 0.1f;
 constexpr GLfloat Shininess = 24;
 constexpr float SpinSpeed = 3;  // degrees per 100 ms
@@ -68,7 +68,10 @@ TViewerForm::TViewerForm(forms::TComponent* Owner) : TKadrix(Owner, Multisampled
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     const GLfloat direction[4] = {-0.3f, 0.4f, 1.0f, 0.0f};
-    const GLfloat diffuse[4] = {DiffuseLight, DiffuseLight, DiffuseLight, 1.0f};
+    // The shader path's headlight from the same side.
+    const float length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + 1.0f);
+    renderer_.HeadlightDirection = {direction[0] / length, direction[1] / length, direction[2] / length};
+    const GLfloat diffuse[4] = {LightDiffuse, LightDiffuse, LightDiffuse, 1.0f};
     const GLfloat specular[4] = {Highlight, Highlight, Highlight, 1.0f};
     const GLfloat white[4] = {1, 1, 1, 1};
     glLightfv(GL_LIGHT0, GL_POSITION, direction);
@@ -370,10 +373,12 @@ std::vector<std::uint8_t> TViewerForm::RenderPicture(int width, int height, bool
     // the model's edges carry the model's colour times their coverage, which the alpha then undoes.
     const TColor background = KolorTla();
     if (transparent) FKolorTla = 0;
+    transparent_ = transparent;
     // One frame, of the whole model: drawing a large model takes long on a software renderer.
     picture_ = true;
     RenderFrame();
     picture_ = false;
+    transparent_ = false;
     FKolorTla = background;
     glFinish();
     std::vector<std::uint8_t> pixels = target.ReadPixels(transparent ? 4 : 3);
@@ -415,9 +420,23 @@ void TViewerForm::SetDisplay(const TDisplay& display) {
     RenderFrame();
 }
 
+void TViewerForm::SetShading(const TShadingOptions& shading,
+                             std::shared_ptr<const TPrefilteredEnvironment> environment) {
+    renderer_.Shading = shading;
+    renderer_.SetEnvironment(std::move(environment));
+}
+
 void TViewerForm::DrawScene() {
     // The model turned about its up axis for its first view, its grid with it.
     glRotatef(turn_.At(TTurnMotion::TClock::now(), Animating(), View()), 0, 1, 0);
+    // The environment stands in the grid's frame, where up is up: the eye's directions turned back
+    // into it by the transpose of the modelview's rotation (which scales nothing).
+    GLfloat modelview[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            renderer_.EyeToEnvironment[3 * column + row] = modelview[4 * row + column];
+    if (!transparent_) renderer_.DrawBackground();
     if (display_.Grid) DrawGrid();  // in the frame where up is up
     // The up turn, as OpenGL's column-major matrix.
     GLfloat turn[16] = {};
@@ -425,7 +444,8 @@ void TViewerForm::DrawScene() {
         for (int column = 0; column < 3; ++column) turn[column * 4 + row] = static_cast<GLfloat>(up_[row][column]);
     turn[15] = 1;
     // On the ground, under the model as it stands: before it, over the grid.
-    if (shading_.ContactShadow) contactShadow_.Draw(renderer_, Rotated(box_, up_).Low, Rotated(box_, up_).High, turn);
+    if (renderer_.Shading.ContactShadow)
+        contactShadow_.Draw(renderer_, Rotated(box_, up_).Low, Rotated(box_, up_).High, turn);
     glMultMatrixf(turn);
     if (!picture_) picking_.SeeFrame(ClientWidth(), ClientHeight());  // what a click picks by
     // The view moves where the camera is not where the last frame had it (a drag, the wheel, a spin,
@@ -478,7 +498,7 @@ void TViewerForm::DrawScene() {
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     if (section_) sectionDrawing_.End(renderer_, lastLight_, !display_.Points && !display_.Wireframe, WholeReach());
     // Over the surfaces (translucent ones too, darkened by what lies behind them), under the marks and text.
-    if (shading_.AmbientOcclusion) ambientOcclusion_.Apply(TAmbientOcclusion::ModelRadius);
+    if (renderer_.Shading.AmbientOcclusion) ambientOcclusion_.Apply(TAmbientOcclusion::ModelRadius);
     if (display_.Axes) DrawFileAxes();
     picking_.DrawMarks();
     DrawScalarLegend(Legend(), colourMap_, ClientWidth(), ClientHeight(), TextScale());
@@ -568,6 +588,7 @@ void TViewerForm::ShowKeys() {
         "C: a section across x, then y, then z, then none\n"
         "[ and ] (or Shift and the wheel): move the section\n"
         "I: the information panel: counts, size, area, volume, closed or not\n"
+        "L: the environment's light on or off (the headlight stays)\n"
         "Space: play or pause the model's animation\n"
         "N: its next animation\n"
         "Right or Page Down: the next file; Left or Page Up: the one before\n"
@@ -653,11 +674,11 @@ void TViewerForm::WndProc(forms::TMessage& Message) {
         case 'G': display.Grid = !display.Grid; break;
         case 'X': display.Axes = !display.Axes; break;
         case 'O':
-            shading_.AmbientOcclusion = !shading_.AmbientOcclusion;
+            renderer_.Shading.AmbientOcclusion = !renderer_.Shading.AmbientOcclusion;
             RenderFrame();
             break;
         case 'S':
-            shading_.ContactShadow = !shading_.ContactShadow;
+            renderer_.Shading.ContactShadow = !renderer_.Shading.ContactShadow;
             RenderFrame();
             break;
         case 'H': ShowKeys(); break;
@@ -668,6 +689,10 @@ void TViewerForm::WndProc(forms::TMessage& Message) {
             break;
         case 'I':
             infoPanel_ = !infoPanel_;
+            RenderFrame();
+            break;
+        case 'L':
+            renderer_.Shading.EnvironmentLight = !renderer_.Shading.EnvironmentLight;
             RenderFrame();
             break;
         case winsys::VK_SPACE: ToggleAnimation(); break;

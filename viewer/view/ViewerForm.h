@@ -114,6 +114,14 @@ public:
     // Throws std::runtime_error where the context cannot draw off screen.
     std::vector<std::uint8_t> RenderPicture(int width, int height, bool transparent = false, bool antialiasing = true);
 
+    // How the model is shaded where the context draws with shaders: the environment's light (the L key
+    // toggles it), its environment prefiltered (null: the studio made in code), its background, the
+    // exposure and the tone mapping, set before the first frame; and the effects, the ambient occlusion
+    // (the O key) and the contact shadow on the ground (S), both off by default.
+    void SetShading(const TShadingOptions& shading,
+                    std::shared_ptr<const TPrefilteredEnvironment> environment = nullptr);
+    const TShadingOptions& Shading() const { return renderer_.Shading; }
+
     // The information panel (the I key): shown or not, and the units its figures are in.
     void SetInfoPanel(bool shown, const std::string& units);
     // Finds the figures of the model file at path for the panel, once it shows: the viewer reads them
@@ -141,10 +149,6 @@ public:
     void ShowStandardView(TStandardView view);
     // The projection: orthographic, or perspective (the default); the next frame shows it.
     void SetOrthographic(bool on);
-    // How the model is shaded; of it, the effects: the ambient occlusion (the O key) and the contact
-    // shadow on the ground (S), both off by default. The next frame shows it.
-    void SetShading(const TShadingOptions& shading) { shading_ = shading; }
-    const TShadingOptions& Shading() const { return shading_; }
 
     // Whether the edges of the pictures and of the window's frames are smoothed (TEdgeSmoothing.h), by
     // default; without, they fall on the pixels. The window's first frame of a model is drawn without,
@@ -159,9 +163,9 @@ protected:
     // kadrix-view's own: its name, version, formats and keys.
     void ShowAbout() override;
     // R brings back the framed view, 1, 3, 7, 9 (and Ctrl with them) the standard views, 5 switches the
-    // projection, V prints the view on stdout, W, P, E, G and X toggle the display, O the ambient
-    // occlusion and S the contact shadow, Space plays or
-    // pauses the animation and N goes on to the next, C, [ and ] and Shift with the wheel cut a section
+    // projection, V prints the view on stdout, W, P, E, G and X toggle the display, Space plays or
+    // pauses the animation and N goes on to the next, L toggles the environment's light, O the ambient
+    // occlusion and S the contact shadow, C, [ and ] and Shift with the wheel cut a section
     // and move it, I shows the information panel, F11 fullscreen, F12 a picture of the window, H lists
     // the keys, and the keys of OnStep and OnReload; a left click (a press and release without a drag)
     // picks a point, Delete clears the picks; every message goes on to the view form.
@@ -202,6 +206,7 @@ private:
     std::string path_;                             // the file of the model shown
     bool budgetCaption_ = false;                   // the caption says a frame at rest is of the light copy
     bool picture_ = false;                         // RenderPicture's frame is drawing
+    bool transparent_ = false;                     // of a picture with a transparent background
     std::optional<kadrix::TKadrixView> lastView_;  // the last frame's view
     bool lastLight_ = false;                       // whether the last frame was drawn from the light copies
     bool lastUnsmoothed_ = false;                  // whether it was left unsmoothed, as the view moved
@@ -246,7 +251,6 @@ private:
     TScalarRange scalarRange_;
     std::string scalarName_;
     // The shading asked for, and the effects it switches on, made when first drawn.
-    TShadingOptions shading_;
     TAmbientOcclusion ambientOcclusion_;
     TContactShadow contactShadow_;
 };

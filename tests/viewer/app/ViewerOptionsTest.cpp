@@ -305,3 +305,45 @@ TEST(ViewerOptionsTest, Colours) {
 }
 
 }  // namespace
+
+// The environment's light, its file and background, the tone mapping and the exposure.
+TEST(ViewerOptionsTest, TheShading) {
+    const struct {
+        std::vector<std::string> Arguments;
+        bool Light;
+        std::string File;
+        bool Background;
+        TToneMapping Mapping;
+        float Exposure;
+        std::string Error;  // how the one line starts, for status 2
+    } cases[] = {
+        // clang-format off
+        {{"a.glb"}, true, "", false, TToneMapping::Neutral, 0, ""},
+        {{"--hdri=studio.hdr", "--hdri-background", "a.glb"}, true, "studio.hdr", true, TToneMapping::Neutral, 0, ""},
+        {{"--no-environment-light", "--tone-mapping", "aces", "a.glb"}, false, "", false, TToneMapping::Aces, 0, ""},
+        {{"--tone-mapping=none", "--exposure=-1.5", "a.glb"}, true, "", false, TToneMapping::None, -1.5f, ""},
+        {{"--exposure", "20", "a.glb"}, true, "", false, TToneMapping::Neutral, 20, ""},
+        {{"--tone-mapping=filmic", "a.glb"}, true, "", false, TToneMapping::Neutral, 0,
+         "kadrix-view: the tone mapping is neutral, aces or none, not 'filmic'"},
+        {{"--exposure=21", "a.glb"}, true, "", false, TToneMapping::Neutral, 0,
+         "kadrix-view: the exposure is a number of stops from -20 to 20 (as -1.5), not '21'"},
+        {{"--exposure=nan", "a.glb"}, true, "", false, TToneMapping::Neutral, 0,
+         "kadrix-view: the exposure is a number of stops from -20 to 20 (as -1.5), not 'nan'"},
+        {{"--exposure=1x", "a.glb"}, true, "", false, TToneMapping::Neutral, 0,
+         "kadrix-view: the exposure is a number of stops from -20 to 20 (as -1.5), not '1x'"},
+        {{"--hdri=", "a.glb"}, true, "", false, TToneMapping::Neutral, 0,
+         "kadrix-view: the environment's file name is empty"},
+        // clang-format on
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Arguments[0]);
+        const TCommandLine parsed = Parse(c.Arguments);
+        if (!ParsedOrRefused(parsed, c.Error)) continue;
+        const TShadingOptions& shading = parsed.Options->Shading;
+        EXPECT_EQ(shading.EnvironmentLight, c.Light);
+        EXPECT_EQ(shading.EnvironmentFile, c.File);
+        EXPECT_EQ(shading.EnvironmentBackground, c.Background);
+        EXPECT_EQ(shading.ToneMapping, c.Mapping);
+        EXPECT_EQ(shading.Exposure, c.Exposure);
+    }
+}

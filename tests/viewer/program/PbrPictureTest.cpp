@@ -114,7 +114,8 @@ TEST(PbrPictureTest, TheHighlightNarrowsAndRisesAsRoughnessFalls) {
         int Column, Smoother, Rougher;
     } cases[] = {
         {"dielectric, roughness 0.25 and 1", Dielectric, Smooth, Rough},
-        {"metal, roughness 0.25 and 1", Metal, Smooth, Rough},
+        // (A metal of roughness 1 under one light is a plateau, without a half of its peak to measure.)
+        {"metal, roughness 0.25 and 0.75", Metal, Smooth, 3},
         {"half metal, roughness 0.25 and 0.75", 2, Smooth, 3},
     };
     for (const auto& c : cases) {

@@ -165,6 +165,24 @@ TEST(ViewerBadInputTest, EachBadFileIsNamedWithItsCause) {
     for (const auto& c : cases) ExpectInfoRefused(c.File, c.Cause);
 }
 
+// An environment's file (--hdri) that cannot be read is refused as a bad option is: one line naming
+// it, status 2, before any model is read or picture made.
+TEST(ViewerBadInputTest, AnEnvironmentThatCannotBeReadIsRefusedBeforeTheModel) {
+    const ScratchDirectory scratch;
+    Write(scratch / "empty.hdr", "");
+    Write(scratch / "noise.hdr", std::string(300, '\x7f'));
+    for (const std::string& file :
+         {scratch / "missing.hdr", scratch.Path(), scratch / "empty.hdr", scratch / "noise.hdr"}) {
+        SCOPED_TRACE(file);
+        const std::string png = scratch / "picture.png";
+        const ViewerResult result = RunViewer({"--hdri", file, "--output", png, Models + "/PLY/cube.ply"});
+        EXPECT_EQ(result.Status, ExitStatus::Exited(2));
+        EXPECT_EQ(result.Stderr.rfind("kadrix-view: " + file + ": ", 0), 0u) << result.Stderr;
+        EXPECT_EQ(std::count(result.Stderr.begin(), result.Stderr.end(), '\n'), 1) << result.Stderr;
+        EXPECT_FALSE(std::filesystem::exists(png));
+    }
+}
+
 // Colouring by a vertex property that the file has not, or of a format other than PLY.
 TEST(ViewerBadInputTest, AVertexPropertyThatCannotBeColouredByIsNamedWithTheFile) {
     const ScratchDirectory scratch;
@@ -636,7 +654,8 @@ TEST(ViewerBadInputTest, TheEffectsOptionsRefusedAndAContextWithoutTheirShadersS
         arguments.insert(arguments.end(), {"--output", png, cube});
         const ViewerResult result = RunViewer(arguments, ViewerBinary(), old);
         EXPECT_EQ(result.Status, ExitStatus::Exited(0));
-        EXPECT_EQ(result.Stderr, c.Said);
+        // Then the line of the surfaces' fixed-function light, as without the option.
+        EXPECT_EQ(result.Stderr, c.Said + plain.Stderr);
         EXPECT_EQ(Contents(png), Contents(scratch / "plain.png")) << "the picture as without the option";
     }
 }
