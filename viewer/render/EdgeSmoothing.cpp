@@ -1,57 +1,23 @@
 #include "EdgeSmoothing.h"
 
 #include "GLCapabilities.h"
+#include "ShaderProgram.h"
 
 #include <cstdio>
 #include <string>
 
 namespace {
 
-constexpr GLenum FragmentShader = 0x8B30;  // GL_FRAGMENT_SHADER
-constexpr GLenum VertexShader = 0x8B31;    // GL_VERTEX_SHADER
-constexpr GLenum CompileStatus = 0x8B81;   // GL_COMPILE_STATUS
-constexpr GLenum LinkStatus = 0x8B82;      // GL_LINK_STATUS
 constexpr GLenum CurrentProgram = 0x8B8D;  // GL_CURRENT_PROGRAM
 constexpr GLenum ClampToEdge = 0x812F;     // GL_CLAMP_TO_EDGE
 
-struct ProgramFunctions {
-    GLuint (*CreateShader)(GLenum) = nullptr;
-    void (*ShaderSource)(GLuint, GLsizei, const char* const*, const GLint*) = nullptr;
-    void (*CompileShader)(GLuint) = nullptr;
-    void (*GetShaderiv)(GLuint, GLenum, GLint*) = nullptr;
-    void (*DeleteShader)(GLuint) = nullptr;
-    GLuint (*CreateProgram)() = nullptr;
-    void (*AttachShader)(GLuint, GLuint) = nullptr;
-    void (*LinkProgram)(GLuint) = nullptr;
-    void (*GetProgramiv)(GLuint, GLenum, GLint*) = nullptr;
-    void (*DeleteProgram)(GLuint) = nullptr;
-    void (*UseProgram)(GLuint) = nullptr;
-    GLint (*GetUniformLocation)(GLuint, const char*) = nullptr;
-    void (*Uniform1i)(GLint, GLint) = nullptr;
-    void (*Uniform2f)(GLint, GLfloat, GLfloat) = nullptr;
-    void (*ActiveTexture)(GLenum) = nullptr;
-
-    bool Load() {
-        return FindGLFunction(CreateShader, "glCreateShader", "") &&
-               FindGLFunction(ShaderSource, "glShaderSource", "") &&
-               FindGLFunction(CompileShader, "glCompileShader", "") &&
-               FindGLFunction(GetShaderiv, "glGetShaderiv", "") && FindGLFunction(DeleteShader, "glDeleteShader", "") &&
-               FindGLFunction(CreateProgram, "glCreateProgram", "") &&
-               FindGLFunction(AttachShader, "glAttachShader", "") && FindGLFunction(LinkProgram, "glLinkProgram", "") &&
-               FindGLFunction(GetProgramiv, "glGetProgramiv", "") &&
-               FindGLFunction(DeleteProgram, "glDeleteProgram", "") && FindGLFunction(UseProgram, "glUseProgram", "") &&
-               FindGLFunction(GetUniformLocation, "glGetUniformLocation", "") &&
-               FindGLFunction(Uniform1i, "glUniform1i", "") && FindGLFunction(Uniform2f, "glUniform2f", "") &&
-               FindGLFunction(ActiveTexture, "glActiveTexture", "");
-    }
-};
-
-ProgramFunctions& Gl() {
-    static ProgramFunctions functions;
+TShaderFunctions& Gl() {
+    static TShaderFunctions functions;
+    if (!functions.Loaded()) functions.Load();
     return functions;
 }
 
-const char* const VertexSource = R"(#version 120
+const char* const VertexSource = R"(
 void main() { gl_Position = gl_Vertex; }
 )";
 
@@ -59,7 +25,7 @@ void main() { gl_Position = gl_Vertex; }
 // direction of the larger change; it is followed both ways to its ends, and the pixel is blended with
 // its neighbour across it by how near the nearer end is (a long edge's pixels little, its end's half),
 // or by how much it stands out of its neighbours (for details below a pixel), whichever is more.
-const char* const FragmentSource = R"(#version 120
+const char* const FragmentSource = R"(
 uniform sampler2D frame;
 uniform vec2 texel;
 
@@ -112,65 +78,39 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum kind, const char* source) {
-    const GLuint shader = Gl().CreateShader(kind);
-    Gl().ShaderSource(shader, 1, &source, nullptr);
-    Gl().CompileShader(shader);
-    GLint compiled = 0;
-    Gl().GetShaderiv(shader, CompileStatus, &compiled);
-    if (compiled) return shader;
-    Gl().DeleteShader(shader);
-    return 0;
-}
-
 }  // namespace
 
 TEdgeSmoothing::~TEdgeSmoothing() { Free(); }
 
-bool TEdgeSmoothing::Available() { return HasGLVersion(2, 0) && Gl().Load(); }
+bool TEdgeSmoothing::Available() { return HasGLVersion(2, 0) && Gl().Loaded(); }
 
 bool TEdgeSmoothing::Make() {
     if (!Available()) return false;
-    const GLuint vertex = Compile(VertexShader, VertexSource);
-    const GLuint fragment = Compile(FragmentShader, FragmentSource);
-    if (vertex != 0 && fragment != 0) {
-        program_ = Gl().CreateProgram();
-        Gl().AttachShader(program_, vertex);
-        Gl().AttachShader(program_, fragment);
-        Gl().LinkProgram(program_);
-        GLint linked = 0;
-        Gl().GetProgramiv(program_, LinkStatus, &linked);
-        if (!linked) {
-            Gl().DeleteProgram(program_);
-            program_ = 0;
-        }
-    }
-    if (vertex != 0) Gl().DeleteShader(vertex);
-    if (fragment != 0) Gl().DeleteShader(fragment);
-    if (program_ == 0) {
-        std::fputs("kadrix-view: the edges are not smoothed: OpenGL's compiler took no smoothing program\n", stderr);
+    std::string why;
+    if (!program_.Build(Gl(), "#version 120\n", VertexSource, FragmentSource, {}, why)) {
+        std::fputs(("kadrix-view: the edges are not smoothed: " + why + "\n").c_str(), stderr);
         return false;
     }
     GLint current = 0;
     glGetIntegerv(CurrentProgram, &current);
-    Gl().UseProgram(program_);
-    Gl().Uniform1i(Gl().GetUniformLocation(program_, "frame"), 0);
-    texelAt_ = Gl().GetUniformLocation(program_, "texel");
+    Gl().UseProgram(program_.Name());
+    Gl().Uniform1i(program_.Uniform("frame"), 0);
+    texelAt_ = program_.Uniform("texel");
     Gl().UseProgram(static_cast<GLuint>(current));
     glGenTextures(1, &texture_);
     return true;
 }
 
 void TEdgeSmoothing::Free() {
-    if (program_ != 0) Gl().DeleteProgram(program_);
+    program_.Release();
     if (texture_ != 0) glDeleteTextures(1, &texture_);
-    program_ = texture_ = 0;
+    texture_ = 0;
     width_ = height_ = 0;
 }
 
 bool TEdgeSmoothing::Apply(int width, int height) {
     if (width <= 0 || height <= 0 || failed_) return false;
-    if (program_ == 0 && !Make()) {
+    if (program_.Name() == 0 && !Make()) {
         failed_ = true;
         return false;
     }
@@ -195,7 +135,7 @@ bool TEdgeSmoothing::Apply(int width, int height) {
                                     GL_SCISSOR_TEST, GL_CLIP_PLANE0, GL_TEXTURE_2D})
         glDisable(capability);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    Gl().UseProgram(program_);
+    Gl().UseProgram(program_.Name());
     Gl().Uniform2f(texelAt_, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
     // The vertex shader takes the corners as they are given, in clip coordinates.
     glBegin(GL_TRIANGLE_STRIP);

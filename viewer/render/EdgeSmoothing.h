@@ -6,6 +6,8 @@
 // size and one small program.
 #pragma once
 
+#include "ShaderProgram.h"
+
 #include <GL/gl.h>
 
 class TEdgeSmoothing {
@@ -30,9 +32,8 @@ private:
     bool Make();
     void Free();
 
-    struct Functions;
     bool failed_ = false;  // the program could not be made: not tried again
-    GLuint program_ = 0;
+    TShaderProgram program_;
     GLuint texture_ = 0;
     int width_ = 0, height_ = 0;  // the texture's
     int texelAt_ = -1;            // the uniform's location

@@ -3,39 +3,21 @@
 // the context's state put back as it was after a pass.
 #pragma once
 
+#include "ShaderProgram.h"
+
 #include <GL/gl.h>
 
 #include <string>
 
-struct TEffectFunctions {
-    GLuint (*CreateShader)(GLenum);
-    void (*ShaderSource)(GLuint, GLsizei, const char* const*, const GLint*);
-    void (*CompileShader)(GLuint);
-    void (*GetShaderiv)(GLuint, GLenum, GLint*);
-    void (*GetShaderInfoLog)(GLuint, GLsizei, GLsizei*, char*);
-    void (*DeleteShader)(GLuint);
-    GLuint (*CreateProgram)();
-    void (*AttachShader)(GLuint, GLuint);
-    void (*LinkProgram)(GLuint);
-    void (*GetProgramiv)(GLuint, GLenum, GLint*);
-    void (*GetProgramInfoLog)(GLuint, GLsizei, GLsizei*, char*);
-    void (*DeleteProgram)(GLuint);
-    void (*UseProgram)(GLuint);
-    GLint (*GetUniformLocation)(GLuint, const char*);
-    void (*Uniform1i)(GLint, GLint);
-    void (*Uniform1f)(GLint, GLfloat);
-    void (*Uniform2f)(GLint, GLfloat, GLfloat);
-    void (*Uniform2iv)(GLint, GLsizei, const GLint*);
-    void (*Uniform4f)(GLint, GLfloat, GLfloat, GLfloat, GLfloat);
-    void (*UniformMatrix4fv)(GLint, GLsizei, GLboolean, const GLfloat*);
-    void (*GenFramebuffers)(GLsizei, GLuint*);
-    void (*DeleteFramebuffers)(GLsizei, const GLuint*);
-    void (*BindFramebuffer)(GLenum, GLuint);
-    void (*FramebufferTexture2D)(GLenum, GLenum, GLenum, GLuint, GLint);
-    GLenum (*CheckFramebufferStatus)(GLenum);
-    void (*BlitFramebuffer)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum);
-    void (*ActiveTexture)(GLenum);
-    void (*BlendFuncSeparate)(GLenum, GLenum, GLenum, GLenum);
+// The shader functions, and the framebuffers' and blending's of OpenGL 3.0.
+struct TEffectFunctions : TShaderFunctions {
+    void (*GenFramebuffers)(GLsizei, GLuint*) = nullptr;
+    void (*DeleteFramebuffers)(GLsizei, const GLuint*) = nullptr;
+    void (*BindFramebuffer)(GLenum, GLuint) = nullptr;
+    void (*FramebufferTexture2D)(GLenum, GLenum, GLenum, GLuint, GLint) = nullptr;
+    GLenum (*CheckFramebufferStatus)(GLenum) = nullptr;
+    void (*BlitFramebuffer)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum) = nullptr;
+    void (*BlendFuncSeparate)(GLenum, GLenum, GLenum, GLenum) = nullptr;
 };
 
 // The values of OpenGL 3.0 that <GL/gl.h> (1.1 or 1.3) need not name.

@@ -44,9 +44,11 @@ bool TShaderFunctions::Load() {
         FindGLFunction(found.DeleteProgram, "glDeleteProgram", "") &&
         FindGLFunction(found.GetUniformLocation, "glGetUniformLocation", "") &&
         FindGLFunction(found.Uniform1i, "glUniform1i", "") && FindGLFunction(found.Uniform1f, "glUniform1f", "") &&
-        FindGLFunction(found.Uniform2f, "glUniform2f", "") && FindGLFunction(found.Uniform3fv, "glUniform3fv", "") &&
+        FindGLFunction(found.Uniform2f, "glUniform2f", "") && FindGLFunction(found.Uniform2iv, "glUniform2iv", "") &&
+        FindGLFunction(found.Uniform4f, "glUniform4f", "") && FindGLFunction(found.Uniform3fv, "glUniform3fv", "") &&
         FindGLFunction(found.Uniform4fv, "glUniform4fv", "") &&
         FindGLFunction(found.UniformMatrix3fv, "glUniformMatrix3fv", "") &&
+        FindGLFunction(found.UniformMatrix4fv, "glUniformMatrix4fv", "") &&
         FindGLFunction(found.VertexAttribPointer, "glVertexAttribPointer", "") &&
         FindGLFunction(found.EnableVertexAttribArray, "glEnableVertexAttribArray", "") &&
         FindGLFunction(found.DisableVertexAttribArray, "glDisableVertexAttribArray", "") &&
@@ -81,10 +83,8 @@ void TShaderProgram::Release() {
     program_ = 0;
 }
 
-bool TShaderProgram::Build(const TShaderFunctions& gl, const std::string& header, const char* vertex,
-                           const char* fragment, std::initializer_list<TAttribute> attributes, std::string& why) {
-    Release();
-    gl_ = &gl;
+GLuint LinkShaders(const TShaderFunctions& gl, const std::string& header, const char* vertex, const char* fragment,
+                   std::initializer_list<TShaderAttribute> attributes, std::string& why) {
     const auto compile = [&](GLenum kind, const char* text) -> GLuint {
         const GLuint shader = gl.CreateShader(kind);
         const char* texts[2] = {header.c_str(), text};
@@ -102,29 +102,38 @@ bool TShaderProgram::Build(const TShaderFunctions& gl, const std::string& header
         return 0;
     };
     const GLuint vertexShader = compile(VertexShader, vertex);
-    if (vertexShader == 0) return false;
+    if (vertexShader == 0) return 0;
     const GLuint fragmentShader = compile(FragmentShader, fragment);
     if (fragmentShader == 0) {
         gl.DeleteShader(vertexShader);
-        return false;
+        return 0;
     }
-    program_ = gl.CreateProgram();
-    gl.AttachShader(program_, vertexShader);
-    gl.AttachShader(program_, fragmentShader);
-    for (const TAttribute& attribute : attributes) gl.BindAttribLocation(program_, attribute.Location, attribute.Name);
-    gl.LinkProgram(program_);
+    const GLuint program = gl.CreateProgram();
+    gl.AttachShader(program, vertexShader);
+    gl.AttachShader(program, fragmentShader);
+    for (const TShaderAttribute& attribute : attributes)
+        gl.BindAttribLocation(program, attribute.Location, attribute.Name);
+    gl.LinkProgram(program);
     // Flagged for deletion: they go with the program.
     gl.DeleteShader(vertexShader);
     gl.DeleteShader(fragmentShader);
     GLint ok = 0, length = 0;
-    gl.GetProgramiv(program_, LinkStatus, &ok);
-    if (ok) return true;
-    gl.GetProgramiv(program_, InfoLogLength, &length);
+    gl.GetProgramiv(program, LinkStatus, &ok);
+    if (ok) return program;
+    gl.GetProgramiv(program, InfoLogLength, &length);
     std::vector<char> log(static_cast<std::size_t>(std::max<GLint>(length, 1)) + 1, '\0');
-    gl.GetProgramInfoLog(program_, length, nullptr, log.data());
+    gl.GetProgramInfoLog(program, length, nullptr, log.data());
     why = "the shaders do not link: " + FirstLine(log);
+    gl.DeleteProgram(program);
+    return 0;
+}
+
+bool TShaderProgram::Build(const TShaderFunctions& gl, const std::string& header, const char* vertex,
+                           const char* fragment, std::initializer_list<TAttribute> attributes, std::string& why) {
     Release();
-    return false;
+    gl_ = &gl;
+    program_ = LinkShaders(gl, header, vertex, fragment, attributes, why);
+    return program_ != 0;
 }
 
 GLint TShaderProgram::Uniform(const char* name) const {

@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 
+#include <initializer_list>
 #include <string>
 
 // OpenGL 2.0's shader and vertex-attribute functions, and 1.3's glActiveTexture.
@@ -26,9 +27,12 @@ struct TShaderFunctions {
     void (*Uniform1i)(GLint, GLint) = nullptr;
     void (*Uniform1f)(GLint, GLfloat) = nullptr;
     void (*Uniform2f)(GLint, GLfloat, GLfloat) = nullptr;
+    void (*Uniform2iv)(GLint, GLsizei, const GLint*) = nullptr;
+    void (*Uniform4f)(GLint, GLfloat, GLfloat, GLfloat, GLfloat) = nullptr;
     void (*Uniform3fv)(GLint, GLsizei, const GLfloat*) = nullptr;
     void (*Uniform4fv)(GLint, GLsizei, const GLfloat*) = nullptr;
     void (*UniformMatrix3fv)(GLint, GLsizei, GLboolean, const GLfloat*) = nullptr;
+    void (*UniformMatrix4fv)(GLint, GLsizei, GLboolean, const GLfloat*) = nullptr;
     void (*VertexAttribPointer)(GLuint, GLint, GLenum, GLboolean, GLsizei, const void*) = nullptr;
     void (*EnableVertexAttribArray)(GLuint) = nullptr;
     void (*DisableVertexAttribArray)(GLuint) = nullptr;
@@ -44,8 +48,19 @@ struct TShaderFunctions {
 // why, in a few words.
 bool HasGlsl130(std::string& why);
 
-// A program linked of a vertex and a fragment shader's texts, each preceded by the same lines
-// (#version and #defines); attributes bound to their locations before the link.
+// A vertex attribute's location, bound before a program's link.
+struct TShaderAttribute {
+    GLuint Location;
+    const char* Name;
+};
+
+// The program linked of a vertex and a fragment shader's texts, each preceded by the same lines
+// (#version and #defines; or none, where the texts hold them), its attributes bound to their
+// locations; 0, with the compiler's or the linker's first line of complaint in why, where it cannot.
+GLuint LinkShaders(const TShaderFunctions& gl, const std::string& header, const char* vertex, const char* fragment,
+                   std::initializer_list<TShaderAttribute> attributes, std::string& why);
+
+// A program of LinkShaders, deleted with the object.
 class TShaderProgram {
 public:
     TShaderProgram() = default;
@@ -53,10 +68,7 @@ public:
     TShaderProgram(const TShaderProgram&) = delete;
     TShaderProgram& operator=(const TShaderProgram&) = delete;
 
-    struct TAttribute {
-        GLuint Location;
-        const char* Name;
-    };
+    using TAttribute = TShaderAttribute;
     // Compiles and links; false, with the compiler's or the linker's first line of complaint in why,
     // where it cannot. The context must be current until Release.
     bool Build(const TShaderFunctions& gl, const std::string& header, const char* vertex, const char* fragment,
