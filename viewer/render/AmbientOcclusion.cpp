@@ -185,16 +185,12 @@ void TAmbientOcclusion::Fail(const char* why) {
 bool TAmbientOcclusion::Load() {
     if (tried_) return !failed_;
     tried_ = true;
-    if (!LoadEffectFunctions(gl_)) {
-        Fail("OpenGL 3.0 with GLSL 1.30 is not available");
-        return false;
-    }
-    std::string error;
-    occlusionProgram_ = BuildEffectProgram(gl_, FullTargetVertexShader, OcclusionShader, error);
-    if (occlusionProgram_ != 0) blurProgram_ = BuildEffectProgram(gl_, FullTargetVertexShader, BlurShader, error);
-    if (blurProgram_ == 0) {
-        std::fprintf(stderr, "kadrix-view: the ambient occlusion's shader: %s\n", error.c_str());
-        Fail("the ambient occlusion's shaders do not compile");
+    std::string why;
+    if (!SetUpEffect(gl_, "ambient occlusion",
+                     {{&occlusionProgram_, FullTargetVertexShader, OcclusionShader},
+                      {&blurProgram_, FullTargetVertexShader, BlurShader}},
+                     why)) {
+        Fail(why.c_str());
         return false;
     }
     return true;

@@ -97,16 +97,12 @@ void TContactShadow::Fail(const char* why) {
 bool TContactShadow::Load() {
     if (tried_) return !failed_;
     tried_ = true;
-    if (!LoadEffectFunctions(gl_)) {
-        Fail("OpenGL 3.0 with GLSL 1.30 is not available");
-        return false;
-    }
-    std::string error;
-    blurProgram_ = BuildEffectProgram(gl_, FullTargetVertexShader, BlurShader, error);
-    if (blurProgram_ != 0) groundProgram_ = BuildEffectProgram(gl_, GroundVertexShader, GroundShader, error);
-    if (groundProgram_ == 0) {
-        std::fprintf(stderr, "kadrix-view: the contact shadow's shader: %s\n", error.c_str());
-        Fail("the contact shadow's shaders do not compile");
+    std::string why;
+    if (!SetUpEffect(
+            gl_, "contact shadow",
+            {{&blurProgram_, FullTargetVertexShader, BlurShader}, {&groundProgram_, GroundVertexShader, GroundShader}},
+            why)) {
+        Fail(why.c_str());
         return false;
     }
     return true;

@@ -6,20 +6,28 @@
 #include <cstdio>
 #include <vector>
 
-bool LoadEffectFunctions(TEffectFunctions& gl) {
-    std::string why;
-    if (!HasGlsl130(why)) return false;
-    return gl.Load() && FindGLFunction(gl.GenFramebuffers, "glGenFramebuffers", "") &&
-           FindGLFunction(gl.DeleteFramebuffers, "glDeleteFramebuffers", "") &&
-           FindGLFunction(gl.BindFramebuffer, "glBindFramebuffer", "") &&
-           FindGLFunction(gl.FramebufferTexture2D, "glFramebufferTexture2D", "") &&
-           FindGLFunction(gl.CheckFramebufferStatus, "glCheckFramebufferStatus", "") &&
-           FindGLFunction(gl.BlitFramebuffer, "glBlitFramebuffer", "") &&
-           FindGLFunction(gl.BlendFuncSeparate, "glBlendFuncSeparate", "");
-}
-
-GLuint BuildEffectProgram(const TEffectFunctions& gl, const char* vertex, const char* fragment, std::string& error) {
-    return LinkShaders(gl, "", vertex, fragment, {}, error);
+bool SetUpEffect(TEffectFunctions& gl, const char* effect, std::initializer_list<TEffectProgram> programs,
+                 std::string& why) {
+    const bool loaded = HasGlsl130(why) && gl.Load() && FindGLFunction(gl.GenFramebuffers, "glGenFramebuffers", "") &&
+                        FindGLFunction(gl.DeleteFramebuffers, "glDeleteFramebuffers", "") &&
+                        FindGLFunction(gl.BindFramebuffer, "glBindFramebuffer", "") &&
+                        FindGLFunction(gl.FramebufferTexture2D, "glFramebufferTexture2D", "") &&
+                        FindGLFunction(gl.CheckFramebufferStatus, "glCheckFramebufferStatus", "") &&
+                        FindGLFunction(gl.BlitFramebuffer, "glBlitFramebuffer", "") &&
+                        FindGLFunction(gl.BlendFuncSeparate, "glBlendFuncSeparate", "");
+    if (!loaded) {
+        why = "OpenGL 3.0 with GLSL 1.30 is not available";
+        return false;
+    }
+    for (const TEffectProgram& program : programs) {
+        std::string error;
+        *program.Program = LinkShaders(gl, "", program.Vertex, program.Fragment, {}, error);
+        if (*program.Program != 0) continue;
+        std::fprintf(stderr, "kadrix-view: the %s's shader: %s\n", effect, error.c_str());
+        why = std::string("the ") + effect + "'s shaders do not compile";
+        return false;
+    }
+    return true;
 }
 
 const char* const FullTargetVertexShader = R"(#version 130

@@ -7,6 +7,7 @@
 
 #include <GL/gl.h>
 
+#include <initializer_list>
 #include <string>
 
 // The shader functions, and the framebuffers' and blending's of OpenGL 3.0.
@@ -32,13 +33,18 @@ constexpr GLenum Texture0 = 0x84C0, ClampToEdge = 0x812F, Rg32f = 0x8230, Rg = 0
 constexpr GLenum CurrentProgram = 0x8B8D;
 }  // namespace effect_gl
 
-// The functions of the current context, where it has OpenGL 3.0 and GLSL 1.30 (all of them then);
-// else false, with why in a few words ("OpenGL 3.0 and GLSL 1.30").
-bool LoadEffectFunctions(TEffectFunctions& gl);
+// One of an effect's programs: where it goes, and its vertex and fragment shaders' GLSL 1.30 sources.
+struct TEffectProgram {
+    GLuint* Program;
+    const char* Vertex;
+    const char* Fragment;
+};
 
-// A program of the two GLSL 1.30 sources, linked; 0 where either does not compile or they do not link
-// (the compiler's words in error).
-GLuint BuildEffectProgram(const TEffectFunctions& gl, const char* vertex, const char* fragment, std::string& error);
+// Looks up the functions of the current context and links the effect's programs in turn. Where the
+// context lacks OpenGL 3.0 and GLSL 1.30, or a program does not link (the compiler's words said on
+// stderr first, as the effect's, "the ambient occlusion's shader: ..."), false with why in a few words.
+bool SetUpEffect(TEffectFunctions& gl, const char* effect, std::initializer_list<TEffectProgram> programs,
+                 std::string& why);
 
 // A vertex shader that puts gl_Vertex where it is, in clip coordinates, with no matrix: for
 // DrawFullTarget's rectangle.
