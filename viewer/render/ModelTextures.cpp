@@ -1,16 +1,16 @@
 #include "ModelTextures.h"
 
 #include "GLCapabilities.h"
+#include "MipLevels.h"
 
 #include <GL/glu.h>
 
 namespace {
 
-constexpr GLenum GenerateMipmap = 0x8191;  // GL_GENERATE_MIPMAP
-constexpr GLint ClampToEdge = 0x812F;      // GL_CLAMP_TO_EDGE
-constexpr GLint MirroredRepeat = 0x8370;   // GL_MIRRORED_REPEAT
-constexpr GLint Srgb8 = 0x8C41;            // GL_SRGB8 (2.1)
-constexpr GLint Srgb8Alpha8 = 0x8C43;      // GL_SRGB8_ALPHA8 (2.1)
+constexpr GLint ClampToEdge = 0x812F;     // GL_CLAMP_TO_EDGE
+constexpr GLint MirroredRepeat = 0x8370;  // GL_MIRRORED_REPEAT
+constexpr GLint Srgb8 = 0x8C41;           // GL_SRGB8 (2.1)
+constexpr GLint Srgb8Alpha8 = 0x8C43;     // GL_SRGB8_ALPHA8 (2.1)
 
 bool IsPowerOfTwo(std::uint32_t n) { return n > 0 && (n & (n - 1)) == 0; }
 
@@ -34,7 +34,6 @@ void TModelTextures::Upload(const std::vector<TImageView>& images, const std::fu
     if (images.empty()) return;
     clamp_ = HasGLVersion(1, 2) ? ClampToEdge : GL_CLAMP;
     mirrored_ = HasGLVersion(1, 4) || HasGLExtension("GL_ARB_texture_mirrored_repeat") ? MirroredRepeat : GL_REPEAT;
-    const bool generate = HasGLVersion(1, 4) || HasGLExtension("GL_SGIS_generate_mipmap");
     const bool anySize = HasGLVersion(2, 0) || HasGLExtension("GL_ARB_texture_non_power_of_two");
     GLint largest = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
@@ -57,14 +56,21 @@ void TModelTextures::Upload(const std::vector<TImageView>& images, const std::fu
                           image.Height <= static_cast<std::uint32_t>(largest) &&
                           (anySize || (IsPowerOfTwo(image.Width) && IsPowerOfTwo(image.Height)));
         bool made = false;
-        if (generate && fits) {
-            glTexParameteri(GL_TEXTURE_2D, GenerateMipmap, GL_TRUE);
+        if (fits) {
+            // Each level made here (MipLevels.h).
             glTexImage2D(GL_TEXTURE_2D, 0, internal, static_cast<GLsizei>(image.Width),
                          static_cast<GLsizei>(image.Height), 0, format, GL_UNSIGNED_BYTE, image.Pixels);
+            TMipLevel level{image.Width, image.Height, {}};
+            const std::uint8_t* pixels = image.Pixels;
+            for (GLint number = 1; level.Width > 1 || level.Height > 1; ++number) {
+                level = HalvedLevel(pixels, level.Width, level.Height, image.Channels, srgb);
+                glTexImage2D(GL_TEXTURE_2D, number, internal, static_cast<GLsizei>(level.Width),
+                             static_cast<GLsizei>(level.Height), 0, format, GL_UNSIGNED_BYTE, level.Pixels.data());
+                pixels = level.Pixels.data();
+            }
             made = glGetError() == GL_NO_ERROR;
         }
         if (!made) {
-            glTexParameteri(GL_TEXTURE_2D, GenerateMipmap, GL_FALSE);
             while (glGetError() != GL_NO_ERROR) {
             }
             made = gluBuild2DMipmaps(GL_TEXTURE_2D, internal, static_cast<GLint>(image.Width),

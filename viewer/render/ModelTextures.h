@@ -1,6 +1,6 @@
-// A model's images as textures of the current OpenGL context, mipmapped: by the driver where the
-// context can (OpenGL 1.4's GL_GENERATE_MIPMAP), else by GLU, which also scales an image to the
-// powers of two and the largest size that an older context takes. For the shader renderer, an image
+// A model's images as textures of the current OpenGL context, mipmapped: by levels made here
+// (MipLevels.h) where the context takes the image's size, else by GLU, which also scales an image to
+// the powers of two and the largest size that an older context takes. For the shader renderer, an image
 // of colours (a base colour's, an emitted colour's) is an sRGB texture, which the sampling decodes,
 // and one of data (metalness and roughness, normals, occlusion) a linear one; an image in both roles
 // has a texture of each.
