@@ -12,6 +12,7 @@
 #include "kadrix/forms/Application.h"
 
 #include <GL/gl.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,8 @@ constexpr unsigned ResetMilliseconds = 300;
 // A view that has not moved for this long is at rest: its next frame draws the whole model. Longer
 // than the gaps between the pointer's moves in a drag, so that a drag is drawn light to its end.
 constexpr unsigned RestMilliseconds = 150;
+// How long after a model's first frame in the window its smoothed frame is drawn.
+constexpr unsigned SmoothingMilliseconds = 100;
 // Where the context cannot smooth edges by its pixels, a picture's are by samples.
 constexpr int PictureSamples = 4;
 // How often a playing animation is drawn, at most.
@@ -93,10 +96,16 @@ TViewerForm::TViewerForm(forms::TComponent* Owner) : TKadrix(Owner, Multisampled
     });
     smoothTimer_ = new forms::TTimer(this);
     smoothTimer_->SetEnabled(false);
-    smoothTimer_->SetInterval(1);  // a timer of no interval never ticks
+    // Once the first frame has shown: the window maps after the frames drawn as it is shown, and the
+    // smoothed frame's program (compiled by Mesa's software renderer at its first use, some 25 ms)
+    // would otherwise come before it.
+    smoothTimer_->SetInterval(SmoothingMilliseconds);
     smoothTimer_->SetOnTimer([this](forms::TObject*) {
         smoothTimer_->SetEnabled(false);
         RenderFrame();
+        // Compiling the shaders (Mesa's software renderer compiles them with LLVM) and prefiltering the
+        // environment leave megabytes of the heap free but kept: given back once the model shows.
+        malloc_trim(0);
     });
     renderer_.OnBudget = [this](const std::string& text) {
         if (OnNotice)
@@ -615,6 +624,8 @@ void TViewerForm::ShowAbout() {
                              "5 the projection, F12 a picture of the window,\n"
                              "Space plays or pauses the model's animation, N the next,\n"
                              "C cuts a section, [ and ] move it,\n"
+                             "L switches the environment's light, O the ambient\n"
+                             "occlusion, S the shadow on the ground,\n"
                              "Enter maximises the window, F11 fills the screen with it,\n"
                              "F1 shows this box, Esc quits.\n\n"
                              "Formats:\n" +
