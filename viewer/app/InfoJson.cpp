@@ -11,7 +11,14 @@ namespace {
 // The keys a part and the whole have alike, after a "{" or a ",".
 std::string SurfaceJson(const TSurfaceFigures& f) {
     const auto triple = [](const std::array<double, 3>& v) {
-        return "[" + JsonNumber(v[0]) + "," + JsonNumber(v[1]) + "," + JsonNumber(v[2]) + "]";
+        // Appended in turn: a literal before a temporary made GCC 12's -O3 see an overlapping copy.
+        std::string text = "[";
+        text += JsonNumber(v[0]);
+        text += ',';
+        text += JsonNumber(v[1]);
+        text += ',';
+        text += JsonNumber(v[2]);
+        return text + ']';
     };
     const auto count = [](std::size_t n) { return std::to_string(n); };
     std::string json = "\"vertices\":" + count(f.Vertices) + ",\"triangles\":" + count(f.Triangles) +

@@ -46,12 +46,17 @@ std::uint64_t Checksum(const char* data, std::size_t size, std::uint64_t hash = 
 
 class TWriter {
 public:
+    // Grown, then copied into: GCC 12's -O3 took vector::insert of a range for a copy into nothing.
+    void Put(const char* data, std::size_t size) {
+        if (size == 0) return;
+        const std::size_t at = bytes_.size();
+        bytes_.resize(at + size);
+        std::memcpy(bytes_.data() + at, data, size);
+    }
     template <class T>
     void Put(const T& value) {
-        const auto* p = reinterpret_cast<const char*>(&value);
-        bytes_.insert(bytes_.end(), p, p + sizeof value);
+        Put(reinterpret_cast<const char*>(&value), sizeof value);
     }
-    void Put(const char* data, std::size_t size) { bytes_.insert(bytes_.end(), data, data + size); }
     std::vector<char>& Bytes() { return bytes_; }
 
 private:

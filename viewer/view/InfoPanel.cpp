@@ -21,7 +21,14 @@ std::string Count(std::size_t n, const char* one, const char* many) {
 }
 
 std::string Point(const std::array<double, 3>& p) {
-    return "(" + Figure(p[0]) + ", " + Figure(p[1]) + ", " + Figure(p[2]) + ")";
+    // Appended in turn: a literal before a temporary made GCC 12's -O3 see an overlapping copy.
+    std::string text = "(";
+    text += Figure(p[0]);
+    text += ", ";
+    text += Figure(p[1]);
+    text += ", ";
+    text += Figure(p[2]);
+    return text + ')';
 }
 
 // The last part of the path, printable.
