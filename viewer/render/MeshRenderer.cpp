@@ -106,6 +106,8 @@ void TMeshRenderer::UploadPart(const TPartView& source, TModelStorage& storage) 
                     source.Primitive == TPrimitive::Triangles;
     for (int i = 0; i < 3; ++i) part.LinearColour[i] = source.Colour[i];
     part.LinearColour[3] = source.Colour[3];
+    const TMaterial neutral;
+    part.NeutralColour = std::equal(neutral.Colour.begin(), neutral.Colour.begin() + 3, source.Colour.begin());
     part.Shading = source.Shading;
     if (Shaded() && source.TexCoords != nullptr && source.Primitive == TPrimitive::Triangles) {
         const auto map = [&](TMap m) { return source.Shading.Maps[static_cast<std::size_t>(m)]; };
@@ -509,10 +511,10 @@ void TMeshRenderer::ShadePart(const Part& part) const {
     // fixed-function path does; those of the part's one colour are lit.
     shaders_.Uniform1i(u.OwnColours, primitive != 0 && part.HasColours ? 1 : 0);
     shaders_.Uniform1i(u.VertexColours, part.HasColours ? 1 : 0);
-    // Vertex colours stand in for the part's colour, as they do in the fixed-function light (a
-    // format's parts with them keep its default grey as their colour); its opacity stays.
+    // Vertex colours multiply a material's colour, as glTF has them; they stand in for the neutral grey
+    // of a format without materials (a scan's colours are its own), whose opacity stays.
     const GLfloat white[4] = {1, 1, 1, part.LinearColour[3]};
-    shaders_.Uniform4fv(u.BaseColour, 1, part.HasColours ? white : part.LinearColour);
+    shaders_.Uniform4fv(u.BaseColour, 1, part.HasColours && part.NeutralColour ? white : part.LinearColour);
     shaders_.Uniform1f(u.Metallic, part.Shading.Metallic);
     shaders_.Uniform1f(u.Roughness, part.Shading.Roughness);
     shaders_.Uniform3fv(u.Emissive, 1, part.Shading.Emissive.data());

@@ -136,6 +136,7 @@ private:
         bool HasTexCoords;  // for its image or its maps (the shader path's)
         bool HasTangents;
         GLfloat LinearColour[4];
+        bool NeutralColour;  // the grey of a format without materials
         TSurfaceShading Shading;
         int Maps = 0;  // the surface program's bits of the maps it has (SurfaceShader.cpp)
         bool Translucent;
