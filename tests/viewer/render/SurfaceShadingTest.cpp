@@ -48,6 +48,23 @@ TEST_F(SurfaceShadingTest, AFaceOnGreyIsEncodedForTheScreen) {
     }
 }
 
+TEST_F(SurfaceShadingTest, VertexColoursMultiplyAMaterialsColourAndStandInForTheNeutralGrey) {
+    // A white square's vertices red (sRGB 255, 0, 0): under a material of linear (0.2, 1, 1) it is
+    // darker red than under the neutral grey of a format without materials, which it replaces.
+    const auto square = [](std::array<float, 4> colour) {
+        TModelPart part = FacingSquare();
+        part.Material.Colour = colour;
+        part.Colours.assign(16, 0);
+        for (int v = 0; v < 4; ++v) part.Colours[4 * v] = 255, part.Colours[4 * v + 3] = 255;
+        return part;
+    };
+    const auto neutral = DrawShaded(*renderer_, ModelOf({square(TMaterial{}.Colour)})).Middle();
+    const auto tinted = DrawShaded(*renderer_, ModelOf({square({0.2f, 1, 1, 1})})).Middle();
+    EXPECT_GT(neutral[0], 200) << "the vertices' red as it is, not times the grey";
+    EXPECT_LT(tinted[0], neutral[0] - 40) << "times the material's 0.2";
+    EXPECT_LT(std::max(tinted[1], tinted[2]), 40);
+}
+
 TEST_F(SurfaceShadingTest, TheHighlightNarrowsAndBrightensAsTheRoughnessFalls) {
     // A black dielectric under the headlight alone: what shows is the highlight, whose pixels of at
     // least half its peak grow fewer as the peak grows.
