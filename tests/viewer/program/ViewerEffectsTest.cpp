@@ -141,10 +141,14 @@ TEST(ViewerEffectsTest, TheWindowShowsThePictureOfTheEffectsAndOAndSTakeThemAway
     input.Focus(window);
     for (const KeySymbol key : {XK_o, XK_s}) {
         SCOPED_TRACE(key == XK_o ? "O" : "S");
+        // Each key's frame awaited before the picture settles: under load a frame of the effects may
+        // come later than a still picture's quiet.
         input.TapKey(key);
+        ASSERT_TRUE(WaitUntil([&] { return CaptureWindow(probe, window).CountDifferences(both) > 0; }, 10s));
         const Image without = StillPicture(probe, window);
         EXPECT_GT(without.CountDifferences(both), key == XK_o ? 1000 : 100);
         input.TapKey(key);
+        ASSERT_TRUE(WaitUntil([&] { return CaptureWindow(probe, window).CountDifferences(without) > 0; }, 10s));
         EXPECT_EQ(StillPicture(probe, window).CountDifferences(both), 0) << "back to the bit";
     }
     input.TapKey(XK_Escape);
@@ -238,6 +242,7 @@ TEST(ViewerEffectsTest, TheContactShadowFollowsTheModelThatItsAnimationMoves) {
     ASSERT_TRUE(paused());
     const Image shadowed = StillPicture(probe, window);
     input.TapKey(XK_s);
+    ASSERT_TRUE(WaitUntil([&] { return CaptureWindow(probe, window).CountDifferences(shadowed) > 0; }, 10s));
     const Image plain = StillPicture(probe, window);
     const auto now = plain.BoundingBox(lit);
     ASSERT_TRUE(now.has_value());
