@@ -1,7 +1,6 @@
 // OpenEXR files through the OpenEXR library (its C++ API), where the build found it.
 #include "ExrDecoding.h"
 
-#include "HdrDecoding.h"
 
 #ifdef KADRIX_VIEWER_OPENEXR
 #include <ImfChannelList.h>

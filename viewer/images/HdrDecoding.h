@@ -1,6 +1,7 @@
 // Reading the radiance image an environment is made of: a Radiance .hdr file (RGBE, decoded here) or
 // an OpenEXR file (through the OpenEXR library, where the viewer was built with it), equirectangular.
-// Every claim of a file's header is checked against the limits below before memory is given to it.
+// Every claim of a file's header is checked against the limits of ImageLimits.h before memory is given
+// to it.
 #pragma once
 
 #include "ImageLimits.h"
@@ -10,14 +11,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-
-// The largest radiance image taken: 16384 x 8192 at most, and at most 2^25 pixels (8192 x 4096, 384 MB
-// of floats).
-constexpr int MaxRadianceWidth = 16384;
-constexpr int MaxRadianceHeight = 8192;
-constexpr std::uint64_t MaxRadiancePixels = std::uint64_t{1} << 25;
-// The largest radiance an environment's file gives; more is taken as this.
-constexpr float MaxRadiance = 1e9f;
 
 // The radiance of a Radiance .hdr file's bytes: its header ("#?" and a program's name, RADIANCE or
 // RGBE mostly; FORMAT=32-bit_rle_rgbe; other variables passed over, EXPOSURE among them: the radiance

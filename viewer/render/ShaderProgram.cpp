@@ -24,6 +24,16 @@ std::string FirstLine(const std::vector<char>& log) {
     return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+// The first line of a shader's or a program's log that says something.
+std::string FirstLineOfLog(void (*get)(GLuint, GLenum, GLint*), void (*getLog)(GLuint, GLsizei, GLsizei*, char*),
+                           GLuint object) {
+    GLint length = 0;
+    get(object, InfoLogLength, &length);
+    std::vector<char> log(static_cast<std::size_t>(std::max<GLint>(length, 1)) + 1, '\0');
+    getLog(object, length, nullptr, log.data());
+    return FirstLine(log);
+}
+
 }  // namespace
 
 bool TShaderFunctions::Load() {
@@ -90,14 +100,11 @@ GLuint LinkShaders(const TShaderFunctions& gl, const std::string& header, const 
         const char* texts[2] = {header.c_str(), text};
         gl.ShaderSource(shader, 2, texts, nullptr);
         gl.CompileShader(shader);
-        GLint ok = 0, length = 0;
+        GLint ok = 0;
         gl.GetShaderiv(shader, CompileStatus, &ok);
         if (ok) return shader;
-        gl.GetShaderiv(shader, InfoLogLength, &length);
-        std::vector<char> log(static_cast<std::size_t>(std::max<GLint>(length, 1)) + 1, '\0');
-        gl.GetShaderInfoLog(shader, length, nullptr, log.data());
         why = std::string(kind == VertexShader ? "the vertex" : "the fragment") +
-              " shader does not compile: " + FirstLine(log);
+              " shader does not compile: " + FirstLineOfLog(gl.GetShaderiv, gl.GetShaderInfoLog, shader);
         gl.DeleteShader(shader);
         return 0;
     };
@@ -117,13 +124,10 @@ GLuint LinkShaders(const TShaderFunctions& gl, const std::string& header, const 
     // Flagged for deletion: they go with the program.
     gl.DeleteShader(vertexShader);
     gl.DeleteShader(fragmentShader);
-    GLint ok = 0, length = 0;
+    GLint ok = 0;
     gl.GetProgramiv(program, LinkStatus, &ok);
     if (ok) return program;
-    gl.GetProgramiv(program, InfoLogLength, &length);
-    std::vector<char> log(static_cast<std::size_t>(std::max<GLint>(length, 1)) + 1, '\0');
-    gl.GetProgramInfoLog(program, length, nullptr, log.data());
-    why = "the shaders do not link: " + FirstLine(log);
+    why = "the shaders do not link: " + FirstLineOfLog(gl.GetProgramiv, gl.GetProgramInfoLog, program);
     gl.DeleteProgram(program);
     return 0;
 }
