@@ -15,8 +15,14 @@ namespace kadrix::testing {
 // more). A frame that takes longer than quiet to draw looks settled before it shows: where frames are
 // slow (a large model under the sanitizers), ask for a longer quiet. The default is longer than the
 // viewer's wait before it draws a view come to rest again, whole and smoothed (150 ms).
-inline Image StillPicture(const XProbe& probe, WindowId window,
-                          std::chrono::milliseconds quiet = std::chrono::milliseconds(300)) {
+// Under the sanitizers, whose frames are slower (and more so beside a whole suite), a second.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
+inline constexpr std::chrono::milliseconds StillQuiet{1000};
+#else
+inline constexpr std::chrono::milliseconds StillQuiet{300};
+#endif
+
+inline Image StillPicture(const XProbe& probe, WindowId window, std::chrono::milliseconds quiet = StillQuiet) {
     using Clock = std::chrono::steady_clock;
     constexpr auto Step = std::chrono::milliseconds(50);
     Image last = CaptureWindow(probe, window);

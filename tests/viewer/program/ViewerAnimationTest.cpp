@@ -146,9 +146,10 @@ TEST(ViewerAnimationTest, SpacePlaysAndPausesTheAnimationAndNGoesOnToTheNext) {
             10s);
         EXPECT_TRUE(said) << "wanted the caption to end in \"" << end << "\", it is \"" << probe.Title(window) << "\"";
     };
-    // Still at first, at the first frame.
+    // Still at first, at the first frame (once it shows: the caption is said before it is drawn).
     captionSays(" \u2014 animation 1 of 2: Bend, paused");
     EXPECT_EQ(probe.Title(window).rfind("strip.gltf \u2014 ", 0), 0u);
+    ASSERT_TRUE(WaitUntil([&] { return CaptureWindow(probe, window).BoundingBox(IsModel).has_value(); }, 30s));
     const Image first = StillPicture(probe, window);
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(CaptureWindow(probe, window).CountDifferences(first), 0) << "nothing plays before Space";

@@ -1,7 +1,9 @@
 // kadrix-view on a folder of models, as an image viewer on a folder of pictures: Right and Left step
 // through them (a file that fails says so and the walk goes on), and the file shown is read again
 // when it is saved anew or renamed over, or on F5, with the view kept.
+#include "Capture.h"
 #include "Input.h"
+#include "StillPicture.h"
 #include "SwappingName.h"
 #include "ViewerRun.h"
 #include "WaitUntil.h"
@@ -44,7 +46,8 @@ TEST(ViewerBrowseTest, StepsThroughAFolderAndReadsAChangedFileAgain) {
 
     input.TapKey(XK_Right);
     captionStartsWith("2-broken.obj \u2014 has no geometry");
-    EXPECT_TRUE(WaitUntil([&] { return viewer.Stderr().find("2-broken.obj: has no geometry") != std::string::npos; }, 5s))
+    EXPECT_TRUE(
+        WaitUntil([&] { return viewer.Stderr().find("2-broken.obj: has no geometry") != std::string::npos; }, 5s))
         << viewer.Stderr();
     input.TapKey(XK_Next);
     captionStartsWith("10-wuson.off \u2014 ");  // after 2 in the order of numbers
@@ -64,19 +67,22 @@ TEST(ViewerBrowseTest, StepsThroughAFolderAndReadsAChangedFileAgain) {
     std::filesystem::rename(scratch / ".saving", scratch / "1-cube.ply");
     captionStartsWith("1-cube.ply \u2014 11,184 vertices");
     input.TapKey(XK_v);
-    ASSERT_TRUE(WaitUntil([&] {
-        const std::string printed = viewer.Stdout();
-        return std::count(printed.begin(), printed.end(), '\n') == 2;
-    }, 5s));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::string printed = viewer.Stdout();
+            return std::count(printed.begin(), printed.end(), '\n') == 2;
+        },
+        5s));
     const std::string views = viewer.Stdout();
     EXPECT_EQ(views.substr(0, views.find('\n') + 1), views.substr(views.find('\n') + 1)) << "the view is kept";
 
     // Written through a name in another folder, which the viewer does not watch: F5 reads it again.
     const ScratchDirectory elsewhere;
     std::filesystem::create_hard_link(scratch / "1-cube.ply", elsewhere / "link.ply");
-    const std::string triangle = "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
-                                 "property float z\nelement face 1\nproperty list uchar int vertex_indices\n"
-                                 "end_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
+    const std::string triangle =
+        "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+        "property float z\nelement face 1\nproperty list uchar int vertex_indices\n"
+        "end_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
     std::ofstream(elsewhere / "link.ply", std::ios::binary | std::ios::in | std::ios::out) << triangle;
     std::filesystem::resize_file(elsewhere / "link.ply", triangle.size());
     std::this_thread::sleep_for(600ms);
@@ -128,7 +134,10 @@ TEST(ViewerBrowseTest, AnIdleViewerSleepsUntilTheFileItShowsChanges) {
     ChildProcess viewer(ViewerBinary(), {scratch / "cube.ply"});
     const WindowId window = probe.WaitForWindow({.pid = viewer.Pid(), .title = std::nullopt});
     ASSERT_TRUE(WaitUntil([&] { return probe.Title(window).rfind("cube.ply \u2014 24 vertices", 0) == 0; }, 10s));
-    std::this_thread::sleep_for(300ms);  // the first frames' events handled
+    // The first frames drawn (the model's, then the same smoothed) and their events handled.
+    ASSERT_TRUE(WaitUntil([&] { return CaptureWindow(probe, window).BoundingBox(IsModel).has_value(); }, 30s));
+    StillPicture(probe, window);
+    std::this_thread::sleep_for(300ms);
     const long before = Wakeups(viewer.Pid());
     std::this_thread::sleep_for(1500ms);
     // Nothing to do: not woken at all, where a look at the file four times a second woke it six times.
