@@ -54,6 +54,15 @@ void ExpectPixels(const TRadianceImage& image, int width, int height, const std:
     }
 }
 
+// The file is refused with one line that begins with why (which names it).
+void ExpectRefused(const std::string& file, const std::string& why) {
+    SCOPED_TRACE(file);
+    std::string said;
+    EXPECT_FALSE(ReadRadianceFile(file, said));
+    EXPECT_TRUE(said.starts_with(why)) << said;
+    EXPECT_EQ(said.find('\n'), std::string::npos) << said;
+}
+
 TEST(HdrDecodingTest, FlatAndEncodedScanlines) {
     const struct {
         const char* Name;
@@ -197,13 +206,7 @@ TEST(RadianceFileTest, WhatAnEnvironmentsFileMustBe) {
         {"missing.hdr", "missing.hdr: No such file or directory"},
         {"folder.hdr", "folder.hdr: is not a regular file"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.File);
-        std::string why;
-        EXPECT_FALSE(ReadRadianceFile(scratch / c.File, why));
-        EXPECT_TRUE(why.starts_with(scratch / c.Why)) << why;
-        EXPECT_EQ(why.find('\n'), std::string::npos) << why;
-    }
+    for (const auto& c : cases) ExpectRefused(scratch / c.File, scratch / c.Why);
 }
 
 #ifdef KADRIX_TEST_OPENEXR
@@ -262,13 +265,7 @@ TEST(RadianceFileTest, OpenExrFilesOfEachKind) {
         {"cut.exr", "cut.exr: is a damaged OpenEXR file: "},
         {"huge.exr", "huge.exr: is too large: 1000000 x 10 pixels"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.File);
-        std::string why;
-        EXPECT_FALSE(ReadRadianceFile(scratch / c.File, why));
-        EXPECT_TRUE(why.starts_with(scratch / c.Why)) << why;
-        EXPECT_EQ(why.find('\n'), std::string::npos) << why;
-    }
+    for (const auto& c : cases) ExpectRefused(scratch / c.File, scratch / c.Why);
 }
 
 #endif
